@@ -1,0 +1,119 @@
+// The Qt implementation of the program's dialogs.
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace platform {
+
+namespace {
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+class QtDialogs : public Dialogs {
+public:
+    MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                         const QString& title) override {
+        QMessageBox box(dialogParent());
+        box.setWindowTitle(title.isEmpty() ? programTitle() : title);
+        box.setText(text);
+        switch (icon) {
+            case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+            case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+            case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+            case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+            case MsgIcon::None: break;
+        }
+        QMessageBox::StandardButtons b;
+        switch (buttons) {
+            case MsgButtons::Ok: b = QMessageBox::Ok; break;
+            case MsgButtons::OkCancel: b = QMessageBox::Ok | QMessageBox::Cancel; break;
+            case MsgButtons::YesNo: b = QMessageBox::Yes | QMessageBox::No; break;
+            case MsgButtons::YesNoCancel:
+                b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+                break;
+        }
+        box.setStandardButtons(b);
+        switch (box.exec()) {
+            case QMessageBox::Ok: return MsgAnswer::Ok;
+            case QMessageBox::Yes: return MsgAnswer::Yes;
+            case QMessageBox::No: return MsgAnswer::No;
+            default:
+                return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+        }
+    }
+
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(dialogParent(),
+                                                   title.isEmpty() ? programTitle() : title, prompt,
+                                                   QLineEdit::Normal, defaultText, &ok);
+        return ok ? text : QString();
+    }
+
+    std::optional<OpenFileResult> openFile(const OpenFileRequest& request) override {
+        QFileDialog dialog(dialogParent(), request.title);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setNameFilters(request.filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
+            dialog.selectNameFilter(request.filters[request.filterIndex - 1]);
+        dialog.setDefaultSuffix(request.defaultExt);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        const QString path = dialog.selectedFiles().first();
+        return OpenFileResult{path, QFileInfo(path).fileName()};
+    }
+
+    std::optional<FontChoice> chooseFont(const TextItemFont& initial, const QString& title) override {
+        QFont f(initial.FontName);
+        if (initial.FontSize > 0) f.setPointSizeF(initial.FontSize);
+        f.setBold(initial.FontBold);
+        f.setItalic(initial.FontItalic);
+        f.setStrikeOut(initial.FontStrikethru);
+        f.setUnderline(initial.FontUnderline);
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, f, dialogParent(), title);
+        if (!ok) return std::nullopt;
+        FontChoice c;
+        c.font.FontName = chosen.family();
+        c.font.FontSize = chosen.pointSizeF();
+        c.font.FontBold = chosen.bold();
+        c.font.FontItalic = chosen.italic();
+        c.font.FontStrikethru = chosen.strikeOut();
+        c.font.FontUnderline = chosen.underline();
+        c.font.ForeColor = initial.ForeColor;
+        return c;
+    }
+
+    std::optional<PrintSetupResult> printSetup(QPrinter& printer) override {
+        QPrintDialog dialog(&printer, dialogParent());
+        dialog.setWindowTitle(QStringLiteral("打印设置"));
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return PrintSetupResult{printer.pageLayout().orientation() == QPageLayout::Landscape};
+    }
+};
+
+std::shared_ptr<Dialogs>& current() {
+    static std::shared_ptr<Dialogs> d;
+    return d;
+}
+
+}  // namespace
+
+Dialogs& dialogs() {
+    if (!current()) current() = std::make_shared<QtDialogs>();
+    return *current();
+}
+
+void setDialogs(std::shared_ptr<Dialogs> d) { current() = std::move(d); }
+
+QString programTitle() { return QStringLiteral("信封标签打印软件"); }
+
+}  // namespace platform
