@@ -1,11 +1,34 @@
 #include "app/startup.h"
 
+#include "app/appstate.h"
+#include "app/mainfm1.h"
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/owndb.h"
+#include "platform/programfolder.h"
+
 #include <QApplication>
 
 namespace app {
 
+bool openOwnDatabase() {
+    QString error;
+    platform::OwnDbPtr db = platform::OwnDb::open(platform::ownDbFolder(), &error);
+    if (!db) {
+        platform::dialogs().messageBox(
+            QStringLiteral("无法打开本程序的数据库，程序不能运行。\n%1").arg(error),
+            platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("信息提示"));
+        return false;
+    }
+    state().ownDbConnection = db;
+    return true;
+}
+
 int runProgram(int argc, char** argv) {
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("envlabels"));
+    if (!openOwnDatabase()) return 1;
+    platform::forms().show<mainFm1>();
     return application.exec();
 }
 

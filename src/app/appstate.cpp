@@ -1,0 +1,29 @@
+#include "app/appstate.h"
+
+namespace app {
+
+const QStringList& standardFields() {
+    static const QStringList fields = {
+        QStringLiteral("邮编"), QStringLiteral("地址"), QStringLiteral("单位"),
+        QStringLiteral("部门"), QStringLiteral("人名"), QStringLiteral("职务"),
+        QStringLiteral("区位"), QStringLiteral("电话"), QStringLiteral("传真"),
+        QStringLiteral("手机"), QStringLiteral("Email"), QStringLiteral("唯一性代码"),
+        QStringLiteral("备用名")};
+    return fields;
+}
+
+AppState& state() {
+    static AppState s;
+    return s;
+}
+
+void resetState() {
+    AppState& s = state();
+    auto db = s.ownDbConnection;
+    auto folder = s.appFolder;
+    s = AppState();
+    s.ownDbConnection = db;
+    s.appFolder = folder;
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+// The program's shared state: what the windows, renderers and commands read and write between
+// them, grouped as the program uses it. One instance for the run (state()); tests reset it.
+#pragma once
+
+#include "layout/layoutstate.h"
+#include "platform/owndb.h"
+#include "platform/recordset.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+class SourceConnection;
+}
+
+namespace app {
+
+// The thirteen standard address fields, in their order.
+const QStringList& standardFields();
+
+struct AppState {
+    // Program and own database.
+    QString appFolder;
+    platform::OwnDbPtr ownDbConnection;
+
+    // Source and field map.
+    QString sourceKind;  // "mdb" or "xls"; empty until first set
+    QString sourceFilePath;
+    QString sourceFileTitle;
+    QString xlsFileTitle;
+    QString sourceFileStem;
+    QString sourceFolder;
+    QString sourceTable;
+    QString currentTable;
+    std::shared_ptr<platform::SourceConnection> sourceConnection;
+    platform::RecordsetPtr browseRecordset;
+    // The field map as the main window's lists hold it: List2 (paired columns) and List3
+    // (paired standard names), item i of one paired with item i of the other.
+    QStringList list2;
+    QStringList list3;
+
+    // Print records and page state.
+    platform::RecordsetPtr printRecordset;
+    int labelWindowReturned = 0;
+    int32_t startPage = 0;
+    int32_t currentPage = 0;
+    int32_t endPage = 0;
+    int32_t pageIndex = 0;
+    int32_t savedEndPage = 0;
+
+    // Layout model (shared by the label, envelope and address-book windows).
+    layout::LayoutState layout;
+
+    // Receiver settings and label texts.
+    int receiverMode = 0;
+    QString customReceiver;
+    QString receiveWord;
+    QString appendix1Text;
+    QString appendix2Text;
+    QString layoutTag;
+
+    // Saved layouts of the window activated last.
+    platform::RecordsetPtr layoutRecordset;
+    platform::RecordsetPtr layoutFontRecordset;
+    int layoutChooserMode = 0;
+};
+
+AppState& state();
+// Back to a fresh state (tests); the own database connection is kept.
+void resetState();
+
+// The value of a standard field in the current record of the print records, by the field map:
+// the column at the position of the first List3 item that equals the name; empty text when
+// the field is not paired, the column is missing or the value is null. Trimmed of blanks.
+QString mappedFieldValue(const QString& name);
+// The same as the cutting label renderers read it: by column name when the table behind the
+// print records is a class table, else by the field map.
+QString labelFieldValue(const QString& name);
+
+}  // namespace app

@@ -1,0 +1,51 @@
+// The program's own database, CorvelBank.db (SQLite): saved layouts and the class tables.
+// Created with every table when missing; an existing store is checked, never overwritten.
+// Statements bind their values; table and column names come only from the store's own schema.
+#pragma once
+
+#include "platform/recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform {
+
+class OwnDb {
+public:
+    static constexpr const char* kFileName = "CorvelBank.db";
+
+    // Opens the store in `folder`, creating it with every table when the file is missing.
+    // nullptr and *error when it exists but cannot be opened or lacks a table.
+    static std::shared_ptr<OwnDb> open(const QString& folder, QString* error);
+    ~OwnDb();
+
+    QString path() const { return path_; }
+    QSqlDatabase database() const;
+
+    // The tables the program keeps, in the order the schema creates them.
+    static const QStringList& tableNames();
+    static bool isOwnTable(const QString& name);
+
+    // All rows and columns of one of the program's tables, in the table's own order, as a
+    // recordset whose edits write through. A name that is not one of the program's tables
+    // gives a recordset that is not open.
+    RecordsetPtr openTable(const QString& table);
+    // Deletes every row of one of the program's tables.
+    bool clearTable(const QString& table);
+
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+
+private:
+    OwnDb() = default;
+    QString path_;
+    QString connectionName_;
+};
+
+using OwnDbPtr = std::shared_ptr<OwnDb>;
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+// Window positions and sizes in twips, as the windows are laid out: 15 twips to the pixel.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace platform {
+
+constexpr int kTwipsPerPixel = 15;
+
+inline int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+inline int pixelsToTwips(int px) { return px * kTwipsPerPixel; }
+
+// Places a control at (left, top) with the given size, all in twips of its parent.
+void placeTwips(QWidget* w, int left, int top, int width, int height);
+// Places a control at (left, top) in twips, keeping its size (labels sized to their text).
+void moveTwips(QWidget* w, int left, int top);
+
+// The screen's size in twips.
+QSize screenSizeTwips();
+
+// Centring: left = (screen width - window width) \ 2, top likewise, in whole twips.
+int centredOffset(int screenTwips, int windowTwips);
+
+}  // namespace platform

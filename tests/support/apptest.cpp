@@ -1,0 +1,37 @@
+#include "support/apptest.h"
+
+#include "platform/owndb.h"
+#include "platform/programfolder.h"
+
+#include <QCoreApplication>
+
+void AppTest::SetUp() {
+    folder = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(folder->isValid());
+    platform::setProgramFolder(folder->path());
+    platform::forms().closeAll();
+    app::resetState();
+    QString error;
+    app::state().ownDbConnection = platform::OwnDb::open(folder->path(), &error);
+    ASSERT_TRUE(app::state().ownDbConnection) << error.toStdString();
+    app::state().appFolder = folder->path();
+    dlg = platform::installScriptedDialogs();
+    platform::setQuitAction([this] { ++quitCalls; });
+}
+
+void AppTest::TearDown() {
+    platform::forms().closeAll();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app::resetState();
+    app::state().ownDbConnection.reset();
+    platform::setQuitAction(nullptr);
+}
+
+QString AppTest::sharedFixture(const QString& name) {
+    return QStringLiteral(ENVLABELS_SHARED_FIXTURES "/") + name;
+}
+
+QString AppTest::testFixture(const QString& name) {
+    return QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/") + name;
+}

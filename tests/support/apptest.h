@@ -1,0 +1,35 @@
+// A test fixture for window tests: a fresh program folder with its own database, scripted
+// dialogs, a reset shared state, and every window closed afterwards.
+#pragma once
+
+#include "app/appstate.h"
+#include "platform/form.h"
+#include "platform/scripteddialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Path of a shared fixture file (read only).
+    static QString sharedFixture(const QString& name);
+    // Path of a file under tests/fixtures/.
+    static QString testFixture(const QString& name);
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::shared_ptr<platform::ScriptedDialogs> dlg;
+    int quitCalls = 0;
+};
+
+// Finds a child widget of `root` by object name (fails the test when missing).
+template <class T>
+T* child(QObject* root, const QString& name) {
+    T* w = root->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+}
