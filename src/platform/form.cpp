@@ -18,7 +18,7 @@ void raiseWindow(QWidget* w) {
 }
 
 // Outer frame of a window in pixels (borders and caption) that the twips sizes include.
-constexpr int kFrameWidthPx = 8;
+constexpr int kFrameWidthPx = 4;
 constexpr int kFrameHeightPx = 31;
 }  // namespace
 
@@ -36,9 +36,11 @@ Form::~Form() {
 void Form::setTwipsSize(int width, int height) {
     twipsWidth_ = width;
     twipsHeight_ = height;
-    // The menu bar lies inside the Qt window, as it lies inside the outer size here.
+    // The client area below the menu bar keeps the height the layout gives it; the menu bar
+    // lies inside the Qt window.
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     const QSize size(std::max(1, twipsToPixels(width) - kFrameWidthPx),
-                     std::max(1, twipsToPixels(height) - kFrameHeightPx));
+                     std::max(1, twipsToPixels(height) - kFrameHeightPx + menuHeight));
     if (fixed_) setFixedSize(size);
     else resize(size);
 }
