@@ -159,19 +159,8 @@ void mainFm1::Command1_Click(int index) {
         Text1->setText(QStringLiteral("0"));
         return;
     }
-    switch (index) {
-        case 0: rs->moveFirst(); break;
-        case 1:
-            rs->movePrevious();
-            if (rs->bof()) rs->moveFirst();
-            break;
-        case 2:
-            rs->moveNext();
-            if (rs->eof()) rs->moveLast();
-            break;
-        case 3: rs->moveLast(); break;
-        default: return;
-    }
+    if (index < 0 || index > 3) return;
+    platform::stepRecord(*rs, index);
     DataGrid1->followCursor();
     Text1->setText(QStringLiteral("%1/%2").arg(rs->absolutePosition()).arg(rs->recordCount()));
 }

@@ -277,3 +277,23 @@ void Recordset::notify() const {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void stepRecord(Recordset& rs, int index) {
+    switch (index) {
+        case 0: rs.moveFirst(); break;
+        case 1:
+            rs.movePrevious();
+            if (rs.bof()) rs.moveFirst();
+            break;
+        case 2:
+            rs.moveNext();
+            if (rs.eof()) rs.moveLast();
+            break;
+        case 3: rs.moveLast(); break;
+        default: break;
+    }
+}
+
+}  // namespace platform

@@ -118,3 +118,11 @@ inline bool isOpen(const RecordsetPtr& rs) { return rs && rs->isOpen(); }
 inline bool hasRecords(const RecordsetPtr& rs) { return isOpen(rs) && rs->recordCount() > 0; }
 
 }  // namespace platform
+
+namespace platform {
+
+// The record navigation of the windows' button rows, by index: 0 "<<" first, 1 "<" previous
+// (staying on the first), 2 ">" next (staying on the last), 3 ">>" last.
+void stepRecord(Recordset& rs, int index);
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "app/displayfm1.h"
+
+#include "app/appstate.h"
+#include "app/stateevents.h"
+#include "platform/twips.h"
+
+#include <QHeaderView>
+
+using platform::placeTwips;
+
+displayFm1::displayFm1() : Form(QStringLiteral("displayFm1")) {
+    setWindowTitle(QStringLiteral("数据显示"));
+    setBorder(Border::Sizable, true);
+    QWidget* c = client();
+    DataGrid1 = new platform::DataGrid(c);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSizeF(9);
+    DataGrid1->setFont(song);
+    DataGrid1->horizontalHeader()->setFont(song);
+    placeTwips(DataGrid1, 240, 360, 11415, 6975);
+    Text1 = new QLineEdit(c);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    placeTwips(Text1, 240, 7560, 1335, 270);
+    const char* captions[] = {"<<", "<", ">", ">>"};
+    for (int i = 0; i < 4; ++i) {
+        Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), c);
+        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        placeTwips(Command1[i], 1680 + 360 * i, 7560, 375, 255);
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Command2 = new QPushButton(QStringLiteral("返回"), c);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    placeTwips(Command2, 10680, 7560, 975, 255);
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(DataGrid1, &platform::DataGrid::currentCellChanged, this, [this] { writePosition(); });
+    // A rebuild of the print records while the display is open shows the new records.
+    connect(&app::stateEvents(), &app::StateEvents::printRecordsetReplaced, this,
+            [this] { bindPrintRecords(); });
+    setTwipsSize(11895, 8370);
+}
+
+void displayFm1::Form_Load() {
+    centreOnScreen();
+    bindPrintRecords();
+}
+
+void displayFm1::bindPrintRecords() {
+    DataGrid1->bind(app::state().printRecordset);
+    writePosition();
+}
+
+void displayFm1::writePosition() {
+    const auto& rs = app::state().printRecordset;
+    if (!platform::isOpen(rs) || rs->recordCount() == 0) {
+        Text1->setText(QStringLiteral("0"));
+        return;
+    }
+    const int pos = rs->absolutePosition();
+    Text1->setText(pos >= 1 ? QStringLiteral("%1/%2").arg(pos).arg(rs->recordCount())
+                            : QStringLiteral("0/%1").arg(rs->recordCount()));
+}
+
+void displayFm1::Command1_Click(int index) {
+    const auto& rs = app::state().printRecordset;
+    if (!platform::isOpen(rs)) return;
+    if (rs->recordCount() == 0) {
+        Text1->setText(QStringLiteral("0"));
+        return;
+    }
+    if (index < 0 || index > 3) return;
+    platform::stepRecord(*rs, index);
+    DataGrid1->followCursor();
+    writePosition();
+}
+
+void displayFm1::Command2_Click() { closeForm(); }
