@@ -1,0 +1,120 @@
+// The printer as a drawing surface, and the program's printer: one for the whole run, kept
+// between print runs and windows as the Windows printer is.
+#pragma once
+
+#include "platform/canvas.h"
+
+#include <QColor>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QStringList>
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace platform {
+
+// A printer over QPrinter: a system printer or a PDF file. Positions are millimetres from the
+// top-left corner of the printable area (on a PDF, of the page). Each job is one document; a
+// job opens at the first output after the previous job ended.
+class PrinterCanvas : public PagedCanvas {
+  public:
+    PrinterCanvas();
+    ~PrinterCanvas() override;  // ends an open job
+
+    // Where the jobs go. A PDF file takes the first job of a run; later jobs of the same run
+    // go beside it as name-2.pdf, name-3.pdf …, so nothing is overwritten.
+    void setSystemPrinter(const QString& name);
+    void setPdfFile(const QString& path);
+    void setNoPrinter();  // printing then reports that no printer is installed
+    QString printerName() const { return printerName_; }  // a system printer, else empty
+    QString pdfFile() const { return pdfFile_; }          // print to file, else empty
+    bool hasPrinter() const { return !printerName_.isEmpty() || !pdfFile_.isEmpty(); }
+
+    // Test seam: while set, every job becomes one numbered PDF file in this folder
+    // (job-0001.pdf, job-0002.pdf …, skipping names that exist), whatever printer is chosen.
+    // An empty folder ends it.
+    void setOutputFolder(const QString& folder);
+    QString outputFolder() const { return outputFolder_; }
+
+    // The files of the jobs ended so far on PDF output, in order.
+    QStringList writtenFiles() const { return writtenFiles_; }
+    void clearWrittenFiles() { writtenFiles_.clear(); }
+
+    Orientation orientation() const override;
+    // Applies to the next job, and to the next page of an open job.
+    void setOrientation(Orientation o) override;
+    void setPaperSize(double widthMm, double heightMm) override;
+    void setPageSize(const QPageSize& size);
+    QPageSize pageSize() const { return layout_.pageSize(); }
+    QPageLayout pageLayout() const { return layout_; }
+
+    // The printable area in millimetres (the whole page on a PDF), as oriented.
+    double ScaleWidth() const override;
+    double ScaleHeight() const override;
+
+    // Device dots per millimetre of the open job (0 without one).
+    double dotsPerMm() const { return dotsPerMm_; }
+
+  protected:
+    void drawText(const TextOut& t) override;
+    void drawLine(const LineOut& l) override;
+    bool startJob(QString* error) override;
+    void startPage() override;
+    void finishJob() override;
+    // A run's first job takes the chosen file's own name (unless a job is still open).
+    void runStarted() override { runJobs_ = jobOpen() ? 1 : 0; }
+
+    // Takes over a printer's page layout (size, orientation, and margins unless on a PDF).
+    void takeLayout(const QPageLayout& layout);
+
+  private:
+    QString nextJobFile();
+    QRectF printableArea() const;
+    void resetDestination();
+
+    QString printerName_;
+    QString pdfFile_;
+    QString outputFolder_;
+    int folderJobs_ = 0;  // jobs written to the output folder
+    int runJobs_ = 0;     // jobs of the current run (names of split PDF files)
+    QStringList writtenFiles_;
+    QString currentFile_;
+    QPageLayout layout_;
+
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    double dotsPerMm_ = 0;
+    double pageWidth_ = 0, pageHeight_ = 0;  // of the page being printed, mm
+    std::shared_ptr<const FontFace> painterFace_;
+    QRgb painterColour_ = 0;
+};
+
+// The program's printer. It starts as the system's default printer (or none); the print setup
+// replaces it for the rest of the run. Its font, orientation and paper last between runs.
+class ProgramPrinter : public PrinterCanvas {
+  public:
+    ProgramPrinter();
+
+    // Print setup: a copy of the current printer to show in the dialog, and taking over the
+    // copy the user confirmed. The orientation the dialog returned is kept apart from the
+    // printer's own: only some renderers apply it.
+    std::unique_ptr<QPrinter> setupCopy() const;
+    void adoptSetup(const QPrinter& chosen, Orientation dialogOrientation);
+    Orientation dialogOrientation() const { return dialogOrientation_; }
+
+    // Back to the system's default printer, with a fresh font, orientation and paper, no output
+    // folder and no list of written files (tests start from here).
+    void reset();
+
+  private:
+    void useDefaultPrinter();
+    Orientation dialogOrientation_ = Orientation::Portrait;
+};
+
+// The one printer of the program (created on first use, ended with the application).
+ProgramPrinter& programPrinter();
+
+}  // namespace platform

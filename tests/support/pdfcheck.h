@@ -1,0 +1,30 @@
+// Reading back printed PDF files in tests, through poppler-utils (pdfinfo, pdftotext).
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+
+#include <vector>
+
+namespace testsupport {
+
+// Page count of a PDF file; -1 when it cannot be read.
+int pdfPageCount(const QString& path);
+
+// Size of page `page` (1-based) in millimetres; empty when it cannot be read.
+QSizeF pdfPageSizeMm(const QString& path, int page = 1);
+
+// The text of the whole file (or of one page), as pdftotext -layout gives it; pages are
+// separated by form feeds.
+QString pdfText(const QString& path, int page = 0);
+
+// One word with its box, in millimetres from the page's top-left corner.
+struct PdfWord {
+    int page = 0;  // 1-based
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    QString text;
+};
+// Every word of the file with its box, in reading order (pdftotext -bbox).
+std::vector<PdfWord> pdfWords(const QString& path);
+
+}  // namespace testsupport
