@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/mainfm1.h"
+#include "platform/canvasfont.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "platform/owndb.h"
@@ -27,6 +28,8 @@ bool openOwnDatabase() {
 int runProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envlabels"));
+    // The Windows face names of the layouts draw with the installed Chinese faces.
+    platform::installFontSubstitutions();
     if (!openOwnDatabase()) return 1;
     platform::forms().show<mainFm1>();
     return application.exec();
