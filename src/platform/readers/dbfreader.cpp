@@ -1,0 +1,572 @@
+#include "platform/readers/dbfreader.h"
+
+#include "platform/readers/textdecoder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace platform::readers {
+
+namespace {
+
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr int kMemoDefinedSize = 65535;
+
+struct Field {
+    QString name;
+    char type = 'C';
+    int offset = 0;  // from the start of the record (the deletion flag is byte 0)
+    int length = 0;
+    int decimals = 0;
+    unsigned char flags = 0;
+    int nullBit = -1;       // Visual FoxPro: bit in _NullFlags that marks the value null
+    int varLengthBit = -1;  // Visual FoxPro V/Q: bit that says the last byte holds the length
+    bool column = true;     // false for the system column _NullFlags
+};
+
+struct Header {
+    unsigned char version = 0;
+    uint32_t recordCount = 0;
+    int headerLength = 0;
+    int recordLength = 0;
+    int codePage = 936;
+    bool visualFoxPro = false;
+    std::vector<Field> fields;  // only fields that lie inside the record
+    int nullFlagsField = -1;    // index into fields
+    bool hasMemo = false;
+};
+
+bool knownVersion(unsigned char v) {
+    switch (v) {
+        case 0x02:  // FoxBASE
+        case 0x03:  // dBase III / IV, FoxPro without memo
+        case 0x30:  // Visual FoxPro
+        case 0x31:  // Visual FoxPro with autoincrement
+        case 0x32:  // Visual FoxPro with varchar/varbinary
+        case 0x43:  // dBase IV SQL table
+        case 0x63:  // dBase IV SQL system table
+        case 0x7B:  // dBase IV with memo
+        case 0x83:  // dBase III with memo
+        case 0x8B:  // dBase IV with memo
+        case 0x8E:  // dBase IV with SQL table
+        case 0xCB:  // dBase IV SQL table with memo
+        case 0xE5:  // Clipper SIX with memo
+        case 0xF5:  // FoxPro 2 with memo
+        case 0xFB:  // FoxBASE with memo
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isVisualFoxPro(unsigned char v) {
+    return v == 0x30 || v == 0x31 || v == 0x32;
+}
+
+bool parseHeader(ByteSource& src, Header* h, QString* error) {
+    auto fail = [error](const char* why) {
+        if (error) *error = QString::fromLatin1(why);
+        return false;
+    };
+    const QByteArray head = src.bytes(0, kHeaderSize);
+    if (head.size() < kHeaderSize) return fail("not a dBase table: the file is too short");
+    const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
+    h->version = p[0];
+    if (!knownVersion(h->version))
+        return fail("not a dBase or FoxPro table (unknown version byte)");
+    h->recordCount = le32(p + 4);
+    h->headerLength = le16(p + 8);
+    h->recordLength = le16(p + 10);
+    h->codePage = dbfCodePage(p[29]);
+    h->visualFoxPro = isVisualFoxPro(h->version);
+    if (h->headerLength < kHeaderSize + 1) return fail("damaged dBase header (header length)");
+    if (h->recordLength < 1) return fail("damaged dBase header (record length)");
+
+    const QByteArray desc = src.bytes(kHeaderSize, h->headerLength - kHeaderSize);
+    const auto* d = reinterpret_cast<const unsigned char*>(desc.constData());
+    const int descBytes = desc.size();
+    int offset = 1;  // byte 0 of a record is the deletion flag
+    int nullBits = 0;
+    for (int pos = 0; pos + kDescriptorSize <= descBytes; pos += kDescriptorSize) {
+        const unsigned char* fd = d + pos;
+        if (fd[0] == 0x0D || fd[0] == 0x00) break;
+        Field f;
+        int nameLen = 0;
+        while (nameLen < 11 && fd[nameLen] != 0) ++nameLen;
+        while (nameLen > 0 && fd[nameLen - 1] == ' ') --nameLen;
+        f.name = decodeText(reinterpret_cast<const char*>(fd), nameLen, h->codePage);
+        f.type = static_cast<char>(std::toupper(fd[11]));
+        f.length = fd[16];
+        f.decimals = fd[17];
+        f.flags = h->visualFoxPro ? fd[18] : 0;
+        f.offset = offset;
+        offset += f.length;
+        // A field without bytes holds nothing; one that runs past the record cannot be read.
+        if (f.length == 0 || f.offset + f.length > h->recordLength) continue;
+        if (f.type == '0' || (h->visualFoxPro && (f.flags & 0x01))) {
+            f.column = false;
+            if (f.type == '0' && h->nullFlagsField < 0)
+                h->nullFlagsField = static_cast<int>(h->fields.size());
+        }
+        if (h->visualFoxPro && f.column) {
+            // Varchar and varbinary take a length bit first, then nullable fields a null bit.
+            if (f.type == 'V' || f.type == 'Q') f.varLengthBit = nullBits++;
+            if (f.flags & 0x02) f.nullBit = nullBits++;
+        }
+        if (f.type == 'M') h->hasMemo = true;
+        h->fields.push_back(std::move(f));
+    }
+    if (h->fields.empty()) return fail("damaged dBase header (no fields)");
+    return true;
+}
+
+// Memo blocks of a .dbt or .fpt file. The total read is held to about twice the file's size,
+// so records that all point at one huge block cannot blow up memory.
+class MemoReader {
+  public:
+    MemoReader(ByteSource* src, MemoFormat format, unsigned char dbfVersion)
+        : src_(src), format_(src ? format : MemoFormat::None) {
+        if (format_ == MemoFormat::None) return;
+        const QByteArray head = src_->bytes(0, 512);
+        const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
+        if (format_ == MemoFormat::Fpt) {
+            blockSize_ = head.size() >= 8 ? be16(p + 6) : 0;
+        } else {
+            blockSize_ = 512;
+            const bool dBase4 = dbfVersion != 0x83;
+            if (dBase4 && head.size() >= 22) {
+                const int size = le16(p + 20);
+                if (size >= 32 && size <= 32768) blockSize_ = size;
+            }
+        }
+        if (blockSize_ <= 0) format_ = MemoFormat::None;
+        budget_ = 2 * src_->size() + (16 << 20);
+    }
+
+    // The text bytes of the memo that starts at block `block`; empty when there is none.
+    QByteArray read(uint64_t block) {
+        if (format_ == MemoFormat::None || block == 0) return QByteArray();
+        const uint64_t offset64 = block * static_cast<uint64_t>(blockSize_);
+        if (offset64 >= static_cast<uint64_t>(src_->size())) return QByteArray();
+        const auto offset = static_cast<int64_t>(offset64);
+        const int64_t available = src_->size() - offset;
+        if (format_ == MemoFormat::Fpt) {
+            if (available < 8) return QByteArray();
+            unsigned char h[8];
+            if (src_->read(offset, reinterpret_cast<char*>(h), 8) != 8) return QByteArray();
+            const int64_t length = std::min<int64_t>(be32(h + 4), available - 8);
+            return take(offset + 8, length);
+        }
+        unsigned char h[8] = {};
+        const int64_t got = src_->read(offset, reinterpret_cast<char*>(h), 8);
+        if (got == 8 && h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00) {
+            const int64_t stored = le32(h + 4);  // the length counts the 8-byte block header
+            return take(offset + 8,
+                        std::min<int64_t>(std::max<int64_t>(stored - 8, 0), available - 8));
+        }
+        // dBase III: the text runs to the first end-of-file mark (0x1A).
+        QByteArray text;
+        char chunk[4096];
+        int64_t pos = offset;
+        while (pos < src_->size() && budget_ > 0) {
+            const int64_t n = src_->read(pos, chunk, std::min<int64_t>(sizeof chunk, budget_));
+            if (n <= 0) break;
+            const void* end = std::memchr(chunk, 0x1A, static_cast<size_t>(n));
+            const int64_t used = end ? static_cast<const char*>(end) - chunk : n;
+            text.append(chunk, static_cast<int>(used));
+            budget_ -= used;
+            if (end) break;
+            pos += n;
+        }
+        return text;
+    }
+
+  private:
+    QByteArray take(int64_t offset, int64_t length) {
+        if (length <= 0 || budget_ <= 0) return QByteArray();
+        length = std::min(length, budget_);
+        budget_ -= length;
+        return src_->bytes(offset, length);
+    }
+
+    ByteSource* src_;
+    MemoFormat format_;
+    int blockSize_ = 0;
+    int64_t budget_ = 0;
+};
+
+bool allBlank(const unsigned char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] != ' ' && p[i] != 0) return false;
+    return true;
+}
+
+// The bytes of a number field without surrounding blanks; empty when blank.
+Value numberValue(const unsigned char* p, int n, int decimals) {
+    int b = 0, e = n;
+    while (b < e && (p[b] == ' ' || p[b] == 0)) ++b;
+    while (e > b && (p[e - 1] == ' ' || p[e - 1] == 0)) --e;
+    if (b == e) return Value();
+    const QByteArray text(reinterpret_cast<const char*>(p + b), e - b);
+    bool ok = false;
+    if (decimals == 0 && text.indexOf('.') < 0 && text.indexOf('e') < 0 && text.indexOf('E') < 0) {
+        const qlonglong whole = text.toLongLong(&ok);
+        if (ok) return Value(static_cast<int64_t>(whole));
+    }
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return Value();
+    return Value(d);
+}
+
+Value dateValue(const unsigned char* p, int n) {
+    if (n < 8 || allBlank(p, 8)) return Value();
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        if (p[i] < '0' || p[i] > '9') return Value();
+        digits[i] = p[i] - '0';
+    }
+    const int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const int m = digits[4] * 10 + digits[5];
+    const int d = digits[6] * 10 + digits[7];
+    const QDate date(y, m, d);
+    if (!date.isValid() || y == 0) return Value();
+    return Value(date);
+}
+
+Value logicalValue(unsigned char c) {
+    switch (c) {
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+            return Value(true);
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+            return Value(false);
+        default:
+            return Value();  // '?' or blank: not set
+    }
+}
+
+// Visual FoxPro date-time: Julian day number and milliseconds after midnight, rounded to
+// whole seconds (stored values often lie a millisecond short of the second).
+Value dateTimeValue(const unsigned char* p, int n) {
+    if (n != 8) return Value();
+    const uint32_t day = le32(p);
+    const uint32_t ms = le32(p + 4);
+    if (day == 0 || ms > 86400000u) return Value();
+    QDate date = QDate::fromJulianDay(day);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999) return Value();
+    int seconds = static_cast<int>((ms + 500) / 1000);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        date = date.addDays(1);
+    }
+    return Value(QDateTime(date, QTime(0, 0).addSecs(seconds), Qt::UTC));
+}
+
+uint64_t memoBlock(const unsigned char* p, int n) {
+    if (n == 4) return le32(p);
+    uint64_t block = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] == ' ' || p[i] == 0) continue;
+        if (p[i] < '0' || p[i] > '9') return 0;
+        block = block * 10 + (p[i] - '0');
+        if (block > (uint64_t(1) << 40)) return 0;
+    }
+    return block;
+}
+
+bool bitSet(const unsigned char* rec, const Field* flags, int bit) {
+    if (!flags || bit < 0 || bit / 8 >= flags->length) return false;
+    return (rec[flags->offset + bit / 8] >> (bit % 8)) & 1;
+}
+
+Value fieldValue(const Field& f, const unsigned char* rec, const Field* nullFlags, const Header& h,
+                 MemoReader& memo, TextDecoder& text) {
+    if (bitSet(rec, nullFlags, f.nullBit)) return Value();
+    const unsigned char* p = rec + f.offset;
+    const int n = f.length;
+    switch (f.type) {
+        case 'C': {
+            int len = n;
+            while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0)) --len;
+            return Value(text.decode(reinterpret_cast<const char*>(p), len));
+        }
+        case 'V': {
+            if (f.flags & 0x04) return Value();  // varbinary content
+            int len = n;
+            if (bitSet(rec, nullFlags, f.varLengthBit)) len = std::min<int>(p[n - 1], n - 1);
+            while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0)) --len;
+            return Value(text.decode(reinterpret_cast<const char*>(p), len));
+        }
+        case 'N':
+        case 'F':
+            return numberValue(p, n, f.decimals);
+        case 'D':
+            return dateValue(p, n);
+        case 'L':
+            return logicalValue(p[0]);
+        case 'M': {
+            if (f.flags & 0x04) return Value();  // binary memo
+            const QByteArray bytes = memo.read(memoBlock(p, n));
+            return Value(text.decode(bytes.constData(), bytes.size()));
+        }
+        case 'I':
+            if (n != 4) return Value();
+            return Value(static_cast<int64_t>(static_cast<int32_t>(le32(p))));
+        case 'B': {
+            if (!h.visualFoxPro || n != 8) return Value();  // dBase 'B' is a binary memo
+            const uint64_t bits = le64(p);
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            if (!std::isfinite(d)) return Value();
+            return Value(d);
+        }
+        case 'Y': {
+            if (n != 8) return Value();
+            return Value(Currency{static_cast<int64_t>(le64(p))});
+        }
+        case 'T':
+            return dateTimeValue(p, n);
+        default:
+            return Value();  // general, picture, varbinary, blob: nothing to show
+    }
+}
+
+}  // namespace
+
+int dbfCodePage(unsigned char id) {
+    switch (id) {
+        case 0x01:
+            return 437;
+        case 0x02:
+            return 850;
+        case 0x03:
+            return 1252;
+        case 0x04:
+            return 10000;
+        case 0x08:
+            return 865;
+        case 0x09:
+            return 437;
+        case 0x0A:
+            return 850;
+        case 0x0B:
+            return 437;
+        case 0x0D:
+            return 437;
+        case 0x0E:
+            return 850;
+        case 0x0F:
+            return 437;
+        case 0x10:
+            return 850;
+        case 0x11:
+            return 437;
+        case 0x12:
+            return 850;
+        case 0x13:
+            return 932;
+        case 0x14:
+            return 850;
+        case 0x15:
+            return 437;
+        case 0x16:
+            return 850;
+        case 0x17:
+            return 865;
+        case 0x18:
+            return 437;
+        case 0x19:
+            return 437;
+        case 0x1A:
+            return 850;
+        case 0x1B:
+            return 437;
+        case 0x1C:
+            return 863;
+        case 0x1D:
+            return 850;
+        case 0x1F:
+            return 852;
+        case 0x22:
+            return 852;
+        case 0x23:
+            return 852;
+        case 0x24:
+            return 860;
+        case 0x25:
+            return 850;
+        case 0x26:
+            return 866;
+        case 0x37:
+            return 850;
+        case 0x40:
+            return 852;
+        case 0x4D:
+            return 936;
+        case 0x4E:
+            return 949;
+        case 0x4F:
+            return 950;
+        case 0x50:
+            return 874;
+        case 0x57:
+            return 1252;
+        case 0x58:
+            return 1252;
+        case 0x59:
+            return 1252;
+        case 0x64:
+            return 852;
+        case 0x65:
+            return 866;
+        case 0x66:
+            return 865;
+        case 0x67:
+            return 861;
+        case 0x6A:
+            return 737;
+        case 0x6B:
+            return 857;
+        case 0x6C:
+            return 863;
+        case 0x78:
+            return 950;
+        case 0x79:
+            return 949;
+        case 0x7A:
+            return 936;
+        case 0x7B:
+            return 932;
+        case 0x7C:
+            return 874;
+        case 0x7D:
+            return 1255;
+        case 0x7E:
+            return 1256;
+        case 0x86:
+            return 737;
+        case 0x87:
+            return 852;
+        case 0x88:
+            return 857;
+        case 0xC8:
+            return 1250;
+        case 0xC9:
+            return 1251;
+        case 0xCA:
+            return 1254;
+        case 0xCB:
+            return 1253;
+        case 0xCC:
+            return 1257;
+        default:
+            return 936;
+    }
+}
+
+QString dbfMemoFile(const QString& dbfPath, bool preferFpt, MemoFormat* format) {
+    const QFileInfo info(dbfPath);
+    const QString stem = info.completeBaseName();
+    const QFileInfoList entries = info.dir().entryInfoList(QDir::Files | QDir::Hidden);
+    // Exact name first, then ignoring case; the preferred kind before the other.
+    const MemoFormat order[2] = {preferFpt ? MemoFormat::Fpt : MemoFormat::Dbt,
+                                 preferFpt ? MemoFormat::Dbt : MemoFormat::Fpt};
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (MemoFormat kind : order) {
+            const QString ext =
+                kind == MemoFormat::Fpt ? QStringLiteral("fpt") : QStringLiteral("dbt");
+            for (const QFileInfo& e : entries) {
+                if (e.suffix().compare(ext, Qt::CaseInsensitive) != 0) continue;
+                if (e.completeBaseName().compare(stem, cs) != 0) continue;
+                if (format) *format = kind;
+                return e.filePath();
+            }
+        }
+    }
+    if (format) *format = MemoFormat::None;
+    return QString();
+}
+
+bool checkDbfHeader(ByteSource& dbf, QString* error) {
+    Header h;
+    return parseHeader(dbf, &h, error);
+}
+
+TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
+                 const QString& tableName, QString* error) {
+    Header h;
+    if (!parseHeader(dbf, &h, error)) return nullptr;
+
+    auto table = std::make_shared<Table>();
+    table->name = tableName;
+    std::vector<const Field*> columns;
+    for (const Field& f : h.fields) {
+        if (!f.column) continue;
+        columns.push_back(&f);
+        table->columns.push_back({f.name, f.type == 'M' ? kMemoDefinedSize : f.length});
+    }
+    if (columns.empty()) {
+        if (error) *error = QStringLiteral("damaged dBase header (no fields)");
+        return nullptr;
+    }
+    const Field* nullFlags = h.nullFlagsField >= 0 ? &h.fields[h.nullFlagsField] : nullptr;
+
+    // Records that the file really holds, whatever the header claims.
+    const int64_t dataBytes = std::max<int64_t>(dbf.size() - h.headerLength, 0);
+    const int64_t records = std::min<int64_t>(h.recordCount, dataBytes / h.recordLength);
+    table->cells.reserve(static_cast<size_t>(records) * columns.size());
+
+    MemoReader memo(h.hasMemo ? memoSource : nullptr, memoFormat, h.version);
+    TextDecoder text(h.codePage);
+    const int64_t perChunk = std::max<int64_t>(1, (1 << 20) / h.recordLength);
+    QByteArray chunk;
+    for (int64_t first = 0; first < records; first += perChunk) {
+        const int64_t count = std::min(perChunk, records - first);
+        chunk = dbf.bytes(h.headerLength + first * h.recordLength, count * h.recordLength);
+        const int64_t got = chunk.size() / h.recordLength;
+        const auto* base = reinterpret_cast<const unsigned char*>(chunk.constData());
+        for (int64_t r = 0; r < got; ++r) {
+            const unsigned char* rec = base + r * h.recordLength;
+            if (rec[0] == '*') continue;  // deleted
+            for (const Field* f : columns)
+                table->cells.push_back(fieldValue(*f, rec, nullFlags, h, memo, text));
+        }
+        if (got < count) break;
+    }
+    table->cells.shrink_to_fit();
+    return table;
+}
+
+TablePtr readDbfFile(const QString& dbfPath, const QString& tableName, QString* error) {
+    FileSource dbf(dbfPath);
+    if (!dbf.isOpen()) {
+        if (error) *error = QStringLiteral("cannot read %1: %2").arg(dbfPath, dbf.errorString());
+        return nullptr;
+    }
+    const QByteArray head = dbf.bytes(0, 1);
+    const bool preferFpt =
+        !head.isEmpty() && (isVisualFoxPro(static_cast<unsigned char>(head[0])) ||
+                            static_cast<unsigned char>(head[0]) == 0xF5 ||
+                            static_cast<unsigned char>(head[0]) == 0xFB);
+    MemoFormat format = MemoFormat::None;
+    const QString memoPath = dbfMemoFile(dbfPath, preferFpt, &format);
+    std::unique_ptr<FileSource> memo;
+    if (!memoPath.isEmpty()) {
+        memo = std::make_unique<FileSource>(memoPath);
+        if (!memo->isOpen()) memo.reset();
+    }
+    return readDbf(dbf, memo.get(), memo ? format : MemoFormat::None, tableName, error);
+}
+
+}  // namespace platform::readers

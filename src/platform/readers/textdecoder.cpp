@@ -1,0 +1,81 @@
+#include "platform/readers/textdecoder.h"
+
+#include "platform/encoding.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace platform::readers {
+
+namespace {
+
+constexpr int kLeadFirst = 0x81, kLeadLast = 0xFE;
+constexpr int kTrailFirst = 0x40, kTrailLast = 0xFE;
+constexpr int kTrailCount = kTrailLast - kTrailFirst + 1;
+
+bool isTrail(int b) {
+    return b >= kTrailFirst && b <= kTrailLast && b != 0x7F;
+}
+
+// UTF-16 unit of every two-byte CP936 character (0 where the pair is not one), built once
+// through the same decoder that decodeCodePage uses.
+const std::vector<char16_t>& gbkTable() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(static_cast<size_t>(kLeadLast - kLeadFirst + 1) * kTrailCount, 0);
+        QByteArray all;
+        for (int lead = kLeadFirst; lead <= kLeadLast; ++lead)
+            for (int trail = kTrailFirst; trail <= kTrailLast; ++trail)
+                if (isTrail(trail)) {
+                    all.append(static_cast<char>(lead));
+                    all.append(static_cast<char>(trail));
+                }
+        const QString decoded = decodeCodePage(all, 936);
+        if (decoded.size() * 2 == all.size()) {
+            int i = 0;
+            for (int lead = kLeadFirst; lead <= kLeadLast; ++lead)
+                for (int trail = kTrailFirst; trail <= kTrailLast; ++trail)
+                    if (isTrail(trail)) {
+                        const char16_t u = decoded.at(i++).unicode();
+                        if (u != 0xFFFD && !QChar::isSurrogate(u))
+                            t[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)] = u;
+                    }
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+QString TextDecoder::decode(const char* data, int size) const {
+    if (size <= 0) return QString();
+    if (codePage_ != 936) return decodeCodePage(data, size, codePage_);
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const std::vector<char16_t>& table = gbkTable();
+    QString out(size, Qt::Uninitialized);
+    QChar* o = out.data();
+    int n = 0;
+    for (int i = 0; i < size;) {
+        const int b = p[i];
+        if (b < 0x80) {
+            o[n++] = QChar(static_cast<char16_t>(b));
+            ++i;
+            continue;
+        }
+        if (b >= kLeadFirst && b <= kLeadLast && i + 1 < size && isTrail(p[i + 1])) {
+            const char16_t u = table[(b - kLeadFirst) * kTrailCount + (p[i + 1] - kTrailFirst)];
+            if (u) {
+                o[n++] = QChar(u);
+                i += 2;
+                continue;
+            }
+        }
+        // Four-byte GB18030 sequences and invalid bytes: the general decoder decides.
+        return decodeCodePage(data, size, codePage_);
+    }
+    out.resize(n);
+    return out;
+}
+
+}  // namespace platform::readers

@@ -1,0 +1,24 @@
+// Text of a source file in its code page. CP936 has a table-driven path for the common case
+// (ASCII and two-byte GBK characters), as a large table decodes millions of fields; anything
+// else goes through platform::decodeCodePage, which the table agrees with.
+#pragma once
+
+#include <QString>
+
+namespace platform::readers {
+
+class TextDecoder {
+  public:
+    explicit TextDecoder(int codePage) : codePage_(codePage) {}
+    QString decode(const char* data, int size) const;
+    int codePage() const { return codePage_; }
+
+  private:
+    int codePage_;
+};
+
+inline QString decodeText(const char* data, int size, int codePage) {
+    return TextDecoder(codePage).decode(data, size);
+}
+
+}  // namespace platform::readers

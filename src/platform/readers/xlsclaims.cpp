@@ -1,0 +1,189 @@
+#include "platform/readers/xlsclaims.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform::readers {
+
+namespace {
+
+constexpr uint32_t kMaxRegular = 0xFFFFFFFA;  // sector ids at or above this are markers
+constexpr int kEntrySize = 128;
+
+class Compound {
+  public:
+    explicit Compound(ByteSource& file) : file_(file) {}
+
+    bool open() {
+        const QByteArray h = file_.bytes(0, 512);
+        if (h.size() < 512) return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
+        static const unsigned char sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+        if (!std::equal(sig, sig + 8, p)) return false;
+        const int shift = le16(p + 0x1E);
+        const int miniShift = le16(p + 0x20);
+        if (shift < 7 || shift > 16 || miniShift < 2 || miniShift >= shift) return false;
+        sectorSize_ = 1 << shift;
+        miniSize_ = 1 << miniShift;
+        const int64_t dataBytes = file_.size() - sectorSize_;
+        if (dataBytes <= 0) return false;
+        sectors_ = static_cast<uint32_t>(
+            std::min<int64_t>((dataBytes + sectorSize_ - 1) / sectorSize_, kMaxRegular));
+        const uint32_t fatCount = le32(p + 0x2C);
+        firstDir_ = le32(p + 0x30);
+        miniCutoff_ = le32(p + 0x38);
+        firstMiniFat_ = le32(p + 0x3C);
+        uint32_t difat = le32(p + 0x44);
+        const uint32_t difatCount = le32(p + 0x48);
+
+        // FAT sector ids: 109 in the header, then the DIFAT chain.
+        std::vector<uint32_t> fatSectors;
+        const uint32_t wanted = std::min(fatCount, sectors_);
+        for (int i = 0; i < 109 && fatSectors.size() < wanted; ++i)
+            fatSectors.push_back(le32(p + 0x4C + 4 * i));
+        const int perDifat = sectorSize_ / 4 - 1;
+        for (uint32_t n = 0;
+             n < difatCount && n < sectors_ && difat < sectors_ && fatSectors.size() < wanted;
+             ++n) {
+            const QByteArray s = sector(difat);
+            if (s.size() < sectorSize_) break;
+            const auto* q = reinterpret_cast<const unsigned char*>(s.constData());
+            for (int i = 0; i < perDifat && fatSectors.size() < wanted; ++i)
+                fatSectors.push_back(le32(q + 4 * i));
+            difat = le32(q + 4 * perDifat);
+        }
+        // Only entries for sectors that exist matter.
+        fat_.reserve(std::min<size_t>(sectors_, fatSectors.size() * (sectorSize_ / 4)));
+        for (uint32_t id : fatSectors) {
+            if (fat_.size() >= sectors_) break;
+            const QByteArray s = id < sectors_ ? sector(id) : QByteArray();
+            const auto* q = reinterpret_cast<const unsigned char*>(s.constData());
+            for (int i = 0; i < sectorSize_ / 4 && fat_.size() < sectors_; ++i)
+                fat_.push_back(s.size() == sectorSize_ ? le32(q + 4 * i) : 0xFFFFFFFF);
+        }
+        return true;
+    }
+
+    // The bytes of a chain of regular sectors, at most `limit` of them.
+    QByteArray chain(uint32_t start, uint64_t limit) const {
+        QByteArray out;
+        limit = std::min<uint64_t>(limit, static_cast<uint64_t>(file_.size()));
+        uint32_t id = start;
+        for (uint32_t steps = 0;
+             id < sectors_ && steps < sectors_ && static_cast<uint64_t>(out.size()) < limit;
+             ++steps) {
+            out += sector(id);
+            id = id < fat_.size() ? fat_[id] : 0xFFFFFFFE;
+        }
+        if (static_cast<uint64_t>(out.size()) > limit) out.truncate(static_cast<int>(limit));
+        return out;
+    }
+
+    // Every stream named like the workbook, read through the FAT or the mini FAT.
+    std::vector<QByteArray> workbookStreams() const {
+        std::vector<QByteArray> out;
+        const QByteArray dir = chain(firstDir_, static_cast<uint64_t>(file_.size()));
+        const auto* d = reinterpret_cast<const unsigned char*>(dir.constData());
+        const int entries = dir.size() / kEntrySize;
+        QByteArray miniStream, miniFatBytes;
+        bool miniRead = false;
+        for (int e = 0; e < entries; ++e) {
+            const unsigned char* en = d + e * kEntrySize;
+            const int type = en[66];
+            const uint32_t start = le32(en + 116);
+            const uint64_t size = le32(en + 120);
+            if (e == 0 && type == 5) {
+                rootStart_ = start;
+                rootSize_ = size;
+                continue;
+            }
+            if (type != 2) continue;
+            const int nameBytes = std::min<int>(le16(en + 64), 64);
+            const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(en),
+                                                    std::max(0, nameBytes / 2 - 1));
+            if (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) != 0 &&
+                name.compare(QLatin1String("Book"), Qt::CaseInsensitive) != 0)
+                continue;
+            if (size >= miniCutoff_) {
+                out.push_back(chain(start, size));
+                continue;
+            }
+            if (!miniRead) {
+                miniRead = true;
+                miniStream = chain(rootStart_, rootSize_);
+                miniFatBytes = chain(firstMiniFat_, static_cast<uint64_t>(file_.size()));
+            }
+            out.push_back(miniChain(miniStream, miniFatBytes, start, size));
+        }
+        return out;
+    }
+
+  private:
+    QByteArray sector(uint32_t id) const {
+        return file_.bytes((static_cast<int64_t>(id) + 1) * sectorSize_, sectorSize_);
+    }
+
+    QByteArray miniChain(const QByteArray& stream, const QByteArray& miniFat, uint32_t start,
+                         uint64_t size) const {
+        QByteArray out;
+        const uint32_t count = static_cast<uint32_t>(stream.size() / miniSize_);
+        const auto* f = reinterpret_cast<const unsigned char*>(miniFat.constData());
+        const uint32_t fatEntries = static_cast<uint32_t>(miniFat.size() / 4);
+        uint32_t id = start;
+        for (uint32_t steps = 0;
+             id < count && steps < count && static_cast<uint64_t>(out.size()) < size; ++steps) {
+            out += stream.mid(static_cast<int>(id) * miniSize_, miniSize_);
+            id = id < fatEntries ? le32(f + 4 * id) : 0xFFFFFFFE;
+        }
+        if (static_cast<uint64_t>(out.size()) > size) out.truncate(static_cast<int>(size));
+        return out;
+    }
+
+    ByteSource& file_;
+    int sectorSize_ = 512;
+    int miniSize_ = 64;
+    uint32_t sectors_ = 0;
+    uint32_t firstDir_ = 0;
+    uint32_t miniCutoff_ = 4096;
+    uint32_t firstMiniFat_ = 0xFFFFFFFE;
+    mutable uint32_t rootStart_ = 0xFFFFFFFE;
+    mutable uint64_t rootSize_ = 0;
+    std::vector<uint32_t> fat_;
+};
+
+void scanRecords(const QByteArray& stream, XlsClaims* claims) {
+    const auto* s = reinterpret_cast<const unsigned char*>(stream.constData());
+    const int64_t n = stream.size();
+    for (int64_t pos = 0; pos + 4 <= n;) {
+        const int type = le16(s + pos);
+        const int length = le16(s + pos + 2);
+        const unsigned char* body = s + pos + 4;
+        const int64_t have = std::min<int64_t>(length, n - pos - 4);
+        if (type == 0x0200 && have >= 14) {  // DIMENSIONS, BIFF8: 32-bit rows
+            claims->cells += static_cast<uint64_t>(le32(body + 4)) * le16(body + 10);
+        } else if ((type == 0x0200 || (type == 0x0000 && length == 8)) && have >= 8) {  // BIFF2..5
+            claims->cells += static_cast<uint64_t>(le16(body + 2)) * le16(body + 6);
+        } else if (type == 0x00FC && have >= 8) {  // SST
+            claims->strings = std::max<uint64_t>(claims->strings, le32(body + 4));
+        }
+        pos += 4 + length;
+    }
+}
+
+}  // namespace
+
+XlsClaims xlsClaims(ByteSource& file) {
+    XlsClaims claims;
+    Compound compound(file);
+    if (!compound.open()) return claims;
+    for (const QByteArray& stream : compound.workbookStreams()) {
+        claims.found = true;
+        claims.streamBytes += static_cast<uint64_t>(stream.size());
+        scanRecords(stream, &claims);
+    }
+    return claims;
+}
+
+}  // namespace platform::readers

@@ -1,0 +1,51 @@
+#include "source/printquery.h"
+
+#include "platform/value.h"
+#include "platform/vb.h"
+
+namespace source {
+
+using platform::Recordset;
+
+namespace {
+
+QString fieldText(const Recordset& rs, int column) {
+    if (column < 0 || column >= rs.fieldCount()) return QString();
+    return platform::trimBlanks(platform::valueToText(rs.field(column)));
+}
+
+}  // namespace
+
+platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QStringList& columns,
+                                       const QString& sourceName) {
+    if (!table || columns.isEmpty()) return std::make_shared<Recordset>();
+    std::vector<int> picked;
+    picked.reserve(columns.size());
+    for (const QString& name : columns) {
+        const int i = table->columnIndex(name);
+        if (i < 0) return std::make_shared<Recordset>();
+        picked.push_back(i);
+    }
+    return std::make_shared<Recordset>(table, std::move(picked), sourceName);
+}
+
+bool isClassTable(const QString& tableName) {
+    return tableName == QLatin1String("aTable") || tableName == QLatin1String("bTable") ||
+           tableName == QLatin1String("cTable") || tableName == QLatin1String("dTable");
+}
+
+QString fieldByMap(const Recordset& rs, const QStringList& list3, const QString& name) {
+    for (int j = 0; j < list3.size(); ++j)
+        if (platform::trimBlanks(list3[j]) == name) return fieldText(rs, j);
+    return QString();
+}
+
+QString fieldByName(const Recordset& rs, const QString& name) {
+    return fieldText(rs, rs.fieldIndex(name));
+}
+
+QString labelFieldValue(const Recordset& rs, const QStringList& list3, const QString& name) {
+    return isClassTable(rs.sourceName()) ? fieldByName(rs, name) : fieldByMap(rs, list3, name);
+}
+
+}  // namespace source

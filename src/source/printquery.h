@@ -1,0 +1,39 @@
+// The print query (the mapped columns of the chosen table, in the order of the main window's
+// List2) and the reading of a standard field from the current print record. Columns are
+// selected by name from the table already read; no query text is built.
+#pragma once
+
+#include "platform/recordset.h"
+#include "platform/table.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace source {
+
+// The mapped columns of `table`, in list order, selected by name (exact, then ignoring case,
+// as the database matches names); a name the table lacks gives a recordset that is not open,
+// and so does an empty list or no table.
+platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QStringList& columns,
+                                       const QString& sourceName);
+
+// True for the four class tables of the own database: exactly "aTable", "bTable", "cTable",
+// "dTable".
+bool isClassTable(const QString& tableName);
+
+// By the field map: the first item of list3 whose blank-trimmed text equals `name` exactly
+// gives column j; empty text when none matches, or when j is past the recordset's last column.
+QString fieldByMap(const platform::Recordset& rs, const QStringList& list3, const QString& name);
+
+// By column name: empty text when the recordset lacks the column.
+QString fieldByName(const platform::Recordset& rs, const QString& name);
+
+// What the cutting label renderers use: by name when the table actually behind rs
+// (rs.sourceName()) is a class table, else by the field map.
+QString labelFieldValue(const platform::Recordset& rs, const QStringList& list3,
+                        const QString& name);
+
+// All three give the current record's value as valueToText shows it, null as empty text,
+// without blanks (U+0020 only) at either end; a full-width space U+3000 stays.
+
+}  // namespace source

@@ -1,0 +1,318 @@
+// The dBase / FoxPro reader against tables written byte for byte by the test: every field
+// type, memo files of each kind, deleted records, nulls, code pages, and damaged files.
+#include "platform/readers/dbfreader.h"
+#include "platform/sourceconnection.h"
+#include "support/dbfwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using platform::readers::MemoFormat;
+using namespace testsupport;
+
+namespace {
+
+QString text(const TablePtr& t, int row, int col) {
+    return valueToText(t->cell(row, col));
+}
+
+std::vector<QString> names(const TablePtr& t) {
+    std::vector<QString> out;
+    for (const Column& c : t->columns) out.push_back(c.name);
+    return out;
+}
+
+TablePtr readBytes(const QByteArray& dbf, const QByteArray& memo = QByteArray(),
+                   MemoFormat format = MemoFormat::None, QString* error = nullptr) {
+    platform::readers::BufferSource d(dbf), m(memo);
+    return platform::readers::readDbf(d, format == MemoFormat::None ? nullptr : &m, format,
+                                      QStringLiteral("t"), error);
+}
+
+// A FoxPro 2 table in CP936 with every dBase type and an .fpt memo file.
+struct FoxProTable {
+    QByteArray dbf, fpt;
+    FoxProTable() {
+        FptWriter memo(64);
+        const uint32_t note = memo.add(gbk(QStringLiteral("第一行\r\n第二行")));
+        const uint32_t longNote = memo.add(QByteArray(300, 'x'));
+        DbfWriter w(0xF5, 0x7A);
+        w.field(gbk(QStringLiteral("姓名")), 'C', 10)
+            .field(gbk(QStringLiteral("地址")), 'C', 40)
+            .field("ZIP", 'N', 6)
+            .field("AMOUNT", 'N', 8, 2)
+            .field("BORN", 'D', 8)
+            .field("MARRIED", 'L', 1)
+            .field("NOTE", 'M', 10)
+            .field("RATE", 'F', 10, 3);
+        w.record({gbk(QStringLiteral("张三")), gbk(QStringLiteral(" 北京市海淀区　")),
+                  padNumber("100080", 6), padNumber("12.50", 8), "20210304", "T", memoRef(note),
+                  padNumber("-0.125", 10)});
+        w.record({gbk(QStringLiteral("删除")), "x", "1", "1", "20000101", "F", "", "1"}, true);
+        w.record({"", "", "", "", "", "?", "", ""});
+        w.record({"Li", "  ", padNumber("-7", 6), padNumber("3", 8), "20001231", "n",
+                  memoRef(longNote), padNumber("1e3", 10)});
+        dbf = w.bytes();
+        fpt = memo.bytes();
+    }
+};
+
+}  // namespace
+
+TEST(DbfReader, FoxProTableWithMemo) {
+    FoxProTable t;
+    const TablePtr table = readBytes(t.dbf, t.fpt, MemoFormat::Fpt);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(names(table),
+              (std::vector<QString>{QStringLiteral("姓名"), QStringLiteral("地址"), "ZIP", "AMOUNT",
+                                    "BORN", "MARRIED", "NOTE", "RATE"}));
+    EXPECT_EQ(table->columns[0].definedSize, 10);
+    EXPECT_EQ(table->columns[1].definedSize, 40);
+    ASSERT_EQ(table->rowCount(), 3);  // the deleted record is skipped
+
+    // Text keeps leading blanks and the full-width space; only trailing blanks go.
+    EXPECT_EQ(text(table, 0, 0), QStringLiteral("张三"));
+    EXPECT_EQ(text(table, 0, 1), QStringLiteral(" 北京市海淀区　"));
+    EXPECT_EQ(table->cell(0, 2), Value(int64_t(100080)));
+    EXPECT_EQ(text(table, 0, 3), "12.5");
+    EXPECT_EQ(table->cell(0, 4), Value(QDate(2021, 3, 4)));
+    EXPECT_EQ(table->cell(0, 5), Value(true));
+    EXPECT_EQ(text(table, 0, 6), QStringLiteral("第一行\r\n第二行"));
+    EXPECT_EQ(text(table, 0, 7), "-0.125");
+
+    // Blank text is empty text; blank numbers, dates and '?' logicals are null; no memo is empty.
+    EXPECT_TRUE(table->cell(1, 0).isText());
+    EXPECT_EQ(text(table, 1, 0), "");
+    EXPECT_TRUE(table->cell(1, 2).isNull());
+    EXPECT_TRUE(table->cell(1, 3).isNull());
+    EXPECT_TRUE(table->cell(1, 4).isNull());
+    EXPECT_TRUE(table->cell(1, 5).isNull());
+    EXPECT_EQ(table->cell(1, 6), Value(QString()));
+    EXPECT_TRUE(table->cell(1, 7).isNull());
+
+    EXPECT_EQ(text(table, 2, 1), "");
+    EXPECT_EQ(table->cell(2, 2), Value(int64_t(-7)));
+    EXPECT_EQ(table->cell(2, 5), Value(false));
+    EXPECT_EQ(text(table, 2, 6), QString(300, 'x'));
+    EXPECT_EQ(text(table, 2, 7), "1000");
+}
+
+TEST(DbfReader, DBaseMemoFiles) {
+    const QByteArray longText = QByteArray(700, 'a') + "END";  // spans two dBase III blocks
+    for (bool dBase4 : {false, true}) {
+        DbtWriter memo(dBase4);
+        const uint32_t first = memo.add("short memo");
+        const uint32_t second = memo.add(longText);
+        DbfWriter w(dBase4 ? 0x8B : 0x83, 0x00);
+        w.field("NAME", 'C', 5).field("MEMO", 'M', 10);
+        w.record({"a", memoRef(first)}).record({"b", memoRef(second)}).record({"c", ""});
+        const TablePtr t = readBytes(w.bytes(), memo.bytes(), MemoFormat::Dbt);
+        ASSERT_TRUE(t) << dBase4;
+        ASSERT_EQ(t->rowCount(), 3);
+        EXPECT_EQ(text(t, 0, 1), "short memo") << dBase4;
+        EXPECT_EQ(text(t, 1, 1), QString::fromLatin1(longText)) << dBase4;
+        EXPECT_EQ(text(t, 2, 1), "");
+    }
+}
+
+TEST(DbfReader, VisualFoxProTypesAndNullFlags) {
+    FptWriter memo(64);
+    const uint32_t note = memo.add("vfp memo");
+    DbfWriter w(0x30, 0x7A);
+    w.backlink(true);
+    w.field("ID", 'I', 4)
+        .field("PRICE", 'B', 8, 2)
+        .field("COST", 'Y', 8, 4)
+        .field("STAMP", 'T', 8)
+        .field("NOTE", 'M', 4)
+        .field("NICK", 'C', 8, 0, 0x02)   // nullable: null bit 0
+        .field("CODE", 'V', 10, 0, 0x02)  // varchar: length bit 1, null bit 2
+        .field("PIC", 'G', 4)
+        .field("_NullFlags", '0', 1, 0, 0x05);
+    const QByteArray jd2021 = le32(2459278);  // 2021-03-04
+    // 12:00:00 stored a millisecond short, as FoxPro often does.
+    w.record({le32(uint32_t(-5)), doubleBytes(2.5), le64(123450), jd2021 + le32(43199999),
+              le32(note), "nick", QByteArray("AB") + QByteArray(7, '\0') + QByteArray(1, 2),
+              le32(0), QByteArray(1, 0x02)});
+    w.record({le32(7), doubleBytes(-0.1), le64(0), le32(0) + le32(0), le32(0), "", "full width",
+              le32(0), QByteArray(1, 0x05)});
+    const TablePtr t = readBytes(w.bytes(), memo.bytes(), MemoFormat::Fpt);
+    ASSERT_TRUE(t);
+    // The system column is not a column of the table.
+    EXPECT_EQ(names(t), (std::vector<QString>{"ID", "PRICE", "COST", "STAMP", "NOTE", "NICK",
+                                              "CODE", "PIC"}));
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->cell(0, 0), Value(int64_t(-5)));
+    EXPECT_EQ(text(t, 0, 1), "2.5");
+    EXPECT_EQ(text(t, 0, 2), "12.345");
+    EXPECT_EQ(text(t, 0, 3), "2021-3-4 12:00:00");
+    EXPECT_EQ(text(t, 0, 4), "vfp memo");
+    EXPECT_EQ(text(t, 0, 5), "nick");
+    EXPECT_EQ(text(t, 0, 6), "AB");  // length bit set: the last byte holds the length
+    EXPECT_TRUE(t->cell(0, 7).isNull());
+
+    EXPECT_EQ(text(t, 1, 1), "-0.1");
+    EXPECT_EQ(text(t, 1, 2), "0");
+    EXPECT_TRUE(t->cell(1, 3).isNull());  // an empty date-time
+    EXPECT_EQ(text(t, 1, 4), "");
+    EXPECT_TRUE(t->cell(1, 5).isNull());  // null bit 0
+    EXPECT_TRUE(t->cell(1, 6).isNull());  // null bit 2
+}
+
+TEST(DbfReader, CodePages) {
+    struct Case {
+        uint8_t ldid;
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {0x7A, gbk(QStringLiteral("中文地址")), QStringLiteral("中文地址")},
+        {0x4D, gbk(QStringLiteral("中文")), QStringLiteral("中文")},
+        {0x00, gbk(QStringLiteral("无标记")), QStringLiteral("无标记")},  // names none: CP936
+        {0x78, QByteArray("\xA4\xA4\xA4\xE5"), QStringLiteral("中文")},   // Big5
+        {0x03, QByteArray("Caf\xE9"), QStringLiteral("Café")},
+        {0x57, QByteArray("Caf\xE9"), QStringLiteral("Café")},
+        {0xC9, QByteArray("\xCC\xE8\xF0"), QStringLiteral("Мир")},
+        {0x01, QByteArray("\x82"), QStringLiteral("é")},  // DOS code page 437
+    };
+    for (const Case& c : cases) {
+        DbfWriter w(0x03, c.ldid);
+        w.field("T", 'C', 20).record({c.bytes});
+        const TablePtr t = readBytes(w.bytes());
+        ASSERT_TRUE(t);
+        EXPECT_EQ(text(t, 0, 0), c.expected) << int(c.ldid);
+    }
+}
+
+TEST(DbfReader, DamagedFilesGiveWhatCanBeRead) {
+    DbfWriter w(0x03, 0x7A);
+    w.field("A", 'C', 4).field("B", 'N', 4);
+    for (int i = 0; i < 5; ++i) w.record({QByteArray::number(i), QByteArray::number(i)});
+    const QByteArray good = w.bytes();
+    ASSERT_EQ(readBytes(good)->rowCount(), 5);
+
+    // A header claiming more records than the file holds: the records that are there.
+    const TablePtr lying = readBytes(w.bytes(4000000000LL));
+    ASSERT_TRUE(lying);
+    EXPECT_EQ(lying->rowCount(), 5);
+    // Cut in the middle of the fourth record: the first three.
+    EXPECT_EQ(readBytes(good.left(good.size() - 1 - 9 - 4))->rowCount(), 3);
+    // Cut inside the header: not a table.
+    QString error;
+    EXPECT_FALSE(readBytes(good.left(40), {}, MemoFormat::None, &error));
+    EXPECT_FALSE(error.isEmpty());
+    // A record length shorter than the fields: the fields past it are dropped.
+    const TablePtr shortRecords = readBytes(w.bytes(-1, 5));
+    ASSERT_TRUE(shortRecords);
+    EXPECT_EQ(names(shortRecords), std::vector<QString>{"A"});
+
+    struct Bad {
+        const char* why;
+        QByteArray bytes;
+    } bad[] = {
+        {"empty", QByteArray()},
+        {"unknown version", QByteArray(1, 0x42) + good.mid(1)},
+        {"record length 0", w.bytes(-1, 0)},
+        {"header length too small", w.bytes(-1, -1, 10)},
+        {"text file", QByteArray("this is not a table, just some text that is long enough")},
+    };
+    for (const Bad& b : bad) EXPECT_FALSE(readBytes(b.bytes)) << b.why;
+
+    // Field lengths 0 and 255, a memo pointer past the end of the memo file, a memo block
+    // claiming more bytes than the file has.
+    FptWriter memo(64);
+    const uint32_t huge = memo.add("tail", 1, 0x7FFFFFFF);
+    DbfWriter odd(0xF5, 0x7A);
+    odd.field("EMPTY", 'C', 0).field("WIDE", 'C', 255).field("M1", 'M', 10).field("M2", 'M', 10);
+    odd.record({"", QByteArray(255, 'w'), memoRef(999999), memoRef(huge)});
+    const TablePtr t = readBytes(odd.bytes(), memo.bytes(), MemoFormat::Fpt);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(names(t), (std::vector<QString>{"WIDE", "M1", "M2"}));
+    EXPECT_EQ(text(t, 0, 0), QString(255, 'w'));
+    EXPECT_EQ(text(t, 0, 1), "");
+    EXPECT_TRUE(text(t, 0, 2).startsWith("tail"));
+}
+
+TEST(DbfReader, RepeatedMemoPointersStayWithinTheBudget) {
+    // Every record points at one block claiming to run to the end of a 1 MB memo file: the
+    // memo text read in all is held to about twice the file, not records x file.
+    FptWriter memo(64);
+    const uint32_t block = memo.add(QByteArray(1 << 20, 'm'));
+    DbfWriter w(0xF5, 0x7A);
+    w.field("M", 'M', 10);
+    for (int i = 0; i < 200; ++i) w.record({memoRef(block)});
+    const QByteArray memoBytes = memo.bytes();
+    const TablePtr t = readBytes(w.bytes(), memoBytes, MemoFormat::Fpt);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->rowCount(), 200);
+    int64_t total = 0;
+    for (int r = 0; r < t->rowCount(); ++r) total += text(t, r, 0).size();
+    EXPECT_LE(total, 2 * int64_t(memoBytes.size()) + (16 << 20));
+    EXPECT_EQ(text(t, 0, 0).size(), 1 << 20);
+}
+
+TEST(DbfConnection, NamesFilesAndMemoFromTheDirectory) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FoxProTable t;
+    ASSERT_TRUE(writeFile(dir.filePath("Addr.DBF"), t.dbf));
+    ASSERT_TRUE(writeFile(dir.filePath("ADDR.fpt"), t.fpt));  // memo file in another case
+    DbfWriter other(0x03, 0x7A);
+    other.field("X", 'C', 3).record({"one"});
+    ASSERT_TRUE(writeFile(dir.filePath("other.dbf"), other.bytes()));
+    ASSERT_TRUE(writeFile(dir.filePath("notes.txt"), "not a table"));
+
+    const auto c = SourceConnection::open(SourceKind::Dbf, dir.filePath("Addr.DBF"));
+    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+    EXPECT_EQ(c->tableNames(), QStringList{"Addr"});
+    QString error;
+    const TablePtr table = c->readTable("Addr", &error);
+    ASSERT_TRUE(table) << error.toStdString();
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(text(table, 0, 6), QStringLiteral("第一行\r\n第二行"));
+    // Any case of the stem names the same file; another table of the folder is found too.
+    EXPECT_TRUE(c->readTable("ADDR"));
+    const TablePtr o = c->readTable("OTHER");
+    ASSERT_TRUE(o);
+    EXPECT_EQ(text(o, 0, 0), "one");
+    // Names are looked up in the listing, never used as paths.
+    for (const char* name : {"../Addr", "notes", "Addr.DBF", "", "/etc/passwd", "missing"})
+        EXPECT_FALSE(c->readTable(QString::fromLatin1(name), &error)) << name;
+
+    // The parsed table is reused while the file is unchanged, read again when it changes.
+    EXPECT_EQ(c->readTable("Addr").get(), table.get());
+    DbfWriter grown(0x03, 0x7A);
+    grown.field("X", 'C', 3).record({"one"}).record({"two"});
+    ASSERT_TRUE(writeFile(dir.filePath("other.dbf"), grown.bytes()));
+    EXPECT_EQ(c->readTable("other")->rowCount(), 2);
+}
+
+TEST(DbfConnection, MissingMemoFileLeavesMemosEmpty) {
+    QTemporaryDir dir;
+    FoxProTable t;
+    ASSERT_TRUE(writeFile(dir.filePath("addr.dbf"), t.dbf));
+    const auto c = SourceConnection::open(SourceKind::Dbf, dir.filePath("addr.dbf"));
+    ASSERT_TRUE(c->isOpen());
+    const TablePtr table = c->readTable("addr");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(text(table, 0, 0), QStringLiteral("张三"));
+    EXPECT_EQ(table->cell(0, 6), Value(QString()));
+}
+
+TEST(DbfConnection, FilesThatCannotBeOpened) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(
+        writeFile(dir.filePath("text.dbf"), "hello, this is plain text and not a table at all"));
+    ASSERT_TRUE(writeFile(dir.filePath("empty.dbf"), ""));
+    for (const char* name : {"text.dbf", "empty.dbf", "missing.dbf"}) {
+        const auto c = SourceConnection::open(SourceKind::Dbf, dir.filePath(name));
+        EXPECT_FALSE(c->isOpen()) << name;
+        EXPECT_FALSE(c->error().isEmpty()) << name;
+        EXPECT_TRUE(c->tableNames().isEmpty());
+        EXPECT_FALSE(c->readTable(QFileInfo(name).completeBaseName()));
+    }
+}

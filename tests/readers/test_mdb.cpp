@@ -1,0 +1,216 @@
+// The Access reader against the shared sample databases. The expected values were checked
+// cell by cell against mdb-export (mdbtools) for every table of nwind.mdb (36 328 cells) and
+// DateTestDatabase.mdb; the dates before 1900 and in 9999, which mdb-export cannot format,
+// against the stored day numbers.
+#include "platform/encoding.h"
+#include "platform/sourceconnection.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const QString kNwind = QStringLiteral(ENVLABELS_SHARED_FIXTURES "/nwind.mdb");
+const QString kDates = QStringLiteral(ENVLABELS_SHARED_FIXTURES "/DateTestDatabase.mdb");
+
+QString text(const TablePtr& t, int row, int col) {
+    return valueToText(t->cell(row, col));
+}
+
+TablePtr read(const QString& file, const QString& table) {
+    const auto c = SourceConnection::open(SourceKind::Mdb, file);
+    EXPECT_TRUE(c->isOpen()) << c->error().toStdString();
+    QString error;
+    TablePtr t = c->readTable(table, &error);
+    EXPECT_TRUE(t) << error.toStdString();
+    return t;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+TEST(MdbReader, TableListSkipsOnlyNamesStartingWithMSys) {
+    const auto c = SourceConnection::open(SourceKind::Mdb, kNwind);
+    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+    EXPECT_EQ(c->tableNames(),
+              (QStringList{"Order Details", "Orders", "Products", "Shippers", "Categories",
+                           "Customers", "Employees", "Suppliers", QStringLiteral("Umsätze")}));
+    const auto jet4 = SourceConnection::open(SourceKind::Mdb, kDates);
+    ASSERT_TRUE(jet4->isOpen());
+    EXPECT_EQ(jet4->tableNames(),
+              (QStringList{"DateTest", "f_75A72A8786B149369D90EB962DAB8A2C_Data"}));
+
+    for (const char* hidden : {"MSysObjects", "MSys", "MSysnotes"})
+        EXPECT_TRUE(SourceConnection::isSystemTableName(QString::fromLatin1(hidden))) << hidden;
+    for (const char* listed : {"msysnotes", "MSYSObjects", "MSy", "xMSys", "Msys", ""})
+        EXPECT_FALSE(SourceConnection::isSystemTableName(QString::fromLatin1(listed))) << listed;
+}
+
+TEST(MdbReader, Jet3CustomersAsMdbExportReadsThem) {
+    const TablePtr t = read(kNwind, "Customers");
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->rowCount(), 91);
+    const char* columns[] = {"CustomerID", "CompanyName", "ContactName", "ContactTitle",
+                             "Address",    "City",        "Region",      "PostalCode",
+                             "Country",    "Phone",       "Fax"};
+    const int sizes[] = {5, 40, 30, 30, 60, 15, 15, 10, 15, 24, 24};
+    ASSERT_EQ(t->columnCount(), 11);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(t->columns[i].name, QLatin1String(columns[i]));
+        EXPECT_EQ(t->columns[i].definedSize, sizes[i]) << columns[i];
+    }
+    EXPECT_EQ(text(t, 0, 0), "ALFKI");
+    EXPECT_EQ(text(t, 0, 1), "Alfreds Futterkiste");
+    EXPECT_EQ(text(t, 0, 4), "Obere Str. 57");
+    EXPECT_TRUE(t->cell(0, 6).isNull());  // Region: null, not empty text
+    EXPECT_EQ(text(t, 0, 7), "12209");
+    // Code page 1252 text; blanks inside kept.
+    EXPECT_EQ(text(t, 1, 4), QStringLiteral("Avda. de la Constitución 2222"));
+    EXPECT_EQ(text(t, 1, 5), QStringLiteral("México D.F."));
+    EXPECT_EQ(text(t, 2, 4), "Mataderos  2312");
+    EXPECT_TRUE(t->cell(2, 10).isNull());
+    EXPECT_EQ(text(t, 90, 0), "WOLZA");
+}
+
+TEST(MdbReader, Jet3ColumnTypes) {
+    const TablePtr products = read(kNwind, "Products");
+    ASSERT_TRUE(products);
+    ASSERT_EQ(products->rowCount(), 77);
+    EXPECT_EQ(products->cell(0, 0), Value(int64_t(1)));        // long integer
+    EXPECT_EQ(products->cell(0, 5), Value(Currency{180000}));  // currency 18.0000
+    EXPECT_EQ(text(products, 0, 5), "18");
+    EXPECT_EQ(products->cell(0, 6), Value(int64_t(39)));  // integer
+    EXPECT_EQ(products->cell(0, 9), Value(false));        // yes/no
+    int discontinued = 0;
+    for (int r = 0; r < products->rowCount(); ++r)
+        discontinued += products->cell(r, 9) == Value(true);
+    EXPECT_EQ(discontinued, 8);
+
+    const TablePtr orders = read(kNwind, "Orders");
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(orders->rowCount(), 830);
+    EXPECT_EQ(text(orders, 0, 3), "1994-11-16");  // date/time at midnight
+    EXPECT_EQ(text(orders, 0, 7), "12.75");       // Freight
+    EXPECT_TRUE(orders->cell(1, 11).isNull());    // ShipRegion
+
+    const TablePtr employees = read(kNwind, "Employees");
+    ASSERT_TRUE(employees);
+    EXPECT_EQ(text(employees, 0, 7), "507 - 20th Ave. E.\r\nApt. 2A");
+    EXPECT_TRUE(employees->cell(0, 14).isNull());  // OLE picture: nothing to show
+    EXPECT_TRUE(
+        text(employees, 0, 15).startsWith("Education includes a BA in psychology"));  // memo
+    EXPECT_EQ(employees->columns[15].definedSize, 65535);
+
+    // A table whose name is not ASCII.
+    const TablePtr umsaetze = read(kNwind, QStringLiteral("Umsätze"));
+    ASSERT_TRUE(umsaetze);
+    EXPECT_GT(umsaetze->rowCount(), 0);
+}
+
+TEST(MdbReader, Jet4DatesMemoAndText) {
+    const TablePtr t = read(kDates, "DateTest");
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->rowCount(), 6);
+    EXPECT_EQ(t->columns[5].definedSize, 255);  // Jet 4 stores sizes in bytes of UCS-2
+    const char* expected[6][6] = {
+        {"1", "2021-12-2", "2021-12-2", "2021-12-2", "Hello", "Hello"},
+        {"2", "9999-1-1", "9999-1-1", "9999-1-1", "Year 9999", "Year 1999"},
+        {"3", "1898-1-1", "1899-1-1", "1900-1-1", "Pre-1900 years", "Pre-1900 years"},
+        {"4", "632-1-1", "633-1-1", "634-1-1", "Pre-1000 years", "Pre-1000 years"},
+        {"5", "2021-12-2", "2021-12-2", "2021-12-2", "Escaped new line \\r\\n in field",
+         "Escaped new line \\r\\n in field"},
+        {"6", "2021-12-2", "2021-12-2", "2021-12-2", "New line\r\nin field", "No new line"},
+    };
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(text(t, r, c), QString::fromLatin1(expected[r][c])) << r << "," << c;
+}
+
+TEST(MdbReader, Jet3TextFollowsTheCodePageOfTheFile) {
+    // nwind.mdb with the code page of its header set to 936: the same bytes now read as GBK.
+    // The header is stored encrypted; flipping the bits of the stored value flips the plain
+    // value the same way.
+    QTemporaryDir dir;
+    QByteArray bytes = fileBytes(kNwind);
+    ASSERT_GT(bytes.size(), 0x40);
+    const int change = 1252 ^ 936;
+    bytes[0x3C] = static_cast<char>(bytes[0x3C] ^ (change & 0xFF));
+    bytes[0x3D] = static_cast<char>(bytes[0x3D] ^ (change >> 8));
+    const QString copy = dir.filePath("gbk.mdb");
+    ASSERT_TRUE(writeFile(copy, bytes));
+
+    const auto c = SourceConnection::open(SourceKind::Mdb, copy);
+    ASSERT_TRUE(c->isOpen());
+    const QString umsaetze = decodeCodePage(QByteArray("Ums\xE4tze"), 936);
+    EXPECT_EQ(c->tableNames().last(), umsaetze);
+    EXPECT_TRUE(c->readTable(umsaetze));
+    const TablePtr t = c->readTable("Customers");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(text(t, 1, 5), decodeCodePage(QByteArray("M\xE9xico D.F."), 936));
+    EXPECT_EQ(text(t, 0, 5), "Berlin");
+}
+
+TEST(MdbReader, NamesAndCache) {
+    const auto c = SourceConnection::open(SourceKind::Mdb, kNwind);
+    ASSERT_TRUE(c->isOpen());
+    const TablePtr a = c->readTable("Shippers");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(c->readTable("Shippers").get(), a.get());  // unchanged file: the same table
+    EXPECT_TRUE(c->readTable("shippers"));               // Access names ignore case
+    EXPECT_TRUE(c->readTable("MSysObjects"));            // hidden from the list, still a table
+    QString error;
+    EXPECT_FALSE(c->readTable("Nope", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(c->readTable("[Customers]"));
+}
+
+TEST(MdbReader, FilesThatAreNotDatabases) {
+    QTemporaryDir dir;
+    const QByteArray nwind = fileBytes(kNwind);
+    QByteArray badVersion = nwind;
+    badVersion[0x14] = 0x05;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty.mdb", QByteArray()},
+        {"text.mdb", QByteArray("Standard Jet DB? no, just text").repeated(200)},
+        {"header_only.mdb", nwind.left(4096)},  // signature right, pages missing
+        {"bad_version.mdb", badVersion},
+    };
+    for (const Case& k : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(k.name));
+        ASSERT_TRUE(writeFile(path, k.bytes));
+        const auto c = SourceConnection::open(SourceKind::Mdb, path);
+        EXPECT_FALSE(c->isOpen()) << k.name;
+        EXPECT_FALSE(c->error().isEmpty()) << k.name;
+        EXPECT_FALSE(c->readTable("Customers")) << k.name;
+    }
+    EXPECT_FALSE(SourceConnection::open(SourceKind::Mdb, dir.filePath("missing.mdb"))->isOpen());
+
+    // Cut short: opens or not, but never crashes, and any table read holds what was there.
+    for (int pages : {3, 40, 400, 1000}) {
+        const QString path = dir.filePath(QStringLiteral("cut%1.mdb").arg(pages));
+        ASSERT_TRUE(writeFile(path, nwind.left(pages * 2048)));
+        const auto c = SourceConnection::open(SourceKind::Mdb, path);
+        if (!c->isOpen()) continue;
+        for (const QString& name : c->tableNames()) {
+            if (const TablePtr t = c->readTable(name)) {
+                EXPECT_EQ(t->cells.size() % std::max(1, t->columnCount()), 0u);
+            }
+        }
+    }
+}

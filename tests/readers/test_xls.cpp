@@ -1,0 +1,154 @@
+// The Excel reader against the workbooks that tests/fixtures/make_xls.py wrote (BIFF8 by
+// xlwt, BIFF5 by hand); the expected values are what the script put in.
+#include "platform/readers/xlsclaims.h"
+#include "platform/sourceconnection.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const QString kBook = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/addresses.xls");
+const QString kBiff5 = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/biff5.xls");
+
+QString text(const TablePtr& t, int row, int col) {
+    return valueToText(t->cell(row, col));
+}
+
+QStringList columnNames(const TablePtr& t) {
+    QStringList out;
+    for (const Column& c : t->columns) out << c.name;
+    return out;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+TEST(XlsReader, SheetsColumnsAndValues) {
+    const auto c = SourceConnection::open(SourceKind::Xls, kBook);
+    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+    EXPECT_EQ(c->tableNames(),
+              (QStringList{QStringLiteral("通讯录"), QStringLiteral("空表"), "Sheet3"}));
+
+    const TablePtr t = c->readTable(QStringLiteral("通讯录"));
+    ASSERT_TRUE(t);
+    // The first row names the columns; a blank heading is named by its column number.
+    EXPECT_EQ(
+        columnNames(t),
+        (QStringList{QStringLiteral("邮政编码"), QStringLiteral("通信地址"), QStringLiteral("单位"),
+                     "F4", QStringLiteral("姓名"), QStringLiteral("数量"), QStringLiteral("日期"),
+                     QStringLiteral("时间"), QStringLiteral("时刻"), QStringLiteral("备注")}));
+    ASSERT_EQ(t->rowCount(), 3);
+    const QString expected[3][10] = {
+        {"100080", QStringLiteral("北京市海淀区中关村大街1号"),
+         QStringLiteral("\u3000全角空格单位\u3000"), "x", QStringLiteral(" 张三 "), "12.5",
+         "2021-3-4", "2021-3-4 5:06:07", "10:30:00", QStringLiteral("多行\n文本\t制表")},
+        {"200001", "", QStringLiteral("上海某公司"), "", QStringLiteral("李四"), "-3", "", "", "",
+         ""},
+        {"13912345678", QStringLiteral("广州市天河区"), "", "", QStringLiteral("王五"), "0.1",
+         "1999-12-31", "", "", "a\\b"},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 10; ++col)
+            EXPECT_EQ(text(t, r, col), expected[r][col]) << r << "," << col;
+
+    // Blank cells are null; dates are dates; a text postcode stays text.
+    EXPECT_TRUE(t->cell(1, 1).isNull());
+    EXPECT_TRUE(t->cell(1, 0).isText());
+    EXPECT_EQ(t->cell(0, 6), Value(QDate(2021, 3, 4)));
+    // Sizes: columns holding text (or nothing) 255, numbers and dates 8.
+    const int sizes[] = {255, 255, 255, 255, 255, 8, 8, 8, 255, 255};
+    for (int col = 0; col < 10; ++col) EXPECT_EQ(t->columns[col].definedSize, sizes[col]) << col;
+}
+
+TEST(XlsReader, EmptySheetAndHeadingsThatAreNotText) {
+    const auto c = SourceConnection::open(SourceKind::Xls, kBook);
+    ASSERT_TRUE(c->isOpen());
+    const TablePtr empty = c->readTable(QStringLiteral("空表"));
+    ASSERT_TRUE(empty);  // an empty sheet opens, with nothing in it
+    EXPECT_EQ(empty->columnCount(), 0);
+    EXPECT_EQ(empty->rowCount(), 0);
+
+    const TablePtr t = c->readTable("sheet3");  // sheet names ignore case
+    ASSERT_TRUE(t);
+    EXPECT_EQ(columnNames(t), (QStringList{"2001", "F2", "2020-1-2"}));
+    ASSERT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(text(t, 0, 1), "b");
+
+    QString error;
+    EXPECT_FALSE(c->readTable("Sheet3$", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(XlsReader, Biff5WithCodePage936) {
+    const auto c = SourceConnection::open(SourceKind::Xls, kBiff5);
+    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+    EXPECT_EQ(c->tableNames(), QStringList{QStringLiteral("通讯录")});
+    const TablePtr t = c->readTable(QStringLiteral("通讯录"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(columnNames(t), (QStringList{QStringLiteral("邮编"), QStringLiteral("地址"),
+                                           QStringLiteral("姓名")}));
+    ASSERT_EQ(t->rowCount(), 119);
+    EXPECT_EQ(text(t, 0, 0), "100001");
+    EXPECT_EQ(text(t, 0, 1), QStringLiteral("北京市第1街"));
+    EXPECT_EQ(text(t, 118, 2), QStringLiteral("用户119"));
+}
+
+TEST(XlsReader, FilesThatCannotBeRead) {
+    QTemporaryDir dir;
+    const QByteArray book = fileBytes(kBook);
+    QByteArray biff5 = fileBytes(kBiff5);
+    ASSERT_FALSE(book.isEmpty());
+    // A few bytes claiming a 65 535 x 256 sheet: refused before any cell is allocated.
+    const int dims = biff5.indexOf(QByteArray("\x00\x02\x0A\x00", 4));
+    ASSERT_GT(dims, 0);
+    QByteArray huge = biff5;
+    huge[dims + 6] = '\xFF';
+    huge[dims + 7] = '\xFF';
+    huge[dims + 10] = '\x00';
+    huge[dims + 11] = '\x01';
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty.xls", QByteArray()},
+        {"text.xls", QByteArray("Name,Address\nZhang,Beijing\n")},
+        {"half.xls", book.left(book.size() / 2)},
+        {"header.xls", book.left(512)},
+        {"huge.xls", huge},
+    };
+    for (const Case& k : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(k.name));
+        ASSERT_TRUE(writeFile(path, k.bytes));
+        const auto c = SourceConnection::open(SourceKind::Xls, path);
+        EXPECT_FALSE(c->isOpen()) << k.name;
+        EXPECT_FALSE(c->error().isEmpty()) << k.name;
+        EXPECT_FALSE(c->readTable("Sheet1")) << k.name;
+    }
+    EXPECT_FALSE(SourceConnection::open(SourceKind::Xls, dir.filePath("missing.xls"))->isOpen());
+}
+
+TEST(XlsReader, ClaimsAreReadFromTheWorkbookStream) {
+    // What the size check sees: the used ranges of all sheets (4 x 10 + 0 + 2 x 3 cells).
+    platform::readers::FileSource book(kBook);
+    const auto claims = platform::readers::xlsClaims(book);
+    EXPECT_TRUE(claims.found);
+    EXPECT_EQ(claims.cells, 46u);
+    platform::readers::FileSource biff5(kBiff5);
+    EXPECT_EQ(platform::readers::xlsClaims(biff5).cells, 360u);
+    platform::readers::BufferSource junk(QByteArray(4096, 'x'));
+    EXPECT_FALSE(platform::readers::xlsClaims(junk).found);
+}

@@ -1,0 +1,134 @@
+// The print query (columns by name in List2 order) and the three ways a renderer reads a
+// standard field of the current print record.
+#include "source/printquery.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using source::buildPrintQuery;
+using source::fieldByMap;
+using source::fieldByName;
+using source::labelFieldValue;
+
+namespace {
+
+// 邮政编码 | 通信地址 | 姓名 | name | Name | 金额 | 日期, two records.
+TablePtr addresses() {
+    auto t = std::make_shared<Table>();
+    t->name = "addr";
+    t->columns = {{QStringLiteral("邮政编码"), 6},
+                  {QStringLiteral("通信地址"), 50},
+                  {QStringLiteral("姓名"), 10},
+                  {"name", 10},
+                  {"Name", 10},
+                  {QStringLiteral("金额"), 8},
+                  {QStringLiteral("日期"), 8}};
+    t->cells = {Value(int64_t(100080)), Value(QStringLiteral("  北京市海淀区 ")),
+                Value(QStringLiteral("\u3000张三\u3000 ")), Value("lower"), Value("upper"),
+                Value(12.5), Value(QDate(2021, 3, 4)),
+                // second record: nulls and blanks
+                Value(), Value(QStringLiteral("   ")), Value(QStringLiteral("李四")), Value(),
+                Value(), Value(Currency{123400}), Value()};
+    return t;
+}
+
+}  // namespace
+
+TEST(PrintQuery, SelectsTheListedColumnsInListOrder) {
+    const TablePtr t = addresses();
+    const auto rs = buildPrintQuery(
+        t, {QStringLiteral("姓名"), QStringLiteral("邮政编码"), QStringLiteral("通信地址")},
+        "addr");
+    ASSERT_TRUE(isOpen(rs));
+    EXPECT_EQ(rs->sourceName(), "addr");
+    ASSERT_EQ(rs->fieldCount(), 3);
+    EXPECT_EQ(rs->fieldName(0), QStringLiteral("姓名"));
+    EXPECT_EQ(rs->fieldName(1), QStringLiteral("邮政编码"));
+    EXPECT_EQ(rs->fieldDefinedSize(2), 50);
+    EXPECT_EQ(rs->recordCount(), 2);
+    EXPECT_EQ(rs->absolutePosition(), 1);  // the first record is current
+    EXPECT_EQ(rs->field(1), Value(int64_t(100080)));
+
+    // Exact name first, then ignoring case, as the database matches names.
+    const auto exact = buildPrintQuery(t, {"Name", "name", "NAME"}, "addr");
+    ASSERT_TRUE(isOpen(exact));
+    EXPECT_EQ(valueToText(exact->field(0)), "upper");
+    EXPECT_EQ(valueToText(exact->field(1)), "lower");
+    EXPECT_EQ(valueToText(exact->field(2)), "lower");
+
+    // A name the table lacks, no columns, no table: not open (and not merely empty).
+    EXPECT_FALSE(
+        isOpen(buildPrintQuery(t, {QStringLiteral("姓名"), QStringLiteral("电话")}, "addr")));
+    EXPECT_FALSE(isOpen(buildPrintQuery(t, {}, "addr")));
+    EXPECT_FALSE(isOpen(buildPrintQuery(nullptr, {"name"}, "addr")));
+    EXPECT_FALSE(isOpen(buildPrintQuery(t, {"[name]"}, "addr")));
+
+    // A table without records gives an open, empty recordset.
+    auto none = std::make_shared<Table>(*t);
+    none->cells.clear();
+    const auto empty = buildPrintQuery(none, {"name"}, "addr");
+    ASSERT_TRUE(isOpen(empty));
+    EXPECT_EQ(empty->recordCount(), 0);
+}
+
+TEST(PrintQuery, FieldByMap) {
+    // List2: 邮政编码, 通信地址, 姓名, 金额; List3 pairs them with the standard names.
+    const auto rs = buildPrintQuery(addresses(),
+                                    {QStringLiteral("邮政编码"), QStringLiteral("通信地址"),
+                                     QStringLiteral("姓名"), QStringLiteral("金额")},
+                                    "addr");
+    ASSERT_TRUE(isOpen(rs));
+    const QStringList list3 = {QStringLiteral("邮编"),   QStringLiteral(" 地址 "),
+                               QStringLiteral("人名"),   QStringLiteral("人名"),
+                               QStringLiteral("备用名"), QStringLiteral("单位")};
+    struct Case {
+        QString name;
+        QString first, second;
+    } cases[] = {
+        {QStringLiteral("邮编"), "100080", ""},                        // number; null
+        {QStringLiteral("地址"), QStringLiteral("北京市海淀区"), ""},  // item trimmed; blanks only
+        {QStringLiteral("人名"), QStringLiteral("\u3000张三\u3000"),
+         QStringLiteral("李四")},            // U+3000 stays
+        {QStringLiteral("备用名"), "", ""},  // paired with column 4, which is the last+1: empty
+        {QStringLiteral("单位"), "", ""},    // paired past the last column
+        {QStringLiteral("电话"), "", ""},    // not paired
+        {QStringLiteral(" 地址"), "", ""},   // the name itself is not trimmed
+        {QStringLiteral("地址 "), "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fieldByMap(*rs, list3, c.name), c.first) << c.name.toStdString();
+    ASSERT_TRUE(rs->moveNext());
+    for (const Case& c : cases)
+        EXPECT_EQ(fieldByMap(*rs, list3, c.name), c.second) << c.name.toStdString();
+    // Item j reads column j (金额, a currency, on the second record).
+    EXPECT_EQ(fieldByMap(*rs, {"a", "b", "c", QStringLiteral("金额")}, QStringLiteral("金额")),
+              "12.34");
+
+    ASSERT_TRUE(rs->moveNext());  // EOF: no current record
+    EXPECT_EQ(fieldByMap(*rs, list3, QStringLiteral("人名")), "");
+    EXPECT_EQ(fieldByMap(Recordset(), list3, QStringLiteral("人名")), "");
+}
+
+TEST(PrintQuery, FieldByNameAndTheRendererChoice) {
+    const TablePtr t = addresses();
+    // A class table is read by column name; any other table by the field map.
+    auto classTable = std::make_shared<Recordset>(t, std::vector<int>{}, "aTable");
+    const QStringList list3 = {QStringLiteral("姓名")};
+    EXPECT_EQ(fieldByName(*classTable, QStringLiteral("通信地址")), QStringLiteral("北京市海淀区"));
+    EXPECT_EQ(fieldByName(*classTable, QStringLiteral("日期")), "2021-3-4");
+    EXPECT_EQ(fieldByName(*classTable, "NAME"), "lower");  // ignoring case when no exact match
+    EXPECT_EQ(fieldByName(*classTable, QStringLiteral("人名")), "");  // no such column
+    EXPECT_EQ(labelFieldValue(*classTable, list3, QStringLiteral("姓名")),
+              QStringLiteral("\u3000张三\u3000"));
+
+    for (const char* name : {"aTable", "bTable", "cTable", "dTable"})
+        EXPECT_TRUE(source::isClassTable(name)) << name;
+    for (const char* name : {"atable", "ATable", "eTable", "aTable ", "", "[aTable]"})
+        EXPECT_FALSE(source::isClassTable(QString::fromLatin1(name))) << name;
+
+    // The same columns behind a user's table that is no class table: by the map, so item 0
+    // (姓名) reads column 0.
+    auto userTable = std::make_shared<Recordset>(t, std::vector<int>{}, "atable");
+    EXPECT_EQ(labelFieldValue(*userTable, list3, QStringLiteral("姓名")), "100080");
+    EXPECT_EQ(labelFieldValue(*userTable, {}, QStringLiteral("姓名")), "");
+}
