@@ -1,5 +1,7 @@
 #include "app/appstate.h"
 
+#include "source/printquery.h"
+
 namespace app {
 
 const QStringList& standardFields() {
@@ -24,6 +26,22 @@ void resetState() {
     s = AppState();
     s.ownDbConnection = db;
     s.appFolder = folder;
+}
+
+}  // namespace app
+
+namespace app {
+
+QString mappedFieldValue(const QString& name) {
+    const AppState& s = state();
+    if (!platform::isOpen(s.printRecordset)) return QString();
+    return source::fieldByMap(*s.printRecordset, s.list3, name);
+}
+
+QString labelFieldValue(const QString& name) {
+    const AppState& s = state();
+    if (!platform::isOpen(s.printRecordset)) return QString();
+    return source::labelFieldValue(*s.printRecordset, s.list3, name);
 }
 
 }  // namespace app

@@ -1,6 +1,9 @@
 #include "app/mainfm1.h"
 
 #include "app/appstate.h"
+#include "app/printmenu.h"
+#include "source/fieldmap.h"
+#include "source/opensource.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
@@ -73,16 +76,22 @@ mainFm1::mainFm1() : Form(QStringLiteral("mainFm1")) {
 
     List1 = checkList(Frame1, QStringLiteral("List1"), 120, 240, 2295, 2580);
     const char* colCaptions[] = {">", ">>", "<", "<<"};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         Command3[i] = button(Frame1, QStringLiteral("Command3(%1)").arg(i),
                              QString::fromLatin1(colCaptions[i]), 2640, 360 + 360 * i, 615, 255);
+        connect(Command3[i], &QPushButton::clicked, this, [this, i] { source::moveColumns(*this, i); });
+    }
     List2 = checkList(Frame1, QStringLiteral("List2"), 3480, 240, 2295, 2160);
     List3 = checkList(Frame1, QStringLiteral("List3"), 5880, 240, 2295, 2160);
     Command5 = button(Frame1, QStringLiteral("Command5"), QStringLiteral("确认"), 5160, 2520, 1215, 375);
+    connect(Command5, &QPushButton::clicked, this, [this] { source::confirmFieldMap(*this); });
     const char* fieldCaptions[] = {"<", "<<", ">", ">>"};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         Command8[i] = button(Frame1, QStringLiteral("Command8(%1)").arg(i),
                              QString::fromLatin1(fieldCaptions[i]), 8400, 360 + 360 * i, 615, 255);
+        connect(Command8[i], &QPushButton::clicked, this,
+                [this, i] { source::moveStandardNames(*this, i); });
+    }
     List4 = checkList(Frame1, QStringLiteral("List4"), 9240, 240, 2295, 2580);
     List4->setItems(app::standardFields());
 
@@ -150,7 +159,7 @@ void mainFm1::Form_Load() {
     syncFieldMap();
 }
 
-void mainFm1::Form_Activate() {}
+void mainFm1::Form_Activate() { source::activationRebuild(); }
 
 void mainFm1::Command1_Click(int index) {
     const platform::RecordsetPtr& rs = app::state().browseRecordset;
@@ -165,10 +174,10 @@ void mainFm1::Command1_Click(int index) {
     Text1->setText(QStringLiteral("%1/%2").arg(rs->absolutePosition()).arg(rs->recordCount()));
 }
 
-void mainFm1::openFileMDB_Click() {}
-void mainFm1::openFileXLS_Click() {}
-void mainFm1::openFileDBF_Click() {}
-void mainFm1::printA_Click(int) {}
+void mainFm1::openFileMDB_Click() { source::openMdb(*this); }
+void mainFm1::openFileXLS_Click() { source::openXls(*this); }
+void mainFm1::openFileDBF_Click() { source::openDbf(*this); }
+void mainFm1::printA_Click(int item) { choosePrintWindow(static_cast<PrintChoice>(item)); }
 void mainFm1::help_a_Click() {}
 
 void mainFm1::exitA1_Click() {

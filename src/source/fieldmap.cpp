@@ -1,0 +1,110 @@
+#include "source/fieldmap.h"
+
+#include "app/appstate.h"
+#include "app/mainfm1.h"
+#include "app/printfm2.h"
+#include "app/stateevents.h"
+#include "platform/dialogs.h"
+#include "platform/sourceconnection.h"
+#include "source/opensource.h"
+#include "source/printquery.h"
+
+namespace source {
+
+namespace {
+
+// Appends the checked items of `from` (top to bottom) to `to`, unchecked, and removes them.
+void moveChecked(platform::CheckList* from, platform::CheckList* to) {
+    QStringList moved;
+    for (int i = 0; i < from->count(); ++i)
+        if (from->isChecked(i)) moved << from->item(i)->text();
+    for (int i = from->count() - 1; i >= 0; --i)
+        if (from->isChecked(i)) delete from->takeItem(i);
+    for (const QString& t : moved) to->addCheckItem(t);
+}
+
+void moveAll(platform::CheckList* from, platform::CheckList* to) {
+    for (const QString& t : from->items()) to->addCheckItem(t);
+    from->clear();
+}
+
+void info(const QString& text) {
+    platform::dialogs().messageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::None,
+                                   QStringLiteral("信息提示"));
+}
+
+}  // namespace
+
+void moveColumns(mainFm1& w, int index) {
+    switch (index) {
+        case 0: moveChecked(w.List1, w.List2); break;
+        case 1: moveAll(w.List1, w.List2); break;
+        case 2: moveChecked(w.List2, w.List1); break;
+        case 3: {
+            const platform::RecordsetPtr& rs = app::state().browseRecordset;
+            if (!platform::isOpen(rs)) return;
+            w.List1->clear();
+            w.List2->clear();
+            for (int i = 0; i < rs->fieldCount(); ++i) w.List1->addCheckItem(rs->fieldName(i));
+            break;
+        }
+        default: return;
+    }
+    w.syncFieldMap();
+}
+
+void moveStandardNames(mainFm1& w, int index) {
+    switch (index) {
+        case 0: moveChecked(w.List4, w.List3); break;
+        case 1: moveAll(w.List4, w.List3); break;
+        case 2: moveChecked(w.List3, w.List4); break;
+        case 3:
+            w.List3->clear();
+            w.List4->setItems(app::standardFields());
+            break;
+        default: return;
+    }
+    w.syncFieldMap();
+}
+
+void buildPrintRecordset() {
+    const app::AppState& s = app::state();
+    platform::TablePtr table = readSourceTable(s.sourceTable);
+    app::setPrintRecordset(table ? buildPrintQuery(table, s.list2, s.sourceTable)
+                                 : std::make_shared<platform::Recordset>());
+}
+
+void openMappedRecords() {
+    app::AppState& s = app::state();
+    s.currentTable = s.sourceTable;
+    if (s.list2.isEmpty()) return;
+    buildPrintRecordset();
+}
+
+void activationRebuild() {
+    if (app::state().labelWindowReturned == 0) return;
+    openMappedRecords();
+}
+
+void confirmFieldMap(mainFm1& w) {
+    app::AppState& s = app::state();
+    w.syncFieldMap();
+    if (s.list2.size() != s.list3.size()) {
+        info(QStringLiteral("所选对应项个数不等！"));
+        return;
+    }
+    s.currentTable = s.sourceTable;
+    if (s.list2.isEmpty()) return;
+    buildPrintRecordset();
+    if (!platform::isOpen(s.printRecordset)) {
+        info(QStringLiteral("数据库没打开！"));
+        return;
+    }
+    if (s.printRecordset->recordCount() == 0) {
+        info(QStringLiteral("空库！"));
+        return;
+    }
+    platform::forms().show<printFm2>();
+}
+
+}  // namespace source

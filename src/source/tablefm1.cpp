@@ -1,0 +1,77 @@
+#include "source/tablefm1.h"
+
+#include "app/appstate.h"
+#include "app/mainfm1.h"
+#include "platform/dialogs.h"
+#include "platform/pointer.h"
+#include "platform/sourceconnection.h"
+#include "platform/twips.h"
+#include "source/opensource.h"
+
+#include <QApplication>
+
+using platform::placeTwips;
+
+tableFm1::tableFm1() : Form(QStringLiteral("tableFm1")) {
+    setWindowTitle(QStringLiteral("选择表"));
+    setBorder(Border::FixedToolWindow, false);
+    QWidget* c = client();
+    List1 = new QListWidget(c);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(List1, 240, 240, 2775, 2760);
+    Command2 = new QPushButton(QStringLiteral("确认"), c);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    placeTwips(Command2, 960, 3120, 1095, 375);
+    Command1 = new QPushButton(QStringLiteral("返回"), c);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    placeTwips(Command1, 2040, 3120, 975, 375);
+    Picture1 = new QFrame(c);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAutoFillBackground(true);
+    Picture1->setStyleSheet(QStringLiteral("background-color: #C0FFFF;"));
+    placeTwips(Picture1, 240, 3600, 2775, 495);
+    Label1 = new QLabel(Picture1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    platform::moveTwips(Label1, 120, 120);
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    setTwipsSize(3285, 4275);
+}
+
+void tableFm1::Form_Load() {
+    centreOnScreen();
+    Picture1->hide();
+    fillTableList();
+}
+
+void tableFm1::fillTableList() {
+    List1->clear();
+    const app::AppState& s = app::state();
+    if (s.sourceConnection && s.sourceConnection->isOpen()) List1->addItems(s.sourceConnection->tableNames());
+}
+
+void tableFm1::Command2_Click() {
+    QListWidgetItem* item = List1->currentItem();
+    if (List1->count() == 0 || !item || !item->isSelected()) return;
+    const QString name = item->text();
+    mainFm1* main = platform::forms().find<mainFm1>();
+    Label1->setText(QStringLiteral("正在打开数据库,请等待..."));
+    Label1->adjustSize();
+    Picture1->show();
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    Picture1->repaint();
+    const bool opened = source::openChosenTable(name);
+    if (opened && main) {
+        if (app::state().sourceKind != QLatin1String("mdb"))
+            main->showSourceCaption(QStringLiteral("XLS数据\\") + app::state().xlsFileTitle);
+        source::showOpenedTable(*main);
+    }
+    if (!opened)
+        platform::dialogs().messageBox(QStringLiteral("数据库没有打开，请重试"), platform::MsgButtons::Ok,
+                                       platform::MsgIcon::None, QStringLiteral("信息提示"));
+    closeForm();
+}
+
+void tableFm1::Command1_Click() { closeForm(); }

@@ -1,0 +1,307 @@
+// Opening sources from the main window's menus, the table chooser and the field map, driven
+// through the controls with scripted dialogs.
+#include "app/mainfm1.h"
+#include "app/printfm2.h"
+#include "platform/sourceconnection.h"
+#include "source/tablefm1.h"
+#include "support/apptest.h"
+#include "support/dbfwriter.h"
+#include "support/qtprint.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+using platform::OpenFileResult;
+
+namespace {
+
+class OpenSource : public AppTest {
+protected:
+    mainFm1* main() { return platform::forms().show<mainFm1>(); }
+    void choose(const QString& path) {
+        dlg->openAnswers.push_back(OpenFileResult{path, QFileInfo(path).fileName()});
+    }
+    void trigger(const char* action) { main()->findChild<QAction*>(action)->trigger(); }
+    // Selects `item` in the open chooser and presses 确认.
+    void chooseTable(const QString& item) {
+        tableFm1* c = platform::forms().find<tableFm1>();
+        ASSERT_NE(c, nullptr);
+        const auto found = c->List1->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << item.toStdString();
+        c->List1->setCurrentItem(found[0]);
+        c->Command2->click();
+    }
+    // Checks the items of a list by their text.
+    static void check(platform::CheckList* list, const QStringList& texts) {
+        for (int i = 0; i < list->count(); ++i)
+            if (texts.contains(list->item(i)->text())) list->setChecked(i, true);
+    }
+    QString writeDbf(const QString& name) {
+        testsupport::DbfWriter w(0x03, 0x7A);
+        w.field("YZBM", 'C', 6).field(testsupport::gbk(QStringLiteral("地址")), 'C', 40)
+            .field(testsupport::gbk(QStringLiteral("姓名")), 'C', 10);
+        w.record({"100080", testsupport::gbk(QStringLiteral("北京市海淀区")), testsupport::gbk(QStringLiteral("张三"))});
+        w.record({"200001", testsupport::gbk(QStringLiteral("上海市")), testsupport::gbk(QStringLiteral("李四"))});
+        const QString path = QDir(folder->path()).filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(w.bytes());
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(OpenSource, AccessFileThroughTheChooser) {
+    choose(sharedFixture("nwind.mdb"));
+    trigger("openFileMDB");
+    const auto& request = dlg->lastOpenRequest;
+    EXPECT_EQ(request.title, "选择目标文件");
+    EXPECT_EQ(request.filterIndex, 2);
+    EXPECT_EQ(request.filters.size(), 2);
+    EXPECT_TRUE(request.filters[0].startsWith("所有文件"));
+    EXPECT_TRUE(request.filters[1].startsWith("mdb文件"));
+    EXPECT_TRUE(request.mustExist);
+    EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb");
+    EXPECT_EQ(app::state().sourceKind, "mdb");
+
+    tableFm1* chooser = platform::forms().find<tableFm1>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->windowTitle(), "选择表");
+    EXPECT_EQ(chooser->List1->count(), 9);  // the MSys tables are not listed
+    EXPECT_TRUE(chooser->List1->findItems("MSysObjects", Qt::MatchExactly).isEmpty());
+
+    // 确认 with nothing selected does nothing and the chooser stays.
+    chooser->Command2->click();
+    EXPECT_EQ(platform::forms().find<tableFm1>(), chooser);
+
+    chooseTable("Customers");
+    EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
+    EXPECT_EQ(app::state().sourceTable, "Customers");
+    EXPECT_EQ(app::state().currentTable, "Customers");
+    EXPECT_EQ(main()->Text1->text(), "1/91");
+    EXPECT_EQ(main()->List1->items().first(), "CustomerID");
+    EXPECT_EQ(main()->List1->count(), main()->DataGrid1->model()->columnCount());
+    EXPECT_EQ(main()->DataGrid1->model()->rowCount(), 91);
+    EXPECT_EQ(main()->DataGrid1->model()->flags(main()->DataGrid1->model()->index(0, 0)) &
+                  Qt::ItemIsEditable,
+              0);
+}
+
+TEST_F(OpenSource, WorkbookSheetAndDbaseTable) {
+    choose(testFixture("addresses.xls"));
+    trigger("openFileXLS");
+    EXPECT_EQ(app::state().sourceKind, "xls");
+    tableFm1* chooser = platform::forms().find<tableFm1>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->List1->item(0)->text(), "通讯录");
+    chooseTable("通讯录");
+    EXPECT_EQ(app::state().sourceTable, "[通讯录$]");
+    EXPECT_EQ(main()->Label1->text(), "XLS数据\\addresses.xls");
+    EXPECT_EQ(main()->Text1->text(), "1/3");
+    EXPECT_EQ(main()->List1->item(0)->text(), "邮政编码");
+
+    // A dBase table: no chooser; named by the file name without its last extension.
+    const QString dbf = writeDbf("通讯.录.dbf");
+    choose(dbf);
+    trigger("openFileDBF");
+    EXPECT_EQ(app::state().sourceTable, "通讯.录");
+    EXPECT_EQ(app::state().sourceFolder, folder->path());
+    EXPECT_EQ(app::state().sourceKind, "xls");  // the dBase open leaves it
+    EXPECT_EQ(main()->Label1->text(), "DBF数据\\通讯.录.dbf");
+    EXPECT_EQ(main()->Text1->text(), "1/2");
+    EXPECT_EQ(main()->List1->items(), (QStringList{"YZBM", "地址", "姓名"}));
+    EXPECT_FALSE(main()->Picture1->isVisible());
+}
+
+TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
+    choose(sharedFixture("nwind.mdb"));
+    trigger("openFileMDB");
+    chooseTable("Shippers");
+    const QStringList columns = main()->List1->items();
+    const QString position = main()->Text1->text();
+
+    const QString bogus = QDir(folder->path()).filePath("bogus.mdb");
+    QFile f(bogus);
+    f.open(QIODevice::WriteOnly);
+    f.write("not an access file");
+    f.close();
+    for (const char* action : {"openFileMDB", "openFileXLS", "openFileDBF"}) {
+        dlg->clear();
+        choose(bogus);
+        trigger(action);
+        EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试！"}) << action;
+        EXPECT_EQ(dlg->shown.back().title, "信息提示");
+        EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb") << action;
+        EXPECT_EQ(main()->List1->items(), columns);
+        EXPECT_EQ(main()->Text1->text(), position);
+        EXPECT_EQ(app::state().sourceTable, "Shippers");
+        EXPECT_EQ(app::state().sourceKind, "mdb");
+        EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
+    }
+    // A cancelled dialog changes nothing either (the Excel open included).
+    trigger("openFileXLS");
+    EXPECT_EQ(app::state().sourceKind, "mdb");
+}
+
+TEST_F(OpenSource, ChooserOpenForAnotherSourceIsRefreshed) {
+    choose(sharedFixture("nwind.mdb"));
+    trigger("openFileMDB");
+    choose(testFixture("addresses.xls"));
+    trigger("openFileXLS");
+    tableFm1* chooser = platform::forms().find<tableFm1>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->List1->count(), 3);
+    chooseTable("通讯录");
+    EXPECT_EQ(app::state().sourceTable, "[通讯录$]");
+}
+
+TEST_F(OpenSource, ListMoves) {
+    choose(sharedFixture("nwind.mdb"));
+    trigger("openFileMDB");
+    chooseTable("Shippers");  // ShipperID, CompanyName, Phone
+    mainFm1* w = main();
+    const QStringList fields = app::standardFields();
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QStringList list1, list2;
+    } columnCases[] = {
+        {"> nothing checked", [&] { w->Command3[0]->click(); }, {"ShipperID", "CompanyName", "Phone"}, {}},
+        {"> two checked", [&] { check(w->List1, {"Phone", "ShipperID"}); w->Command3[0]->click(); },
+         {"CompanyName"}, {"ShipperID", "Phone"}},
+        {"< back", [&] { check(w->List2, {"ShipperID"}); w->Command3[2]->click(); },
+         {"CompanyName", "ShipperID"}, {"Phone"}},
+        {">> all", [&] { w->Command3[1]->click(); }, {}, {"Phone", "CompanyName", "ShipperID"}},
+        {">> on empty", [&] { w->Command3[1]->click(); }, {}, {"Phone", "CompanyName", "ShipperID"}},
+        {"<< reset", [&] { w->Command3[3]->click(); }, {"ShipperID", "CompanyName", "Phone"}, {}},
+    };
+    for (const auto& c : columnCases) {
+        c.act();
+        EXPECT_EQ(w->List1->items(), c.list1) << c.what;
+        EXPECT_EQ(w->List2->items(), c.list2) << c.what;
+        for (int i = 0; i < w->List2->count(); ++i) EXPECT_FALSE(w->List2->isChecked(i));
+    }
+    EXPECT_EQ(w->List4->items(), fields);  // the column moves leave the standard names alone
+
+    check(w->List4, {"邮编"});
+    w->Command8[0]->click();
+    EXPECT_EQ(w->List3->items(), QStringList{"邮编"});
+    check(w->List3, {"邮编"});
+    w->Command8[2]->click();
+    EXPECT_EQ(w->List3->count(), 0);
+    EXPECT_EQ(w->List4->items().last(), "邮编");  // back at the end
+    w->Command8[1]->click();
+    EXPECT_EQ(w->List4->count(), 0);
+    EXPECT_EQ(w->List3->count(), 13);
+    w->Command8[3]->click();
+    EXPECT_EQ(w->List4->items(), fields);
+    EXPECT_EQ(w->List3->count(), 0);
+    EXPECT_EQ(w->List1->count(), 3);  // and the reset leaves the columns alone
+
+    // The shared field map follows the lists; a new table empties List2 but keeps List3.
+    check(w->List1, {"CompanyName"});
+    w->Command3[0]->click();
+    check(w->List4, {"单位"});
+    w->Command8[0]->click();
+    EXPECT_EQ(app::state().list2, QStringList{"CompanyName"});
+    EXPECT_EQ(app::state().list3, QStringList{"单位"});
+    choose(sharedFixture("nwind.mdb"));
+    trigger("openFileMDB");
+    chooseTable("Customers");
+    EXPECT_TRUE(app::state().list2.isEmpty());
+    EXPECT_EQ(app::state().list3, QStringList{"单位"});
+}
+
+TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
+    mainFm1* w = main();
+    // Nothing paired: no message, nothing built.
+    w->Command5->click();
+    EXPECT_TRUE(dlg->messages().isEmpty());
+    EXPECT_FALSE(app::state().printRecordset);
+
+    choose(sharedFixture("nwind.mdb"));
+    trigger("openFileMDB");
+    chooseTable("Customers");
+    check(w->List1, {"PostalCode", "Address", "CompanyName"});
+    w->Command3[0]->click();  // CompanyName, Address, PostalCode in list order
+    for (const char* field : {"单位", "地址"}) {
+        check(w->List4, {QString::fromUtf8(field)});
+        w->Command8[0]->click();
+    }
+    app::state().currentTable = "before";
+    w->Command5->click();
+    EXPECT_EQ(dlg->messages(), QStringList{"所选对应项个数不等！"});
+    EXPECT_EQ(app::state().currentTable, "before");
+    EXPECT_FALSE(app::state().printRecordset);
+
+    check(w->List4, {"邮编"});
+    w->Command8[0]->click();
+    dlg->clear();
+    w->Command5->click();
+    EXPECT_TRUE(dlg->messages().isEmpty());
+    ASSERT_NE(platform::forms().find<printFm2>(), nullptr);
+    const auto& rs = app::state().printRecordset;
+    ASSERT_TRUE(platform::hasRecords(rs));
+    EXPECT_EQ(rs->recordCount(), 91);
+    EXPECT_EQ(rs->fieldName(0), "CompanyName");
+    EXPECT_EQ(app::mappedFieldValue("单位"), "Alfreds Futterkiste");
+    EXPECT_EQ(app::mappedFieldValue("地址"), "Obere Str. 57");
+    EXPECT_EQ(app::mappedFieldValue("邮编"), "12209");
+    EXPECT_EQ(app::mappedFieldValue("人名"), "");
+
+    // A paired column that the table lacks: the query does not open.
+    w->List2->addCheckItem("NoSuchColumn");
+    w->List3->addCheckItem("部门");
+    dlg->clear();
+    w->Command5->click();
+    EXPECT_EQ(dlg->messages(), QStringList{"数据库没打开！"});
+    EXPECT_FALSE(platform::isOpen(app::state().printRecordset));
+
+    // An empty table: "空库！".
+    const QString path = QDir(folder->path()).filePath("empty.dbf");
+    testsupport::DbfWriter empty(0x03, 0);
+    empty.field("NAME", 'C', 10);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(empty.bytes());
+    f.close();
+    choose(path);
+    trigger("openFileDBF");
+    EXPECT_EQ(w->Text1->text(), "0");
+    w->Command3[1]->click();
+    w->Command8[3]->click();
+    check(w->List4, {"人名"});
+    w->Command8[0]->click();
+    dlg->clear();
+    w->Command5->click();
+    EXPECT_EQ(dlg->messages(), QStringList{"空库！"});
+}
+
+TEST_F(OpenSource, ActivationRebuildsOnceTheLabelWindowWasLeft) {
+    mainFm1* w = main();
+    choose(sharedFixture("nwind.mdb"));
+    trigger("openFileMDB");
+    chooseTable("Shippers");
+    w->Command3[1]->click();
+    check(w->List4, {"邮编", "地址", "单位"});
+    w->Command8[0]->click();
+    w->Command5->click();
+    const auto built = app::state().printRecordset;
+    ASSERT_TRUE(platform::hasRecords(built));
+
+    // Returning to the main window rebuilds nothing until the label window was left with 返回.
+    platform::forms().activate(platform::forms().find<printFm2>());
+    platform::forms().activate(w);
+    EXPECT_EQ(app::state().printRecordset, built);
+
+    app::state().labelWindowReturned = 1;
+    app::state().currentTable = "bTable";
+    platform::forms().activate(platform::forms().find<printFm2>());
+    platform::forms().activate(w);
+    EXPECT_NE(app::state().printRecordset, built);
+    EXPECT_EQ(app::state().printRecordset->recordCount(), 3);
+    EXPECT_EQ(app::state().currentTable, "Shippers");
+}
