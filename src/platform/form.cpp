@@ -20,6 +20,7 @@ void raiseWindow(QWidget* w) {
 // Outer frame of a window in pixels (borders and caption) that the twips sizes include.
 constexpr int kFrameWidthPx = 4;
 constexpr int kFrameHeightPx = 31;
+constexpr int kControlMarginPx = 4;
 }  // namespace
 
 Form::Form(const QString& name, QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
@@ -39,8 +40,15 @@ void Form::setTwipsSize(int width, int height) {
     // The client area below the menu bar keeps the height the layout gives it; the menu bar
     // lies inside the Qt window.
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    const QSize size(std::max(1, twipsToPixels(width) - kFrameWidthPx),
-                     std::max(1, twipsToPixels(height) - kFrameHeightPx + menuHeight));
+    QSize size(std::max(1, twipsToPixels(width) - kFrameWidthPx),
+               std::max(1, twipsToPixels(height) - kFrameHeightPx + menuHeight));
+    // Never cut off a control the layout places near the bottom or right edge: the outer
+    // sizes assumed a thinner frame than this platform's.
+    const QRect used = client_->childrenRect();
+    if (!used.isEmpty()) {
+        size.setWidth(std::max(size.width(), used.right() + 1 + kControlMarginPx));
+        size.setHeight(std::max(size.height(), used.bottom() + 1 + kControlMarginPx + menuHeight));
+    }
     if (fixed_) setFixedSize(size);
     else resize(size);
 }
