@@ -39,8 +39,10 @@ void Form::setTwipsSize(int width, int height) {
     // The client area below the menu bar keeps the height the layout gives it; the menu bar
     // lies inside the Qt window.
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    const QSize size(std::max(1, twipsToPixels(width) - kFrameWidthPx),
-                     std::max(1, twipsToPixels(height) - kFrameHeightPx + menuHeight));
+    const int frameWidth = frameless_ ? 0 : kFrameWidthPx;
+    const int frameHeight = frameless_ ? 0 : kFrameHeightPx;
+    const QSize size(std::max(1, twipsToPixels(width) - frameWidth),
+                     std::max(1, twipsToPixels(height) - frameHeight + menuHeight));
     if (fixed_) setFixedSize(size);
     else resize(size);
 }
@@ -58,6 +60,7 @@ void Form::centreOnScreen() {
 
 void Form::setBorder(Border border, bool showInTaskbar) {
     Qt::WindowFlags flags = Qt::Window;
+    frameless_ = false;
     switch (border) {
         case Border::Sizable:
             flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -72,8 +75,13 @@ void Form::setBorder(Border border, bool showInTaskbar) {
             flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
             fixed_ = true;
             break;
+        case Border::None:
+            flags |= Qt::FramelessWindowHint;
+            fixed_ = true;
+            frameless_ = true;
+            break;
     }
-    if (!showInTaskbar && border == Border::Sizable) flags |= Qt::Tool;
+    if (!showInTaskbar && (border == Border::Sizable || border == Border::None)) flags |= Qt::Tool;
     setWindowFlags(flags);
     if (twipsWidth_ > 0) setTwipsSize(twipsWidth_, twipsHeight_);
 }
