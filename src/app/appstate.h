@@ -2,6 +2,7 @@
 // them, grouped as the program uses it. One instance for the run (state()); tests reset it.
 #pragma once
 
+#include "envelopes/envelopestate.h"
 #include "layout/layoutstate.h"
 #include "platform/owndb.h"
 #include "platform/recordset.h"
@@ -53,6 +54,8 @@ struct AppState {
 
     // Layout model (shared by the label, envelope and address-book windows).
     layout::LayoutState layout;
+    // The envelope window's own layout, postcode boxes and flags.
+    envelopes::EnvelopeState envelope;
 
     // Receiver settings and label texts.
     int receiverMode = 0;
@@ -61,6 +64,9 @@ struct AppState {
     QString appendix1Text;
     QString appendix2Text;
     QString layoutTag;
+
+    // Title of the tabular address books (formats 2 and 3).
+    QString bookTitle;
 
     // Saved layouts of the window activated last.
     platform::RecordsetPtr layoutRecordset;

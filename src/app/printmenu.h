@@ -5,3 +5,6 @@
 enum class PrintChoice { Labels = 1, Envelopes, Book1, Book2, Book3 };
 
 void choosePrintWindow(PrintChoice choice);
+
+// Connects the windows that return to the print menu; called once at start.
+void installPrintMenuHooks();

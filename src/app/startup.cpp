@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/mainfm1.h"
+#include "app/printmenu.h"
 #include "platform/canvasfont.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
@@ -31,6 +32,7 @@ int runProgram(int argc, char** argv) {
     // The Windows face names of the layouts draw with the installed Chinese faces.
     platform::installFontSubstitutions();
     if (!openOwnDatabase()) return 1;
+    installPrintMenuHooks();
     platform::forms().show<mainFm1>();
     return application.exec();
 }

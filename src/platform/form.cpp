@@ -40,8 +40,10 @@ void Form::setTwipsSize(int width, int height) {
     // The client area below the menu bar keeps the height the layout gives it; the menu bar
     // lies inside the Qt window.
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    QSize size(std::max(1, twipsToPixels(width) - kFrameWidthPx),
-               std::max(1, twipsToPixels(height) - kFrameHeightPx + menuHeight));
+    const int frameWidth = frameless_ ? 0 : kFrameWidthPx;
+    const int frameHeight = frameless_ ? 0 : kFrameHeightPx;
+    QSize size(std::max(1, twipsToPixels(width) - frameWidth),
+               std::max(1, twipsToPixels(height) - frameHeight + menuHeight));
     // Never cut off a control the layout places near the bottom or right edge: the outer
     // sizes assumed a thinner frame than this platform's.
     const QRect used = client_->childrenRect();
@@ -66,6 +68,7 @@ void Form::centreOnScreen() {
 
 void Form::setBorder(Border border, bool showInTaskbar) {
     Qt::WindowFlags flags = Qt::Window;
+    frameless_ = false;
     switch (border) {
         case Border::Sizable:
             flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -80,8 +83,13 @@ void Form::setBorder(Border border, bool showInTaskbar) {
             flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
             fixed_ = true;
             break;
+        case Border::None:
+            flags |= Qt::FramelessWindowHint;
+            fixed_ = true;
+            frameless_ = true;
+            break;
     }
-    if (!showInTaskbar && border == Border::Sizable) flags |= Qt::Tool;
+    if (!showInTaskbar && (border == Border::Sizable || border == Border::None)) flags |= Qt::Tool;
     setWindowFlags(flags);
     if (twipsWidth_ > 0) setTwipsSize(twipsWidth_, twipsHeight_);
 }

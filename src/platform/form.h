@@ -19,7 +19,8 @@ namespace platform {
 class Form : public QMainWindow {
     Q_OBJECT
 public:
-    enum class Border { Sizable, FixedDialog, FixedToolWindow };
+    // None: no title bar and no close box (the twips size is then all client area).
+    enum class Border { Sizable, FixedDialog, FixedToolWindow, None };
 
     explicit Form(const QString& name, QWidget* parent = nullptr);
     ~Form() override;
@@ -57,6 +58,7 @@ private:
     int twipsLeft_ = 0;
     int twipsTop_ = 0;
     bool fixed_ = false;
+    bool frameless_ = false;
 };
 
 class FormRegistry {

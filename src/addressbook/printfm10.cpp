@@ -1,0 +1,3 @@
+#include "addressbook/printfm10.h"
+
+printFm10::printFm10() : TabularBookWindow(addressbook::format2Variant()) {}

@@ -1,0 +1,101 @@
+// The format-1 address-book window "打印通讯录（格式1）浏览": every record of the print records
+// as a two-column block of captions and values, ten blocks a page by default, previewed one
+// page at a time and printed on the program's printer. Its layout is the shared layout state.
+#pragma once
+
+#include "addressbook/book1layout.h"
+#include "platform/form.h"
+#include "platform/previewcanvas.h"
+#include "platform/textitemfont.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include <array>
+
+class printFm4 : public platform::Form {
+    Q_OBJECT
+public:
+    printFm4();
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // Scaling over fonts 1 and 2, the page and its five layout pairs.
+    void sf4_Setup();
+    void sf4_Setup2();
+    // Draws page pageIndex on Picture2 (the caller clears it).
+    void printA();
+    // The activation's redraw: sf4_Setup, sf4_Setup2, Picture2 cleared, printA.
+    void redrawPage();
+
+    // Called by the print menu when this window is open and the print records were rebuilt:
+    // this window's records per page go to the new records and its page range is clamped.
+    void printRecordsRebuilt();
+    // The records per page this window set last (its load, its records-per-page commands).
+    int ownRecordsPerPage = 10;
+
+    void Combo1_Click();
+    void HScroll1_Change();
+    void VScroll1_Change();
+    // Toolbar and bottom bar.
+    void Command13_Click();           // 记录数/页
+    void Command10_Click(int index);  // "<<", "<", ">", ">>"
+    void Command11_Click();           // 打印测试
+    void Command12_Click();           // 打印
+    void Command7_Click();            // 打印范围
+    void Command17_Click();           // 数据显示
+    void Command6_Click();            // 返回
+    // Menus.
+    void title_word2_Click();
+    void content_font2_Click();
+    void sizeA3_Click();
+    void sizeA4_Click();
+    void sizeA5_Click();
+    void sizeB4_Click();
+    void sizeB5_Click();
+    void sf100_Click();
+    void sf75_Click();
+    void sf50_Click();
+    void sf35_Click();
+    void rule9_Click();
+    void rule10_Click();
+    void rule11_Click();
+    void adjust1_Click();
+
+    QToolBar* Toolbar1;
+    QComboBox* Combo1;
+    QLineEdit* Text11;  // paper
+    QLineEdit* Text1;   // zoom
+    QLineEdit* Text12;  // records per page
+    QPushButton* Command13;
+    platform::PictureBox* Picture1;
+    platform::PictureBox* Picture2;
+    QFrame* Picture3;
+    QLabel* Label1;
+    QScrollBar* HScroll1;
+    QScrollBar* VScroll1;
+    QFrame* Frame1;    // the bottom bar
+    QLineEdit* Text6;  // end page
+    QLineEdit* Text7;  // start page
+    QLineEdit* Text8;  // current page
+    std::array<QPushButton*, 4> Command10;
+    QPushButton* Command11;
+    QPushButton* Command12;
+    QPushButton* Command7;
+    QPushButton* Command17;
+    QPushButton* Command6;
+
+    // The fonts the caption and value font dialogs open on (index 1 and 2; 0 unused).
+    std::array<platform::TextItemFont, 3> CommonDialog{};
+
+private:
+    void showPage();
+    void writePageTexts();
+
+    addressbook::Book1Page page_;
+};

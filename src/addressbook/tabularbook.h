@@ -1,0 +1,135 @@
+// The tabular address books, format 2 (printFm10, 邮政) and format 3 (printFm11, 电信): one
+// window design, a ruled table of the print records on A4 landscape, 45 rows a page by
+// default, under the book title. Each window keeps its own table layout; the title is shared.
+#pragma once
+
+#include "platform/form.h"
+#include "platform/previewcanvas.h"
+#include "platform/textitemfont.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include <array>
+#include <cstdint>
+
+namespace addressbook {
+
+// The table layout of one tabular window, millimetres on the page.
+struct TableLayout {
+    int16_t tableCharStep = 0;  // width of "宽" in the page's font, whole mm
+    double tableLeft = 0;       // X of the table's left end
+    int16_t tableWidth = 0;     // length of the horizontal rules
+    double tableTop = 0;        // Y of the first rule
+    int16_t bookTitleLeft = 0;  // the title stands at X bookTitleLeft + 115
+    double bookTitleTop = 0;
+    std::array<double, 6> boxShift{};  // shift of the right boundary of column box 1..5
+    int16_t selectedBox = 0;           // the box 增宽 and 变窄 act on
+    platform::TextItemFont titleFont;
+    platform::TextItemFont fieldNameFont;
+    platform::TextItemFont contentFont;
+};
+
+// What differs between the two windows.
+struct TabularVariant {
+    const char* formName = "";
+    const char* caption = "";
+    const char* defaultTitle = "";
+    const char* box4Item = "";  // Combo1 items 4 and 5
+    const char* box5Item = "";
+    // Places and widths in twips.
+    int picture2Left = 0;  // first place of the page in Picture1
+    int picture3Left = 0;  // place of the panel in the page
+    int combo1Width = 0;
+    int command9Left = 0, command9Width = 0;  // 增宽
+    int command8Left = 0, command8Width = 0;  // 变窄
+    int text5Width = 0;
+    int command10Left0 = 0;                       // 记录数/页加
+    int command10Left1 = 0, command10Width1 = 0;  // 减
+};
+
+const TabularVariant& format2Variant();
+const TabularVariant& format3Variant();
+
+}  // namespace addressbook
+
+class TabularBookWindow : public platform::Form {
+    Q_OBJECT
+public:
+    explicit TabularBookWindow(const addressbook::TabularVariant& variant);
+    void Form_Load() override;
+
+    // Draws page pageIndex of the table on Picture2 (the caller clears it).
+    void printA();
+    // Picture2 cleared, then printA.
+    void redrawPage();
+
+    // Called by the print menu when this window is open and the print records were rebuilt:
+    // this window's records per page go to the new records and its page range is clamped.
+    void printRecordsRebuilt();
+    // The records per page this window set last (its load, its records-per-page buttons).
+    int ownRecordsPerPage = 45;
+
+    addressbook::TableLayout tableLayout;
+
+    // Layout commands.
+    void Command5_Click(int index);  // 左边距增, 减
+    void Command6_Click(int index);  // 顶边距增, 减
+    void Command7_Click(int index);  // 标题左移, 右移, 上移, 下移
+    void Command9_Click();           // 增宽
+    void Command8_Click();           // 变窄
+    void Combo1_Click();
+    // Paging and printing.
+    void Command4_Click(int index);   // "<<", "<", ">", ">>"
+    void Command10_Click(int index);  // 记录数/页加, 减
+    void Command3_Click();            // 打印测试
+    void Command2_Click();            // 打印
+    void Command1_Click();            // 返回
+    void HScroll1_Change();
+    void VScroll1_Change();
+    // Menus.
+    void sTitle_Click();
+    void nField_Click();
+    void wContent_Click();
+    void tName2_Click();
+    void pSetup2_Click();
+
+    QToolBar* Toolbar1;
+    QLineEdit* Text2;
+    std::array<QPushButton*, 2> Command5;
+    QLineEdit* Text3;
+    std::array<QPushButton*, 2> Command6;
+    QLineEdit* Text4;
+    std::array<QPushButton*, 4> Command7;
+    QComboBox* Combo1;
+    QPushButton* Command9;
+    QPushButton* Command8;
+    platform::PictureBox* Picture1;
+    platform::PictureBox* Picture2;
+    QFrame* Picture3;
+    QLabel* Label1;
+    QScrollBar* VScroll1;
+    QScrollBar* HScroll1;
+    QFrame* Frame1;
+    std::array<QLineEdit*, 3> Text1;  // end page, start page, current page
+    std::array<QPushButton*, 4> Command4;
+    QLineEdit* Text5;  // records per page
+    std::array<QPushButton*, 2> Command10;
+    QPushButton* Command3;
+    QPushButton* Command2;
+    QPushButton* Command1;
+
+    // The fonts the three font dialogs open on: title (and printer setup), field names,
+    // contents (index 1..3; 0 unused).
+    std::array<platform::TextItemFont, 4> CommonDialog{};
+
+private:
+    void writePageTexts();
+
+    const addressbook::TabularVariant& variant_;
+};

@@ -1,0 +1,524 @@
+#include "envelopes/printfm3.h"
+
+#include "app/appstate.h"
+#include "app/displayfm1.h"
+#include "app/pagerange.h"
+#include "app/printfm6.h"
+#include "platform/controls.h"
+#include "platform/pointer.h"
+#include "platform/twips.h"
+#include "platform/vb.h"
+
+#include <QMenuBar>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+using platform::placeTwips;
+
+using platform::makeButton;
+using platform::makeTextBox;
+using platform::setBackground;
+using platform::twipsToMm;
+
+namespace {
+
+QString number(double v) {
+    return platform::numberText(v);
+}
+
+}  // namespace
+
+PostcodeBox::PostcodeBox(QWidget* parent, QColor border) : QWidget(parent), border_(border) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void PostcodeBox::Move(float left, float top, float width, float height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    setGeometry(platform::previewPixels(left), platform::previewPixels(top),
+                std::max(platform::previewPixels(width), 1),
+                std::max(platform::previewPixels(height), 1));
+}
+
+void PostcodeBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(border_);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+printFm3::printFm3() : Form(QStringLiteral("printFm3")) {
+    setWindowTitle(QStringLiteral("打印信封浏览"));
+    setBorder(Border::Sizable, true);
+    setBackground(this, QColor(224, 224, 224));
+    QWidget* c = client();
+
+    // Toolbar3: a container of the boxes and buttons across the top.
+    Toolbar3 = new QToolBar(c);
+    Toolbar3->setObjectName(QStringLiteral("Toolbar3"));
+    Toolbar3->setMovable(false);
+    placeTwips(Toolbar3, 0, 0, 12000, 360);
+    Combo1 = new QComboBox(Toolbar3);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    placeTwips(Combo1, 0, 0, 2295, 300);
+    Text1 = makeTextBox(Toolbar3, QStringLiteral("Text1"), QStringLiteral("信封尺寸"), 2280, 0,
+                        1575, 270);
+    Text2 =
+        makeTextBox(Toolbar3, QStringLiteral("Text2"), QStringLiteral("缩放"), 3840, 0, 1095, 270);
+    Text3 = makeTextBox(Toolbar3, QStringLiteral("Text3"), QStringLiteral("横向位置"), 4920, 0, 855,
+                        270);
+    Text3->setToolTip(QStringLiteral("信封横向位移显示"));
+    Text4 = makeTextBox(Toolbar3, QStringLiteral("Text4"), QStringLiteral("纵向位置"), 5760, 0, 855,
+                        270);
+    Text4->setToolTip(QStringLiteral("信封纵向位移显示"));
+    const struct {
+        const char* caption;
+        int left, top, width, height;
+    } moves[] = {{"信封左移", 6600, 0, 975, 375},
+                 {"右移", 7560, -120, 615, 615},
+                 {"上移", 8160, 0, 615, 375},
+                 {"下移", 8760, 0, 615, 375}};
+    for (int i = 0; i < 4; ++i) {
+        const auto& m = moves[i];
+        Command8[i] = makeButton(Toolbar3, QStringLiteral("Command8(%1)").arg(i),
+                                 QString::fromUtf8(m.caption), m.left, m.top, m.width, m.height);
+        connect(Command8[i], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
+    }
+    Command29 = makeButton(Toolbar3, QStringLiteral("Command29"), QStringLiteral("保留设置"), 9840,
+                           0, 975, 375);
+    Command30 = makeButton(Toolbar3, QStringLiteral("Command30"), QStringLiteral("选择设置"), 10800,
+                           0, 975, 375);
+    connect(Command29, &QPushButton::clicked, this, [this] { Command29_Click(); });
+    connect(Command30, &QPushButton::clicked, this, [this] { Command30_Click(); });
+    connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
+    connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
+
+    // The sheet area and the envelope on it.
+    Picture1 = new platform::PictureBox(c);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setBackColor(0xE0F8F4);  // (244, 248, 224)
+    Picture1->setToolTip(QStringLiteral(" "));
+    Picture1->Move(twipsToMm(0), twipsToMm(480), twipsToMm(11655), twipsToMm(6720));
+    Picture2 = new platform::PictureBox(Picture1);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->Move(0, 0, twipsToMm(12720), twipsToMm(6135));
+
+    Picture3 = new QFrame(Picture2);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    setBackground(Picture3, QColor(192, 255, 255));
+    placeTwips(Picture3, 3480, 2400, 4215, 495);
+    Label1 = new QLabel(QStringLiteral("数据库没有准备好，不能进行此操作！"), Picture3);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSizeF(10.5);
+    Label1->setFont(song);
+    Label1->adjustSize();
+    platform::moveTwips(Label1, 360, 120);
+
+    Frame1 = new QFrame(Picture2);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    placeTwips(Frame1, 6720, 3840, 5055, 2295);
+    Frame1->hide();
+
+    for (int i = 0; i < envelopes::kPostcodeBoxes; ++i) {
+        const QColor border = i < 2 ? QColor(242, 38, 28) : QColor(247, 23, 40);
+        Shape1[i] = new PostcodeBox(Picture2, border);
+        Shape1[i]->setObjectName(QStringLiteral("Shape1(%1)").arg(i));
+        Shape1[i]->Move(static_cast<float>(twipsToMm(480 + 600 * i)),
+                        static_cast<float>(twipsToMm(240)), static_cast<float>(twipsToMm(375)),
+                        static_cast<float>(twipsToMm(375)));
+    }
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, c);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    placeTwips(HScroll1, 0, 7200, 11895, 255);
+    VScroll1 = new QScrollBar(Qt::Vertical, c);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    placeTwips(VScroll1, 11640, 480, 255, 6735);
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+
+    // Bottom frame: page texts, page buttons and commands.
+    Frame2 = new QFrame(c);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    placeTwips(Frame2, 0, 7440, 12015, 495);
+    Text17 = makeTextBox(Frame2, QStringLiteral("Text17"), QString(), 0, 240, 1335, 270);
+    Text16 = makeTextBox(Frame2, QStringLiteral("Text16"), QString(), 1320, 240, 1335, 270);
+    Text15 = makeTextBox(Frame2, QStringLiteral("Text15"), QString(), 2640, 240, 1335, 270);
+    const char* pageCaptions[] = {"<<", "<", ">", ">>"};
+    for (int i = 0; i < 4; ++i) {
+        Command11[i] =
+            makeButton(Frame2, QStringLiteral("Command11(%1)").arg(i),
+                       QString::fromLatin1(pageCaptions[i]), 3960 + 360 * i, 240, 375, 255);
+        connect(Command11[i], &QPushButton::clicked, this, [this, i] { Command11_Click(i); });
+    }
+    Command10 = makeButton(Frame2, QStringLiteral("Command10"), QStringLiteral("打印测试"), 7080,
+                           120, 975, 300);
+    Command12 = makeButton(Frame2, QStringLiteral("Command12"), QStringLiteral("打印"), 8040, 120,
+                           975, 300);
+    Command24 = makeButton(Frame2, QStringLiteral("Command24"), QStringLiteral("打印范围"), 9000,
+                           120, 975, 300);
+    Command27 = makeButton(Frame2, QStringLiteral("Command27"), QStringLiteral("数据显示"), 9960,
+                           120, 975, 300);
+    Command23 = makeButton(Frame2, QStringLiteral("Command23"), QStringLiteral("返回"), 10920, 120,
+                           855, 300);
+    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+    connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
+    connect(Command27, &QPushButton::clicked, this, [this] { Command27_Click(); });
+    connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
+
+    // Menus.
+    using Handler = void (printFm3::*)();
+    auto addMenu = [this](const char* name, const char* caption) {
+        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(QString::fromUtf8(name));
+        return m;
+    };
+    auto addItem = [this](QWidget* menu, const QString& name, const char* caption, Handler h) {
+        auto* a = new QAction(QString::fromUtf8(caption), menu);
+        a->setObjectName(name);
+        menu->addAction(a);
+        connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
+        return a;
+    };
+    auto addItems =
+        [&](QWidget* menu,
+            std::initializer_list<std::tuple<const char*, const char*, Handler>> items) {
+            for (const auto& [name, caption, h] : items)
+                addItem(menu, QString::fromUtf8(name), caption, h);
+        };
+
+    QMenu* selectWord = addMenu("select_word", "字体选择");
+    addItems(selectWord, {{"zip2(1)", "邮编字符", &printFm3::zip2_Click},
+                          {"address2(2)", "地址字符", &printFm3::address2_Click},
+                          {"unit_name2(3)", "单位名称字符", &printFm3::unit_name2_Click},
+                          {"word_department(10)", "部门字符", &printFm3::word_department_Click},
+                          {"receiver_name1(4)", "收件人字符", &printFm3::receiver_name1_Click},
+                          {"dutyFont(8)", "职务字符", &printFm3::dutyFont_Click},
+                          {"receiveFont(5)", "收字符", &printFm3::receiveFont_Click},
+                          {"uniqueCode(9)", "唯一性代码字符", &printFm3::uniqueCode_Click},
+                          {"fuyuS(6)", "第一附语字符", &printFm3::fuyuS_Click},
+                          {"fuyuS2(7)", "第二附语字符", &printFm3::fuyuS2_Click},
+                          {"word_reservation(11)", "备用名", &printFm3::word_reservation_Click}});
+    QMenu* envelopSize = addMenu("envelop_size", "信封尺寸");
+    addItems(envelopSize, {{"envelopDL", "一号信封 165*109", &printFm3::envelopDL_Click},
+                           {"envelopC3", "二号信封 176*109", &printFm3::envelopC3_Click},
+                           {"envelopC4", "三号信封 187*109", &printFm3::envelopC4_Click},
+                           {"envelopC5", "四号信封 220*110", &printFm3::envelopC5_Click},
+                           {"envelopC6", "五号信封 231*110", &printFm3::envelopC6_Click},
+                           {"envelopC65", "六号信封 230*120", &printFm3::envelopC65_Click},
+                           {"envelopB4", "七号信封 231*159", &printFm3::envelopB4_Click},
+                           {"envelopB5", "八号信封 263*189", &printFm3::envelopB5_Click},
+                           {"envelopB6", "九号信封 350*230", &printFm3::envelopB6_Click},
+                           {"envelop信封", "十号信封 340*220", &printFm3::envelop10_Click},
+                           {"define_size", "自定义尺寸", &printFm3::define_size_Click}});
+    QMenu* newSize = addMenu("New_envelop_size", "新信封尺寸");
+    addItems(newSize, {{"B6_DL_ZL", "B6/DL/ZL/ 160*125", &printFm3::B6_DL_ZL_Click},
+                       {"C5_C4", "C5/C4/ 229*162", &printFm3::C5_C4_Click}});
+    QMenu* show4 = addMenu("show4", "缩放显示");
+    addItems(show4, {{"f100", "100 %", &printFm3::f100_Click},
+                     {"f75", "75 %", &printFm3::f75_Click},
+                     {"f50", "50 %", &printFm3::f50_Click},
+                     {"f35", "35 %", &printFm3::f35_Click}});
+    QMenu* addWord = addMenu("addWord", "自定义");
+    addItems(addWord, {{"wordDefine1", "收字添加或删除", &printFm3::wordDefine1_Click},
+                       {"fuyu", "第一附语", &printFm3::fuyu_Click},
+                       {"fuyu2", "第二附语", &printFm3::fuyu2_Click}});
+    QMenu* selfReceiver2 = addWord->addMenu(QStringLiteral("收件人定义"));
+    selfReceiver2->setObjectName(QStringLiteral("selfReceiver2"));
+    addItems(selfReceiver2, {{"dName2", "数据库人名", &printFm3::dName2_Click},
+                             {"dNameDuty", "数据库人名+职务", &printFm3::dNameDuty_Click},
+                             {"accestName", "默认收件人", &printFm3::accestName_Click},
+                             {"wholeself2", "全部自定义收件人", &printFm3::wholeself2_Click},
+                             {"partself2", "部分自定义收件人", &printFm3::partself2_Click}});
+    QMenu* lineChars = addMenu("address_unit_define", "地址_单位字符数定义");
+    addItems(lineChars, {{"define_Long", "字符数/行定义", &printFm3::define_Long_Click}});
+    addItem(menuBar(), QStringLiteral("adjust_envelop1"), "字段打印位置",
+            &printFm3::adjust_envelop1_Click);
+    addItem(menuBar(), QStringLiteral("pSetup1"), "信封打印方向", &printFm3::pSetup1_Click);
+
+    setTwipsSize(12000, 9000);
+}
+
+void printFm3::Form_Load() {
+    app::AppState& s = app::state();
+    layout::LayoutState& L = s.layout;
+    envelopes::EnvelopeState& E = s.envelope;
+
+    s.receiverMode = 2;
+    setTwipsSize(12000, 9000);
+    centreOnScreen();
+    s.layoutTag.clear();
+    L.addressLineChars = 25;
+    L.unitLineChars = 25;
+    Frame1->hide();
+    E.positionEditLive = false;
+    E.adjustWindowState = QStringLiteral("Open");
+
+    // From here every step is independent of the previous one succeeding; none reports.
+    platform::PointerGuard hourglass(platform::Pointer::Hourglass);
+    Picture3->hide();
+    E.envelopeOrientation = 1;
+
+    layout::resetElementFontStyles(L);
+    for (int k = 1; k <= layout::kTextItems; ++k) {
+        platform::TextItemFont& f = L.textItemFont[k];
+        f.FontName = k == 1 ? QStringLiteral("黑体") : QStringLiteral("宋体");
+        f.FontSize = k == 4 ? 18 : 16;
+        f.FontBold = k == 1;
+        f.FontItalic = f.FontStrikethru = f.FontUnderline = false;
+        f.ForeColor = 0;
+    }
+    combo1_3_add();
+    Combo1->setEditText(QStringLiteral("邮编 ") + L.textItemFont[1].FontName +
+                        QStringLiteral("/ ") + number(L.textItemFont[1].FontSize));
+
+    // The 五号 envelope.
+    L.paperWidth = 231;
+    L.paperHeight = 110;
+    working_.pageWidth = L.paperWidth;
+    working_.pageHeight = L.paperHeight;
+    Picture2->setWidth(working_.pageWidth);
+    Picture2->setHeight(working_.pageHeight);
+    Text1->setText(QStringLiteral("5号信封231*110"));
+    E.envelopeNumber = QStringLiteral("5号信封");
+
+    // The box size is read from the boxes as designed.
+    for (int i = 0; i < envelopes::kPostcodeBoxes; ++i) {
+        E.postcodeBoxHeight[i] = static_cast<float>(twipsToMm(375));
+        E.postcodeBoxWidth[i] = static_cast<float>(twipsToMm(375));
+    }
+
+    for (int k = 1; k <= layout::kTextItems; ++k) {
+        CommonDialog[k] = platform::TextItemFont();
+        CommonDialog[k].FontName = L.textItemFont[k].FontName;
+        CommonDialog[k].FontSize = L.textItemFont[k].FontSize;
+    }
+
+    Picture2->canvas().setCurrentX(0);
+    Picture2->canvas().setCurrentY(0);
+    L.charStep =
+        static_cast<int16_t>(std::floor(Picture2->canvas().TextWidth(QStringLiteral("宽"))));
+
+    L.columnPitch = Picture2->Width() / 2;
+    L.columnPitchBase = L.columnPitch;
+    L.recordLeft = L.charStep;
+    L.recordLeftBase = L.recordLeft;
+
+    envelopes::setEnvelopeLoadDefaults(L, E, E.postcodeBoxWidth[0]);
+    for (int i = 0; i < envelopes::kPostcodeBoxes; ++i) {
+        working_.boxTop[i] = E.postcodeBoxTop[i];
+        working_.boxLeft[i] = E.postcodeBoxLeft[i];
+        working_.boxWidth[i] = E.postcodeBoxWidth[i];
+        working_.boxHeight[i] = E.postcodeBoxHeight[i];
+    }
+    showWorkingLayout();
+
+    s.receiveWord = QStringLiteral("收");
+    s.appendix1Text.clear();
+    s.appendix2Text.clear();
+    for (QString& digit : E.postcodeDigits) digit.clear();
+
+    for (QScrollBar* bar : {HScroll1, VScroll1}) {
+        bar->setPageStep(10);
+        bar->setSingleStep(1);
+    }
+    VScroll1->setRange(-120, static_cast<int>(std::lround(Picture2->Height())));
+    HScroll1->setRange(-170, static_cast<int>(std::lround(Picture2->Width())));
+
+    Picture2->canvas().Cls();
+
+    if (!platform::isOpen(s.printRecordset)) {
+        Picture3->show();
+        Text17->setText(QStringLiteral("终止页："));
+        Text16->setText(QStringLiteral("起始页："));
+        Text15->setText(QStringLiteral("第 0 页"));
+        return;
+    }
+    // One envelope per page; the page texts are written by the activation.
+    app::setWholePageRange(1);
+
+    L.zoomFactor = 50.0 / 100;
+    Text2->setText(QStringLiteral("50 % 显示"));
+    Picture2->Move(50, 35);
+    Text3->setText(QStringLiteral("50"));
+    Text4->setText(QStringLiteral("35"));
+
+    // The base copies.
+    for (int k = 1; k <= layout::kTextItems; ++k) L.fontSizeBase[k] = L.textItemFont[k].FontSize;
+    working_.pageWidth = L.paperWidth;
+    working_.pageHeight = L.paperHeight;
+    Picture2->setWidth(working_.pageWidth);
+    Picture2->setHeight(working_.pageHeight);
+    L.columnPitchBase = L.columnPitch;
+    L.recordLeftBase = L.recordLeft;
+    E.envCodeLeft = 0;
+    E.envCodeTop = 0;
+    envelopes::takeEnvelopeBaseCopies(L, E);
+}
+
+void printFm3::Form_Activate() {
+    app::AppState& s = app::state();
+    envelopes::EnvelopeState& E = s.envelope;
+    const platform::RecordsetPtr& rs = s.printRecordset;
+    if (!platform::isOpen(rs)) return;
+    if (E.adjustWindowState == QLatin1String("Close")) {
+        // The adjustment window has just redrawn the envelope.
+        E.adjustWindowState = QStringLiteral("Open");
+        return;
+    }
+    writePageTexts();
+    if (rs->recordCount() > 0) {
+        // A start page outside the pages (a range set on other records) goes to the nearest.
+        (void)rs->setAbsolutePage(std::clamp(s.startPage, 1, rs->pageCount()));
+    } else {
+        Text15->setText(QStringLiteral("第 0 页"));
+    }
+    redrawEnvelope();
+    E.positionEditLive = true;
+    if (s.ownDbConnection) {
+        s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable3"));
+        s.layoutFontRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable33"));
+    }
+}
+
+void printFm3::writePageTexts() {
+    const app::AppState& s = app::state();
+    Text17->setText(QStringLiteral("终止页：%1").arg(s.endPage));
+    Text16->setText(QStringLiteral("起始页：%1").arg(s.startPage));
+    Text15->setText(QStringLiteral("第 %1 页").arg(s.startPage));
+}
+
+void printFm3::printRecordsRebuilt() {
+    app::applyRecordsPerPageAfterRebuild(1);
+}
+
+void printFm3::sf3_Setup() {
+    app::AppState& s = app::state();
+    envelopes::sf3Setup(s.layout, s.envelope, working_);
+    showWorkingLayout();
+}
+
+void printFm3::sf3_Setup2() {
+    app::AppState& s = app::state();
+    envelopes::sf3Setup2(s.layout, s.envelope, working_);
+    showWorkingLayout();
+}
+
+void printFm3::shape_setup() {
+    envelopes::shapeSetup(app::state().envelope, working_);
+    showWorkingLayout();
+}
+
+void printFm3::showWorkingLayout() {
+    Picture2->setWidth(working_.pageWidth);
+    Picture2->setHeight(working_.pageHeight);
+    for (int i = 0; i < envelopes::kPostcodeBoxes; ++i)
+        Shape1[i]->Move(working_.boxLeft[i], working_.boxTop[i], working_.boxWidth[i],
+                        working_.boxHeight[i]);
+}
+
+void printFm3::redrawEnvelope() {
+    sf3_Setup();
+    sf3_Setup2();
+    shape_setup();
+    Picture2->canvas().Cls();
+    printAA();
+}
+
+// The envelope composition is not built yet: nothing is drawn on the cleared envelope.
+void printFm3::printAA() {}
+
+void printFm3::combo1_3_add() {
+    const layout::LayoutState& L = app::state().layout;
+    const struct {
+        const char* label;
+        int item;
+    } lines[] = {{"邮编 ", 1},   {"地址 ", 2},       {"单位 ", 3},    {"部门 ", 10},
+                 {"人名 ", 4},   {"第一附语", 5},    {"第二附语", 8}, {"职务名称 ", 6},
+                 {"收字符 ", 7}, {"唯一性代码 ", 9}, {"备用名 ", 11}};
+    const QString text = Combo1->currentText();
+    Combo1->clear();
+    for (const auto& line : lines) {
+        const platform::TextItemFont& f = L.textItemFont[line.item];
+        Combo1->addItem(QString::fromUtf8(line.label) + f.FontName + QStringLiteral("/ ") +
+                        number(f.FontSize));
+    }
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(text);
+}
+
+void printFm3::Command24_Click() {
+    app::AppState& s = app::state();
+    if (!platform::isOpen(s.printRecordset)) return;
+    if (s.printRecordset->recordCount() == 0) s.startPage = 0;
+    platform::forms().show<printFm6>();
+}
+
+void printFm3::Command27_Click() {
+    if (!platform::isOpen(app::state().printRecordset)) return;
+    sf3_Setup();
+    platform::forms().show<displayFm1>();
+}
+
+void printFm3::Command23_Click() {
+    closeForm();
+}
+
+// Commands of the envelope's later features: they do nothing yet.
+void printFm3::Command8_Click(int) {}
+void printFm3::Command29_Click() {}
+void printFm3::Command30_Click() {}
+void printFm3::Text3_Change() {}
+void printFm3::Text4_Change() {}
+void printFm3::HScroll1_Change() {}
+void printFm3::VScroll1_Change() {}
+void printFm3::Command11_Click(int) {}
+void printFm3::Command10_Click() {}
+void printFm3::Command12_Click() {}
+void printFm3::zip2_Click() {}
+void printFm3::address2_Click() {}
+void printFm3::unit_name2_Click() {}
+void printFm3::word_department_Click() {}
+void printFm3::receiver_name1_Click() {}
+void printFm3::dutyFont_Click() {}
+void printFm3::receiveFont_Click() {}
+void printFm3::uniqueCode_Click() {}
+void printFm3::fuyuS_Click() {}
+void printFm3::fuyuS2_Click() {}
+void printFm3::word_reservation_Click() {}
+void printFm3::envelopDL_Click() {}
+void printFm3::envelopC3_Click() {}
+void printFm3::envelopC4_Click() {}
+void printFm3::envelopC5_Click() {}
+void printFm3::envelopC6_Click() {}
+void printFm3::envelopC65_Click() {}
+void printFm3::envelopB4_Click() {}
+void printFm3::envelopB5_Click() {}
+void printFm3::envelopB6_Click() {}
+void printFm3::envelop10_Click() {}
+void printFm3::define_size_Click() {}
+void printFm3::B6_DL_ZL_Click() {}
+void printFm3::C5_C4_Click() {}
+void printFm3::f100_Click() {}
+void printFm3::f75_Click() {}
+void printFm3::f50_Click() {}
+void printFm3::f35_Click() {}
+void printFm3::wordDefine1_Click() {}
+void printFm3::fuyu_Click() {}
+void printFm3::fuyu2_Click() {}
+void printFm3::dName2_Click() {}
+void printFm3::dNameDuty_Click() {}
+void printFm3::accestName_Click() {}
+void printFm3::wholeself2_Click() {}
+void printFm3::partself2_Click() {}
+void printFm3::define_Long_Click() {}
+void printFm3::adjust_envelop1_Click() {}
+void printFm3::pSetup1_Click() {}
