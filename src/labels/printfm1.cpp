@@ -4,6 +4,7 @@
 #include "labels/guidelines.h"
 #include "labels/labelgrids.h"
 #include "labels/renderchoice.h"
+#include "labels/twocolumn.h"
 #include "platform/canvasfont.h"
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
@@ -134,6 +135,7 @@ void printFm1::buildToolbar() {
     add(Command13, 1200);
     Command14 = button(client(), QStringLiteral("Command14"), QStringLiteral("选择设置"));
     add(Command14, 1200);
+    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
 }
 
 void printFm1::buildBottomBar() {
@@ -169,6 +171,7 @@ void printFm1::buildBottomBar() {
         placeTwips(*b.b, left, 60, 1035, 375);
         left += 1110;
     }
+    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
 }
 
 void printFm1::buildMenus() {
@@ -497,6 +500,14 @@ void printFm1::drawstructure() {
 
 void printFm1::drawstructure3() {
     labels::drawGuideLines(previewSurface(), app::state().layout, labelLayout, 3);
+}
+
+void printFm1::printA() {
+    labels::drawTwoColumnPage(previewSurface(), app::state(), labelLayout);
+}
+
+void printFm1::printB() {
+    labels::printTwoColumnPages(printerSurface(), app::state(), labelLayout);
 }
 
 void printFm1::showA_AA() {

@@ -64,6 +64,8 @@ public:
     void rule_Click(int index);  // 0..10: the grids in menu order
     void HScroll1_Change();
     void VScroll1_Change();
+    void Command12_Click();  // 打印
+    void Command16_Click();  // 记录数/页
 
     // The menu item of the given name (its QAction), or nullptr.
     QAction* menuItem(const QString& name) const;

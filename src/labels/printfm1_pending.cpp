@@ -1,9 +1,7 @@
-// The label window's renderers. The redraw dispatch calls them already; they draw and print
-// nothing yet.
+// The label window's renderers for three columns and for the wrapped class tables. The redraw
+// and print dispatch call them already; they draw and print nothing yet.
 #include "labels/printfm1.h"
 
-void printFm1::printA() {}
-void printFm1::printB() {}
 void printFm1::printAA() {}
 void printFm1::printBB() {}
 void printFm1::printA3() {}

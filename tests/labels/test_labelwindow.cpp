@@ -130,9 +130,11 @@ TEST_F(LabelWindow, LoadOnThirtyRecords) {
     EXPECT_EQ(w->VScroll1->value(), 5);
     EXPECT_EQ(w->VScroll1->maximum(), 297);
     EXPECT_EQ(w->HScroll1->minimum(), -170);
-    // The first page: the guide lines of seven rows.
+    // The first page: fourteen labels, seven rows.
     redraw(w);
-    EXPECT_EQ(texts("---").size(), 8u);
+    EXPECT_EQ(texts("1000").size(), 14u);
+    EXPECT_EQ(texts("收发室").size(), 14u);
+    EXPECT_EQ(texts("100015").size(), 0u);
     EXPECT_TRUE(platform::isOpen(s.layoutRecordset));
     EXPECT_TRUE(platform::isOpen(s.layoutFontRecordset));
 }
@@ -195,10 +197,17 @@ TEST_F(LabelWindow, RedrawChoosesByTheTableBehindThePrintRecords) {
         EXPECT_EQ(labels::chooseRenderer(c.columns, QString::fromLatin1(c.table)), c.renderer)
             << c.columns << c.table;
 
-    // The guide lines come first whichever renderer follows.
-    printFm1* w = open(records(3, "bTable"));
+    // A class table only browsed (currentTable) does not change what the page draws.
+    printFm1* w = open(records(3, "Customers"));
+    s.currentTable = QStringLiteral("bTable");
     redraw(w);
-    EXPECT_EQ(texts("---").size(), 8u);
+    EXPECT_EQ(texts("1000").size(), 3u);  // drawn by the cutting renderer
+    // The records behind the window being a wrapped class table, the cutting renderer is not
+    // used (its wrapped twin draws the page).
+    usePrintRecords(records(3, "bTable"));
+    redraw(w);
+    EXPECT_EQ(texts("1000").size(), 0u);
+    EXPECT_EQ(texts("---").size(), 8u);  // the guide lines are drawn all the same
 }
 
 TEST_F(LabelWindow, GuideLinesAtTheDefaults) {
@@ -383,6 +392,7 @@ TEST_F(LabelWindow, ActivationShowsTheStartPage) {
     EXPECT_EQ(s.pageIndex, 1);
     EXPECT_EQ(w->Text8->text(), "第 2 页");
     EXPECT_EQ(w->Text7->text(), "起始页：2");
+    EXPECT_EQ(texts("100015").size(), 1u);  // page 2 begins with record 15
     // A start page past the last page moves the records to the last page, without an error.
     s.startPage = 9;
     redraw(w);
