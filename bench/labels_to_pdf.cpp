@@ -8,8 +8,9 @@
 //                 [--per-page N] --out DIR [--window-png FILE]
 //
 // Prints one line: labels=N pages=P jobs=J seconds=S peak_rss_mb=M, where S is the wall time of
-// the whole run from start to the last file written and M the peak resident memory. With
-// --window-png the label window as shown before printing is saved as a picture.
+// the whole run from start to the last file written and M the peak resident memory; the time of
+// 打印 alone and the peak memory before it go to the error stream. With --window-png the label
+// window as shown before printing is saved as a picture.
 #include "app/appstate.h"
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
@@ -174,14 +175,17 @@ int main(int argc, char** argv) {
     if (!windowPng.isEmpty()) labels->grab().save(windowPng);
 
     // 打印, to one PDF per job.
+    rusage beforePrint{};
+    getrusage(RUSAGE_SELF, &beforePrint);
+    const auto printStarted = std::chrono::steady_clock::now();
     QDir().mkpath(outDir);
     platform::ProgramPrinter& printer = platform::programPrinter();
     printer.setOutputFolder(outDir);
     printer.clearWrittenFiles();
     labels->Command12->click();
     const QStringList files = printer.writtenFiles();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const auto printEnded = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(printEnded - started).count();
     if (!dialogs->messages().isEmpty()) return fail(dialogs->messages().join(QLatin1Char(' ')));
 
     // Labels printed: the records of the pages from the start page to the end page.
@@ -201,6 +205,10 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("labels=%lld pages=%lld jobs=%lld seconds=%.3f peak_rss_mb=%.1f\n", printed, pages,
                 static_cast<long long>(files.size()), seconds, usage.ru_maxrss / 1024.0);
+    // The share of printing, on the error stream.
+    std::fprintf(stderr, "print_seconds=%.3f peak_rss_before_print_mb=%.1f\n",
+                 std::chrono::duration<double>(printEnded - printStarted).count(),
+                 beforePrint.ru_maxrss / 1024.0);
     platform::forms().closeAll();
     return 0;
 }
