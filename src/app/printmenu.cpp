@@ -6,6 +6,7 @@
 #include "addressbook/printmenuhook.h"
 #include "app/printfm2.h"
 #include "envelopes/printfm3.h"
+#include "labels/printfm1.h"
 #include "source/fieldmap.h"
 
 namespace {
@@ -22,8 +23,7 @@ void showPrintWindow() {
 void choosePrintWindow(PrintChoice choice) {
     source::openMappedRecords();
     switch (choice) {
-        case PrintChoice::Labels:
-            break;
+        case PrintChoice::Labels: showPrintWindow<printFm1>(); break;
         case PrintChoice::Envelopes: showPrintWindow<printFm3>(); break;
         case PrintChoice::Book1: showPrintWindow<printFm4>(); break;
         case PrintChoice::Book2: showPrintWindow<printFm10>(); break;

@@ -2,6 +2,8 @@
 
 #include "platform/dialogs.h"
 
+#include <malloc.h>
+
 namespace platform {
 
 Canvas::Canvas() {
@@ -111,6 +113,11 @@ void PagedCanvas::Cls() {
 }
 
 void PagedCanvas::beginRun() {
+    // Every page of a run is compressed with fresh buffers that are freed again. Keeping them
+    // in the heap, which grows in large steps meanwhile, spares the kernel from mapping the
+    // same memory anew for every page (that costs more than the drawing).
+    mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     inRun_ = true;
     failed_ = false;
     runStarted();
@@ -120,6 +127,10 @@ void PagedCanvas::endRun() {
     inRun_ = false;
     if (jobOpen_) EndDoc();
     failed_ = false;
+    // Back to the allocator's defaults, and the run's memory back to the system.
+    mallopt(M_TOP_PAD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    malloc_trim(0);
 }
 
 bool PagedCanvas::beginOutput() {

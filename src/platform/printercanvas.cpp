@@ -218,7 +218,12 @@ void PrinterCanvas::drawText(const TextOut& t) {
         painterColour_ = colour.rgb();
     }
     const double baseline = t.y + f.ascent();
-    if (!t.text->isEmpty()) painter_->drawText(QPointF(t.x * d, baseline * d), *t.text);
+    // Trailing blanks leave no ink: they are not sent (labels pad their lines with them).
+    int inked = t.text->size();
+    while (inked > 0 && t.text->at(inked - 1) == QLatin1Char(' ')) --inked;
+    if (inked > 0)
+        painter_->drawText(QPointF(t.x * d, baseline * d),
+                           inked == t.text->size() ? *t.text : t.text->left(inked));
     if (t.font->FontUnderline || t.font->FontStrikethru) {
         const double thick = std::max(f.lineWidth() * d, 1.0);
         const double w = t.textWidth() * d;

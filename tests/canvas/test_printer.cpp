@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace platform;
@@ -229,4 +231,34 @@ TEST_F(ProgramPrinterTest, PrintSetupAdoptsTheConfirmedCopyAndKeepsItsOrientatio
     }
     EXPECT_EQ(p.FontName(), QStringLiteral("黑体"));
     EXPECT_EQ(p.FontSize(), 11);
+}
+
+TEST_F(ProgramPrinterTest, UnderlineRunsUnderTrailingBlanksOnPaper) {
+    // Blanks at the end of a text leave no ink of their own, but an underline spans them.
+    ProgramPrinter& p = programPrinter();
+    {
+        PrintRun run(p);
+        p.setFontSize(12);
+        p.setFontUnderline(true);
+        p.setCurrentX(10);
+        p.setCurrentY(10);
+        p.Print(QStringLiteral("宽") + QString(20, QLatin1Char(' ')));
+    }
+    ASSERT_EQ(p.writtenFiles().size(), 1);
+    const QString png = path(QStringLiteral("page"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                  QStringLiteral("-singlefile"), p.writtenFiles().first(), png});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // Somewhere in the band of the line, dark pixels far right of the one character.
+    const double dotsPerMm = 72 / 25.4;
+    const int x = static_cast<int>(
+        (10 + 0.9 * p.TextWidth(QStringLiteral("宽") + QString(20, ' '))) * dotsPerMm);
+    bool inked = false;
+    for (int y = static_cast<int>(10 * dotsPerMm); y < static_cast<int>(20 * dotsPerMm); ++y)
+        inked |= qGray(page.pixel(x, y)) < 128;
+    EXPECT_TRUE(inked);
 }

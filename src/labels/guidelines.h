@@ -1,0 +1,21 @@
+// The guide lines of the label preview: a rule of hyphens above every row of labels and a
+// column of "|" marks between the columns, drawn as text in the font the page holds. They set
+// the row height the label renderers step by.
+#pragma once
+
+#include "layout/labellayout.h"
+#include "layout/layoutstate.h"
+#include "platform/canvas.h"
+
+namespace labels {
+
+// drawstructure (columns 2) and drawstructure3 (columns 3), on a page of w.pageWidth ×
+// w.pageHeight preview millimetres: labelRows := labelsPerPage \ columns; with no rows nothing
+// is drawn and rowPitch stays; otherwise rowPitch := (page height − 2 × topMargin) ÷ labelRows
+// (rowPitchBase its single-precision copy), rules at topMargin + i × rowPitch for i = 0 to
+// labelRows, and marks one text line apart from topMargin + 1 down to the bottom margin at a
+// half (or a third and two thirds) of the width less 1 mm.
+void drawGuideLines(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
+                    int columns);
+
+}  // namespace labels

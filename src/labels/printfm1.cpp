@@ -1,0 +1,573 @@
+#include "labels/printfm1.h"
+
+#include "app/appstate.h"
+#include "labels/guidelines.h"
+#include "labels/labelgrids.h"
+#include "labels/renderchoice.h"
+#include "labels/twocolumn.h"
+#include "platform/canvasfont.h"
+#include "platform/dialogs.h"
+#include "platform/pointer.h"
+#include "platform/printercanvas.h"
+#include "platform/twips.h"
+#include "platform/vb.h"
+
+#include <QMenuBar>
+
+#include <algorithm>
+#include <cmath>
+
+using platform::placeTwips;
+
+namespace {
+
+QFont songFont(double pt) {
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(pt);
+    return f;
+}
+
+void fillBackground(QWidget* w, int32_t colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, platform::colourFromNumber(colour));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QString& toolTip = QString()) {
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(name);
+    if (!toolTip.isEmpty()) t->setToolTip(toolTip);
+    return t;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+const platform::RecordsetPtr& printRecords() {
+    return app::state().printRecordset;
+}
+
+// The table actually behind the print records, which chooses the renderer.
+QString printTable() {
+    const auto& rs = printRecords();
+    return platform::isOpen(rs) ? rs->sourceName() : QString();
+}
+
+QString pageText(int32_t page) {
+    return QStringLiteral("第 %1 页").arg(page);
+}
+
+}  // namespace
+
+printFm1::printFm1() : Form(QStringLiteral("printFm1")) {
+    setWindowTitle(QStringLiteral("打印标签浏览"));
+    setBorder(Border::Sizable, true);
+    fillBackground(client(), 0x00E6EAE8);
+    buildMenus();
+    buildToolbar();
+
+    Picture1 = new QFrame(client());
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    fillBackground(Picture1, 0x00E2FCF4);
+    placeTwips(Picture1, 0, 480, 11655, 6495);
+
+    Picture2 = new platform::PictureBox(Picture1);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->Move(0, 0, 210, 297);
+
+    Picture3 = new QFrame(Picture2);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    fillBackground(Picture3, 0x00FFFFC0);
+    placeTwips(Picture3, 3120, 2280, 4215, 495);
+    Label1 = new QLabel(QStringLiteral("数据库没有准备好，不能进行此操作！"), Picture3);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(songFont(10.5));
+    Label1->adjustSize();
+    platform::moveTwips(Label1, 240, 120);
+    Picture3->hide();
+
+    VScroll1 = new QScrollBar(Qt::Vertical, client());
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    placeTwips(VScroll1, 11640, 480, 255, 6495);
+    HScroll1 = new QScrollBar(Qt::Horizontal, client());
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    placeTwips(HScroll1, 0, 6960, 11895, 255);
+    // The values the bars start with; the page does not move until they change.
+    VScroll1->setRange(-100, 297);
+    VScroll1->setValue(5);
+    HScroll1->setRange(-170, 210);
+    HScroll1->setValue(0);
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+
+    buildBottomBar();
+    setTwipsSize(12000, 9000);
+}
+
+void printFm1::buildToolbar() {
+    Toolbar1 = new QToolBar(client());
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    placeTwips(Toolbar1, 0, 0, 12000, 360);
+    auto add = [this](QWidget* w, int widthTwips) {
+        w->setFixedWidth(platform::twipsToPixels(widthTwips));
+        Toolbar1->addWidget(w);
+    };
+    Combo1 = new QComboBox(client());
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    add(Combo1, 2520);
+    Text2 = textBox(client(), QStringLiteral("Text2"), QStringLiteral("纸尺寸"));
+    add(Text2, 1320);
+    Text3 = textBox(client(), QStringLiteral("Text3"), QStringLiteral("缩放显示"));
+    add(Text3, 1200);
+    Text4 = textBox(client(), QStringLiteral("Text4"), QStringLiteral("规格"));
+    add(Text4, 1560);
+    Text11 = textBox(client(), QStringLiteral("Text11"), QStringLiteral("每页记录数"));
+    add(Text11, 600);
+    Command16 = button(client(), QStringLiteral("Command16"), QStringLiteral("记录数/页"));
+    add(Command16, 1200);
+    Command13 = button(client(), QStringLiteral("Command13"), QStringLiteral("保留设置"));
+    add(Command13, 1200);
+    Command14 = button(client(), QStringLiteral("Command14"), QStringLiteral("选择设置"));
+    add(Command14, 1200);
+    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+}
+
+void printFm1::buildBottomBar() {
+    Frame1 = new QFrame(client());
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    placeTwips(Frame1, 0, 7200, 12015, 495);
+    Text6 = textBox(Frame1, QStringLiteral("Text6"));
+    placeTwips(Text6, 120, 90, 1455, 315);
+    Text7 = textBox(Frame1, QStringLiteral("Text7"));
+    placeTwips(Text7, 1620, 90, 1455, 315);
+    Text8 = textBox(Frame1, QStringLiteral("Text8"));
+    placeTwips(Text8, 3120, 90, 1335, 315);
+    const char* navCaptions[] = {"<<", "<", ">", ">>"};
+    for (int i = 0; i < 4; ++i) {
+        Command9[i] = button(Frame1, QStringLiteral("Command9(%1)").arg(i),
+                             QString::fromLatin1(navCaptions[i]));
+        placeTwips(Command9[i], 4560 + 420 * i, 90, 405, 315);
+    }
+    struct Spec {
+        QPushButton** b;
+        const char* name;
+        QString caption;
+    };
+    const Spec buttons[] = {{&Command8, "Command8", QStringLiteral("打印测试")},
+                            {&Command12, "Command12", QStringLiteral("打印")},
+                            {&Command17, "Command17", QStringLiteral("打印范围")},
+                            {&Command4, "Command4", QStringLiteral("数据显示")},
+                            {&Command11, "Command11", QStringLiteral("返回")}};
+    int left = 6360;
+    for (const Spec& b : buttons) {
+        *b.b = button(Frame1, QString::fromLatin1(b.name), b.caption);
+        placeTwips(*b.b, left, 60, 1035, 375);
+        left += 1110;
+    }
+    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+}
+
+void printFm1::buildMenus() {
+    auto menu = [this](QMenu* parent, const QString& name, const QString& caption) {
+        QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    auto item = [](QMenu* m, const QString& name, const QString& caption) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+
+    QMenu* fonts = menu(nullptr, QStringLiteral("fontDefine"), QStringLiteral("字体定义"));
+    const char* const fontItems[][2] = {{"zip1", "邮编字符"},
+                                        {"address1", "地址字符"},
+                                        {"unit1", "单位名称字符"},
+                                        {"word_department", "部门字符"},
+                                        {"receiver1", "收件人字符"},
+                                        {"dutyFont", "职务字符"},
+                                        {"reciveFont", "收字符"},
+                                        {"codeword", "代码字符"},
+                                        {"addFont", "第一附语字符"},
+                                        {"addFont2", "第二附语字符"},
+                                        {"word_reservation", "备用名字符"}};
+    for (const auto& f : fontItems) item(fonts, QString::fromLatin1(f[0]), QString::fromUtf8(f[1]));
+
+    QMenu* paper = menu(nullptr, QStringLiteral("paper"), QStringLiteral("纸张选择"));
+    const auto& sheets = labels::paperSheets();
+    for (int i = 0; i < static_cast<int>(sheets.size()); ++i)
+        connect(item(paper, sheets[i].item, sheets[i].caption), &QAction::triggered, this,
+                [this, i] { paperSheet_Click(i); });
+    connect(item(paper, QStringLiteral("self_Definition"), QStringLiteral("自定义")),
+            &QAction::triggered, this, [this] { self_Definition_Click(); });
+
+    QMenu* zoom = menu(nullptr, QStringLiteral("sfShow"), QStringLiteral("缩放显示"));
+    const char* const zoomItems[][2] = {{"show100", "100 %"}, {"show95", "95 %"},
+                                        {"show90", "90 %"},   {"show75", "75 %"},
+                                        {"show50", "50 %"},   {"wholepaper", "35 %"}};
+    for (const auto& z : zoomItems) item(zoom, QString::fromLatin1(z[0]), QString::fromUtf8(z[1]));
+
+    QMenu* rule = menu(nullptr, QStringLiteral("rule"), QStringLiteral("标签格式"));
+    QMenu* columns2 = menu(rule, QStringLiteral("columns2"), QStringLiteral("二列"));
+    QMenu* columns3 = menu(rule, QStringLiteral("columns3"), QStringLiteral("三列"));
+    const auto& grids = labels::labelGrids();
+    for (int i = 0; i < static_cast<int>(grids.size()); ++i)
+        connect(item(grids[i].columns == 2 ? columns2 : columns3, grids[i].item, grids[i].caption),
+                &QAction::triggered, this, [this, i] { rule_Click(i); });
+
+    QMenu* stock = menu(nullptr, QStringLiteral("aili_Label"), QStringLiteral("艾利标签"));
+    const char* const stocks[] = {"U4677", "U4265", "U4262", "U4670", "U4429", "U4453", "U4464",
+                                  "U4668", "U4278", "U4672", "U4669", "U4267", "U4678", "U4268",
+                                  "U4427", "U4462", "U4475", "U4452", "U4457", "U4425"};
+    for (int i = 0; i < 20; ++i)
+        item(stock, QStringLiteral("aili_Label%1").arg(i + 1), QString::fromLatin1(stocks[i]));
+
+    QMenu* words = menu(nullptr, QStringLiteral("addWord"), QStringLiteral("自定义"));
+    item(words, QStringLiteral("word_receive1"), QStringLiteral("添加收字或删除收字"));
+    item(words, QStringLiteral("addWord2"), QStringLiteral("第一附语"));
+    item(words, QStringLiteral("addWord3"), QStringLiteral("第二附语"));
+    QMenu* receiver = menu(words, QStringLiteral("selfReceiver"), QStringLiteral("收件人定义"));
+    item(receiver, QStringLiteral("dName"), QStringLiteral("数据库人名"));
+    item(receiver, QStringLiteral("dNameDuty"), QStringLiteral("数据库人名+职务"));
+    item(receiver, QStringLiteral("accestName"), QStringLiteral("默认收件人"));
+    item(receiver, QStringLiteral("wholeself"), QStringLiteral("全部自定义收件人"));
+    item(receiver, QStringLiteral("partSelf"), QStringLiteral("部分自定义收件人"));
+
+    QMenu* longRecords =
+        menu(nullptr, QStringLiteral("labelDefination"), QStringLiteral("超长记录处理"));
+    item(longRecords, QStringLiteral("labelDefination1"), QStringLiteral("行字符数定义"));
+    item(longRecords, QStringLiteral("classRecord1"), QStringLiteral("记录归类"));
+    item(longRecords, QStringLiteral("classPrint1"), QStringLiteral("打印归类记录"));
+
+    QMenu* adjust = menu(nullptr, QStringLiteral("setup_Label"), QStringLiteral("标签格式调整"));
+    item(adjust, QStringLiteral("setup_Label1"), QStringLiteral("格式调整"));
+
+    QMenu* printSetup = menu(nullptr, QStringLiteral("pSetup"), QStringLiteral("打印设置"));
+    item(printSetup, QStringLiteral("pSetup2"), QStringLiteral("打印机设置"));
+}
+
+QAction* printFm1::menuItem(const QString& name) const {
+    const auto actions = findChildren<QAction*>(name);
+    for (QAction* a : actions)
+        if (!a->menu()) return a;
+    return nullptr;
+}
+
+platform::Canvas& printFm1::previewSurface() {
+    return previewOverride_ ? *previewOverride_ : Picture2->canvas();
+}
+
+platform::PagedCanvas& printFm1::printerSurface() {
+    return printerOverride_ ? *printerOverride_ : platform::programPrinter();
+}
+
+void printFm1::Form_Load() {
+    app::AppState& s = app::state();
+    layout::LayoutState& l = s.layout;
+    setTwipsSize(12000, 9000);
+    centreOnScreen();
+    stockCode.clear();
+    Picture3->hide();
+    s.appendix1Text.clear();
+    s.appendix2Text.clear();
+    s.layoutTag.clear();
+    l.addressLineChars = 23;
+    l.unitLineChars = 23;
+    l.labelColumns = 2;
+    s.receiveWord = QStringLiteral("收");
+
+    platform::PointerGuard pointer(platform::Pointer::Hourglass);
+    layout::resetElementFontStyles(l);
+    for (int k = 1; k <= layout::kTextItems; ++k) {
+        platform::TextItemFont& f = l.textItemFont[k];
+        f.FontName = k == 1 ? QStringLiteral("黑体") : QStringLiteral("宋体");
+        f.FontSize = k == 4 ? 14 : 12;
+        f.FontBold = k == 1;
+        f.FontItalic = false;
+        f.FontStrikethru = false;
+        f.FontUnderline = false;
+        f.ForeColor = 0;
+    }
+    combo1_add();
+    Combo1->setEditText(QStringLiteral("邮编 ") + l.textItemFont[1].FontName + QLatin1Char(' ') +
+                        platform::numberText(l.textItemFont[1].FontSize));
+    for (int k = 1; k <= layout::kTextItems; ++k) {
+        l.fontSizeBase[k] = k == 4 ? 14 : 12;
+        commonDialogFont[k] = platform::TextItemFont{};
+        commonDialogFont[k].FontName = l.textItemFont[k].FontName;
+        commonDialogFont[k].FontSize = l.textItemFont[k].FontSize;
+    }
+    Text2->setText(QStringLiteral("A4 210*297"));
+    Text3->setText(QStringLiteral("100 %"));
+    Text4->setText(QStringLiteral("14 2*7"));
+
+    // The width of "宽" in the page's own font fixes the name's offset.
+    platform::Canvas& page = Picture2->canvas();
+    page.setCurrentX(0);
+    page.setCurrentY(0);
+    l.charStep = static_cast<int16_t>(std::floor(page.TextWidth(QStringLiteral("宽"))));
+
+    labelLayout.lineHeight = 4;
+    labelLayout.lineHeightBase = 4;
+    for (const layout::PairRef& p : layout::itemLeftPairs(l)) *p.work = *p.base = 0;
+    for (const layout::PairRef& p : layout::itemTopPairs(l)) *p.work = *p.base = 0;
+    l.wrapLine1Left = l.wrapLine1LeftBase = 0;
+    l.wrapLine1Top = l.wrapLine1TopBase = 0;
+    l.wrapLine2Left = l.wrapLine2LeftBase = 0;
+    l.wrapLine2Top = l.wrapLine2TopBase = 0;
+    l.nameLeft = l.nameLeftBase = 3 * l.charStep - 1;
+    l.appendix1Left = l.appendix1LeftBase = 4;
+    l.appendix2Left = l.appendix2LeftBase = 6;
+    l.lineSpacing = l.lineSpacingBase = 0;
+    l.recordTop = l.recordTopBase = 7;
+    l.topMargin = l.topMarginBase = 0;
+
+    l.paperWidth = 210;
+    l.paperHeight = 297;
+    labelLayout.pageWidth = l.paperWidth;
+    labelLayout.pageHeight = l.paperHeight;
+    sizePicture2();
+    labelLayout.rowPitch = (l.paperHeight - 2 * l.topMargin) / 7;
+    labelLayout.rowPitchBase = static_cast<float>(labelLayout.rowPitch);
+    l.columnPitch = l.columnPitchBase = Picture2->Width() / 2;
+    l.recordLeft = l.recordLeftBase = 0;
+    l.thirdColumnShift = l.thirdColumnShiftBase = 0;
+
+    HScroll1->setPageStep(10);
+    HScroll1->setSingleStep(1);
+    VScroll1->setPageStep(10);
+    VScroll1->setSingleStep(1);
+    {
+        // The limits change; the values, and so the page, stay.
+        const QSignalBlocker blockH(HScroll1), blockV(VScroll1);
+        const int h = HScroll1->value(), v = VScroll1->value();
+        VScroll1->setRange(-100, static_cast<int>(Picture2->Height()));
+        HScroll1->setRange(-170, static_cast<int>(Picture2->Width()));
+        HScroll1->setValue(h);
+        VScroll1->setValue(v);
+    }
+    previewSurface().Cls();
+
+    const platform::RecordsetPtr& rs = printRecords();
+    if (!platform::isOpen(rs)) {
+        Picture3->show();
+        Text6->setText(QStringLiteral("终止页："));
+        Text7->setText(QStringLiteral("起始页："));
+        Text8->setText(QStringLiteral("第 0 页"));
+        return;
+    }
+    s.pageIndex = 0;
+    if (rs->recordCount() == 0) {
+        Text11->setText(QStringLiteral("0"));
+        rs->setPageSize(0);  // refused: a recordset keeps a page size of at least 1
+        s.currentPage = s.endPage = s.startPage = 0;
+        l.labelsPerPage = 0;
+        l.labelRows = 0;
+    } else {
+        Text11->setText(QStringLiteral("14"));
+        rs->setPageSize(14);
+        s.currentPage = 1;
+        s.endPage = rs->pageCount();
+        l.labelsPerPage = 14;
+        l.labelRows = 7;
+        s.startPage = 1;
+    }
+    Picture2->Move(65, 5);
+    l.zoomFactor = 0.35;
+    Text3->setText(QStringLiteral("35 % 显示"));
+}
+
+void printFm1::Form_Activate() {
+    app::AppState& s = app::state();
+    const platform::RecordsetPtr& rs = printRecords();
+    if (!platform::isOpen(rs)) return;
+    if (s.ownDbConnection) {
+        s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable1"));
+        s.layoutFontRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable11"));
+    }
+    // The start page is the page shown and named.
+    s.currentPage = s.startPage;
+    s.pageIndex = std::max(s.startPage - 1, 0);
+    writePageTexts(s.startPage);
+    if (rs->recordCount() > 0)
+        rs->setAbsolutePage(std::clamp(s.startPage, 1, rs->pageCount()));
+    else
+        Text8->setText(QStringLiteral("第 0 页"));
+    sf1_Setup();
+    sf1_Setup2();
+    Do_Show();
+}
+
+void printFm1::writePageTexts(int32_t current) {
+    const app::AppState& s = app::state();
+    Text6->setText(QStringLiteral("终止页：%1").arg(s.endPage));
+    Text7->setText(QStringLiteral("起始页：%1").arg(s.startPage));
+    Text8->setText(pageText(current));
+}
+
+void printFm1::printRecordsRebuilt() {
+    app::AppState& s = app::state();
+    const platform::RecordsetPtr& rs = printRecords();
+    if (!platform::isOpen(rs)) return;
+    int32_t perPage = 0;
+    if (platform::toInt32HalfEven(platform::val(Text11->text()), &perPage) && perPage >= 1)
+        rs->setPageSize(perPage);
+    const int32_t pages = rs->pageCount();
+    if (pages == 0) {
+        s.startPage = s.currentPage = s.endPage = 0;
+        s.pageIndex = 0;
+        return;
+    }
+    s.startPage = std::clamp(s.startPage, 1, pages);
+    s.endPage = std::clamp(s.endPage, s.startPage, pages);
+    s.currentPage = std::clamp(s.currentPage, s.startPage, s.endPage);
+    s.pageIndex = s.currentPage - 1;
+}
+
+void printFm1::Form_ActivateAA() {
+    app::AppState& s = app::state();
+    const platform::RecordsetPtr& rs = printRecords();
+    s.pageIndex = 0;
+    if (platform::hasRecords(rs)) {
+        s.currentPage = 1;
+        s.endPage = rs->pageCount();
+        s.startPage = 1;
+        Text8->setText(pageText(s.currentPage));
+    } else {
+        Text8->setText(QStringLiteral("第 0 页"));
+        if (platform::isOpen(rs)) rs->setPageSize(0);  // refused, as on an empty load
+        s.currentPage = s.endPage = s.startPage = 0;
+        s.layout.labelsPerPage = 0;
+        s.layout.labelRows = 0;
+    }
+    Text7->setText(QStringLiteral("起始页：%1").arg(s.startPage));
+    Text6->setText(QStringLiteral("终止页：%1").arg(s.endPage));
+    s.layout.zoomFactor = 1;
+}
+
+void printFm1::txt_setup() {
+    app::AppState& s = app::state();
+    const platform::RecordsetPtr& rs = printRecords();
+    s.startPage = 1;
+    s.endPage = platform::isOpen(rs) ? rs->pageCount() : 0;
+    // The start page is the page shown and named.
+    s.currentPage = s.startPage;
+    s.pageIndex = s.startPage - 1;
+    writePageTexts(s.startPage);
+    if (platform::hasRecords(rs)) {
+        rs->moveFirst();
+        rs->setAbsolutePage(1);
+    }
+}
+
+void printFm1::combo1_add() {
+    static const char* const labels[] = {"邮编 ",    "地址 ",    "单位 ",  "人名 ",
+                                         "第一附语", "职务名称", "收字符", "代码字符",
+                                         "第二附语", "部门",     "备用名"};
+    const layout::LayoutState& l = app::state().layout;
+    Combo1->clear();
+    for (int k = 1; k <= layout::kTextItems; ++k)
+        Combo1->addItem(QString::fromUtf8(labels[k - 1]) + l.textItemFont[k].FontName +
+                        QStringLiteral("/ ") + platform::numberText(l.textItemFont[k].FontSize));
+}
+
+void printFm1::sizePicture2() {
+    Picture2->Move(Picture2->Left(), Picture2->Top(), labelLayout.pageWidth,
+                   labelLayout.pageHeight);
+}
+
+void printFm1::sf1_Setup() {
+    layout::sf1Setup(app::state().layout, labelLayout);
+    sizePicture2();
+}
+
+void printFm1::sf1_Setup2() {
+    layout::sf1Setup2(app::state().layout, labelLayout);
+    sizePicture2();
+}
+
+void printFm1::drawstructure() {
+    labels::drawGuideLines(previewSurface(), app::state().layout, labelLayout, 2);
+}
+
+void printFm1::drawstructure3() {
+    labels::drawGuideLines(previewSurface(), app::state().layout, labelLayout, 3);
+}
+
+void printFm1::printA() {
+    labels::drawTwoColumnPage(previewSurface(), app::state(), labelLayout);
+}
+
+void printFm1::printB() {
+    labels::printTwoColumnPages(printerSurface(), app::state(), labelLayout);
+}
+
+void printFm1::showA_AA() {
+    switch (labels::chooseRenderer(app::state().layout.labelColumns, printTable())) {
+        case labels::LabelRenderer::Cut2:
+            drawstructure();
+            printA();
+            break;
+        case labels::LabelRenderer::Wrap2:
+            drawstructure();
+            printAA();
+            break;
+        case labels::LabelRenderer::Cut3:
+            drawstructure3();
+            printA3();
+            break;
+        case labels::LabelRenderer::Wrap3:
+            drawstructure3();
+            printAA3();
+            break;
+        case labels::LabelRenderer::None:
+            break;
+    }
+}
+
+void printFm1::redraw() {
+    previewSurface().Cls();
+    if (stockCode.isEmpty())
+        showA_AA();
+    else
+        aili_showA_AA();
+}
+
+void printFm1::Do_Show() {
+    try {
+        redraw();
+    } catch (...) {
+        showError(describe(std::current_exception()));
+    }
+}
+
+QString printFm1::describe(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromLocal8Bit(ex.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+void printFm1::showError(const QString& description) {
+    platform::dialogs().messageBox(description, platform::MsgButtons::Ok, platform::MsgIcon::None,
+                                   QStringLiteral("提示信息"));
+}
+
+void printFm1::HScroll1_Change() {
+    Picture2->setLeft(-HScroll1->value());
+}
+
+void printFm1::VScroll1_Change() {
+    Picture2->setTop(-VScroll1->value());
+}

@@ -1,0 +1,127 @@
+// The label window "打印标签浏览": one page of address labels on the preview page Picture2 inside
+// the preview area Picture1, the toolbar boxes of paper, zoom, grid and records per page, the
+// page boxes and print buttons, and the menus of fonts, paper, zoom, grids, label stock,
+// receiver texts, over-long records, adjustment and print setup.
+#pragma once
+
+#include "layout/labellayout.h"
+#include "platform/canvas.h"
+#include "platform/form.h"
+#include "platform/previewcanvas.h"
+#include "platform/textitemfont.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include <array>
+#include <exception>
+
+class printFm1 : public platform::Form {
+    Q_OBJECT
+public:
+    printFm1();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // Public procedures other windows call.
+    void printA();  // draws page pageIndex of two-column labels on Picture2
+    void printB();  // prints pages currentPage to endPage of two-column labels
+    void drawstructure();
+    void drawstructure3();
+    void sf1_Setup();
+    void sf1_Setup2();
+    void printAA();  // wrapped two-column labels (class tables of over-long records)
+    void printBB();
+    void printA3();  // three-column labels
+    void printB3();
+    void printAA3();
+    void printBB3();
+    void showA_AA();         // guide lines and labels by columns and table
+    void Form_ActivateAA();  // page state after class printing
+    void set_z_9();
+    void set_z_8();
+    void combo1_add();
+    void txt_setup();  // page state after a grid or stock change
+    void aili_showA_AA();
+    // The redraw the window's own commands make: clears Picture2, then the stock-mode or the
+    // standard dispatch. A failure while drawing is reported, never passed on.
+    void Do_Show();
+
+    // The print records were rebuilt while the window is open: the window's records per page
+    // go to the new recordset and its page range is clamped to it.
+    void printRecordsRebuilt();
+
+    // Menu and control handlers.
+    void paperSheet_Click(int index);  // 0..4: A3, A4, A5, B4, B5
+    void self_Definition_Click();
+    void rule_Click(int index);  // 0..10: the grids in menu order
+    void HScroll1_Change();
+    void VScroll1_Change();
+    void Command12_Click();  // 打印
+    void Command16_Click();  // 记录数/页
+
+    // The menu item of the given name (its QAction), or nullptr.
+    QAction* menuItem(const QString& name) const;
+
+    // Controls.
+    QToolBar* Toolbar1;
+    QComboBox* Combo1;
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QLineEdit* Text4;
+    QLineEdit* Text11;
+    QPushButton* Command16;
+    QPushButton* Command13;
+    QPushButton* Command14;
+    QFrame* Picture1;
+    platform::PictureBox* Picture2;
+    QFrame* Picture3;
+    QLabel* Label1;
+    QScrollBar* VScroll1;
+    QScrollBar* HScroll1;
+    QFrame* Frame1;
+    QLineEdit* Text6;
+    QLineEdit* Text7;
+    QLineEdit* Text8;
+    std::array<QPushButton*, 4> Command9;
+    QPushButton* Command8;
+    QPushButton* Command12;
+    QPushButton* Command17;
+    QPushButton* Command4;
+    QPushButton* Command11;
+
+    // Window variables.
+    QString stockCode;
+    layout::LabelWindowLayout labelLayout;  // rowPitch, lineHeight and the page's working size
+    std::array<platform::TextItemFont, 12> commonDialogFont{};  // CommonDialog1..11
+
+    // Test seams: draw the preview, or print, on another surface (nullptr: Picture2's picture,
+    // the program's printer).
+    void setPreviewSurface(platform::Canvas* surface) { previewOverride_ = surface; }
+    void setPrinterSurface(platform::PagedCanvas* surface) { printerOverride_ = surface; }
+    platform::Canvas& previewSurface();
+    platform::PagedCanvas& printerSurface();
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildBottomBar();
+    // Clears Picture2 and redraws; a failure passes to the caller.
+    void redraw();
+    // Sizes Picture2 to the page's working size, keeping its place.
+    void sizePicture2();
+    // The page texts: end, start and current page.
+    void writePageTexts(int32_t current);
+    void showError(const QString& description);
+    static QString describe(std::exception_ptr e);
+
+    platform::Canvas* previewOverride_ = nullptr;
+    platform::PagedCanvas* printerOverride_ = nullptr;
+};

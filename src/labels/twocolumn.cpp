@@ -1,0 +1,79 @@
+#include "labels/twocolumn.h"
+
+#include "source/printquery.h"
+
+namespace labels {
+
+QString cutOrPad(const QString& text, int length) {
+    if (text.size() >= length) return text.left(length);
+    return text + QString(length - text.size(), QLatin1Char(' '));
+}
+
+LabelTexts readCutLabel(const app::AppState& s, int chars, bool firstOfThreeColumns) {
+    const platform::Recordset& rs = *s.printRecordset;
+    auto field = [&](const char* name) {
+        return source::labelFieldValue(rs, s.list3, QString::fromUtf8(name));
+    };
+    LabelTexts l;
+    l.receiver.receiveWord = s.receiveWord;
+    l.appendix1 = s.appendix1Text;
+    l.appendix2 = s.appendix2Text;
+    l.postcode = field("邮编");
+    l.address = cutOrPad(field("地址"), chars);
+    l.unit = cutOrPad(field("单位"), chars);
+    const QString name = field("人名");
+    const QString title = field("职务");
+    l.receiver.code = field("唯一性代码");
+    l.department = field("部门");
+    l.spareName = field("备用名");
+    const ReceiverTexts r =
+        resolveReceiver(name, title, l.unit, firstOfThreeColumns, s.receiverMode, s.customReceiver);
+    l.receiver.name = r.name;
+    l.receiver.title = r.title;
+    return l;
+}
+
+PageEnd drawTwoColumnRows(platform::Canvas& c, app::AppState& s,
+                          const layout::LabelWindowLayout& w) {
+    platform::Recordset& rs = *s.printRecordset;
+    const int64_t size = rs.pageSize();
+    const int64_t count = rs.recordCount();
+    const double left[2] = {s.layout.recordLeft, s.layout.recordLeft + s.layout.columnPitch};
+    double rowTop = s.layout.topMargin;
+    c.setCurrentX(0);
+    c.setCurrentY(0);
+    for (int64_t i = 1; i <= size; i += 2) {
+        const int64_t position = static_cast<int64_t>(s.pageIndex) * size + i;
+        if (position < 1 || position > count) {
+            rs.setAbsolutePosition(0);  // past the end, as a move beyond the last record leaves it
+            return PageEnd::RecordsEnded;
+        }
+        rs.setAbsolutePosition(static_cast<int>(position));
+        LabelTexts labels[2];
+        labels[0] = readCutLabel(s, kTwoColumnChars);
+        bool ended = false;
+        if (i + 1 <= size) {
+            rs.moveNext();
+            if (rs.eof())
+                ended = true;
+            else
+                labels[1] = readCutLabel(s, kTwoColumnChars);
+        }
+        drawLabelRow(c, s.layout, w.lineHeight, rowTop, labels, left, 2);
+        rowTop += w.rowPitch;
+        if (ended) return PageEnd::RecordsEnded;
+    }
+    return PageEnd::Full;
+}
+
+void drawTwoColumnPage(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w) {
+    if (!platform::hasRecords(s.printRecordset)) return;
+    drawTwoColumnRows(c, s, w);
+}
+
+void printTwoColumnPages(platform::PagedCanvas& printer, app::AppState& s,
+                         const layout::LabelWindowLayout& w) {
+    runLabelPages(printer, s, [&] { return drawTwoColumnRows(printer, s, w); });
+}
+
+}  // namespace labels

@@ -1,0 +1,39 @@
+// Two-column address labels cut to 23 characters (printA on the preview, printB on the printer):
+// rows of two labels from topMargin down by rowPitch, the records of page pageIndex in order,
+// left then right. A page holds exactly its page size of records: with an odd page size the
+// last row's right label stays empty.
+#pragma once
+
+#include "app/appstate.h"
+#include "labels/labelrow.h"
+#include "labels/printframe.h"
+#include "layout/labellayout.h"
+#include "platform/canvas.h"
+
+namespace labels {
+
+// The address and organisation of the cutting two-column labels are exactly this long.
+inline constexpr int kTwoColumnChars = 23;
+
+// The text cut after `length` characters or filled up with blanks to it.
+QString cutOrPad(const QString& text, int length);
+
+// The texts of a label from the current record of the print records: the fields by the field
+// map (by column name for a class table), the address and organisation cut or padded to
+// `chars`, the receive word and appendix texts, and the receiver line by the receiver rule.
+LabelTexts readCutLabel(const app::AppState& s, int chars, bool firstOfThreeColumns = false);
+
+// Draws the rows of page s.pageIndex on `c`. Leaves the print records on the last record read,
+// or past the last one when the records ran out; says which.
+PageEnd drawTwoColumnRows(platform::Canvas& c, app::AppState& s,
+                          const layout::LabelWindowLayout& w);
+
+// printA: the page on the preview (nothing without records).
+void drawTwoColumnPage(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w);
+
+// printB: pages currentPage to endPage on the printer, at the layout values as they stand
+// (the caller provides the 100 % layout).
+void printTwoColumnPages(platform::PagedCanvas& printer, app::AppState& s,
+                         const layout::LabelWindowLayout& w);
+
+}  // namespace labels

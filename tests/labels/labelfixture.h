@@ -1,0 +1,60 @@
+// Print records of address labels for the label window tests: the eight columns the label
+// renderers read, paired with the standard fields of the same names.
+#pragma once
+
+#include "app/appstate.h"
+#include "app/stateevents.h"
+#include "platform/recordset.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace labeltest {
+
+inline const QStringList& labelColumns() {
+    static const QStringList names = {QStringLiteral("邮编"), QStringLiteral("地址"),
+                                      QStringLiteral("单位"), QStringLiteral("人名"),
+                                      QStringLiteral("职务"), QStringLiteral("唯一性代码"),
+                                      QStringLiteral("部门"), QStringLiteral("备用名")};
+    return names;
+}
+
+// Record i (1-based) of the generated records: "10000i", "地址i", "单位i", "人i", "职i", "Ci",
+// "部i", "备i".
+inline QStringList generatedRecord(int i) {
+    return {QStringLiteral("1%1").arg(i, 5, 10, QLatin1Char('0')),
+            QStringLiteral("地址%1").arg(i),
+            QStringLiteral("单位%1").arg(i),
+            QStringLiteral("人%1").arg(i),
+            QStringLiteral("职%1").arg(i),
+            QStringLiteral("C%1").arg(i),
+            QStringLiteral("部%1").arg(i),
+            QStringLiteral("备%1").arg(i)};
+}
+
+// Records whose values come from `row` (i from 1), in a table named `table`.
+inline platform::RecordsetPtr records(int n, const QString& table = QStringLiteral("t"),
+                                      const std::function<QList<platform::Value>(int)>& row = {}) {
+    auto t = std::make_shared<platform::Table>();
+    for (const QString& c : labelColumns()) t->columns.push_back({c, 50});
+    for (int i = 1; i <= n; ++i) {
+        if (row) {
+            for (const platform::Value& v : row(i)) t->cells.push_back(v);
+        } else {
+            for (const QString& v : generatedRecord(i)) t->cells.push_back(platform::Value(v));
+        }
+    }
+    return platform::Recordset::open(t, table);
+}
+
+// Makes `rs` the print records with the field map pairing every column with its namesake.
+inline void usePrintRecords(platform::RecordsetPtr rs) {
+    app::state().list2 = labelColumns();
+    app::state().list3 = labelColumns();
+    app::state().sourceTable = rs ? rs->sourceName() : QString();
+    app::state().currentTable = app::state().sourceTable;
+    app::setPrintRecordset(std::move(rs));
+}
+
+}  // namespace labeltest
