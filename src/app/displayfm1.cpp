@@ -52,26 +52,11 @@ void displayFm1::bindPrintRecords() {
 
 void displayFm1::writePosition() {
     const auto& rs = app::state().printRecordset;
-    if (!platform::isOpen(rs) || rs->recordCount() == 0) {
-        Text1->setText(QStringLiteral("0"));
-        return;
-    }
-    const int pos = rs->absolutePosition();
-    Text1->setText(pos >= 1 ? QStringLiteral("%1/%2").arg(pos).arg(rs->recordCount())
-                            : QStringLiteral("0/%1").arg(rs->recordCount()));
+    Text1->setText(rs ? platform::positionText(*rs) : QStringLiteral("0"));
 }
 
 void displayFm1::Command1_Click(int index) {
-    const auto& rs = app::state().printRecordset;
-    if (!platform::isOpen(rs)) return;
-    if (rs->recordCount() == 0) {
-        Text1->setText(QStringLiteral("0"));
-        return;
-    }
-    if (index < 0 || index > 3) return;
-    platform::stepRecord(*rs, index);
-    DataGrid1->followCursor();
-    writePosition();
+    platform::navigateRecords(app::state().printRecordset, index, DataGrid1, Text1);
 }
 
 void displayFm1::Command2_Click() { closeForm(); }

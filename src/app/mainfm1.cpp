@@ -162,16 +162,7 @@ void mainFm1::Form_Load() {
 void mainFm1::Form_Activate() { source::activationRebuild(); }
 
 void mainFm1::Command1_Click(int index) {
-    const platform::RecordsetPtr& rs = app::state().browseRecordset;
-    if (!platform::isOpen(rs)) return;
-    if (rs->recordCount() == 0) {
-        Text1->setText(QStringLiteral("0"));
-        return;
-    }
-    if (index < 0 || index > 3) return;
-    platform::stepRecord(*rs, index);
-    DataGrid1->followCursor();
-    Text1->setText(QStringLiteral("%1/%2").arg(rs->absolutePosition()).arg(rs->recordCount()));
+    platform::navigateRecords(app::state().browseRecordset, index, DataGrid1, Text1);
 }
 
 void mainFm1::openFileMDB_Click() { source::openMdb(*this); }

@@ -107,4 +107,20 @@ void DataGrid::followCursor() {
     syncing_ = false;
 }
 
+QString positionText(const Recordset& rs) {
+    const int count = rs.isOpen() ? rs.recordCount() : 0;
+    if (count == 0) return QStringLiteral("0");
+    const int pos = rs.absolutePosition();
+    return QStringLiteral("%1/%2").arg(pos >= 1 ? pos : 0).arg(count);
+}
+
+void navigateRecords(const RecordsetPtr& rs, int index, DataGrid* grid, QLineEdit* positionBox) {
+    if (!isOpen(rs) || index < 0 || index > 3) return;
+    if (rs->recordCount() > 0) {
+        stepRecord(*rs, index);
+        grid->followCursor();
+    }
+    positionBox->setText(positionText(*rs));
+}
+
 }  // namespace platform

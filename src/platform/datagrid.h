@@ -5,6 +5,7 @@
 #include "platform/recordset.h"
 
 #include <QAbstractTableModel>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace platform {
@@ -52,5 +53,14 @@ private:
     bool syncing_ = false;
     bool syncPending_ = false;
 };
+
+// The position text of a recordset: the current record's 1-based position, "/" and the
+// record count ("3/120"), or "0" without records.
+QString positionText(const Recordset& rs);
+
+// The record navigation of a window's button row over a grid and its position box: nothing
+// while the recordset is not open; "0" without records; otherwise the step of stepRecord,
+// the grid following the cursor, and the position text.
+void navigateRecords(const RecordsetPtr& rs, int index, DataGrid* grid, QLineEdit* positionBox);
 
 }  // namespace platform

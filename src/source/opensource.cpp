@@ -134,9 +134,7 @@ bool openChosenTable(const QString& name) {
 void showOpenedTable(mainFm1& w) {
     const platform::RecordsetPtr& rs = app::state().browseRecordset;
     w.DataGrid1->bind(rs);
-    const int count = platform::isOpen(rs) ? rs->recordCount() : 0;
-    w.Text1->setText(count == 0 ? QStringLiteral("0")
-                                : QStringLiteral("%1/%2").arg(rs->absolutePosition()).arg(count));
+    w.Text1->setText(rs ? platform::positionText(*rs) : QStringLiteral("0"));
     w.List1->clear();
     w.List2->clear();
     if (platform::isOpen(rs))
