@@ -12,6 +12,16 @@ namespace {
 constexpr uint32_t kMaxRegular = 0xFFFFFFFA;  // sector ids at or above this are markers
 constexpr int kEntrySize = 128;
 
+struct Run {
+    int64_t offset;
+    int64_t length;
+};
+
+struct Stream {
+    std::vector<Run> runs;  // a stream in regular sectors
+    QByteArray bytes;       // a small stream, read from the mini stream
+};
+
 class Compound {
   public:
     explicit Compound(ByteSource& file) : file_(file) {}
@@ -66,24 +76,38 @@ class Compound {
         return true;
     }
 
-    // The bytes of a chain of regular sectors, at most `limit` of them.
-    QByteArray chain(uint32_t start, uint64_t limit) const {
-        QByteArray out;
+    // Where a chain of regular sectors lies in the file, as runs of consecutive sectors (the
+    // usual layout), at most `limit` bytes in all.
+    std::vector<Run> runs(uint32_t start, uint64_t limit) const {
         limit = std::min<uint64_t>(limit, static_cast<uint64_t>(file_.size()));
+        std::vector<Run> out;
+        uint64_t total = 0;
         uint32_t id = start;
-        for (uint32_t steps = 0;
-             id < sectors_ && steps < sectors_ && static_cast<uint64_t>(out.size()) < limit;
-             ++steps) {
-            out += sector(id);
+        for (uint32_t steps = 0; id < sectors_ && steps < sectors_ && total < limit; ++steps) {
+            const int64_t offset = (static_cast<int64_t>(id) + 1) * sectorSize_;
+            const int64_t length =
+                static_cast<int64_t>(std::min<uint64_t>(sectorSize_, limit - total));
+            if (!out.empty() && out.back().offset + out.back().length == offset)
+                out.back().length += length;
+            else
+                out.push_back({offset, length});
+            total += static_cast<uint64_t>(length);
             id = id < fat_.size() ? fat_[id] : 0xFFFFFFFE;
         }
-        if (static_cast<uint64_t>(out.size()) > limit) out.truncate(static_cast<int>(limit));
         return out;
     }
 
-    // Every stream named like the workbook, read through the FAT or the mini FAT.
-    std::vector<QByteArray> workbookStreams() const {
-        std::vector<QByteArray> out;
+    // The bytes of a chain of regular sectors, at most `limit` of them.
+    QByteArray chain(uint32_t start, uint64_t limit) const {
+        QByteArray out;
+        for (const Run& run : runs(start, limit)) out += file_.bytes(run.offset, run.length);
+        return out;
+    }
+
+    // Every stream named like the workbook: where it lies in the file, or (for a small
+    // stream kept in the mini stream) its bytes.
+    std::vector<Stream> workbookStreams() const {
+        std::vector<Stream> out;
         const QByteArray dir = chain(firstDir_, static_cast<uint64_t>(file_.size()));
         const auto* d = reinterpret_cast<const unsigned char*>(dir.constData());
         const int entries = dir.size() / kEntrySize;
@@ -107,7 +131,7 @@ class Compound {
                 name.compare(QLatin1String("Book"), Qt::CaseInsensitive) != 0)
                 continue;
             if (size >= miniCutoff_) {
-                out.push_back(chain(start, size));
+                out.push_back({runs(start, size), QByteArray()});
                 continue;
             }
             if (!miniRead) {
@@ -115,7 +139,7 @@ class Compound {
                 miniStream = chain(rootStart_, rootSize_);
                 miniFatBytes = chain(firstMiniFat_, static_cast<uint64_t>(file_.size()));
             }
-            out.push_back(miniChain(miniStream, miniFatBytes, start, size));
+            out.push_back({{}, miniChain(miniStream, miniFatBytes, start, size)});
         }
         return out;
     }
@@ -153,22 +177,71 @@ class Compound {
     std::vector<uint32_t> fat_;
 };
 
-void scanRecords(const QByteArray& stream, XlsClaims* claims) {
-    const auto* s = reinterpret_cast<const unsigned char*>(stream.constData());
-    const int64_t n = stream.size();
-    for (int64_t pos = 0; pos + 4 <= n;) {
-        const int type = le16(s + pos);
-        const int length = le16(s + pos + 2);
-        const unsigned char* body = s + pos + 4;
-        const int64_t have = std::min<int64_t>(length, n - pos - 4);
-        if (type == 0x0200 && have >= 14) {  // DIMENSIONS, BIFF8: 32-bit rows
+// Reads a stream front to back through a buffer of 1 MB, so a large workbook takes a few
+// reads and no copy of the whole stream.
+class StreamReader {
+  public:
+    StreamReader(ByteSource& file, std::vector<Run> runs) : file_(file), runs_(std::move(runs)) {
+        for (const Run& r : runs_) size_ += static_cast<uint64_t>(r.length);
+    }
+    uint64_t size() const { return size_; }
+
+    // Copies `n` bytes from stream position `pos`; false when the stream ends first.
+    bool read(uint64_t pos, unsigned char* out, int n) {
+        if (pos + static_cast<uint64_t>(n) > size_) return false;
+        if (pos < bufferStart_ || pos + n > bufferStart_ + buffer_.size()) fill(pos);
+        if (pos + n > bufferStart_ + buffer_.size()) return false;
+        std::copy_n(buffer_.begin() + static_cast<int64_t>(pos - bufferStart_), n, out);
+        return true;
+    }
+
+  private:
+    void fill(uint64_t pos) {
+        buffer_.clear();
+        bufferStart_ = pos;
+        uint64_t runStart = 0;
+        for (const Run& r : runs_) {
+            const uint64_t runEnd = runStart + static_cast<uint64_t>(r.length);
+            if (runEnd > pos && buffer_.size() < kBuffer) {
+                const uint64_t from = std::max(pos, runStart) - runStart;
+                const int64_t want = static_cast<int64_t>(
+                    std::min<uint64_t>(runEnd - runStart - from, kBuffer - buffer_.size()));
+                const size_t at = buffer_.size();
+                buffer_.resize(at + static_cast<size_t>(want));
+                const int64_t got = file_.read(r.offset + static_cast<int64_t>(from),
+                                               reinterpret_cast<char*>(buffer_.data() + at), want);
+                buffer_.resize(at + static_cast<size_t>(std::max<int64_t>(got, 0)));
+                if (got < want) break;
+            }
+            runStart = runEnd;
+        }
+    }
+
+    static constexpr size_t kBuffer = 1 << 20;
+    ByteSource& file_;
+    std::vector<Run> runs_;
+    uint64_t size_ = 0;
+    std::vector<unsigned char> buffer_;
+    uint64_t bufferStart_ = 0;
+};
+
+void scanRecords(StreamReader& stream, XlsClaims* claims) {
+    unsigned char head[4], body[14];
+    for (uint64_t pos = 0; stream.read(pos, head, 4);) {
+        const int type = le16(head);
+        const int length = le16(head + 2);
+        const uint64_t bodyPos = pos + 4;
+        pos = bodyPos + static_cast<uint64_t>(length);
+        if (type == 0x0200 && length >= 14 && stream.read(bodyPos, body, 14)) {
+            // DIMENSIONS, BIFF8: 32-bit rows
             claims->cells += static_cast<uint64_t>(le32(body + 4)) * le16(body + 10);
-        } else if ((type == 0x0200 || (type == 0x0000 && length == 8)) && have >= 8) {  // BIFF2..5
+        } else if ((type == 0x0200 || (type == 0x0000 && length == 8)) && length >= 8 &&
+                   stream.read(bodyPos, body, 8)) {
+            // DIMENSIONS, BIFF2 to BIFF5: 16-bit rows
             claims->cells += static_cast<uint64_t>(le16(body + 2)) * le16(body + 6);
-        } else if (type == 0x00FC && have >= 8) {  // SST
+        } else if (type == 0x00FC && length >= 8 && stream.read(bodyPos, body, 8)) {  // SST
             claims->strings = std::max<uint64_t>(claims->strings, le32(body + 4));
         }
-        pos += 4 + length;
     }
 }
 
@@ -178,10 +251,14 @@ XlsClaims xlsClaims(ByteSource& file) {
     XlsClaims claims;
     Compound compound(file);
     if (!compound.open()) return claims;
-    for (const QByteArray& stream : compound.workbookStreams()) {
+    for (const Stream& stream : compound.workbookStreams()) {
         claims.found = true;
-        claims.streamBytes += static_cast<uint64_t>(stream.size());
-        scanRecords(stream, &claims);
+        BufferSource small(stream.bytes);
+        StreamReader reader(
+            stream.runs.empty() ? static_cast<ByteSource&>(small) : file,
+            stream.runs.empty() ? std::vector<Run>{{0, stream.bytes.size()}} : stream.runs);
+        claims.streamBytes += reader.size();
+        scanRecords(reader, &claims);
     }
     return claims;
 }
