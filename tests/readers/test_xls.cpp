@@ -120,11 +120,19 @@ TEST(XlsReader, FilesThatCannotBeRead) {
     huge[dims + 7] = '\xFF';
     huge[dims + 10] = '\x00';
     huge[dims + 11] = '\x01';
+    // A directory entry whose name claims more than its 64-byte field: FreeXL would read past
+    // it (found by fuzzing), so the file is refused first.
+    QByteArray longName = book;
+    const int entry = longName.indexOf(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+    ASSERT_GT(entry, 0);
+    longName[entry + 64] = '\x22';
+    longName[entry + 65] = '\x22';
     struct Case {
         const char* name;
         QByteArray bytes;
     } cases[] = {
         {"empty.xls", QByteArray()},
+        {"long_name.xls", longName},
         {"text.xls", QByteArray("Name,Address\nZhang,Beijing\n")},
         {"half.xls", book.left(book.size() / 2)},
         {"header.xls", book.left(512)},

@@ -2,6 +2,7 @@
 
 #include "platform/encoding.h"
 #include "platform/readers/bytesource.h"
+#include "platform/readers/textdecoder.h"
 
 #include <mdbtools.h>
 
@@ -17,9 +18,9 @@ namespace platform::readers {
 
 namespace {
 
-constexpr int kOffsetMask = 0x1FFF;       // row offsets on a data page carry flags above this
-constexpr int kMemoDefinedSize = 65535;   // what a memo column reports as its size
-constexpr size_t kBindSize = 256 * 1024;  // longest text libmdb hands back, in UTF-8 bytes
+constexpr int kOffsetMask = 0x1FFF;      // row offsets on a data page carry flags above this
+constexpr int kMemoDefinedSize = 65535;  // what a memo column reports as its size
+constexpr size_t kBindSize = 64 * 1024;  // longest text libmdb hands back, in UTF-8 bytes
 
 struct MdbCloser {
     void operator()(MdbHandle* h) const { mdb_close(h); }
@@ -56,13 +57,13 @@ bool checkHeader(const QString& path, QString* error) {
 
 // Text in the program's terms: Jet 3 by the code page of the file, Jet 4 from UCS-2, both
 // to UTF-8, whatever the environment asks libmdb for.
+int jet3CodePage(const MdbHandle* mdb) {
+    return *codePageName(mdb->f->code_page) ? mdb->f->code_page : 936;
+}
+
 void setDecoding(MdbHandle* mdb) {
     mdb_iconv_close(mdb);
-    const char* source = "UCS-2LE";
-    if (IS_JET3(mdb)) {
-        source = codePageName(mdb->f->code_page);
-        if (!*source) source = codePageName(936);
-    }
+    const char* source = IS_JET3(mdb) ? codePageName(jet3CodePage(mdb)) : "UCS-2LE";
     mdb->iconv_in = iconv_open("UTF-8", source);
     mdb->iconv_out = iconv_open(source, "UTF-8");
 }
@@ -125,7 +126,35 @@ QString takeText(char* s) {
     return text;
 }
 
-Value fieldValue(MdbHandle* mdb, const MdbColumn* col, const MdbField& f) {
+// Text stored in a row. Jet 3 keeps it in the file's code page; Jet 4 in UCS-2, or, when it
+// starts with FF FE, "compressed": single bytes for characters below U+0100, a 0 byte
+// switching between single bytes and UCS-2 pairs.
+QString jetText(const MdbHandle* mdb, const unsigned char* p, int n, const TextDecoder& jet3) {
+    if (IS_JET3(mdb)) return jet3.decode(reinterpret_cast<const char*>(p), n);
+    QString out;
+    out.reserve(n / 2 + 1);
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        bool compressed = true;
+        for (int i = 2; i < n;) {
+            if (p[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                out += QChar(static_cast<char16_t>(p[i++]));
+            } else if (i + 1 < n) {
+                out += QChar(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return out;
+    }
+    for (int i = 0; i + 1 < n; i += 2) out += QChar(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
+    return out;
+}
+
+Value fieldValue(MdbHandle* mdb, const MdbColumn* col, const MdbField& f, const TextDecoder& jet3) {
     if (col->col_type == MDB_BOOL) return Value(!f.is_null);  // the null bit holds the value
     if (f.is_null) return Value();
     const int pageSize = static_cast<int>(mdb->fmt->pg_size);
@@ -167,6 +196,7 @@ Value fieldValue(MdbHandle* mdb, const MdbColumn* col, const MdbField& f) {
             return ok && std::isfinite(v) ? Value(v) : Value();
         }
         case MDB_TEXT:
+            return Value(jetText(mdb, p, f.siz, jet3));
         case MDB_MEMO:
         case MDB_REPID:
             if (col->col_type == MDB_REPID && !fits(16)) return Value();
@@ -240,6 +270,7 @@ TablePtr readMdbTable(const QString& path, const QString& name, QString* error) 
 
     // libmdb walks the pages and skips deleted rows; each row it stops at is cracked again
     // here to get at the null flags and the stored bytes.
+    const TextDecoder jet3(jet3CodePage(h));
     std::vector<MdbField> fields(std::max<unsigned>(columnCount, def->num_cols) + 1);
     mdb_rewind_table(def.get());
     while (mdb_fetch_row(def.get())) {
@@ -255,7 +286,7 @@ TablePtr readMdbTable(const QString& path, const QString& name, QString* error) 
         for (int i = 0; i < n && i < static_cast<int>(fields.size()); ++i) {
             const int c = fields[i].colnum;
             if (c < 0 || c >= static_cast<int>(columnCount)) continue;
-            row[c] = fieldValue(h, cols[c], fields[i]);
+            row[c] = fieldValue(h, cols[c], fields[i], jet3);
         }
         for (Value& v : row) table->cells.push_back(std::move(v));
     }

@@ -106,7 +106,7 @@ class Compound {
 
     // Every stream named like the workbook: where it lies in the file, or (for a small
     // stream kept in the mini stream) its bytes.
-    std::vector<Stream> workbookStreams() const {
+    std::vector<Stream> workbookStreams(bool* damaged) const {
         std::vector<Stream> out;
         const QByteArray dir = chain(firstDir_, static_cast<uint64_t>(file_.size()));
         const auto* d = reinterpret_cast<const unsigned char*>(dir.constData());
@@ -118,6 +118,8 @@ class Compound {
             const int type = en[66];
             const uint32_t start = le32(en + 116);
             const uint64_t size = le32(en + 120);
+            // FreeXL converts every name with the length the entry gives, from a 64-byte field.
+            if (le16(en + 64) > 64) *damaged = true;
             if (e == 0 && type == 5) {
                 rootStart_ = start;
                 rootSize_ = size;
@@ -251,7 +253,8 @@ XlsClaims xlsClaims(ByteSource& file) {
     XlsClaims claims;
     Compound compound(file);
     if (!compound.open()) return claims;
-    for (const Stream& stream : compound.workbookStreams()) {
+    const std::vector<Stream> streams = compound.workbookStreams(&claims.damaged);
+    for (const Stream& stream : streams) {
         claims.found = true;
         BufferSource small(stream.bytes);
         StreamReader reader(

@@ -43,6 +43,7 @@ bool checkClaims(const QString& path, QString* error) {
     if (!file.isOpen()) return fail(error, QStringLiteral("the workbook cannot be read"));
     const XlsClaims claims = xlsClaims(file);
     const uint64_t allowedCells = (uint64_t(1) << 20) + static_cast<uint64_t>(file.size()) / 2;
+    if (claims.damaged) return fail(error, QStringLiteral("the workbook is damaged"));
     if (claims.cells > allowedCells || claims.strings > claims.streamBytes)
         return fail(error, QStringLiteral("the workbook is damaged (sheet size)"));
     return true;
