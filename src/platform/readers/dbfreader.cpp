@@ -537,7 +537,7 @@ TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
     MemoReader memo(h.hasMemo ? memoSource : nullptr, memoFormat, h.version);
     TextDecoder text(h.codePage);
     const int64_t perChunk = std::max<int64_t>(1, (1 << 20) / h.recordLength);
-    std::vector<char> chunk(static_cast<size_t>(perChunk * h.recordLength));
+    std::vector<char> chunk(static_cast<size_t>(std::min(perChunk, records) * h.recordLength));
     for (int64_t first = 0; first < records; first += perChunk) {
         const int64_t count = std::min(perChunk, records - first);
         const int64_t got = dbf.read(h.headerLength + first * h.recordLength, chunk.data(),

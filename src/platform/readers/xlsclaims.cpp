@@ -32,9 +32,12 @@ class Compound {
         const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
         static const unsigned char sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
         if (!std::equal(sig, sig + 8, p)) return false;
+        // From here on the file claims to be a compound file; anything inconsistent marks it
+        // damaged, as FreeXL follows such values wherever they point.
+        damaged_ = true;
         const int shift = le16(p + 0x1E);
         const int miniShift = le16(p + 0x20);
-        if (shift < 7 || shift > 16 || miniShift < 2 || miniShift >= shift) return false;
+        if ((shift != 9 && shift != 12) || miniShift != 6) return false;
         sectorSize_ = 1 << shift;
         miniSize_ = 1 << miniShift;
         const int64_t dataBytes = file_.size() - sectorSize_;
@@ -44,6 +47,8 @@ class Compound {
         const uint32_t fatCount = le32(p + 0x2C);
         firstDir_ = le32(p + 0x30);
         miniCutoff_ = le32(p + 0x38);
+        if (fatCount == 0 || fatCount > sectors_ || firstDir_ >= sectors_ || miniCutoff_ != 4096)
+            return false;
         firstMiniFat_ = le32(p + 0x3C);
         uint32_t difat = le32(p + 0x44);
         const uint32_t difatCount = le32(p + 0x48);
@@ -64,6 +69,9 @@ class Compound {
                 fatSectors.push_back(le32(q + 4 * i));
             difat = le32(q + 4 * perDifat);
         }
+        if (fatSectors.size() < fatCount) return false;
+        for (uint32_t id : fatSectors)
+            if (id >= sectors_) return false;
         // Only entries for sectors that exist matter.
         fat_.reserve(std::min<size_t>(sectors_, fatSectors.size() * (sectorSize_ / 4)));
         for (uint32_t id : fatSectors) {
@@ -73,6 +81,7 @@ class Compound {
             for (int i = 0; i < sectorSize_ / 4 && fat_.size() < sectors_; ++i)
                 fat_.push_back(s.size() == sectorSize_ ? le32(q + 4 * i) : 0xFFFFFFFF);
         }
+        damaged_ = false;
         return true;
     }
 
@@ -108,6 +117,7 @@ class Compound {
     // stream kept in the mini stream) its bytes.
     std::vector<Stream> workbookStreams(bool* damaged) const {
         std::vector<Stream> out;
+        if (!chainEnds(firstDir_)) *damaged = true;
         const QByteArray dir = chain(firstDir_, static_cast<uint64_t>(file_.size()));
         const auto* d = reinterpret_cast<const unsigned char*>(dir.constData());
         const int entries = dir.size() / kEntrySize;
@@ -120,7 +130,8 @@ class Compound {
             const uint64_t size = le32(en + 120);
             // FreeXL converts every name with the length the entry gives, from a 64-byte field.
             if (le16(en + 64) > 64) *damaged = true;
-            if (e == 0 && type == 5) {
+            if (e == 0) {  // the root entry, which also holds the mini stream
+                if (type != 5) *damaged = true;
                 rootStart_ = start;
                 rootSize_ = size;
                 continue;
@@ -132,21 +143,41 @@ class Compound {
             if (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) != 0 &&
                 name.compare(QLatin1String("Book"), Qt::CaseInsensitive) != 0)
                 continue;
+            // The workbook must be all there: FreeXL reads a cut stream past its buffers.
             if (size >= miniCutoff_) {
-                out.push_back({runs(start, size), QByteArray()});
+                Stream stream{runs(start, size), QByteArray()};
+                uint64_t have = 0;
+                for (const Run& r : stream.runs) have += static_cast<uint64_t>(r.length);
+                if (have < size || size > static_cast<uint64_t>(file_.size())) *damaged = true;
+                out.push_back(std::move(stream));
                 continue;
             }
             if (!miniRead) {
                 miniRead = true;
                 miniStream = chain(rootStart_, rootSize_);
                 miniFatBytes = chain(firstMiniFat_, static_cast<uint64_t>(file_.size()));
+                if (static_cast<uint64_t>(miniStream.size()) < rootSize_) *damaged = true;
             }
-            out.push_back({{}, miniChain(miniStream, miniFatBytes, start, size)});
+            Stream stream{{}, miniChain(miniStream, miniFatBytes, start, size)};
+            if (static_cast<uint64_t>(stream.bytes.size()) < size) *damaged = true;
+            out.push_back(std::move(stream));
         }
         return out;
     }
 
+    bool damaged() const { return damaged_; }
+
   private:
+    // True when a chain runs through sectors of the file to its end mark.
+    bool chainEnds(uint32_t id) const {
+        for (uint32_t steps = 0; steps <= sectors_; ++steps) {
+            if (id == 0xFFFFFFFE) return true;
+            if (id >= sectors_ || id >= fat_.size()) return false;
+            id = fat_[id];
+        }
+        return false;
+    }
+
     QByteArray sector(uint32_t id) const {
         return file_.bytes((static_cast<int64_t>(id) + 1) * sectorSize_, sectorSize_);
     }
@@ -177,6 +208,7 @@ class Compound {
     mutable uint32_t rootStart_ = 0xFFFFFFFE;
     mutable uint64_t rootSize_ = 0;
     std::vector<uint32_t> fat_;
+    bool damaged_ = false;
 };
 
 // Reads a stream front to back through a buffer of 1 MB, so a large workbook takes a few
@@ -227,22 +259,66 @@ class StreamReader {
     uint64_t bufferStart_ = 0;
 };
 
+// True when the text a record holds at `at` (a count of `countBytes` bytes, in BIFF8 a flag
+// byte saying whether characters take one byte or two, then the characters) ends inside
+// the record. FreeXL copies such text by the count alone.
+bool textFits(StreamReader& stream, uint64_t bodyPos, int length, int at, int countBytes,
+              bool biff8) {
+    unsigned char b[4] = {};
+    if (at + countBytes + (biff8 ? 1 : 0) > length) return false;
+    if (!stream.read(bodyPos + static_cast<uint64_t>(at), b, countBytes + (biff8 ? 1 : 0)))
+        return false;
+    const int count = countBytes == 1 ? b[0] : le16(b);
+    const int width = biff8 && (b[countBytes] & 0x01) ? 2 : 1;
+    return at + countBytes + (biff8 ? 1 : 0) + count * width <= length;
+}
+
 void scanRecords(StreamReader& stream, XlsClaims* claims) {
     unsigned char head[4], body[14];
+    bool biff8 = false;
+    bool sawBof = false;
     for (uint64_t pos = 0; stream.read(pos, head, 4);) {
         const int type = le16(head);
         const int length = le16(head + 2);
         const uint64_t bodyPos = pos + 4;
         pos = bodyPos + static_cast<uint64_t>(length);
-        if (type == 0x0200 && length >= 14 && stream.read(bodyPos, body, 14)) {
-            // DIMENSIONS, BIFF8: 32-bit rows
-            claims->cells += static_cast<uint64_t>(le32(body + 4)) * le16(body + 10);
-        } else if ((type == 0x0200 || (type == 0x0000 && length == 8)) && length >= 8 &&
-                   stream.read(bodyPos, body, 8)) {
-            // DIMENSIONS, BIFF2 to BIFF5: 16-bit rows
-            claims->cells += static_cast<uint64_t>(le16(body + 2)) * le16(body + 6);
-        } else if (type == 0x00FC && length >= 8 && stream.read(bodyPos, body, 8)) {  // SST
-            claims->strings = std::max<uint64_t>(claims->strings, le32(body + 4));
+        switch (type) {
+            case 0x0809:  // BOF: the first one tells BIFF8 from BIFF5
+                if (!sawBof && length >= 2 && stream.read(bodyPos, body, 2)) {
+                    sawBof = true;
+                    biff8 = le16(body) == 0x0600;
+                }
+                break;
+            case 0x0200:                                             // DIMENSIONS
+                if (length >= 14 && stream.read(bodyPos, body, 14))  // BIFF8: 32-bit rows
+                    claims->cells += static_cast<uint64_t>(le32(body + 4)) * le16(body + 10);
+                else if (length >= 8 && stream.read(bodyPos, body, 8))  // BIFF3 to BIFF5
+                    claims->cells += static_cast<uint64_t>(le16(body + 2)) * le16(body + 6);
+                break;
+            case 0x0000:  // DIMENSIONS of BIFF2
+                if (length == 8 && stream.read(bodyPos, body, 8))
+                    claims->cells += static_cast<uint64_t>(le16(body + 2)) * le16(body + 6);
+                break;
+            case 0x00FC:  // SST
+                if (length >= 8 && stream.read(bodyPos, body, 8))
+                    claims->strings = std::max<uint64_t>(claims->strings, le32(body + 4));
+                break;
+            case 0x0204:  // LABEL
+            case 0x00D6:  // RSTRING
+                if (!textFits(stream, bodyPos, length, 6, 2, biff8)) claims->damaged = true;
+                break;
+            case 0x0085:  // BOUNDSHEET
+                if (!textFits(stream, bodyPos, length, 6, 1, biff8)) claims->damaged = true;
+                break;
+            case 0x041E:  // FORMAT
+                if (!textFits(stream, bodyPos, length, 2, biff8 ? 2 : 1, biff8))
+                    claims->damaged = true;
+                break;
+            case 0x0207:  // STRING (a formula's text result)
+                if (!textFits(stream, bodyPos, length, 0, 2, biff8)) claims->damaged = true;
+                break;
+            default:
+                break;
         }
     }
 }
@@ -252,7 +328,10 @@ void scanRecords(StreamReader& stream, XlsClaims* claims) {
 XlsClaims xlsClaims(ByteSource& file) {
     XlsClaims claims;
     Compound compound(file);
-    if (!compound.open()) return claims;
+    if (!compound.open()) {
+        claims.damaged = compound.damaged();
+        return claims;
+    }
     const std::vector<Stream> streams = compound.workbookStreams(&claims.damaged);
     for (const Stream& stream : streams) {
         claims.found = true;

@@ -17,7 +17,8 @@ struct XlsClaims {
     uint64_t cells = 0;        // sum over the sheets of rows x columns
     uint64_t strings = 0;      // largest count of shared strings
     uint64_t streamBytes = 0;  // size of the workbook streams read
-    bool damaged = false;      // a structure FreeXL would read past (a directory name > 64 bytes)
+    bool damaged = false;      // a structure FreeXL would read past (a name or text that
+                               // claims more bytes than its field or record holds)
 };
 
 XlsClaims xlsClaims(ByteSource& file);
