@@ -137,11 +137,18 @@ class Compound {
                 continue;
             }
             if (type != 2) continue;
+            // The name by its length field and by its terminating 0 (FreeXL goes by the
+            // latter): a stream either way names the workbook is taken as one.
             const int nameBytes = std::min<int>(le16(en + 64), 64);
-            const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(en),
-                                                    std::max(0, nameBytes / 2 - 1));
-            if (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) != 0 &&
-                name.compare(QLatin1String("Book"), Qt::CaseInsensitive) != 0)
+            int terminated = 0;
+            while (terminated < 32 && (en[2 * terminated] || en[2 * terminated + 1])) ++terminated;
+            auto isWorkbook = [](const QString& n) {
+                return n.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ||
+                       n.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0;
+            };
+            const auto* units = reinterpret_cast<const char16_t*>(en);
+            if (!isWorkbook(QString::fromUtf16(units, std::max(0, nameBytes / 2 - 1))) &&
+                !isWorkbook(QString::fromUtf16(units, terminated)))
                 continue;
             // The workbook must be all there: FreeXL reads a cut stream past its buffers.
             if (size >= miniCutoff_) {
@@ -333,6 +340,8 @@ XlsClaims xlsClaims(ByteSource& file) {
         return claims;
     }
     const std::vector<Stream> streams = compound.workbookStreams(&claims.damaged);
+    // A compound file without a workbook stream is no workbook; FreeXL would go looking.
+    if (streams.empty()) claims.damaged = true;
     for (const Stream& stream : streams) {
         claims.found = true;
         BufferSource small(stream.bytes);
