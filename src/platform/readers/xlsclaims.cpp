@@ -284,11 +284,18 @@ void scanRecords(StreamReader& stream, XlsClaims* claims) {
     unsigned char head[4], body[14];
     bool biff8 = false;
     bool sawBof = false;
+    const uint64_t end = stream.size();
     for (uint64_t pos = 0; stream.read(pos, head, 4);) {
         const int type = le16(head);
         const int length = le16(head + 2);
         const uint64_t bodyPos = pos + 4;
         pos = bodyPos + static_cast<uint64_t>(length);
+        // FreeXL copies each record whole into a buffer of the largest size BIFF allows,
+        // and reads the fields it wants from there whatever the record's length.
+        if (pos > end || length > (biff8 ? 8224 : 2080)) {
+            claims->damaged = true;
+            return;
+        }
         switch (type) {
             case 0x0809:  // BOF: the first one tells BIFF8 from BIFF5
                 if (!sawBof && length >= 2 && stream.read(bodyPos, body, 2)) {
@@ -296,11 +303,13 @@ void scanRecords(StreamReader& stream, XlsClaims* claims) {
                     biff8 = le16(body) == 0x0600;
                 }
                 break;
-            case 0x0200:                                             // DIMENSIONS
-                if (length >= 14 && stream.read(bodyPos, body, 14))  // BIFF8: 32-bit rows
+            case 0x0200:  // DIMENSIONS: 32-bit rows in BIFF8, 16-bit before
+                if (biff8 && length >= 12 && stream.read(bodyPos, body, 12))
                     claims->cells += static_cast<uint64_t>(le32(body + 4)) * le16(body + 10);
-                else if (length >= 8 && stream.read(bodyPos, body, 8))  // BIFF3 to BIFF5
+                else if (!biff8 && length >= 8 && stream.read(bodyPos, body, 8))
                     claims->cells += static_cast<uint64_t>(le16(body + 2)) * le16(body + 6);
+                else
+                    claims->damaged = true;
                 break;
             case 0x0000:  // DIMENSIONS of BIFF2
                 if (length == 8 && stream.read(bodyPos, body, 8))
@@ -309,6 +318,8 @@ void scanRecords(StreamReader& stream, XlsClaims* claims) {
             case 0x00FC:  // SST
                 if (length >= 8 && stream.read(bodyPos, body, 8))
                     claims->strings = std::max<uint64_t>(claims->strings, le32(body + 4));
+                else
+                    claims->damaged = true;
                 break;
             case 0x0204:  // LABEL
             case 0x00D6:  // RSTRING

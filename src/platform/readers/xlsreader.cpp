@@ -44,7 +44,8 @@ bool checkClaims(const QString& path, QString* error) {
     const XlsClaims claims = xlsClaims(file);
     const uint64_t allowedCells = (uint64_t(1) << 20) + static_cast<uint64_t>(file.size()) / 2;
     if (claims.damaged) return fail(error, QStringLiteral("the workbook is damaged"));
-    if (claims.cells > allowedCells || claims.strings > claims.streamBytes)
+    // A shared string takes at least 3 bytes of the stream.
+    if (claims.cells > allowedCells || claims.strings > claims.streamBytes / 3 + 16)
         return fail(error, QStringLiteral("the workbook is damaged (sheet size)"));
     return true;
 }
