@@ -55,7 +55,12 @@ std::shared_ptr<SourceConnection> SourceConnection::open(SourceKind kind, const 
             names.erase(std::remove_if(names.begin(), names.end(), isSystemTableName), names.end());
             break;
         case SourceKind::Xls:
-            ok = readers::listXlsSheets(path, &names, &error);
+            c->workbook_ = readers::XlsWorkbook::open(path, &error);
+            ok = c->workbook_ != nullptr;
+            if (ok) {
+                names = c->workbook_->sheetNames();
+                c->workbookStamp_ = stampOf(path);
+            }
             break;
         case SourceKind::Dbf: {
             readers::FileSource src(path);
@@ -124,7 +129,11 @@ TablePtr SourceConnection::readTable(const QString& name, QString* error) {
             table = readers::readMdbTable(file, name, &why);
             break;
         case SourceKind::Xls:
-            table = readers::readXlsSheet(file, name, &why);
+            if (!workbook_ || !(workbookStamp_ == stamp)) {
+                workbook_ = readers::XlsWorkbook::open(file, &why);
+                workbookStamp_ = stamp;
+            }
+            if (workbook_) table = workbook_->readSheet(name, &why);
             break;
         case SourceKind::Dbf:
             table = readers::readDbfFile(file, name, &why);

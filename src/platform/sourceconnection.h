@@ -15,6 +15,10 @@
 
 namespace platform {
 
+namespace readers {
+class XlsWorkbook;
+}
+
 enum class SourceKind { Mdb, Xls, Dbf };
 
 class SourceConnection {
@@ -66,6 +70,10 @@ class SourceConnection {
     QString error_;
     QStringList names_;
     std::map<QString, CacheEntry> cache_;
+    // A workbook stays parsed while the connection lasts and the file is unchanged, so the
+    // sheet list and the sheet read come from one parse.
+    std::shared_ptr<readers::XlsWorkbook> workbook_;
+    Stamp workbookStamp_;
 };
 
 using SourceConnectionPtr = std::shared_ptr<SourceConnection>;

@@ -3,6 +3,8 @@
 #include "platform/value.h"
 #include "platform/vb.h"
 
+#include <QHash>
+
 namespace source {
 
 using platform::Recordset;
@@ -19,10 +21,15 @@ QString fieldText(const Recordset& rs, int column) {
 platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QStringList& columns,
                                        const QString& sourceName) {
     if (!table || columns.isEmpty()) return std::make_shared<Recordset>();
+    // Exact names through a hash (a sheet may have thousands of columns); any other name
+    // by the table's own rule, which also matches ignoring case.
+    QHash<QString, int> exact;
+    exact.reserve(table->columnCount());
+    for (int i = table->columnCount() - 1; i >= 0; --i) exact.insert(table->columns[i].name, i);
     std::vector<int> picked;
     picked.reserve(columns.size());
     for (const QString& name : columns) {
-        const int i = table->columnIndex(name);
+        const int i = exact.value(name, -1) >= 0 ? exact.value(name) : table->columnIndex(name);
         if (i < 0) return std::make_shared<Recordset>();
         picked.push_back(i);
     }

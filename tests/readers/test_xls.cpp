@@ -120,11 +120,28 @@ TEST(XlsReader, FilesThatCannotBeRead) {
     huge[dims + 7] = '\xFF';
     huge[dims + 10] = '\x00';
     huge[dims + 11] = '\x01';
+    // Damage FreeXL reads past its buffers on (found by fuzzing) is refused before FreeXL
+    // sees the file: a directory entry whose name claims more than its 64-byte field, ...
+    QByteArray longName = book;
+    const int entry = longName.indexOf(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+    ASSERT_GT(entry, 0);
+    longName[entry + 64] = '\x22';
+    longName[entry + 65] = '\x22';
+    // The same for a cell's text longer than its record, and a directory outside the file.
+    QByteArray longLabel = biff5;
+    const int label = longLabel.indexOf(QByteArray("\x04\x02\x0C\x00", 4));
+    ASSERT_GT(label, 0);
+    longLabel[label + 10] = '\xEE';
+    QByteArray farDirectory = book;
+    farDirectory[0x33] = '\xB3';
     struct Case {
         const char* name;
         QByteArray bytes;
     } cases[] = {
         {"empty.xls", QByteArray()},
+        {"long_name.xls", longName},
+        {"long_label.xls", longLabel},
+        {"far_directory.xls", farDirectory},
         {"text.xls", QByteArray("Name,Address\nZhang,Beijing\n")},
         {"half.xls", book.left(book.size() / 2)},
         {"header.xls", book.left(512)},

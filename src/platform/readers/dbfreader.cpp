@@ -213,12 +213,19 @@ Value numberValue(const unsigned char* p, int n, int decimals) {
     while (b < e && (p[b] == ' ' || p[b] == 0)) ++b;
     while (e > b && (p[e - 1] == ' ' || p[e - 1] == 0)) --e;
     if (b == e) return Value();
+    if (decimals == 0) {
+        // Whole numbers: digits after an optional sign, up to 18 of them.
+        int i = b;
+        const bool negative = p[i] == '-';
+        if (p[i] == '-' || p[i] == '+') ++i;
+        int64_t whole = 0;
+        const int digitsStart = i;
+        while (i < e && p[i] >= '0' && p[i] <= '9' && i - digitsStart < 18)
+            whole = whole * 10 + (p[i++] - '0');
+        if (i == e && i > digitsStart) return Value(negative ? -whole : whole);
+    }
     const QByteArray text(reinterpret_cast<const char*>(p + b), e - b);
     bool ok = false;
-    if (decimals == 0 && text.indexOf('.') < 0 && text.indexOf('e') < 0 && text.indexOf('E') < 0) {
-        const qlonglong whole = text.toLongLong(&ok);
-        if (ok) return Value(static_cast<int64_t>(whole));
-    }
     const double d = text.toDouble(&ok);
     if (!ok || !std::isfinite(d)) return Value();
     return Value(d);
@@ -530,12 +537,13 @@ TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
     MemoReader memo(h.hasMemo ? memoSource : nullptr, memoFormat, h.version);
     TextDecoder text(h.codePage);
     const int64_t perChunk = std::max<int64_t>(1, (1 << 20) / h.recordLength);
-    QByteArray chunk;
+    std::vector<char> chunk(static_cast<size_t>(std::min(perChunk, records) * h.recordLength));
     for (int64_t first = 0; first < records; first += perChunk) {
         const int64_t count = std::min(perChunk, records - first);
-        chunk = dbf.bytes(h.headerLength + first * h.recordLength, count * h.recordLength);
-        const int64_t got = chunk.size() / h.recordLength;
-        const auto* base = reinterpret_cast<const unsigned char*>(chunk.constData());
+        const int64_t got = dbf.read(h.headerLength + first * h.recordLength, chunk.data(),
+                                     count * h.recordLength) /
+                            h.recordLength;
+        const auto* base = reinterpret_cast<const unsigned char*>(chunk.data());
         for (int64_t r = 0; r < got; ++r) {
             const unsigned char* rec = base + r * h.recordLength;
             if (rec[0] == '*') continue;  // deleted
@@ -544,7 +552,6 @@ TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
         }
         if (got < count) break;
     }
-    table->cells.shrink_to_fit();
     return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/encoding.h"
 #include "platform/readers/bytesource.h"
+#include "platform/readers/textdecoder.h"
 
 #include <mdbtools.h>
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,9 +19,9 @@ namespace platform::readers {
 
 namespace {
 
-constexpr int kOffsetMask = 0x1FFF;       // row offsets on a data page carry flags above this
-constexpr int kMemoDefinedSize = 65535;   // what a memo column reports as its size
-constexpr size_t kBindSize = 256 * 1024;  // longest text libmdb hands back, in UTF-8 bytes
+constexpr int kOffsetMask = 0x1FFF;      // row offsets on a data page carry flags above this
+constexpr int kMemoDefinedSize = 65535;  // what a memo column reports as its size
+constexpr int kCataloguePage = 2;        // the table definition of MSysObjects
 
 struct MdbCloser {
     void operator()(MdbHandle* h) const { mdb_close(h); }
@@ -54,59 +56,104 @@ bool checkHeader(const QString& path, QString* error) {
     return true;
 }
 
-// Text in the program's terms: Jet 3 by the code page of the file, Jet 4 from UCS-2, both
-// to UTF-8, whatever the environment asks libmdb for.
+// Jet 3 text is in the code page the header names (CP936 when it names none we know).
+int jet3CodePage(const MdbHandle* mdb) {
+    return *codePageName(mdb->f->code_page) ? mdb->f->code_page : 936;
+}
+
+// libmdb still decodes the column names of a table definition: to UTF-8, from the file's
+// code page (Jet 3) or UCS-2 (Jet 4), whatever the environment asks libmdb for.
 void setDecoding(MdbHandle* mdb) {
     mdb_iconv_close(mdb);
-    const char* source = "UCS-2LE";
-    if (IS_JET3(mdb)) {
-        source = codePageName(mdb->f->code_page);
-        if (!*source) source = codePageName(936);
-    }
+    const char* source = IS_JET3(mdb) ? codePageName(jet3CodePage(mdb)) : "UCS-2LE";
     mdb->iconv_in = iconv_open("UTF-8", source);
     mdb->iconv_out = iconv_open(source, "UTF-8");
 }
 
-MdbPtr openMdb(const QString& path, QString* error) {
-    if (!checkHeader(path, error)) return nullptr;
-    MdbPtr mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
-    if (!mdb) {
-        fail(error, QStringLiteral("not an Access database"));
-        return nullptr;
+// Text stored in a row or a memo. Jet 3 keeps it in the file's code page; Jet 4 in UCS-2,
+// or, when it starts with FF FE, "compressed": single bytes for characters below U+0100, a 0
+// byte switching between single bytes and UCS-2 pairs.
+QString jetText(const MdbHandle* mdb, const unsigned char* p, int n, const TextDecoder& jet3) {
+    if (n <= 0) return QString(QLatin1String(""));
+    if (IS_JET3(mdb)) return jet3.decode(reinterpret_cast<const char*>(p), n);
+    QString out;
+    out.reserve(n / 2 + 1);
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        bool compressed = true;
+        for (int i = 2; i < n;) {
+            if (p[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                out += QChar(static_cast<char16_t>(p[i++]));
+            } else if (i + 1 < n) {
+                out += QChar(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return out;
     }
-    if (!IS_JET3(mdb.get()) && !IS_JET4(mdb.get())) {
-        fail(error, QStringLiteral("not a Jet 3 or Jet 4 database"));
-        return nullptr;
-    }
-    setDecoding(mdb.get());
-    mdb_set_bind_size(mdb.get(), kBindSize);
-    if (!mdb_read_catalog(mdb.get(), MDB_TABLE)) {
-        fail(error, QStringLiteral("the catalogue of the database cannot be read"));
-        return nullptr;
-    }
-    return mdb;
-}
-
-std::vector<MdbCatalogEntry*> tableEntries(MdbHandle* mdb) {
-    std::vector<MdbCatalogEntry*> out;
-    if (!mdb->catalog) return out;
-    for (unsigned i = 0; i < mdb->catalog->len; ++i) {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (e && e->object_type == MDB_TABLE) out.push_back(e);
-    }
+    for (int i = 0; i + 1 < n; i += 2) out += QChar(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
     return out;
 }
 
-QString entryName(const MdbCatalogEntry* e) {
-    return QString::fromUtf8(e->object_name,
-                             static_cast<int>(strnlen(e->object_name, MDB_MAX_OBJ_NAME)));
+// Reading one table: the open file, the decoder of Jet 3 text, and what memos may still take.
+struct Reader {
+    MdbHandle* mdb;
+    TextDecoder jet3;
+    int64_t pages;       // pages in the file: no chain of memo pages can be longer
+    int64_t memoBudget;  // memo bytes still to be read, about twice the file in all
+};
+
+// A memo: a 12-byte header in the row (length and flags, then where the text lies) and the
+// text inline after it, in one row of another page, or in a chain of such rows each starting
+// with the place of the next. The chain is followed at most once around the file and never
+// past the length the header gives.
+QString memoText(Reader& r, const unsigned char* p, int n) {
+    if (n < 12) return QString();
+    const uint32_t head = le32(p);
+    const uint32_t length = head & 0x3FFFFFFF;
+    QByteArray bytes;
+    if (head & 0x80000000u) {
+        bytes = QByteArray(reinterpret_cast<const char*>(p + 12), n - 12);
+    } else if (head & 0x40000000u) {
+        void* buf = nullptr;
+        int start = 0;
+        size_t len = 0;
+        if (mdb_find_pg_row(r.mdb, static_cast<int>(le32(p + 4)), &buf, &start, &len) == 0)
+            bytes = QByteArray(static_cast<const char*>(buf) + (start & kOffsetMask),
+                               static_cast<int>(std::min<size_t>(len, r.mdb->fmt->pg_size)));
+    } else if ((head & 0xFF000000u) == 0) {
+        uint32_t pgRow = le32(p + 4);
+        for (int64_t step = 0;
+             pgRow && step < r.pages && bytes.size() < static_cast<int64_t>(length) &&
+             bytes.size() < r.memoBudget;
+             ++step) {
+            void* buf = nullptr;
+            int start = 0;
+            size_t len = 0;
+            if (mdb_find_pg_row(r.mdb, static_cast<int>(pgRow), &buf, &start, &len) != 0 || len < 4)
+                break;
+            const auto* row = static_cast<const unsigned char*>(buf) + (start & kOffsetMask);
+            bytes.append(reinterpret_cast<const char*>(row + 4), static_cast<int>(len - 4));
+            pgRow = le32(row);
+        }
+        if (bytes.size() > static_cast<int64_t>(length)) bytes.truncate(static_cast<int>(length));
+    }
+    if (bytes.size() > r.memoBudget)
+        bytes.truncate(static_cast<int>(std::max<int64_t>(r.memoBudget, 0)));
+    r.memoBudget -= bytes.size();
+    return jetText(r.mdb, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(),
+                   r.jet3);
 }
 
 // Jet dates count days from 1899-12-30; the fraction is the time of day, also before 1899
 // (-1.25 is 1899-12-29 06:00). Rounded to whole seconds.
 Value dateValue(double d) {
     if (!std::isfinite(d) || d < -657434.0 || d >= 2958466.0)
-        return Value();  // 100-01-01 .. 9999-12-31
+        return Value();  // outside 100-01-01 .. 9999-12-31
     double days = std::trunc(d);
     int seconds = static_cast<int>(std::llround(std::fabs(d - days) * 86400.0));
     if (seconds >= 86400) {
@@ -125,9 +172,10 @@ QString takeText(char* s) {
     return text;
 }
 
-Value fieldValue(MdbHandle* mdb, const MdbColumn* col, const MdbField& f) {
+Value fieldValue(Reader& r, const MdbColumn* col, const MdbField& f) {
     if (col->col_type == MDB_BOOL) return Value(!f.is_null);  // the null bit holds the value
     if (f.is_null) return Value();
+    MdbHandle* mdb = r.mdb;
     const int pageSize = static_cast<int>(mdb->fmt->pg_size);
     if (f.start < 0 || f.siz < 0 || f.start > pageSize || f.siz > pageSize - f.start)
         return Value();
@@ -167,11 +215,12 @@ Value fieldValue(MdbHandle* mdb, const MdbColumn* col, const MdbField& f) {
             return ok && std::isfinite(v) ? Value(v) : Value();
         }
         case MDB_TEXT:
+            return Value(jetText(mdb, p, f.siz, r.jet3));
         case MDB_MEMO:
+            return Value(memoText(r, p, f.siz));
         case MDB_REPID:
-            if (col->col_type == MDB_REPID && !fits(16)) return Value();
-            return Value(
-                takeText(mdb_col_to_string(mdb, mdb->pg_buf, f.start, col->col_type, f.siz)));
+            if (!fits(16)) return Value();
+            return Value(takeText(mdb_col_to_string(mdb, mdb->pg_buf, f.start, MDB_REPID, f.siz)));
         default:
             return Value();  // OLE objects, binary and complex columns: nothing to show
     }
@@ -192,73 +241,151 @@ int definedSize(MdbHandle* mdb, const MdbColumn* col) {
     }
 }
 
+QString columnName(const MdbColumn* col) {
+    return QString::fromUtf8(col->name, static_cast<int>(strnlen(col->name, MDB_MAX_OBJ_NAME)));
+}
+
+// Every row of a table, as libmdb finds them (deleted rows skipped), with the values of its
+// columns in column order.
+bool readRows(Reader& r, MdbTableDef* def, const std::function<void(std::vector<Value>&)>& row) {
+    if (!mdb_read_columns(def) || !def->columns) return false;
+    const unsigned columnCount = def->columns->len;
+    std::vector<const MdbColumn*> cols;
+    for (unsigned i = 0; i < columnCount; ++i)
+        cols.push_back(static_cast<const MdbColumn*>(g_ptr_array_index(def->columns, i)));
+    if (columnCount == 0) return true;
+    // Each row libmdb stops at is cracked again here to get at the null flags and the bytes.
+    std::vector<MdbField> fields(std::max<unsigned>(columnCount, def->num_cols) + 1);
+    std::vector<Value> values;
+    mdb_rewind_table(def);
+    while (mdb_fetch_row(def)) {
+        int start = 0;
+        size_t length = 0;
+        if (def->cur_row < 1 ||
+            mdb_find_row(r.mdb, static_cast<int>(def->cur_row) - 1, &start, &length) != 0)
+            continue;
+        std::memset(fields.data(), 0, sizeof(MdbField) * fields.size());
+        const int n = mdb_crack_row(def, start & kOffsetMask, length, fields.data());
+        if (n < 0) continue;
+        values.assign(columnCount, Value());
+        for (int i = 0; i < n && i < static_cast<int>(fields.size()); ++i) {
+            const int c = fields[i].colnum;
+            if (c < 0 || c >= static_cast<int>(columnCount)) continue;
+            values[c] = fieldValue(r, cols[c], fields[i]);
+        }
+        row(values);
+    }
+    return true;
+}
+
+struct Database {
+    MdbPtr mdb;
+    int64_t fileSize = 0;
+    // The catalogue: one entry per table, in the order of MSysObjects. libmdb's own catalogue
+    // reader also parses every object's property blob, which damaged files can make it loop
+    // on; the program needs none of that.
+    std::vector<std::unique_ptr<MdbCatalogEntry>> tables;
+    QStringList names;
+
+    Reader reader() const {
+        const int64_t pages = fileSize / mdb->fmt->pg_size + 1;
+        return Reader{mdb.get(), TextDecoder(jet3CodePage(mdb.get())), pages,
+                      2 * fileSize + (16 << 20)};
+    }
+};
+
+bool readCatalogue(Database& db, QString* error) {
+    MdbCatalogEntry msysObjects{};
+    msysObjects.mdb = db.mdb.get();
+    msysObjects.object_type = MDB_TABLE;
+    msysObjects.table_pg = kCataloguePage;
+    std::strcpy(msysObjects.object_name, "MSysObjects");
+    TableDefPtr def(mdb_read_table(&msysObjects));
+    if (!def) return fail(error, QStringLiteral("the catalogue of the database cannot be read"));
+    Reader r = db.reader();
+    int id = -1, name = -1, type = -1, flags = -1;
+    bool located = false;
+    const bool ok = readRows(r, def.get(), [&](std::vector<Value>& values) {
+        if (!located) {
+            located = true;
+            for (unsigned i = 0; i < def->columns->len; ++i) {
+                const QString n =
+                    columnName(static_cast<const MdbColumn*>(g_ptr_array_index(def->columns, i)));
+                if (n == QLatin1String("Id")) id = static_cast<int>(i);
+                if (n == QLatin1String("Name")) name = static_cast<int>(i);
+                if (n == QLatin1String("Type")) type = static_cast<int>(i);
+                if (n == QLatin1String("Flags")) flags = static_cast<int>(i);
+            }
+        }
+        if (id < 0 || name < 0 || type < 0) return;
+        if ((static_cast<int64_t>(values[type].toDouble()) & 0x7F) != MDB_TABLE) return;
+        const QString tableName = valueToText(values[name]);
+        auto entry = std::make_unique<MdbCatalogEntry>();
+        entry->mdb = db.mdb.get();
+        entry->object_type = MDB_TABLE;
+        entry->table_pg =
+            static_cast<unsigned long>(static_cast<int64_t>(values[id].toDouble()) & 0x00FFFFFF);
+        entry->flags = flags >= 0 ? static_cast<int>(values[flags].toDouble()) : 0;
+        const QByteArray utf8 = tableName.toUtf8().left(MDB_MAX_OBJ_NAME);
+        std::memcpy(entry->object_name, utf8.constData(), static_cast<size_t>(utf8.size()));
+        db.tables.push_back(std::move(entry));
+        db.names.append(tableName);
+    });
+    if (!ok || id < 0 || name < 0 || type < 0)
+        return fail(error, QStringLiteral("the catalogue of the database cannot be read"));
+    return true;
+}
+
+bool openDatabase(const QString& path, Database* db, QString* error) {
+    if (!checkHeader(path, error)) return false;
+    db->mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
+    if (!db->mdb) return fail(error, QStringLiteral("not an Access database"));
+    if (!IS_JET3(db->mdb.get()) && !IS_JET4(db->mdb.get()))
+        return fail(error, QStringLiteral("not a Jet 3 or Jet 4 database"));
+    db->fileSize = QFileInfo(path).size();
+    setDecoding(db->mdb.get());
+    return readCatalogue(*db, error);
+}
+
 }  // namespace
 
 bool listMdbTables(const QString& path, QStringList* names, QString* error) {
-    MdbPtr mdb = openMdb(path, error);
-    if (!mdb) return false;
-    names->clear();
-    for (const MdbCatalogEntry* e : tableEntries(mdb.get())) names->append(entryName(e));
+    Database db;
+    if (!openDatabase(path, &db, error)) return false;
+    *names = db.names;
     return true;
 }
 
 TablePtr readMdbTable(const QString& path, const QString& name, QString* error) {
-    MdbPtr mdb = openMdb(path, error);
-    if (!mdb) return nullptr;
-    MdbCatalogEntry* entry = nullptr;
-    const auto entries = tableEntries(mdb.get());
-    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-        for (MdbCatalogEntry* e : entries)
-            if (entryName(e).compare(name, cs) == 0) {
-                entry = e;
-                break;
-            }
-        if (entry) break;
-    }
-    if (!entry) {
+    Database db;
+    if (!openDatabase(path, &db, error)) return nullptr;
+    int index = db.names.indexOf(name);
+    for (int i = 0; i < db.names.size() && index < 0; ++i)
+        if (db.names[i].compare(name, Qt::CaseInsensitive) == 0) index = i;
+    if (index < 0) {
         fail(error, QStringLiteral("the database has no table %1").arg(name));
         return nullptr;
     }
-    TableDefPtr def(mdb_read_table(entry));
-    if (!def || !mdb_read_columns(def.get()) || !def->columns) {
+    TableDefPtr def(mdb_read_table(db.tables[static_cast<size_t>(index)].get()));
+    if (!def) {
         fail(error, QStringLiteral("the table %1 cannot be read").arg(name));
         return nullptr;
     }
-    MdbHandle* h = mdb.get();
-    const unsigned columnCount = def->columns->len;
     auto table = std::make_shared<Table>();
-    table->name = entryName(entry);
-    std::vector<const MdbColumn*> cols;
-    for (unsigned i = 0; i < columnCount; ++i) {
+    table->name = db.names[index];
+    Reader r = db.reader();
+    const bool ok = readRows(r, def.get(), [&](std::vector<Value>& values) {
+        for (Value& v : values) table->cells.push_back(std::move(v));
+    });
+    if (!ok) {
+        fail(error, QStringLiteral("the table %1 cannot be read").arg(name));
+        return nullptr;
+    }
+    for (unsigned i = 0; i < def->columns->len; ++i) {
         const auto* col = static_cast<const MdbColumn*>(g_ptr_array_index(def->columns, i));
-        cols.push_back(col);
-        table->columns.push_back(
-            {QString::fromUtf8(col->name, static_cast<int>(strnlen(col->name, MDB_MAX_OBJ_NAME))),
-             definedSize(h, col)});
+        table->columns.push_back({columnName(col), definedSize(db.mdb.get(), col)});
     }
-    if (columnCount == 0) return table;
-
-    // libmdb walks the pages and skips deleted rows; each row it stops at is cracked again
-    // here to get at the null flags and the stored bytes.
-    std::vector<MdbField> fields(std::max<unsigned>(columnCount, def->num_cols) + 1);
-    mdb_rewind_table(def.get());
-    while (mdb_fetch_row(def.get())) {
-        int start = 0;
-        size_t length = 0;
-        if (def->cur_row < 1 ||
-            mdb_find_row(h, static_cast<int>(def->cur_row) - 1, &start, &length) != 0)
-            continue;
-        std::memset(fields.data(), 0, sizeof(MdbField) * fields.size());
-        const int n = mdb_crack_row(def.get(), start & kOffsetMask, length, fields.data());
-        if (n < 0) continue;
-        std::vector<Value> row(columnCount);
-        for (int i = 0; i < n && i < static_cast<int>(fields.size()); ++i) {
-            const int c = fields[i].colnum;
-            if (c < 0 || c >= static_cast<int>(columnCount)) continue;
-            row[c] = fieldValue(h, cols[c], fields[i]);
-        }
-        for (Value& v : row) table->cells.push_back(std::move(v));
-    }
+    if (table->columns.empty()) table->cells.clear();
     return table;
 }
 

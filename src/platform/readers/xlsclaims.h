@@ -3,7 +3,7 @@
 // the SST record) and allocates it in full, so a few hundred bytes claiming 65 536 rows x 256
 // columns would take hundreds of megabytes. This walks the compound file to the workbook
 // stream ("Workbook" for BIFF8, "Book" for BIFF5) and adds up those claims, without trusting
-// any count or chain in it.
+// any count or chain in it. It also looks for the damage that FreeXL itself reads past.
 #pragma once
 
 #include "platform/readers/bytesource.h"
@@ -17,6 +17,8 @@ struct XlsClaims {
     uint64_t cells = 0;        // sum over the sheets of rows x columns
     uint64_t strings = 0;      // largest count of shared strings
     uint64_t streamBytes = 0;  // size of the workbook streams read
+    bool damaged = false;      // a structure FreeXL would read past (a name or text that
+                               // claims more bytes than its field or record holds)
 };
 
 XlsClaims xlsClaims(ByteSource& file);

@@ -17,13 +17,6 @@ namespace {
 constexpr int kTextDefinedSize = 255;
 constexpr int kNumberDefinedSize = 8;
 
-struct XlsHandle {
-    const void* h = nullptr;
-    ~XlsHandle() {
-        if (h) freexl_close(h);
-    }
-};
-
 bool fail(QString* error, const QString& why) {
     if (error) *error = why;
     return false;
@@ -50,35 +43,10 @@ bool checkClaims(const QString& path, QString* error) {
     if (!file.isOpen()) return fail(error, QStringLiteral("the workbook cannot be read"));
     const XlsClaims claims = xlsClaims(file);
     const uint64_t allowedCells = (uint64_t(1) << 20) + static_cast<uint64_t>(file.size()) / 2;
-    if (claims.cells > allowedCells || claims.strings > claims.streamBytes)
+    if (claims.damaged) return fail(error, QStringLiteral("the workbook is damaged"));
+    // A shared string takes at least 3 bytes of the stream.
+    if (claims.cells > allowedCells || claims.strings > claims.streamBytes / 3 + 16)
         return fail(error, QStringLiteral("the workbook is damaged (sheet size)"));
-    return true;
-}
-
-bool openWorkbook(const QString& path, XlsHandle* book, QString* error) {
-    if (!QFileInfo(path).isFile())
-        return fail(error, QStringLiteral("the workbook cannot be read"));
-    if (!checkClaims(path, error)) return false;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &book->h);
-    if (rc != FREEXL_OK) return fail(error, openError(rc));
-    unsigned password = 0;
-    if (freexl_get_info(book->h, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
-        password == FREEXL_BIFF_OBFUSCATED)
-        return fail(error, QStringLiteral("the workbook is protected by a password"));
-    return true;
-}
-
-bool sheetNames(const XlsHandle& book, QStringList* names, QString* error) {
-    unsigned sheets = 0;
-    if (freexl_get_info(book.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
-        return fail(error, QStringLiteral("the workbook is damaged"));
-    names->clear();
-    for (unsigned s = 0; s < sheets && s < 65536; ++s) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(book.h, static_cast<unsigned short>(s), &name) != FREEXL_OK)
-            return fail(error, QStringLiteral("the workbook is damaged"));
-        names->append(QString::fromUtf8(name ? name : ""));
-    }
     return true;
 }
 
@@ -117,33 +85,62 @@ Value cellValue(const FreeXL_CellValue& cell, bool* text) {
 
 }  // namespace
 
-bool listXlsSheets(const QString& path, QStringList* names, QString* error) {
-    XlsHandle book;
-    if (!openWorkbook(path, &book, error)) return false;
-    return sheetNames(book, names, error);
+std::unique_ptr<XlsWorkbook> XlsWorkbook::open(const QString& path, QString* error) {
+    if (!QFileInfo(path).isFile()) {
+        fail(error, QStringLiteral("the workbook cannot be read"));
+        return nullptr;
+    }
+    if (!checkClaims(path, error)) return nullptr;
+    std::unique_ptr<XlsWorkbook> book(new XlsWorkbook());
+    const int rc = freexl_open(QFile::encodeName(path).constData(), &book->handle_);
+    if (rc != FREEXL_OK) {
+        fail(error, openError(rc));
+        return nullptr;
+    }
+    unsigned password = 0;
+    if (freexl_get_info(book->handle_, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
+        password == FREEXL_BIFF_OBFUSCATED) {
+        fail(error, QStringLiteral("the workbook is protected by a password"));
+        return nullptr;
+    }
+    unsigned sheets = 0;
+    if (freexl_get_info(book->handle_, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK) {
+        fail(error, QStringLiteral("the workbook is damaged"));
+        return nullptr;
+    }
+    for (unsigned s = 0; s < sheets && s < 65536; ++s) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(book->handle_, static_cast<unsigned short>(s), &name) !=
+            FREEXL_OK) {
+            fail(error, QStringLiteral("the workbook is damaged"));
+            return nullptr;
+        }
+        book->names_.append(QString::fromUtf8(name ? name : ""));
+    }
+    return book;
 }
 
-TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error) {
-    XlsHandle book;
-    QStringList names;
-    if (!openWorkbook(path, &book, error) || !sheetNames(book, &names, error)) return nullptr;
-    int index = names.indexOf(sheet);
-    if (index < 0)
-        for (int i = 0; i < names.size() && index < 0; ++i)
-            if (names[i].compare(sheet, Qt::CaseInsensitive) == 0) index = i;
+XlsWorkbook::~XlsWorkbook() {
+    if (handle_) freexl_close(handle_);
+}
+
+TablePtr XlsWorkbook::readSheet(const QString& sheet, QString* error) {
+    int index = names_.indexOf(sheet);
+    for (int i = 0; i < names_.size() && index < 0; ++i)
+        if (names_[i].compare(sheet, Qt::CaseInsensitive) == 0) index = i;
     if (index < 0) {
         fail(error, QStringLiteral("the workbook has no sheet %1").arg(sheet));
         return nullptr;
     }
     unsigned rows = 0;
     unsigned short cols = 0;
-    if (freexl_select_active_worksheet(book.h, static_cast<unsigned short>(index)) != FREEXL_OK ||
-        freexl_worksheet_dimensions(book.h, &rows, &cols) != FREEXL_OK) {
+    if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK) {
         fail(error, QStringLiteral("the sheet %1 cannot be read").arg(sheet));
         return nullptr;
     }
     auto table = std::make_shared<Table>();
-    table->name = names[index];
+    table->name = names_[index];
     if (rows == 0 || cols == 0) return table;
 
     std::vector<bool> textColumn(cols, false), anyValue(cols, false);
@@ -151,7 +148,7 @@ TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error)
     for (unsigned short c = 0; c < cols; ++c) {
         QString name;
         bool text = false;
-        if (freexl_get_cell_value(book.h, 0, c, &cell) == FREEXL_OK)
+        if (freexl_get_cell_value(handle_, 0, c, &cell) == FREEXL_OK)
             name = valueToText(cellValue(cell, &text));
         if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);
         table->columns.push_back({name, kTextDefinedSize});
@@ -161,7 +158,8 @@ TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error)
         for (unsigned short c = 0; c < cols; ++c) {
             Value v;
             bool text = false;
-            if (freexl_get_cell_value(book.h, r, c, &cell) == FREEXL_OK) v = cellValue(cell, &text);
+            if (freexl_get_cell_value(handle_, r, c, &cell) == FREEXL_OK)
+                v = cellValue(cell, &text);
             if (text) textColumn[c] = true;
             if (!v.isNull()) anyValue[c] = true;
             table->cells.push_back(std::move(v));
@@ -170,6 +168,18 @@ TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error)
     for (unsigned short c = 0; c < cols; ++c)
         if (anyValue[c] && !textColumn[c]) table->columns[c].definedSize = kNumberDefinedSize;
     return table;
+}
+
+bool listXlsSheets(const QString& path, QStringList* names, QString* error) {
+    const auto book = XlsWorkbook::open(path, error);
+    if (!book) return false;
+    *names = book->sheetNames();
+    return true;
+}
+
+TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error) {
+    const auto book = XlsWorkbook::open(path, error);
+    return book ? book->readSheet(sheet, error) : nullptr;
 }
 
 }  // namespace platform::readers

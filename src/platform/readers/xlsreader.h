@@ -15,13 +15,33 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace platform::readers {
 
-// Sheet names in workbook order. false and *error when the file cannot be read.
-bool listXlsSheets(const QString& path, QStringList* names, QString* error);
+// An open workbook: FreeXL parses the whole file once, and the sheets are read from that.
+class XlsWorkbook {
+  public:
+    // nullptr and *error when the file cannot be read as a workbook.
+    static std::unique_ptr<XlsWorkbook> open(const QString& path, QString* error);
+    ~XlsWorkbook();
+    XlsWorkbook(const XlsWorkbook&) = delete;
+    XlsWorkbook& operator=(const XlsWorkbook&) = delete;
 
-// Reads one sheet (matched exactly, else ignoring case). An empty sheet gives a table
-// without columns. nullptr and *error on failure.
+    // Sheet names in workbook order.
+    const QStringList& sheetNames() const { return names_; }
+    // Reads one sheet (matched exactly, else ignoring case). An empty sheet gives a table
+    // without columns. nullptr and *error on failure.
+    TablePtr readSheet(const QString& sheet, QString* error);
+
+  private:
+    XlsWorkbook() = default;
+    const void* handle_ = nullptr;
+    QStringList names_;
+};
+
+// One-off forms of the above.
+bool listXlsSheets(const QString& path, QStringList* names, QString* error);
 TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error);
 
 }  // namespace platform::readers

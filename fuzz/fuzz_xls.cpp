@@ -1,0 +1,8 @@
+// libFuzzer target: the Excel reader (the size check and FreeXL) on hostile workbooks,
+// through a scratch file. The input layout is described in harness.h.
+#include "harness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzharness::runXls(data, size);
+    return 0;
+}

@@ -1,0 +1,139 @@
+// What one fuzz input does with the source readers. Shared by the libFuzzer targets and the
+// regression test that replays the seed corpus and every input that once failed.
+//
+// dbf  byte 0 picks the memo file (0 none, 1 .fpt, 2 .dbt), bytes 1-4 (little-endian) the
+//      length of the table; the table follows, then the memo file. Read from memory.
+// xls  the bytes are the workbook; written to a scratch file and opened as the program does.
+// mdb  byte 0 picks the form: 0 or 1 patch the shared sample database DateTestDatabase.mdb
+//      (0) or nwind.mdb (1): byte 1 picks the table to read, bytes 2-3 (little-endian, when
+//      not 0) cut the file to that many 512-byte blocks, then patches follow as 3 bytes of
+//      offset (little-endian, wrapped to the file), 1 byte of length and the bytes to write.
+//      2 and 3: the rest of the input is the whole file. Written to a scratch file.
+// Every table read is then turned into text cell by cell as the renderers see it.
+#pragma once
+
+#include "platform/readers/dbfreader.h"
+#include "platform/readers/mdbreader.h"
+#include "platform/sourceconnection.h"
+#include "platform/value.h"
+#include "source/printquery.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzzharness {
+
+// A private folder for the scratch files: in /dev/shm when there is one.
+inline QString scratchDir() {
+    static const QString dir = [] {
+        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                                       : QDir::tempPath();
+        const QString d = base + QStringLiteral("/envlabels-fuzz-%1").arg(::getpid());
+        QDir().mkpath(d);
+        return d;
+    }();
+    return dir;
+}
+
+inline bool writeScratch(const QString& path, const char* data, qint64 size) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(data, size) == size;
+}
+
+// Every value as text, and a print query over all columns, as the program would use them.
+inline void useTable(const platform::TablePtr& table) {
+    if (!table) return;
+    QStringList columns;
+    for (const platform::Column& c : table->columns) columns << c.name;
+    const auto rs = source::buildPrintQuery(table, columns, table->name);
+    size_t chars = 0;
+    for (const platform::Value& v : table->cells)
+        chars += static_cast<size_t>(platform::valueToText(v).size());
+    if (platform::isOpen(rs) && rs->recordCount() > 0)
+        chars += static_cast<size_t>(source::fieldByMap(*rs, columns, columns.value(0)).size());
+    (void)chars;
+}
+
+inline void runDbf(const uint8_t* data, size_t size) {
+    using namespace platform::readers;
+    const char* p = reinterpret_cast<const char*>(data);
+    if (size < 5) {
+        BufferSource dbf(QByteArray(p, static_cast<int>(size)));
+        useTable(readDbf(dbf, nullptr, MemoFormat::None, QStringLiteral("t"), nullptr));
+        return;
+    }
+    const MemoFormat format = data[0] % 3 == 1   ? MemoFormat::Fpt
+                              : data[0] % 3 == 2 ? MemoFormat::Dbt
+                                                 : MemoFormat::None;
+    const uint32_t claimed =
+        static_cast<uint32_t>(data[1]) | (static_cast<uint32_t>(data[2]) << 8) |
+        (static_cast<uint32_t>(data[3]) << 16) | (static_cast<uint32_t>(data[4]) << 24);
+    const size_t rest = size - 5;
+    const size_t dbfLength = std::min<size_t>(claimed, rest);
+    BufferSource dbf(QByteArray(p + 5, static_cast<int>(dbfLength)));
+    BufferSource memo(QByteArray(p + 5 + dbfLength, static_cast<int>(rest - dbfLength)));
+    useTable(readDbf(dbf, format == MemoFormat::None ? nullptr : &memo, format, QStringLiteral("t"),
+                     nullptr));
+}
+
+inline void runXls(const uint8_t* data, size_t size) {
+    const QString path = scratchDir() + QStringLiteral("/in.xls");
+    if (!writeScratch(path, reinterpret_cast<const char*>(data), static_cast<qint64>(size))) return;
+    const auto c = platform::SourceConnection::open(platform::SourceKind::Xls, path);
+    const QStringList sheets = c->tableNames();
+    for (int i = 0; i < sheets.size() && i < 8; ++i) useTable(c->readTable(sheets[i]));
+}
+
+inline const QByteArray& mdbBase(int which) {
+    static const QByteArray bases[2] = {
+        [] {
+            QFile f(QStringLiteral(ENVLABELS_SHARED_FIXTURES "/DateTestDatabase.mdb"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }(),
+        [] {
+            QFile f(QStringLiteral(ENVLABELS_SHARED_FIXTURES "/nwind.mdb"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }(),
+    };
+    return bases[which];
+}
+
+inline void runMdb(const uint8_t* data, size_t size) {
+    if (size < 1) return;
+    QByteArray file;
+    int pick = 0;
+    if (data[0] % 4 < 2) {
+        if (size < 4) return;
+        file = mdbBase(data[0] % 4);
+        if (file.isEmpty()) return;
+        pick = data[1];
+        const int blocks = data[2] | (data[3] << 8);
+        if (blocks > 0) file.truncate(std::min<qsizetype>(file.size(), qsizetype(blocks) * 512));
+        for (size_t i = 4; i + 4 <= size && !file.isEmpty();) {
+            const uint32_t offset = (data[i] | (data[i + 1] << 8) | (data[i + 2] << 16)) %
+                                    static_cast<uint32_t>(file.size());
+            const size_t length = std::min<size_t>(data[i + 3], size - i - 4);
+            for (size_t k = 0; k < length && offset + k < static_cast<size_t>(file.size()); ++k)
+                file[static_cast<int>(offset + k)] = static_cast<char>(data[i + 4 + k]);
+            i += 4 + length;
+        }
+    } else {
+        file = QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+    }
+    const QString path = scratchDir() + QStringLiteral("/in.mdb");
+    if (!writeScratch(path, file.constData(), file.size())) return;
+    QStringList names;
+    if (!platform::readers::listMdbTables(path, &names, nullptr) || names.isEmpty()) return;
+    useTable(platform::readers::readMdbTable(path, names[pick % names.size()], nullptr));
+}
+
+}  // namespace fuzzharness

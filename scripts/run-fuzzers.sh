@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the fuzz target of every source reader for SECONDS, all three at once:
+#
+#   scripts/run-fuzzers.sh BUILD_DIR SECONDS
+#
+# BUILD_DIR is a build configured with clang and -DENVLABELS_FUZZ=ON (`make fuzz` does that).
+# Each target starts from its seed corpus fuzz/corpus/<reader>/ and keeps what it learns in
+# BUILD_DIR/fuzz-corpus/<reader>/ (the committed seeds are never written). An input that
+# crashes, hangs (20 s), or takes more than 1 GB in one allocation or 2 GB in all lands in
+# BUILD_DIR/fuzz-artifacts/<reader>/; copy it to tests/readers/regressions/<reader>/ so that
+# `make test` replays it. The log of each target is BUILD_DIR/fuzz-<reader>.log.
+# Exit status 1 when any target found something.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 BUILD_DIR SECONDS" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+seconds=$2
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+declare -A max_len=([dbf]=16384 [xls]=65536 [mdb]=16384)
+pids=()
+for reader in dbf xls mdb; do
+  target="$build/fuzz/fuzz_$reader"
+  if [ ! -x "$target" ]; then
+    echo "run-fuzzers: $target is missing (build with -DENVLABELS_FUZZ=ON)" >&2
+    exit 2
+  fi
+  mkdir -p "$build/fuzz-corpus/$reader" "$build/fuzz-artifacts/$reader"
+  # stdout and stderr of the readers' libraries are closed (-close_fd_mask=3); libFuzzer's
+  # own report still reaches the log.
+  "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    -max_len="${max_len[$reader]}" -close_fd_mask=3 -print_final_stats=1 \
+    -artifact_prefix="$build/fuzz-artifacts/$reader/" \
+    "$build/fuzz-corpus/$reader" "$root/fuzz/corpus/$reader" >"$build/fuzz-$reader.log" 2>&1 &
+  pids+=($!)
+  echo "run-fuzzers: fuzz_$reader for ${seconds}s (log: $build/fuzz-$reader.log)"
+done
+
+status=0
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || status=1
+done
+
+for reader in dbf xls mdb; do
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-$reader.log" | grep -o '[0-9]*$' || true)
+  found=$(find "$build/fuzz-artifacts/$reader" -type f | wc -l)
+  echo "run-fuzzers: $reader: ${runs:-?} inputs run, $found findings"
+  [ "$found" -eq 0 ] || status=1
+done
+exit $status
