@@ -7,6 +7,8 @@
 //   labels_to_pdf --source FILE [--table NAME] --map COLUMN=标准名 … [--grid "14 2*7"]
 //                 [--per-page N] --out DIR [--window-png FILE]
 //
+// --grid takes every grid of the menu 标签格式, two and three columns.
+//
 // Prints one line: labels=N pages=P jobs=J seconds=S peak_rss_mb=M, where S is the wall time of
 // the whole run from start to the last file written and M the peak resident memory; the time of
 // 打印 alone and the peak memory before it go to the error stream. With --window-png the label
