@@ -266,11 +266,13 @@ TEST_F(Wrapped, ThreeColumnsRowsAndAClassTableOfSevenAtTwentyOneAPage) {
 
 TEST_F(Wrapped, ClassPrintingSteps) {
     platform::RecordsetPtr table = s.ownDbConnection->openTable(QStringLiteral("dTable"));
+    s.ownDbConnection->beginTransaction();
     for (int i = 1; i <= 30; ++i) {
         table->addNew();
         table->setField(QStringLiteral("邮编"), platform::Value(QString::number(i)));
         table->update();
     }
+    s.ownDbConnection->commit();
     // Refused, and nothing changes: no label window, a name that is no class table, an empty
     // class table.
     EXPECT_FALSE(labels::useClassTableForLabels(QStringLiteral("dTable")));
