@@ -5,23 +5,33 @@
 // program's printer pointed at DIR (one PDF per print job).
 //
 //   labels_to_pdf --source FILE [--table NAME] --map COLUMN=标准名 … [--grid "14 2*7"]
-//                 [--per-page N] --out DIR [--window-png FILE]
+//                 [--per-page N] [--class-table aTable|bTable|cTable|dTable] --out DIR
+//                 [--window-png FILE]
+//
+// --grid takes every grid of the menu 标签格式, two and three columns. --class-table first
+// fills that class table of the own database with the mapped records (the eight columns the
+// classification fills, emptied before) and then makes it the print records by the steps of
+// class printing, so the wrapped renderers print it (aTable: the cutting ones).
 //
 // Prints one line: labels=N pages=P jobs=J seconds=S peak_rss_mb=M, where S is the wall time of
 // the whole run from start to the last file written and M the peak resident memory; the time of
-// 打印 alone and the peak memory before it go to the error stream. With --window-png the label
-// window as shown before printing is saved as a picture.
+// 打印 alone and the peak memory before it (and the time of filling a class table, which
+// stands in for the classification) go to the error stream. With --window-png the label window
+// as shown before printing is saved as a picture.
 #include "app/appstate.h"
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
 #include "app/startup.h"
+#include "labels/classprint.h"
 #include "labels/labelgrids.h"
+#include "labels/labelpage.h"
 #include "labels/printfm1.h"
 #include "platform/canvasfont.h"
 #include "platform/form.h"
 #include "platform/printercanvas.h"
 #include "platform/programfolder.h"
 #include "platform/scripteddialogs.h"
+#include "source/printquery.h"
 #include "source/tablefm1.h"
 
 #include <QAction>
@@ -42,7 +52,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: labels_to_pdf --source FILE [--table NAME] --map COLUMN=标准名 ... "
-                 "[--grid \"14 2*7\"] [--per-page N] --out DIR [--window-png FILE]\n");
+                 "[--grid \"14 2*7\"] [--per-page N] "
+                 "[--class-table aTable|bTable|cTable|dTable] --out DIR [--window-png FILE]\n");
     return 2;
 }
 
@@ -67,6 +78,27 @@ int pdfPages(const QString& file) {
     return -1;
 }
 
+// Fills a class table with the mapped print records, as the classification leaves them.
+bool fillClassTable(const QString& name) {
+    app::AppState& s = app::state();
+    platform::OwnDb& db = *s.ownDbConnection;
+    const platform::RecordsetPtr& from = s.printRecordset;
+    if (!platform::isOpen(from) || !db.clearTable(name)) return false;
+    platform::RecordsetPtr to = db.openTable(name);
+    if (!platform::isOpen(to) || !db.beginTransaction()) return false;
+    const QStringList& columns = labels::labelColumnNames();
+    for (from->moveFirst(); !from->eof(); from->moveNext()) {
+        to->addNew();
+        for (const QString& c : columns)
+            to->setField(c, platform::Value(source::fieldByMap(*from, s.list3, c)));
+        if (!to->update()) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +106,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    QString sourceFile, table, grid, perPage, outDir, windowPng;
+    QString sourceFile, table, grid, perPage, classTable, outDir, windowPng;
     QList<QPair<QString, QString>> map;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -96,6 +128,8 @@ int main(int argc, char** argv) {
             if (!next(&grid)) return usage();
         } else if (a == QLatin1String("--per-page")) {
             if (!next(&perPage)) return usage();
+        } else if (a == QLatin1String("--class-table")) {
+            if (!next(&classTable) || !source::isClassTable(classTable)) return usage();
         } else if (a == QLatin1String("--out")) {
             if (!next(&outDir)) return usage();
         } else if (a == QLatin1String("--window-png")) {
@@ -172,6 +206,17 @@ int main(int argc, char** argv) {
         if (labels->Text11->text() != perPage)
             return fail(QStringLiteral("records per page refused: ") + perPage);
     }
+    double fillSeconds = 0;
+    if (!classTable.isEmpty()) {
+        const auto fillStarted = std::chrono::steady_clock::now();
+        if (!fillClassTable(classTable)) return fail(QStringLiteral("cannot fill ") + classTable);
+        fillSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStarted).count();
+        if (!labels::useClassTableForLabels(classTable))
+            return fail(QStringLiteral("class printing refused ") + classTable);
+        // The class-printing window closes and the label window becomes active again.
+        labels->Form_Activate();
+    }
     if (!windowPng.isEmpty()) labels->grab().save(windowPng);
 
     // 打印, to one PDF per job.
@@ -209,6 +254,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "print_seconds=%.3f peak_rss_before_print_mb=%.1f\n",
                  std::chrono::duration<double>(printEnded - printStarted).count(),
                  beforePrint.ru_maxrss / 1024.0);
+    if (!classTable.isEmpty()) std::fprintf(stderr, "class_table_fill_seconds=%.3f\n", fillSeconds);
     platform::forms().closeAll();
     return 0;
 }

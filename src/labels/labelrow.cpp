@@ -13,12 +13,12 @@ const QString& twoBlanks() {
     return s;
 }
 
-void printAt(Canvas& c, const platform::TextItemFont& font, double x, double y, const QString& text,
-             bool continued) {
-    c.setFont(font);
-    c.setCurrentX(x);
-    c.setCurrentY(y);
-    c.Print(text, continued);
+void printAt(Canvas& c, bool tolerant, const platform::TextItemFont& font, double x, double y,
+             const QString& text, bool continued) {
+    runStep(tolerant, [&] { c.setFont(font); });
+    runStep(tolerant, [&] { c.setCurrentX(x); });
+    runStep(tolerant, [&] { c.setCurrentY(y); });
+    runStep(tolerant, [&] { c.Print(text, continued); });
 }
 
 }  // namespace
@@ -28,40 +28,61 @@ double lineTop(const layout::LayoutState& s, double lineHeight, double rowTop, i
 }
 
 void drawLabelRow(Canvas& c, const layout::LayoutState& s, double lineHeight, double rowTop,
-                  const LabelTexts* labels, const double* columnLeft, int count) {
+                  const LabelTexts* labels, const double* columnLeft, int count,
+                  const RowStyle& style) {
     const auto& font = s.textItemFont;
-    double y[5];
-    for (int k = 0; k < 5; ++k) y[k] = lineTop(s, lineHeight, rowTop, k);
+    const bool tolerant = style.tolerant;
+    const int a = style.addressWrapLine ? 1 : 0;
+    const int u = style.unitWrapLine ? 1 : 0;
+    auto top = [&](int k) { return lineTop(s, lineHeight, rowTop, k); };
 
     // Every item is placed at its own position; only an item that the next one follows on its
     // line keeps the position after it (its width is measured only then).
+    const double y0 = top(0);
     for (int i = 0; i < count; ++i) {
         const LabelTexts& l = labels[i];
         const double x0 = columnLeft[i];
         const int postcodeChars = platform::textLength(l.postcode);
         const int appendix1Chars = platform::textLength(l.appendix1);
-        printAt(c, font[1], x0 + s.postcodeLeft, y[0] + s.postcodeTop, l.postcode + twoBlanks(),
-                false);
-        printAt(c, font[5], x0 + postcodeChars + s.appendix1Left, y[0] + s.appendix1Top,
+        printAt(c, tolerant, font[1], x0 + s.postcodeLeft, y0 + s.postcodeTop,
+                l.postcode + twoBlanks(), false);
+        printAt(c, tolerant, font[5], x0 + postcodeChars + s.appendix1Left, y0 + s.appendix1Top,
                 l.appendix1 + twoBlanks(), false);
-        printAt(c, font[9], x0 + postcodeChars + appendix1Chars + s.appendix2Left,
-                y[0] + s.appendix2Top, l.appendix2, false);
+        printAt(c, tolerant, font[9], x0 + postcodeChars + appendix1Chars + s.appendix2Left,
+                y0 + s.appendix2Top, l.appendix2, false);
     }
+    const double y1 = top(1);
     for (int i = 0; i < count; ++i)
-        printAt(c, font[2], columnLeft[i] + s.addressLeft, y[1] + s.addressTop, labels[i].address,
+        printAt(c, tolerant, font[2], columnLeft[i] + s.addressLeft, y1 + s.addressTop,
+                labels[i].address, false);
+    if (a) {
+        const double y = top(2);
+        for (int i = 0; i < count; ++i)
+            printAt(c, tolerant, font[2], columnLeft[i] + s.wrapLine1Left, y + s.wrapLine1Top,
+                    labels[i].addressRest, false);
+    }
+    const double yUnit = top(2 + a);
+    for (int i = 0; i < count; ++i)
+        printAt(c, tolerant, font[3], columnLeft[i] + s.unitLeft, yUnit + s.unitTop, labels[i].unit,
                 false);
-    for (int i = 0; i < count; ++i)
-        printAt(c, font[3], columnLeft[i] + s.unitLeft, y[2] + s.unitTop, labels[i].unit, false);
-    for (int i = 0; i < count; ++i) {
-        printAt(c, font[10], columnLeft[i] + s.departmentLeft, y[3] + s.departmentTop,
-                labels[i].department + twoBlanks(), true);
-        c.setFont(font[11]);
-        c.setCurrentX(c.CurrentX() + s.spareNameLeft);
-        c.setCurrentY(y[3] + s.spareNameTop);
-        c.Print(labels[i].spareName, false);
+    if (u) {
+        const double y = top(3 + a);
+        for (int i = 0; i < count; ++i)
+            printAt(c, tolerant, font[3], columnLeft[i] + s.wrapLine2Left, y + s.wrapLine2Top,
+                    labels[i].unitRest, false);
     }
+    const double yDepartment = top(3 + a + u);
+    for (int i = 0; i < count; ++i) {
+        printAt(c, tolerant, font[10], columnLeft[i] + s.departmentLeft,
+                yDepartment + s.departmentTop, labels[i].department + twoBlanks(), true);
+        runStep(tolerant, [&] { c.setFont(font[11]); });
+        runStep(tolerant, [&] { c.setCurrentX(c.CurrentX() + s.spareNameLeft); });
+        runStep(tolerant, [&] { c.setCurrentY(yDepartment + s.spareNameTop); });
+        runStep(tolerant, [&] { c.Print(labels[i].spareName, false); });
+    }
+    const double yReceiver = top(4 + a + u);
     for (int i = 0; i < count; ++i)
-        drawReceiverLine(c, s, columnLeft[i], y[4], labels[i].receiver, true);
+        drawReceiverLine(c, s, columnLeft[i], yReceiver, labels[i].receiver, true, tolerant);
 }
 
 }  // namespace labels

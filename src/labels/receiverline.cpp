@@ -1,5 +1,6 @@
 #include "labels/receiverline.h"
 
+#include "labels/runstep.h"
 #include "platform/vb.h"
 
 namespace labels {
@@ -49,27 +50,20 @@ ReceiverTexts resolveReceiver(const QString& recordName, const QString& recordTi
 }
 
 void drawReceiverLine(platform::Canvas& c, const layout::LayoutState& s, double x, double lineTop,
-                      const ReceiverLine& line, bool endsLine) {
+                      const ReceiverLine& line, bool endsLine, bool tolerant) {
     const QString twoBlanks = QStringLiteral("  ");
-    c.setFont(s.textItemFont[4]);
-    c.setCurrentX(x + s.nameLeft);
-    c.setCurrentY(lineTop + s.nameTop);
-    c.Print(line.name + twoBlanks, true);
-
-    c.setFont(s.textItemFont[6]);
-    c.setCurrentX(c.CurrentX() + s.titleLeft);
-    c.setCurrentY(lineTop + s.titleTop);
-    c.Print(line.title + twoBlanks, true);
-
-    c.setFont(s.textItemFont[7]);
-    c.setCurrentX(c.CurrentX() + s.receiveWordLeft);
-    c.setCurrentY(lineTop + s.receiveWordTop);
-    c.Print(line.receiveWord + twoBlanks, true);
-
-    c.setFont(s.textItemFont[8]);
-    c.setCurrentX(c.CurrentX() + s.codeLeft);
-    c.setCurrentY(lineTop + s.codeTop);
-    c.Print(line.code, !endsLine);
+    // Each item: its font, its X (from `x` or after the item before it), its Y, its text.
+    auto item = [&](int font, bool chained, double left, double top, const QString& text,
+                    bool continued) {
+        runStep(tolerant, [&] { c.setFont(s.textItemFont[font]); });
+        runStep(tolerant, [&] { c.setCurrentX((chained ? c.CurrentX() : x) + left); });
+        runStep(tolerant, [&] { c.setCurrentY(lineTop + top); });
+        runStep(tolerant, [&] { c.Print(text, continued); });
+    };
+    item(4, false, s.nameLeft, s.nameTop, line.name + twoBlanks, true);
+    item(6, true, s.titleLeft, s.titleTop, line.title + twoBlanks, true);
+    item(7, true, s.receiveWordLeft, s.receiveWordTop, line.receiveWord + twoBlanks, true);
+    item(8, true, s.codeLeft, s.codeTop, line.code, !endsLine);
 }
 
 }  // namespace labels

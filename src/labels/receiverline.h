@@ -39,8 +39,9 @@ struct ReceiverLine {
 // Draws the line: the name (font 4) at (x, lineTop + nameTop) followed by two blanks; then the
 // title (6), the receive word (7), each followed by two blanks, and the code (8), each starting
 // where the previous item ended plus its own left offset, at its own top offset. The code ends
-// the text line when `endsLine`, else the position stays after it.
+// the text line when `endsLine`, else the position stays after it. When `tolerant`, a step that
+// fails (a font, a position, a text) is skipped and the line goes on.
 void drawReceiverLine(platform::Canvas& c, const layout::LayoutState& s, double x, double lineTop,
-                      const ReceiverLine& line, bool endsLine);
+                      const ReceiverLine& line, bool endsLine, bool tolerant = false);
 
 }  // namespace labels

@@ -35,35 +35,16 @@ LabelTexts readCutLabel(const app::AppState& s, int chars, bool firstOfThreeColu
 
 PageEnd drawTwoColumnRows(platform::Canvas& c, app::AppState& s,
                           const layout::LabelWindowLayout& w) {
-    platform::Recordset& rs = *s.printRecordset;
-    const int64_t size = rs.pageSize();
-    const int64_t count = rs.recordCount();
-    const double left[2] = {s.layout.recordLeft, s.layout.recordLeft + s.layout.columnPitch};
-    double rowTop = s.layout.topMargin;
     c.setCurrentX(0);
     c.setCurrentY(0);
-    for (int64_t i = 1; i <= size; i += 2) {
-        const int64_t position = static_cast<int64_t>(s.pageIndex) * size + i;
-        if (position < 1 || position > count) {
-            rs.setAbsolutePosition(0);  // past the end, as a move beyond the last record leaves it
-            return PageEnd::RecordsEnded;
-        }
-        rs.setAbsolutePosition(static_cast<int>(position));
-        LabelTexts labels[2];
-        labels[0] = readCutLabel(s, kTwoColumnChars);
-        bool ended = false;
-        if (i + 1 <= size) {
-            rs.moveNext();
-            if (rs.eof())
-                ended = true;
-            else
-                labels[1] = readCutLabel(s, kTwoColumnChars);
-        }
+    LabelPageWalk walk;
+    walk.columns = 2;
+    walk.readLabel = [&s](LabelTexts& label, int) { label = readCutLabel(s, kTwoColumnChars); };
+    walk.drawRow = [&](const LabelTexts* labels, double rowTop) {
+        const double left[2] = {s.layout.recordLeft, s.layout.recordLeft + s.layout.columnPitch};
         drawLabelRow(c, s.layout, w.lineHeight, rowTop, labels, left, 2);
-        rowTop += w.rowPitch;
-        if (ended) return PageEnd::RecordsEnded;
-    }
-    return PageEnd::Full;
+    };
+    return walkLabelPage(s, w, walk);
 }
 
 void drawTwoColumnPage(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w) {
@@ -73,6 +54,9 @@ void drawTwoColumnPage(platform::Canvas& c, app::AppState& s, const layout::Labe
 
 void printTwoColumnPages(platform::PagedCanvas& printer, app::AppState& s,
                          const layout::LabelWindowLayout& w) {
+    if (platform::hasRecords(s.printRecordset) &&
+        source::isClassTable(s.printRecordset->sourceName()))
+        requireLabelColumns(*s.printRecordset);
     runLabelPages(printer, s, [&] { return drawTwoColumnRows(printer, s, w); });
 }
 

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "app/appstate.h"
-#include "labels/labelrow.h"
-#include "labels/printframe.h"
+#include "labels/labelpage.h"
 #include "layout/labellayout.h"
 #include "platform/canvas.h"
 
@@ -32,7 +31,7 @@ PageEnd drawTwoColumnRows(platform::Canvas& c, app::AppState& s,
 void drawTwoColumnPage(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w);
 
 // printB: pages currentPage to endPage on the printer, at the layout values as they stand
-// (the caller provides the 100 % layout).
+// (the caller provides the 100 % layout). A class table's columns are checked first.
 void printTwoColumnPages(platform::PagedCanvas& printer, app::AppState& s,
                          const layout::LabelWindowLayout& w);
 

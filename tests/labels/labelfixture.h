@@ -58,3 +58,49 @@ inline void usePrintRecords(platform::RecordsetPtr rs) {
 }
 
 }  // namespace labeltest
+
+#include "platform/recordingcanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace labeltest {
+
+// One drawn text as a test expects it: its text, text item (font record), X (negative: where
+// the text before it ended) and Y.
+struct Item {
+    QString text;
+    int font;
+    double x;
+    double y;
+};
+
+// Checks `want` against the drawn texts from `first` on.
+inline void expectItems(const std::vector<platform::RecordingCanvas::Item>& items, size_t first,
+                        const std::vector<Item>& want, const layout::LayoutState& l) {
+    ASSERT_GE(items.size(), first + want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const auto& got = items[first + i];
+        const Item& e = want[i];
+        const std::string what = std::to_string(i) + " " + e.text.toStdString();
+        EXPECT_EQ(got.text, e.text) << what;
+        EXPECT_EQ(got.font, l.textItemFont[e.font]) << what;
+        const double x = e.x >= 0 ? e.x : items[first + i - 1].x + items[first + i - 1].width;
+        EXPECT_NEAR(got.x, x, 1e-9) << what;
+        EXPECT_NEAR(got.y, e.y, 1e-4) << what;
+    }
+}
+
+// Records of the eight label columns from explicit rows of texts (null for a missing row
+// value), in a table named `table`.
+inline platform::RecordsetPtr recordsOf(const QString& table, const QList<QStringList>& rows) {
+    return records(static_cast<int>(rows.size()), table, [&](int i) {
+        QList<platform::Value> values;
+        for (const QString& v : rows[i - 1]) values << platform::Value(v);
+        while (values.size() < labelColumns().size()) values << platform::Value();
+        return values;
+    });
+}
+
+}  // namespace labeltest

@@ -201,13 +201,17 @@ TEST_F(LabelWindow, RedrawChoosesByTheTableBehindThePrintRecords) {
     printFm1* w = open(records(3, "Customers"));
     s.currentTable = QStringLiteral("bTable");
     redraw(w);
-    EXPECT_EQ(texts("1000").size(), 3u);  // drawn by the cutting renderer
-    // The records behind the window being a wrapped class table, the cutting renderer is not
-    // used (its wrapped twin draws the page).
+    // Drawn by the cutting renderer: the address filled up to 23 characters.
+    ASSERT_EQ(texts("地址").size(), 3u);
+    EXPECT_EQ(texts("地址")[0].text.size(), 23);
+    // The records behind the window being a wrapped class table, its wrapped twin draws the
+    // page: the address as it is, and the page label where the records end.
     usePrintRecords(records(3, "bTable"));
     redraw(w);
-    EXPECT_EQ(texts("1000").size(), 0u);
-    EXPECT_EQ(texts("---").size(), 8u);  // the guide lines are drawn all the same
+    ASSERT_EQ(texts("地址").size(), 3u);
+    EXPECT_EQ(texts("地址")[0].text, "地址1");
+    EXPECT_EQ(texts(" 第 ").size(), 1u);
+    EXPECT_EQ(texts("---").size(), 8u);
 }
 
 TEST_F(LabelWindow, GuideLinesAtTheDefaults) {

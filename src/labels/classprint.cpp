@@ -1,0 +1,34 @@
+#include "labels/classprint.h"
+
+#include "app/appstate.h"
+#include "app/stateevents.h"
+#include "labels/printfm1.h"
+#include "platform/form.h"
+#include "platform/vb.h"
+#include "source/printquery.h"
+
+namespace labels {
+
+bool useClassTableForLabels(const QString& name) {
+    if (!source::isClassTable(name)) return false;
+    app::AppState& s = app::state();
+    printFm1* window = platform::forms().find<printFm1>();
+    if (!window || !s.ownDbConnection) return false;
+    platform::RecordsetPtr records = s.ownDbConnection->openTable(name);
+    if (!platform::hasRecords(records)) return false;
+
+    s.currentTable = name;
+    app::setPrintRecordset(records);
+    if (s.layout.labelRows == 8)
+        window->set_z_8();
+    else if (s.layout.labelRows == 9)
+        window->set_z_9();
+    int32_t perPage = 0;
+    // A size below 1 is refused by the records, which keep theirs.
+    if (platform::toInt32HalfEven(platform::val(window->Text11->text()), &perPage))
+        s.printRecordset->setPageSize(perPage);
+    window->Form_ActivateAA();
+    return true;
+}
+
+}  // namespace labels

@@ -1,0 +1,74 @@
+#include "labels/labelpage.h"
+
+#include <stdexcept>
+
+namespace labels {
+
+PageEnd walkLabelPage(app::AppState& s, const layout::LabelWindowLayout& w,
+                      const LabelPageWalk& walk) {
+    platform::Recordset& rs = *s.printRecordset;
+    const bool tolerant = walk.tolerant;
+    const int columns = walk.columns;
+    const int64_t size = rs.pageSize();
+    const int64_t count = rs.recordCount();
+    double rowTop = s.layout.topMargin;
+    LabelTexts labels[3];
+    for (int64_t i = 1; i <= size; i += columns) {
+        const int64_t position = static_cast<int64_t>(s.pageIndex) * size + i;
+        if (position < 1 || position > count) {
+            rs.setAbsolutePosition(0);  // past the end, as a move beyond the last record leaves it
+            return PageEnd::RecordsEnded;
+        }
+        if (!runStep(tolerant, [&] { rs.setAbsolutePosition(static_cast<int>(position)); }))
+            return PageEnd::RecordsEnded;
+        bool ended = false;
+        for (int j = 0; j < columns; ++j) {
+            labels[j] = walk.cleared;
+            // The row's places past the page's last record stay empty.
+            if (ended || i + j > size) continue;
+            if (j > 0) {
+                bool atEnd = true;
+                const bool moved = runStep(tolerant, [&] {
+                    rs.moveNext();
+                    atEnd = rs.eof();
+                });
+                if (!moved || atEnd) {
+                    ended = true;
+                    continue;
+                }
+            }
+            if (!runStep(tolerant, [&] { walk.readLabel(labels[j], j); })) labels[j] = walk.cleared;
+        }
+        walk.drawRow(labels, rowTop);
+        rowTop += w.rowPitch;
+        if (ended) return PageEnd::RecordsEnded;
+    }
+    return PageEnd::Full;
+}
+
+void drawPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth, bool tolerant) {
+    const QString text = QStringLiteral(" 第 %1页").arg(currentPage);
+    runStep(tolerant, [&] { c.setCurrentX(pageWidth / 2 - c.TextWidth(text) / 2); });
+    runStep(tolerant, [&] { c.setCurrentY(292); });
+    runStep(tolerant, [&] { c.Print(text); });
+}
+
+const QStringList& labelColumnNames() {
+    static const QStringList names = {QStringLiteral("邮编"), QStringLiteral("地址"),
+                                      QStringLiteral("单位"), QStringLiteral("人名"),
+                                      QStringLiteral("职务"), QStringLiteral("唯一性代码"),
+                                      QStringLiteral("部门"), QStringLiteral("备用名")};
+    return names;
+}
+
+void requireLabelColumns(const platform::Recordset& rs) {
+    QStringList missing;
+    for (const QString& name : labelColumnNames())
+        if (rs.fieldIndex(name) < 0) missing << name;
+    if (missing.isEmpty()) return;
+    const QString message = QStringLiteral("打印记录中没有列“%1”，不能打印！")
+                                .arg(missing.join(QStringLiteral("”、“")));
+    throw std::runtime_error(message.toStdString());
+}
+
+}  // namespace labels

@@ -1,0 +1,54 @@
+// The walk of one page of labels, shared by every label renderer on the preview and on paper:
+// rows of `columns` consecutive records from the page's first record, each row drawn at its
+// top, the rows rowPitch apart from topMargin down. A page holds exactly its page size of
+// records: when the page size is not a multiple of the columns, the last row keeps its places
+// past the page's last record empty (the next page begins with the record after it).
+// Also the preview's page label where the records end, and the check a print run makes before
+// it reads fields by column name.
+#pragma once
+
+#include "app/appstate.h"
+#include "labels/labelrow.h"
+#include "labels/printframe.h"
+#include "layout/labellayout.h"
+#include "platform/canvas.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace labels {
+
+struct LabelPageWalk {
+    int columns = 2;
+    // The texts of a label that has no record (the row's places after the last record).
+    LabelTexts cleared;
+    // Fills a label from the current print record; `column` counts from 0.
+    std::function<void(LabelTexts& label, int column)> readLabel;
+    // Draws the row of `columns` labels whose top is rowTop.
+    std::function<void(const LabelTexts* labels, double rowTop)> drawRow;
+    // A failing step is skipped as far as the walk can go on: a label that cannot be read
+    // keeps its cleared texts, a record that cannot be reached ends the records.
+    bool tolerant = false;
+};
+
+// Walks page s.pageIndex of the print records (which must hold records). Returns RecordsEnded
+// when the records end on the page: a row's first place lies past the last record (that row
+// is not drawn), or a row ran out of records (its other places stay cleared). The print
+// records are left on the last record read, or past the last one when they ended.
+PageEnd walkLabelPage(app::AppState& s, const layout::LabelWindowLayout& w,
+                      const LabelPageWalk& walk);
+
+// The preview's page label: " 第 " + currentPage + "页", centred on a page `pageWidth` wide at
+// 292 mm from its top (the 292 is not scaled), in the font the page holds. Tolerant: a step
+// that fails is skipped.
+void drawPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth,
+                   bool tolerant = false);
+
+// The columns of a class table that the label renderers read by name.
+const QStringList& labelColumnNames();
+// Before a print run that reads the fields by column name: throws a failure that names the
+// columns the print records lack, so that nothing is printed and the user learns why.
+void requireLabelColumns(const platform::Recordset& rs);
+
+}  // namespace labels

@@ -1,0 +1,37 @@
+// Three-column address labels cut to 15 characters (printA3 on the preview, printB3 on the
+// printer): rows of three labels from topMargin down by rowPitch, the columns at recordLeft,
+// recordLeft + columnPitch and recordLeft + 2 × columnPitch + thirdColumnShift. The fields come
+// by the field map (by column name for a class table). A page holds exactly its page size of
+// records: a page size that is not a multiple of three leaves the last row partly empty.
+#pragma once
+
+#include "app/appstate.h"
+#include "labels/labelpage.h"
+#include "layout/labellayout.h"
+#include "platform/canvas.h"
+
+namespace labels {
+
+// The address and organisation of the cutting three-column labels are exactly this long.
+inline constexpr int kThreeColumnChars = 15;
+
+// The X origins of the three label columns.
+void threeColumnLefts(const layout::LayoutState& l, double* left);
+
+// Draws the rows of page s.pageIndex on `c` (the print records must hold records). Tolerant:
+// every step that fails is skipped and the page goes on.
+PageEnd drawThreeColumnRows(platform::Canvas& c, app::AppState& s,
+                            const layout::LabelWindowLayout& w, bool tolerant);
+
+// printA3: the page on the preview, and the page label where the records end on it. Nothing
+// without records. It never fails: a failing step is skipped and the drawing goes on.
+void drawThreeColumnPage(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w);
+
+// printB3: sets the printer's orientation (landscape when the print setup returned landscape,
+// else portrait), then prints pages currentPage to endPage at the layout values as they stand
+// (the caller provides the 100 % layout). A class table's columns are checked first.
+void printThreeColumnPages(platform::PagedCanvas& printer, app::AppState& s,
+                           const layout::LabelWindowLayout& w,
+                           platform::Orientation setupOrientation);
+
+}  // namespace labels

@@ -1,0 +1,46 @@
+// Wrapped address labels for the class tables of over-long records ("bTable", "cTable",
+// "dTable"): two columns (printAA on the preview, printBB on the printer) or three (printAA3,
+// printBB3). Every field is read by its column name. An address longer than addressLineChars
+// keeps its first addressLineChars characters on the address line and continues whole on the
+// address wrap line below it; an organisation longer than unitLineChars likewise on the
+// organisation wrap line. A row has a wrap line when any of its labels needs it, so no label
+// loses the rest of its text; the lines below a wrap line move down one line step.
+#pragma once
+
+#include "app/appstate.h"
+#include "labels/labelpage.h"
+#include "layout/labellayout.h"
+#include "platform/canvas.h"
+
+namespace labels {
+
+// Splits `text` after `lineChars` characters (a negative length counts as 0): the first line,
+// and the rest when the text is longer, else the whole text and an empty rest.
+void splitLine(const QString& text, int lineChars, QString* first, QString* rest);
+
+// The texts of a wrapped label from the current print record, fields by column name (a column
+// the records lack reads as empty text); the default receiver title looks at the organisation
+// line.
+LabelTexts readWrappedLabel(const app::AppState& s);
+
+// Draws the rows of page s.pageIndex in `columns` (2 or 3) columns on `c` (the print records
+// must hold records).
+PageEnd drawWrappedRows(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w,
+                        int columns);
+
+// printAA (columns 2): the page on the preview and, where the records end on it, the page
+// label; the print records are left past the last record then.
+// printAA3 (columns 3): the page on the preview, without a page label; where the records end
+// on it, the print records are moved back onto the last record.
+// Nothing without records.
+void drawWrappedPage(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w,
+                     int columns);
+
+// printBB (columns 2) and printBB3 (columns 3): pages currentPage to endPage on the printer, at
+// the layout values as they stand (the caller provides the 100 % layout), in the printer's
+// orientation. The columns are checked first. Where the records run out, printBB3 leaves the
+// print records on the last record.
+void printWrappedPages(platform::PagedCanvas& printer, app::AppState& s,
+                       const layout::LabelWindowLayout& w, int columns);
+
+}  // namespace labels
