@@ -105,6 +105,7 @@ printFm1::printFm1() : Form(QStringLiteral("printFm1")) {
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
 
     buildBottomBar();
+    connectCommands();
     setTwipsSize(12000, 9000);
 }
 
@@ -301,9 +302,8 @@ void printFm1::Form_Load() {
                         platform::numberText(l.textItemFont[1].FontSize));
     for (int k = 1; k <= layout::kTextItems; ++k) {
         l.fontSizeBase[k] = k == 4 ? 14 : 12;
-        commonDialogFont[k] = platform::TextItemFont{};
-        commonDialogFont[k].FontName = l.textItemFont[k].FontName;
-        commonDialogFont[k].FontSize = l.textItemFont[k].FontSize;
+        // Each font dialog first offers its item's font as loaded.
+        commonDialogFont[k] = l.textItemFont[k];
     }
     Text2->setText(QStringLiteral("A4 210*297"));
     Text3->setText(QStringLiteral("100 %"));
@@ -511,7 +511,12 @@ void printFm1::printB() {
 }
 
 void printFm1::showA_AA() {
-    switch (labels::chooseRenderer(app::state().layout.labelColumns, printTable())) {
+    drawPage(false);
+}
+
+void printFm1::drawPage(bool stockGuideLines) {
+    const layout::LayoutState& l = app::state().layout;
+    switch (labels::chooseRenderer(l.labelColumns, printTable())) {
         case labels::LabelRenderer::Cut2:
             drawstructure();
             printA();
@@ -521,11 +526,17 @@ void printFm1::showA_AA() {
             printAA();
             break;
         case labels::LabelRenderer::Cut3:
-            drawstructure3();
+            if (stockGuideLines)
+                aili_drawline3(static_cast<float>(l.recordLeft));
+            else
+                drawstructure3();
             printA3();
             break;
         case labels::LabelRenderer::Wrap3:
-            drawstructure3();
+            if (stockGuideLines)
+                aili_drawline3(static_cast<float>(l.recordLeft));
+            else
+                drawstructure3();
             printAA3();
             break;
         case labels::LabelRenderer::None:

@@ -9,5 +9,7 @@ void printFm1::printB3() {}
 void printFm1::printAA3() {}
 void printFm1::printBB3() {}
 
-// The stock-mode redraw; stock mode does not begin yet (no label-stock preset exists).
-void printFm1::aili_showA_AA() {}
+// The stock-mode redraw: as showA_AA, with the stock-mode three-column guide lines.
+void printFm1::aili_showA_AA() {
+    drawPage(true);
+}

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace platform {
 
@@ -95,6 +97,17 @@ public:
     std::optional<PrintSetupResult> printSetup(QPrinter& printer) override {
         QPrintDialog dialog(&printer, dialogParent());
         dialog.setWindowTitle(QStringLiteral("打印设置"));
+        // A setup, not a print: the printer (or a PDF file), its paper and orientation; no
+        // page range or copies.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile |
+                          QAbstractPrintDialog::PrintShowPageSize);
+        // Confirming chooses the printer; it prints nothing.
+        if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("确定"));
+            if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
+                cancel->setText(QStringLiteral("取消"));
+        }
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return PrintSetupResult{printer.pageLayout().orientation() == QPageLayout::Landscape};
     }
