@@ -4,6 +4,7 @@
 #include "labels/guidelines.h"
 #include "labels/labelgrids.h"
 #include "labels/renderchoice.h"
+#include "labels/stockpresets.h"
 #include "labels/twocolumn.h"
 #include "platform/canvasfont.h"
 #include "platform/dialogs.h"
@@ -225,11 +226,11 @@ void printFm1::buildMenus() {
                 &QAction::triggered, this, [this, i] { rule_Click(i); });
 
     QMenu* stock = menu(nullptr, QStringLiteral("aili_Label"), QStringLiteral("艾利标签"));
-    const char* const stocks[] = {"U4677", "U4265", "U4262", "U4670", "U4429", "U4453", "U4464",
-                                  "U4668", "U4278", "U4672", "U4669", "U4267", "U4678", "U4268",
-                                  "U4427", "U4462", "U4475", "U4452", "U4457", "U4425"};
-    for (int i = 0; i < 20; ++i)
-        item(stock, QStringLiteral("aili_Label%1").arg(i + 1), QString::fromLatin1(stocks[i]));
+    const auto& stocks = labels::stockPresets();
+    for (int i = 0; i < static_cast<int>(stocks.size()); ++i)
+        connect(item(stock, QStringLiteral("aili_Label%1").arg(i + 1),
+                     QString::fromLatin1(stocks[i].code)),
+                &QAction::triggered, this, [this, i] { aili_Label_Click(i); });
 
     QMenu* words = menu(nullptr, QStringLiteral("addWord"), QStringLiteral("自定义"));
     item(words, QStringLiteral("word_receive1"), QStringLiteral("添加收字或删除收字"));

@@ -82,6 +82,9 @@ public:
     void word_receive1_Click();         // 添加收字或删除收字
     void addWord2_Click();              // 第一附语
     void addWord3_Click();              // 第二附语
+    void font_Click(int k);             // the font menu of text item k (1..11)
+    void setup_Label1_Click();          // 格式调整: the adjustment window
+    void aili_Label_Click(int index);   // 0..19: the label stocks in menu order
     // Stock-mode three-column guide lines; side is the working recordLeft.
     void aili_drawline3(float side);
 

@@ -1,11 +1,12 @@
-// The label window's page buttons, 打印范围, 数据显示, 返回 and the menu 超长记录处理; and the
-// wiring of every menu item and button to its handler.
+// The label window's page buttons, 打印范围, 数据显示, 返回, the menu 超长记录处理 and the opening
+// of the adjustment window; and the wiring of the menu items and buttons to their handlers.
 #include "labels/printfm1.h"
 
 #include "app/appstate.h"
 #include "app/displayfm1.h"
 #include "app/printfm6.h"
 #include "labels/classwindows.h"
+#include "labels/controlmenufm1.h"
 #include "labels/renderchoice.h"
 #include "platform/dialogs.h"
 #include "platform/vb.h"
@@ -48,6 +49,12 @@ void printFm1::connectCommands() {
     onMenu("classRecord1", [this] { classRecord1_Click(); });
     onMenu("classPrint1", [this] { classPrint1_Click(); });
     onMenu("pSetup2", [this] { pSetup2_Click(); });
+    onMenu("setup_Label1", [this] { setup_Label1_Click(); });
+    // The font menus, by text item: the menu shows them in another order.
+    const char* const fontItems[] = {"zip1",     "address1",        "unit1",           "receiver1",
+                                     "addFont",  "dutyFont",        "reciveFont",      "codeword",
+                                     "addFont2", "word_department", "word_reservation"};
+    for (int k = 1; k <= 11; ++k) onMenu(fontItems[k - 1], [this, k] { font_Click(k); });
 }
 
 void printFm1::Command9_Click(int index) {
@@ -144,6 +151,10 @@ void printFm1::classRecord1_Click() {
         platform::MsgButtons::OkCancel, platform::MsgIcon::Question, QStringLiteral("归类记录"));
     if (answer == platform::MsgAnswer::Cancel) return;
     labels::showClassifyWindow();
+}
+
+void printFm1::setup_Label1_Click() {
+    platform::forms().show<control_menuFm1>();
 }
 
 void printFm1::classPrint1_Click() {
