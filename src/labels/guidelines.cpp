@@ -4,10 +4,14 @@
 
 namespace labels {
 
-void drawGuideLines(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
-                    int columns) {
+namespace {
+
+// labelRows from the labels per page, rowPitch from the page, and the rules above every row;
+// false when there are no rows (nothing drawn, rowPitch kept).
+bool drawRows(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
+              int columns) {
     s.labelRows = static_cast<int16_t>(s.labelsPerPage / columns);
-    if (s.labelRows <= 0) return;
+    if (s.labelRows <= 0) return false;
     const double width = w.pageWidth;
     const double height = w.pageHeight;
     w.rowPitch = (height - 2 * s.topMargin) / s.labelRows;
@@ -19,6 +23,16 @@ void drawGuideLines(platform::Canvas& c, layout::LayoutState& s, layout::LabelWi
         c.setCurrentY(s.topMargin + i * w.rowPitch);
         c.Print(rule);
     }
+    return true;
+}
+
+}  // namespace
+
+void drawGuideLines(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
+                    int columns) {
+    if (!drawRows(c, s, w, columns)) return;
+    const double width = w.pageWidth;
+    const double height = w.pageHeight;
 
     const QString mark = QStringLiteral("|");
     c.setCurrentX(0);
@@ -36,6 +50,29 @@ void drawGuideLines(platform::Canvas& c, layout::LayoutState& s, layout::LabelWi
         }
         if (!(c.CurrentY() > y)) break;  // a font without height would never reach the bottom
     }
+}
+
+void drawStockGuideLines3(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
+                          double side) {
+    if (!drawRows(c, s, w, 3)) return;
+    const double width = w.pageWidth;
+    const double height = w.pageHeight;
+    const double third = (width - 2 * side) / 3;
+    const QString mark = QStringLiteral("|");
+    auto pair = [&] {
+        c.setCurrentX(side + third - 3);
+        c.Print(mark, true);
+        c.setCurrentX(side + 2 * third - 4);
+        c.Print(mark);
+    };
+    c.setCurrentX(0);
+    c.setCurrentY(s.topMargin + 1);
+    while (c.CurrentY() < height - s.topMargin) {
+        const double y = c.CurrentY();
+        pair();
+        if (!(c.CurrentY() > y)) return;  // a font without height would never reach the bottom
+    }
+    pair();
 }
 
 }  // namespace labels

@@ -18,4 +18,12 @@ namespace labels {
 void drawGuideLines(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
                     int columns);
 
+// aili_drawline3, the three-column guide lines of a label stock: the rows as above (three
+// columns), and the marks at the thirds of the width inside the side margins `side`, 3 and 4 mm
+// to the left of them (side + (width - 2 side) / 3 - 3 and side + 2 (width - 2 side) / 3 - 4),
+// one text line apart from topMargin + 1 down to the bottom margin, with one more pair on the
+// line that reaches it.
+void drawStockGuideLines3(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
+                          double side);
+
 }  // namespace labels

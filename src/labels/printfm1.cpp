@@ -4,6 +4,7 @@
 #include "labels/guidelines.h"
 #include "labels/labelgrids.h"
 #include "labels/renderchoice.h"
+#include "labels/stockpresets.h"
 #include "labels/twocolumn.h"
 #include "platform/canvasfont.h"
 #include "platform/dialogs.h"
@@ -105,6 +106,7 @@ printFm1::printFm1() : Form(QStringLiteral("printFm1")) {
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
 
     buildBottomBar();
+    connectCommands();
     setTwipsSize(12000, 9000);
 }
 
@@ -224,11 +226,11 @@ void printFm1::buildMenus() {
                 &QAction::triggered, this, [this, i] { rule_Click(i); });
 
     QMenu* stock = menu(nullptr, QStringLiteral("aili_Label"), QStringLiteral("艾利标签"));
-    const char* const stocks[] = {"U4677", "U4265", "U4262", "U4670", "U4429", "U4453", "U4464",
-                                  "U4668", "U4278", "U4672", "U4669", "U4267", "U4678", "U4268",
-                                  "U4427", "U4462", "U4475", "U4452", "U4457", "U4425"};
-    for (int i = 0; i < 20; ++i)
-        item(stock, QStringLiteral("aili_Label%1").arg(i + 1), QString::fromLatin1(stocks[i]));
+    const auto& stocks = labels::stockPresets();
+    for (int i = 0; i < static_cast<int>(stocks.size()); ++i)
+        connect(item(stock, QStringLiteral("aili_Label%1").arg(i + 1),
+                     QString::fromLatin1(stocks[i].code)),
+                &QAction::triggered, this, [this, i] { aili_Label_Click(i); });
 
     QMenu* words = menu(nullptr, QStringLiteral("addWord"), QStringLiteral("自定义"));
     item(words, QStringLiteral("word_receive1"), QStringLiteral("添加收字或删除收字"));
@@ -301,9 +303,8 @@ void printFm1::Form_Load() {
                         platform::numberText(l.textItemFont[1].FontSize));
     for (int k = 1; k <= layout::kTextItems; ++k) {
         l.fontSizeBase[k] = k == 4 ? 14 : 12;
-        commonDialogFont[k] = platform::TextItemFont{};
-        commonDialogFont[k].FontName = l.textItemFont[k].FontName;
-        commonDialogFont[k].FontSize = l.textItemFont[k].FontSize;
+        // Each font dialog first offers its item's font as loaded.
+        commonDialogFont[k] = l.textItemFont[k];
     }
     Text2->setText(QStringLiteral("A4 210*297"));
     Text3->setText(QStringLiteral("100 %"));
@@ -511,7 +512,12 @@ void printFm1::printB() {
 }
 
 void printFm1::showA_AA() {
-    switch (labels::chooseRenderer(app::state().layout.labelColumns, printTable())) {
+    drawPage(false);
+}
+
+void printFm1::drawPage(bool stockGuideLines) {
+    const layout::LayoutState& l = app::state().layout;
+    switch (labels::chooseRenderer(l.labelColumns, printTable())) {
         case labels::LabelRenderer::Cut2:
             drawstructure();
             printA();
@@ -521,11 +527,17 @@ void printFm1::showA_AA() {
             printAA();
             break;
         case labels::LabelRenderer::Cut3:
-            drawstructure3();
+            if (stockGuideLines)
+                aili_drawline3(static_cast<float>(l.recordLeft));
+            else
+                drawstructure3();
             printA3();
             break;
         case labels::LabelRenderer::Wrap3:
-            drawstructure3();
+            if (stockGuideLines)
+                aili_drawline3(static_cast<float>(l.recordLeft));
+            else
+                drawstructure3();
             printAA3();
             break;
         case labels::LabelRenderer::None:

@@ -66,6 +66,27 @@ public:
     void VScroll1_Change();
     void Command12_Click();  // 打印
     void Command16_Click();  // 记录数/页
+    void Command9_Click(int index);  // page buttons: 0 "<<", 1 "<", 2 ">", 3 ">>"
+    void Command8_Click();           // 打印测试
+    void Command17_Click();          // 打印范围
+    void Command4_Click();           // 数据显示
+    void Command11_Click();          // 返回
+    void labelDefination1_Click();   // 行字符数定义
+    void classRecord1_Click();       // 记录归类
+    void classPrint1_Click();        // 打印归类记录
+    void zoom_Click(int index);      // 0..5: 100 %, 95 %, 90 %, 75 %, 50 %, 35 %
+    void pSetup2_Click();            // 打印机设置
+    void receiverMode_Click(int mode);  // 数据库人名 1, 数据库人名+职务 2, 默认收件人 3
+    void wholeself_Click();             // 全部自定义收件人
+    void partSelf_Click();              // 部分自定义收件人
+    void word_receive1_Click();         // 添加收字或删除收字
+    void addWord2_Click();              // 第一附语
+    void addWord3_Click();              // 第二附语
+    void font_Click(int k);             // the font menu of text item k (1..11)
+    void setup_Label1_Click();          // 格式调整: the adjustment window
+    void aili_Label_Click(int index);   // 0..19: the label stocks in menu order
+    // Stock-mode three-column guide lines; side is the working recordLeft.
+    void aili_drawline3(float side);
 
     // The menu item of the given name (its QAction), or nullptr.
     QAction* menuItem(const QString& name) const;
@@ -110,6 +131,15 @@ public:
     platform::PagedCanvas& printerSurface();
 
 private:
+    void connectCommands();
+    // 打印 (every page of the range) and 打印测试 (the current page alone).
+    void printPages(bool currentPageOnly);
+    // The labels of a custom receiver: mode 4 or 5 with the typed name.
+    void customReceiver_Click(int mode);
+    // The labels after a change of the texts: scaled again and redrawn.
+    void rescaleAndRedraw();
+    // showA_AA, or with stock-mode guide lines for three columns aili_showA_AA.
+    void drawPage(bool stockGuideLines);
     void buildMenus();
     void buildToolbar();
     void buildBottomBar();

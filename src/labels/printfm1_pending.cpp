@@ -27,5 +27,7 @@ void printFm1::printBB3() {
     labels::printWrappedPages(printerSurface(), app::state(), labelLayout, 3);
 }
 
-// The stock-mode redraw; stock mode does not begin yet (no label-stock preset exists).
-void printFm1::aili_showA_AA() {}
+// The stock-mode redraw: as showA_AA, with the stock-mode three-column guide lines.
+void printFm1::aili_showA_AA() {
+    drawPage(true);
+}

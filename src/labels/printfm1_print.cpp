@@ -1,4 +1,4 @@
-// The label window's printing: 打印 and 记录数/页.
+// The label window's printing: 打印, 打印测试 and 记录数/页.
 #include "labels/printfm1.h"
 
 #include "app/appstate.h"
@@ -27,17 +27,33 @@ void printFm1::Command16_Click() {
 }
 
 void printFm1::Command12_Click() {
+    printPages(false);
+}
+
+void printFm1::Command8_Click() {
+    printPages(true);
+}
+
+void printFm1::printPages(bool currentPageOnly) {
     app::AppState& s = app::state();
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::isOpen(rs)) return;
     const double keptZoom = s.layout.zoomFactor;
+    bool endPageKept = false;
     QString error;
     try {
         // The page drawn at 100 % gives the row height at 100 % the run prints with.
         s.layout.zoomFactor = 1;
         sf1_Setup();
         redraw();
-        s.currentPage = s.startPage;
+        if (currentPageOnly) {
+            // The test print: the page on view alone.
+            s.savedEndPage = s.endPage;
+            s.endPage = s.currentPage;
+            endPageKept = true;
+        } else {
+            s.currentPage = s.startPage;
+        }
         platform::PagedCanvas& printer = printerSurface();
         platform::PrintRun run(printer);
         switch (labels::chooseRenderer(s.layout.labelColumns, rs->sourceName())) {
@@ -60,6 +76,7 @@ void printFm1::Command12_Click() {
         // Leaving the run's scope has ended the job.
         error = describe(std::current_exception());
     }
+    if (endPageKept) s.endPage = s.savedEndPage;
     s.layout.zoomFactor = keptZoom;
     sf1_Setup2();
     // The page shown after the run is the current page, as the page box names it.

@@ -1,15 +1,17 @@
 // The Qt implementation of the program's dialogs.
 #include "platform/dialogs.h"
+#include "platform/fontdialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace platform {
 
@@ -72,29 +74,26 @@ public:
     }
 
     std::optional<FontChoice> chooseFont(const TextItemFont& initial, const QString& title) override {
-        QFont f(initial.FontName);
-        if (initial.FontSize > 0) f.setPointSizeF(initial.FontSize);
-        f.setBold(initial.FontBold);
-        f.setItalic(initial.FontItalic);
-        f.setStrikeOut(initial.FontStrikethru);
-        f.setUnderline(initial.FontUnderline);
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, f, dialogParent(), title);
-        if (!ok) return std::nullopt;
-        FontChoice c;
-        c.font.FontName = chosen.family();
-        c.font.FontSize = chosen.pointSizeF();
-        c.font.FontBold = chosen.bold();
-        c.font.FontItalic = chosen.italic();
-        c.font.FontStrikethru = chosen.strikeOut();
-        c.font.FontUnderline = chosen.underline();
-        c.font.ForeColor = initial.ForeColor;
-        return c;
+        // The program's own dialog: Qt's has no colour.
+        FontDialog dialog(initial, title, dialogParent());
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return FontChoice{dialog.font()};
     }
 
     std::optional<PrintSetupResult> printSetup(QPrinter& printer) override {
         QPrintDialog dialog(&printer, dialogParent());
         dialog.setWindowTitle(QStringLiteral("打印设置"));
+        // A setup, not a print: the printer (or a PDF file), its paper and orientation; no
+        // page range or copies.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile |
+                          QAbstractPrintDialog::PrintShowPageSize);
+        // Confirming chooses the printer; it prints nothing.
+        if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("确定"));
+            if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
+                cancel->setText(QStringLiteral("取消"));
+        }
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return PrintSetupResult{printer.pageLayout().orientation() == QPageLayout::Landscape};
     }

@@ -48,12 +48,16 @@ std::optional<FontChoice> ScriptedDialogs::chooseFont(const TextItemFont& initia
     return a;
 }
 
-std::optional<PrintSetupResult> ScriptedDialogs::printSetup(QPrinter&) {
+std::optional<PrintSetupResult> ScriptedDialogs::printSetup(QPrinter& printer) {
     shown.push_back({QStringLiteral("printSetup"), QString(), QString(), MsgButtons::OkCancel,
                      MsgIcon::None, QString()});
     if (printSetupAnswers.empty()) return std::nullopt;
     auto a = printSetupAnswers.front();
     printSetupAnswers.pop_front();
+    if (a && !printSetupChoices.empty()) {
+        printSetupChoices.front()(printer);
+        printSetupChoices.pop_front();
+    }
     return a;
 }
 

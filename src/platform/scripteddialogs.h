@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,9 @@ public:
     std::deque<std::optional<OpenFileResult>> openAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::deque<std::optional<PrintSetupResult>> printSetupAnswers;
+    // What a confirmed print setup chose, applied to the printer it was shown (a printer, a
+    // PDF file …), in turn; none queued leaves the printer as it was shown.
+    std::deque<std::function<void(QPrinter&)>> printSetupChoices;
     std::vector<Shown> shown;
 
     MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,

@@ -194,6 +194,19 @@ TEST_F(LabelPrint, AFailureIsCaughtAtTheCommand) {
     w->setPrinterSurface(&paper);
     w->Command12->click();
     EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{3});
+
+    // A test print that fails gives the end page back.
+    FailingPrinter failingAgain(5);
+    w->setPrinterSurface(&failingAgain);
+    dlg->clear();
+    w->Command9[2]->click();
+    w->Command8->click();
+    EXPECT_EQ(dlg->messages(), QStringList{"打印机出错"});
+    EXPECT_EQ(s.endPage, 3);
+    EXPECT_EQ(s.currentPage, 2);
+    EXPECT_FALSE(failingAgain.jobOpen());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(s.layout.zoomFactor, 0.35);
 }
 
 TEST_F(LabelPrint, PdfPagesJobsAndPlaces) {

@@ -1,0 +1,34 @@
+// The label window's label stocks (艾利标签): choosing one puts the window into stock mode, whose
+// three-column guide lines stand inside the stock's side margins.
+#include "labels/printfm1.h"
+
+#include "app/appstate.h"
+#include "labels/guidelines.h"
+#include "labels/stockpresets.h"
+
+void printFm1::aili_drawline3(float side) {
+    labels::drawStockGuideLines3(previewSurface(), app::state().layout, labelLayout, side);
+}
+
+void printFm1::aili_Label_Click(int index) {
+    const auto& presets = labels::stockPresets();
+    if (index < 0 || index >= static_cast<int>(presets.size())) return;
+    app::AppState& s = app::state();
+    const platform::RecordsetPtr& rs = s.printRecordset;
+    if (!platform::hasRecords(rs)) return;
+    const labels::StockPreset& p = presets[index];
+    layout::LayoutState& l = s.layout;
+    stockCode = QString::fromLatin1(p.code);
+    labels::applyStockPreset(p, l);
+    rs->setPageSize(p.perPage);
+    sf1_Setup();
+    sf1_Setup2();
+    Text2->setText(QStringLiteral("%1*%2")
+                       .arg(static_cast<int>(p.paperWidth))
+                       .arg(static_cast<int>(p.paperHeight)));
+    Text4->setText(QString::fromUtf8(p.caption));
+    Text11->setText(QString::number(p.perPage));
+    // The new paging's start page is the page drawn.
+    txt_setup();
+    Do_Show();
+}
