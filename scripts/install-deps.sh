@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev libqt6sql6-sqlite
+  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
   mdbtools-dev libfreexl-dev
   fonts-wqy-zenhei fonts-arphic-uming
   libgtest-dev

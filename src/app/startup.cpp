@@ -10,6 +10,8 @@
 #include "platform/programfolder.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace app {
 
@@ -29,6 +31,11 @@ bool openOwnDatabase() {
 int runProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envlabels"));
+    // Qt's own dialogs (print setup, file chooser) speak Chinese like the rest of the program.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
     // The Windows face names of the layouts draw with the installed Chinese faces.
     platform::installFontSubstitutions();
     if (!openOwnDatabase()) return 1;
