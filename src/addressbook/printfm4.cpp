@@ -57,16 +57,9 @@ printFm4::printFm4() : Form(QStringLiteral("printFm4")) {
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->Move(twipsToMm(240), twipsToMm(120), twipsToMm(11040), twipsToMm(6000));
 
-    Picture3 = new QFrame(Picture2);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    setBackground(Picture3, QColor(192, 255, 255));
-    placeTwips(Picture3, 3360, 2400, 4215, 495);
-    Label1 = platform::makeLabel(Picture3, QStringLiteral("Label1"),
-                                 QStringLiteral("数据库没有准备好，不能进行此操作！"), 360, 120);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(10.5);
-    Label1->setFont(song);
-    Label1->adjustSize();
+    const platform::NotReadyPanel notReady = platform::makeNotReadyPanel(Picture2, 3360, 2400, 360);
+    Picture3 = notReady.panel;
+    Label1 = notReady.label;
 
     HScroll1 = new QScrollBar(Qt::Horizontal, c);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));

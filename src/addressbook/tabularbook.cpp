@@ -140,16 +140,10 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     Picture2 = new platform::PictureBox(Picture1);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->Move(twipsToMm(variant.picture2Left), 0, 297, 210);
-    Picture3 = new QFrame(Picture2);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    setBackground(Picture3, QColor(192, 255, 255));
-    placeTwips(Picture3, variant.picture3Left, 2400, 4215, 495);
-    Label1 = platform::makeLabel(Picture3, QStringLiteral("Label1"),
-                                 QStringLiteral("数据库没有准备好，不能进行此操作！"), 360, 120);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(10.5);
-    Label1->setFont(song);
-    Label1->adjustSize();
+    const platform::NotReadyPanel notReady =
+        platform::makeNotReadyPanel(Picture2, variant.picture3Left, 2400, 360);
+    Picture3 = notReady.panel;
+    Label1 = notReady.label;
 
     VScroll1 = new QScrollBar(Qt::Vertical, c);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));

@@ -4,6 +4,7 @@
 #include "app/printmenu.h"
 #include "source/fieldmap.h"
 #include "source/opensource.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
@@ -13,20 +14,6 @@
 using platform::placeTwips;
 
 namespace {
-
-QFont songFont(double pt) {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(pt);
-    return f;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left,
-                    int top, int width, int height) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    placeTwips(b, left, top, width, height);
-    return b;
-}
 
 platform::CheckList* checkList(QWidget* parent, const QString& name, int left, int top, int width,
                                int height) {
@@ -53,14 +40,14 @@ mainFm1::mainFm1() : Form(QStringLiteral("mainFm1")) {
 
     const char* navCaptions[] = {"<<", "<", ">", ">>"};
     for (int i = 0; i < 4; ++i) {
-        Command1[i] = button(c, QStringLiteral("Command1(%1)").arg(i), QString::fromLatin1(navCaptions[i]),
+        Command1[i] = platform::makeButton(c, QStringLiteral("Command1(%1)").arg(i), QString::fromLatin1(navCaptions[i]),
                              1320 + 360 * i, 4200, 375, 255);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
 
     Label2 = new QLabel(QStringLiteral("建立字段名对应关系"), c);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(songFont(10.5));
+    Label2->setFont(platform::songFont(10.5));
     Label2->adjustSize();
     platform::moveTwips(Label2, 5040, 4200);
 
@@ -77,17 +64,17 @@ mainFm1::mainFm1() : Form(QStringLiteral("mainFm1")) {
     List1 = checkList(Frame1, QStringLiteral("List1"), 120, 240, 2295, 2580);
     const char* colCaptions[] = {">", ">>", "<", "<<"};
     for (int i = 0; i < 4; ++i) {
-        Command3[i] = button(Frame1, QStringLiteral("Command3(%1)").arg(i),
+        Command3[i] = platform::makeButton(Frame1, QStringLiteral("Command3(%1)").arg(i),
                              QString::fromLatin1(colCaptions[i]), 2640, 360 + 360 * i, 615, 255);
         connect(Command3[i], &QPushButton::clicked, this, [this, i] { source::moveColumns(*this, i); });
     }
     List2 = checkList(Frame1, QStringLiteral("List2"), 3480, 240, 2295, 2160);
     List3 = checkList(Frame1, QStringLiteral("List3"), 5880, 240, 2295, 2160);
-    Command5 = button(Frame1, QStringLiteral("Command5"), QStringLiteral("确认"), 5160, 2520, 1215, 375);
+    Command5 = platform::makeButton(Frame1, QStringLiteral("Command5"), QStringLiteral("确认"), 5160, 2520, 1215, 375);
     connect(Command5, &QPushButton::clicked, this, [this] { source::confirmFieldMap(*this); });
     const char* fieldCaptions[] = {"<", "<<", ">", ">>"};
     for (int i = 0; i < 4; ++i) {
-        Command8[i] = button(Frame1, QStringLiteral("Command8(%1)").arg(i),
+        Command8[i] = platform::makeButton(Frame1, QStringLiteral("Command8(%1)").arg(i),
                              QString::fromLatin1(fieldCaptions[i]), 8400, 360 + 360 * i, 615, 255);
         connect(Command8[i], &QPushButton::clicked, this,
                 [this, i] { source::moveStandardNames(*this, i); });
@@ -103,7 +90,7 @@ mainFm1::mainFm1() : Form(QStringLiteral("mainFm1")) {
     placeTwips(Picture1, 4320, 1800, 3615, 495);
     Label3 = new QLabel(QStringLiteral("正在打开数据库,请等待..."), Picture1);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(songFont(10.5));
+    Label3->setFont(platform::songFont(10.5));
     Label3->adjustSize();
     platform::moveTwips(Label3, 480, 120);
 

@@ -108,17 +108,9 @@ printFm3::printFm3() : Form(QStringLiteral("printFm3")) {
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->Move(0, 0, twipsToMm(12720), twipsToMm(6135));
 
-    Picture3 = new QFrame(Picture2);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    setBackground(Picture3, QColor(192, 255, 255));
-    placeTwips(Picture3, 3480, 2400, 4215, 495);
-    Label1 = new QLabel(QStringLiteral("数据库没有准备好，不能进行此操作！"), Picture3);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(10.5);
-    Label1->setFont(song);
-    Label1->adjustSize();
-    platform::moveTwips(Label1, 360, 120);
+    const platform::NotReadyPanel notReady = platform::makeNotReadyPanel(Picture2, 3480, 2400, 360);
+    Picture3 = notReady.panel;
+    Label1 = notReady.label;
 
     Frame1 = new QFrame(Picture2);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -7,6 +7,7 @@
 #include "labels/stockpresets.h"
 #include "labels/twocolumn.h"
 #include "platform/canvasfont.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
 #include "platform/printercanvas.h"
@@ -21,12 +22,6 @@
 using platform::placeTwips;
 
 namespace {
-
-QFont songFont(double pt) {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(pt);
-    return f;
-}
 
 void fillBackground(QWidget* w, int32_t colour) {
     QPalette p = w->palette();
@@ -80,15 +75,9 @@ printFm1::printFm1() : Form(QStringLiteral("printFm1")) {
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->Move(0, 0, 210, 297);
 
-    Picture3 = new QFrame(Picture2);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    fillBackground(Picture3, 0x00FFFFC0);
-    placeTwips(Picture3, 3120, 2280, 4215, 495);
-    Label1 = new QLabel(QStringLiteral("数据库没有准备好，不能进行此操作！"), Picture3);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(songFont(10.5));
-    Label1->adjustSize();
-    platform::moveTwips(Label1, 240, 120);
+    const platform::NotReadyPanel notReady = platform::makeNotReadyPanel(Picture2, 3120, 2280, 240);
+    Picture3 = notReady.panel;
+    Label1 = notReady.label;
     Picture3->hide();
 
     VScroll1 = new QScrollBar(Qt::Vertical, client());

@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,24 @@ void setBackground(QWidget* w, const QColor& colour) {
     pal.setColor(QPalette::Window, colour);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
+}
+
+QFont songFont(double points) {
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(points);
+    return f;
+}
+
+NotReadyPanel makeNotReadyPanel(QWidget* page, int left, int top, int textLeft) {
+    auto* panel = new QFrame(page);
+    panel->setObjectName(QStringLiteral("Picture3"));
+    setBackground(panel, QColor(0xC0, 0xFF, 0xFF));  // &H00FFFFC0&
+    placeTwips(panel, left, top, 4215, 495);
+    QLabel* label = makeLabel(panel, QStringLiteral("Label1"),
+                              QStringLiteral("数据库没有准备好，不能进行此操作！"), textLeft, 120);
+    label->setFont(songFont(10.5));
+    label->adjustSize();
+    return {panel, label};
 }
 
 }  // namespace platform

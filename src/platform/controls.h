@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,5 +27,17 @@ QLineEdit* makeTextBox(QWidget* parent, const QString& name, const QString& text
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top);
 // Fills the widget's background with the colour.
 void setBackground(QWidget* w, const QColor& colour);
+
+// 宋体 at the given size, the face of the windows' captions.
+QFont songFont(double points);
+
+// The panel a print window shows over its page while the print records are not ready:
+// "数据库没有准备好，不能进行此操作！" in 宋体 10.5 pt on light cyan, 4215 x 495 twips at
+// (left, top) of the page, its text at (textLeft, 120). Named Picture3 holding Label1.
+struct NotReadyPanel {
+    QFrame* panel;
+    QLabel* label;
+};
+NotReadyPanel makeNotReadyPanel(QWidget* page, int left, int top, int textLeft);
 
 }  // namespace platform
