@@ -5,22 +5,13 @@
 #include "app/displayfm1.h"
 #include "app/printfm6.h"
 #include "support/apptest.h"
+#include "support/records.h"
 
 using platform::Recordset;
 using platform::Table;
 using platform::Value;
 
 namespace {
-
-// n records of one column; a fresh recordset has the database layer's page size 10.
-platform::RecordsetPtr records(int n, int pageSize = 10) {
-    auto t = std::make_shared<Table>();
-    t->columns = {{"人名", 10}};
-    for (int i = 1; i <= n; ++i) t->cells.push_back(Value(QStringLiteral("人%1").arg(i)));
-    auto rs = Recordset::open(t, "t");
-    rs->setPageSize(pageSize);
-    return rs;
-}
 
 class BookWindows : public AppTest {
 protected:
@@ -41,9 +32,17 @@ TEST_F(BookWindows, Format1LoadOnClosedEmptyAndFullPrintRecords) {
         const char* texts[3];
     } cases[] = {
         {"closed", nullptr, true, -1, 7, 8, 9, 5, {"终止页：", "起始页：", "第 0 页"}},
-        {"empty", records(0, 14), false, 14, 0, 0, 0, 0, {"终止页：0", "起始页：0", "第 0 页"}},
+        {"empty",
+         numberedRecords(0, {"人名"}, 14),
+         false,
+         14,
+         0,
+         0,
+         0,
+         0,
+         {"终止页：0", "起始页：0", "第 0 页"}},
         {"30 records",
-         records(30, 14),
+         numberedRecords(30, {"人名"}, 14),
          false,
          10,
          1,
@@ -95,7 +94,7 @@ TEST_F(BookWindows, Format1LoadOnClosedEmptyAndFullPrintRecords) {
 
 TEST_F(BookWindows, Format1DefaultsAndActivationAt35Percent) {
     app::AppState& s = app::state();
-    s.printRecordset = records(95);
+    s.printRecordset = numberedRecords(95);
     printFm4* w = platform::forms().show<printFm4>();
     const layout::LayoutState& L = s.layout;
     EXPECT_EQ(s.endPage, 10);
@@ -149,7 +148,7 @@ TEST_F(BookWindows, TabularLoadOnClosedEmptyAndFullPrintRecords) {
     } cases[] = {
         {"closed", nullptr, true, -1, 7, 8, 9, 5, {"终止页：", "起始页：", "第 0 页"}, ""},
         {"empty",
-         records(0, 14),
+         numberedRecords(0, {"人名"}, 14),
          false,
          14,
          0,
@@ -159,7 +158,7 @@ TEST_F(BookWindows, TabularLoadOnClosedEmptyAndFullPrintRecords) {
          {"终止页：0", "起始页：0", "第 0 页"},
          "0"},
         {"30 records",
-         records(30, 14),
+         numberedRecords(30, {"人名"}, 14),
          false,
          45,
          1,
@@ -230,13 +229,13 @@ TEST_F(BookWindows, TabularTwinsDifferAndShareTheTitle) {
 TEST_F(BookWindows, RebuiltPrintRecordsGetTheWindowsPageSizeAndAClampedRange) {
     app::AppState& s = app::state();
     // Format 1: 30 records at 10 a page.
-    s.printRecordset = records(30);
+    s.printRecordset = numberedRecords(30);
     printFm4* f1 = platform::forms().show<printFm4>();
     s.startPage = 2;
     s.currentPage = 3;
     s.endPage = 3;
     s.pageIndex = 2;
-    s.printRecordset = records(5, 14);
+    s.printRecordset = numberedRecords(5, {"人名"}, 14);
     f1->printRecordsRebuilt();
     EXPECT_EQ(s.printRecordset->pageSize(), 10);
     EXPECT_EQ(s.startPage, 1);
@@ -247,18 +246,18 @@ TEST_F(BookWindows, RebuiltPrintRecordsGetTheWindowsPageSizeAndAClampedRange) {
     EXPECT_EQ(f1->Text8->text(), "第 1 页");
     // The records per page this window set last are what a rebuild gets.
     f1->ownRecordsPerPage = 2;
-    s.printRecordset = records(5);
+    s.printRecordset = numberedRecords(5);
     f1->printRecordsRebuilt();
     EXPECT_EQ(s.printRecordset->pageCount(), 3);
 
     // Format 2: 100 records at 45 a page, then 5 records.
-    s.printRecordset = records(100);
+    s.printRecordset = numberedRecords(100);
     printFm10* f2 = platform::forms().show<printFm10>();
     s.startPage = 2;
     s.currentPage = 3;
     s.endPage = 3;
     s.pageIndex = 2;
-    s.printRecordset = records(5, 14);
+    s.printRecordset = numberedRecords(5, {"人名"}, 14);
     f2->printRecordsRebuilt();
     EXPECT_EQ(s.printRecordset->pageSize(), 45);
     EXPECT_EQ(s.startPage, 1);
@@ -268,7 +267,7 @@ TEST_F(BookWindows, RebuiltPrintRecordsGetTheWindowsPageSizeAndAClampedRange) {
     EXPECT_EQ(f2->Text1[0]->text(), "终止页：1");
     EXPECT_EQ(f2->Text5->text(), "45");
 
-    s.printRecordset = records(0, 14);
+    s.printRecordset = numberedRecords(0, {"人名"}, 14);
     f2->printRecordsRebuilt();
     EXPECT_EQ(s.printRecordset->pageSize(), 14);
     EXPECT_EQ(s.startPage + s.currentPage + s.endPage + s.pageIndex, 0);
@@ -286,7 +285,7 @@ TEST_F(BookWindows, Format1PrintRangeAndDataDisplayNeedOpenPrintRecords) {
     EXPECT_EQ(platform::forms().find<displayFm1>(), nullptr);
     EXPECT_EQ(s.startPage, 3);
 
-    s.printRecordset = records(0);
+    s.printRecordset = numberedRecords(0);
     w->Command7->click();
     EXPECT_NE(platform::forms().find<printFm6>(), nullptr);
     EXPECT_EQ(s.startPage, 0);

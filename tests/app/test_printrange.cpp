@@ -1,21 +1,13 @@
 #include "app/printfm6.h"
 #include "app/stateevents.h"
 #include "support/apptest.h"
+#include "support/records.h"
 
 using platform::Recordset;
 using platform::Table;
 using platform::Value;
 
 namespace {
-
-platform::RecordsetPtr records(int n, int pageSize) {
-    auto t = std::make_shared<Table>();
-    t->columns = {{"名", 10}};
-    for (int i = 0; i < n; ++i) t->cells.push_back(Value(QStringLiteral("r%1").arg(i)));
-    auto rs = Recordset::open(t, "t");
-    rs->setPageSize(pageSize);
-    return rs;
-}
 
 class PrintRange : public AppTest {};
 
@@ -30,22 +22,17 @@ TEST_F(PrintRange, CasesAtFourteenAPage) {
         bool accepted;
         int startPage, currentPage, endPage;
     } cases[] = {
-        {false, "", "", true, 1, 1, 3},        // 全库打印 ticked
-        {true, "2", "9", true, 2, 2, 3},
-        {true, "5", "9", true, 3, 3, 3},
-        {true, "3", "2", false, 0, 0, 0},
-        {true, "abc", "2", false, 0, 0, 0},
-        {true, "1", "", false, 0, 0, 0},
-        {true, "0", "2", false, 0, 0, 0},
-        {true, "-1", "2", false, 0, 0, 0},
-        {true, "2.5", "4.5", true, 2, 2, 3},
-        {true, "3.5", "3.5", true, 3, 3, 3},
-        {true, " 2 ", "2", true, 2, 2, 2},
+        {false, "", "", true, 1, 1, 3},  // 全库打印 ticked
+        {true, "2", "9", true, 2, 2, 3},     {true, "5", "9", true, 3, 3, 3},
+        {true, "3", "2", false, 0, 0, 0},    {true, "abc", "2", false, 0, 0, 0},
+        {true, "1", "", false, 0, 0, 0},     {true, "0", "2", false, 0, 0, 0},
+        {true, "-1", "2", false, 0, 0, 0},   {true, "2.5", "4.5", true, 2, 2, 3},
+        {true, "3.5", "3.5", true, 3, 3, 3}, {true, " 2 ", "2", true, 2, 2, 2},
         {true, "0.4", "1", false, 0, 0, 0},  // would give page 0 while records exist
     };
     for (const auto& c : cases) {
         app::AppState& s = app::state();
-        s.printRecordset = records(30, 14);
+        s.printRecordset = numberedRecords(30, {"名"}, 14);
         s.startPage = 2;
         s.currentPage = 3;
         s.endPage = 2;
@@ -84,7 +71,7 @@ TEST_F(PrintRange, CasesAtFourteenAPage) {
 
 TEST_F(PrintRange, CancelChangesNothing) {
     app::AppState& s = app::state();
-    s.printRecordset = records(30, 14);
+    s.printRecordset = numberedRecords(30, {"名"}, 14);
     s.startPage = 2;
     s.currentPage = 2;
     s.endPage = 2;
@@ -98,7 +85,7 @@ TEST_F(PrintRange, CancelChangesNothing) {
 
 TEST_F(PrintRange, NoRecords) {
     app::AppState& s = app::state();
-    s.printRecordset = records(0, 14);
+    s.printRecordset = numberedRecords(0, {"名"}, 14);
     printFm6* w = platform::forms().show<printFm6>();
     EXPECT_EQ(w->Text2->text(), "0");
     w->Command1->click();  // 0 is not greater than 0

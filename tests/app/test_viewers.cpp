@@ -3,6 +3,7 @@
 #include "app/stateevents.h"
 #include "platform/encoding.h"
 #include "support/apptest.h"
+#include "support/records.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,22 +14,12 @@ using platform::Value;
 
 namespace {
 
-platform::RecordsetPtr records(int n) {
-    auto t = std::make_shared<Table>();
-    t->columns = {{"邮政编码", 6}, {"姓名", 10}};
-    for (int i = 1; i <= n; ++i) {
-        t->cells.push_back(Value(QStringLiteral("1000%1").arg(i)));
-        t->cells.push_back(Value(QStringLiteral("人%1").arg(i)));
-    }
-    return Recordset::open(t, "t");
-}
-
 class Viewers : public AppTest {};
 
 }  // namespace
 
 TEST_F(Viewers, DataDisplayNavigation) {
-    app::state().printRecordset = records(120);
+    app::state().printRecordset = numberedRecords(120, {"邮政编码", "姓名"});
     displayFm1* w = platform::forms().show<displayFm1>();
     EXPECT_EQ(w->windowTitle(), "数据显示");
     EXPECT_EQ(w->Text1->text(), "1/120");
@@ -48,13 +39,13 @@ TEST_F(Viewers, DataDisplayNavigation) {
     EXPECT_EQ(w->Text1->text(), "10/120");
 
     // A rebuild of the print records while the display is open shows the new records.
-    app::setPrintRecordset(records(3));
+    app::setPrintRecordset(numberedRecords(3, {"邮政编码", "姓名"}));
     EXPECT_EQ(w->DataGrid1->model()->rowCount(), 3);
     EXPECT_EQ(w->Text1->text(), "1/3");
     w->Command1[3]->click();
     EXPECT_EQ(w->Text1->text(), "3/3");
 
-    app::setPrintRecordset(records(0));
+    app::setPrintRecordset(numberedRecords(0, {"邮政编码", "姓名"}));
     EXPECT_EQ(w->Text1->text(), "0");
     w->Command1[2]->click();
     EXPECT_EQ(w->Text1->text(), "0");

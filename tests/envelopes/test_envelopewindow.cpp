@@ -3,6 +3,7 @@
 #include "envelopes/envelopelayout.h"
 #include "envelopes/printfm3.h"
 #include "support/apptest.h"
+#include "support/records.h"
 
 #include <QMenuBar>
 
@@ -11,17 +12,6 @@ using platform::Table;
 using platform::Value;
 
 namespace {
-
-// n records of two columns; a fresh recordset has the database layer's page size 10.
-platform::RecordsetPtr records(int n) {
-    auto t = std::make_shared<Table>();
-    t->columns = {{"邮编", 6}, {"人名", 10}};
-    for (int i = 1; i <= n; ++i) {
-        t->cells.push_back(Value(QStringLiteral("10000%1").arg(i)));
-        t->cells.push_back(Value(QStringLiteral("人%1").arg(i)));
-    }
-    return Recordset::open(t, "t");
-}
 
 class EnvelopeWindow : public AppTest {};
 
@@ -41,8 +31,10 @@ TEST_F(EnvelopeWindow, LoadOnClosedEmptyAndFullPrintRecords) {
         {"never built", nullptr, true, -1, 7, 8, 9, "终止页：", "起始页：", "第 0 页", 0},
         {"closed", std::make_shared<Recordset>(), true, -1, 7, 8, 9, "终止页：", "起始页：",
          "第 0 页", 0},
-        {"empty", records(0), false, 10, 0, 0, 0, "终止页：0", "起始页：0", "第 0 页", 0.5},
-        {"30 records", records(30), false, 1, 1, 1, 30, "终止页：30", "起始页：1", "第 1 页", 0.5},
+        {"empty", numberedRecords(0, {"邮编", "人名"}), false, 10, 0, 0, 0, "终止页：0",
+         "起始页：0", "第 0 页", 0.5},
+        {"30 records", numberedRecords(30, {"邮编", "人名"}), false, 1, 1, 1, 30, "终止页：30",
+         "起始页：1", "第 1 页", 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +78,7 @@ TEST_F(EnvelopeWindow, LoadOnClosedEmptyAndFullPrintRecords) {
 
 TEST_F(EnvelopeWindow, LoadWritesTheSharedDefaults) {
     app::AppState& s = app::state();
-    s.printRecordset = records(30);
+    s.printRecordset = numberedRecords(30, {"邮编", "人名"});
     s.receiverMode = 4;
     s.customReceiver = QStringLiteral("张三");
     s.receiveWord = QStringLiteral("启");
@@ -188,7 +180,7 @@ TEST_F(EnvelopeWindow, LoadWritesTheSharedDefaults) {
 }
 
 TEST_F(EnvelopeWindow, ScalingAndBoxShift) {
-    app::state().printRecordset = records(3);
+    app::state().printRecordset = numberedRecords(3, {"邮编", "人名"});
     printFm3* w = platform::forms().show<printFm3>();
     app::AppState& s = app::state();
     s.envelope.postcodeBoxShiftXBase = 2;
@@ -215,7 +207,7 @@ TEST_F(EnvelopeWindow, ScalingAndBoxShift) {
 
 TEST_F(EnvelopeWindow, ActivationShowsTheStartPage) {
     app::AppState& s = app::state();
-    s.printRecordset = records(12);
+    s.printRecordset = numberedRecords(12, {"邮编", "人名"});
     printFm3* w = platform::forms().show<printFm3>();
     s.startPage = 5;
     s.endPage = 9;
@@ -242,13 +234,13 @@ TEST_F(EnvelopeWindow, ActivationShowsTheStartPage) {
 
 TEST_F(EnvelopeWindow, RebuiltPrintRecordsGetOneEnvelopeAPageAndAClampedRange) {
     app::AppState& s = app::state();
-    s.printRecordset = records(30);
+    s.printRecordset = numberedRecords(30, {"邮编", "人名"});
     printFm3* w = platform::forms().show<printFm3>();
     s.startPage = 20;
     s.currentPage = 25;
     s.endPage = 30;
 
-    s.printRecordset = records(5);  // a rebuild: page size 10
+    s.printRecordset = numberedRecords(5, {"邮编", "人名"});  // a rebuild: page size 10
     w->printRecordsRebuilt();
     EXPECT_EQ(s.printRecordset->pageSize(), 1);
     EXPECT_EQ(s.startPage, 5);
@@ -257,13 +249,13 @@ TEST_F(EnvelopeWindow, RebuiltPrintRecordsGetOneEnvelopeAPageAndAClampedRange) {
     w->Form_Activate();
     EXPECT_EQ(s.printRecordset->absolutePosition(), 5);
 
-    s.printRecordset = records(0);
+    s.printRecordset = numberedRecords(0, {"邮编", "人名"});
     w->printRecordsRebuilt();
     EXPECT_EQ(s.printRecordset->pageSize(), 10);  // the request 0 is refused
     EXPECT_EQ(s.startPage + s.currentPage + s.endPage, 0);
 
     // A range left at 0 by empty records becomes the whole set of the new records.
-    s.printRecordset = records(4);
+    s.printRecordset = numberedRecords(4, {"邮编", "人名"});
     w->printRecordsRebuilt();
     EXPECT_EQ(s.startPage, 1);
     EXPECT_EQ(s.currentPage, 1);
@@ -285,13 +277,13 @@ TEST_F(EnvelopeWindow, PrintRangeAndDataDisplayNeedOpenPrintRecords) {
     EXPECT_EQ(s.startPage, 3);
 
     // Open without records: the start page becomes 0 before the dialog opens.
-    s.printRecordset = records(0);
+    s.printRecordset = numberedRecords(0, {"邮编", "人名"});
     w->Command24->click();
     EXPECT_NE(platform::forms().find<printFm6>(), nullptr);
     EXPECT_EQ(s.startPage, 0);
     platform::forms().find<printFm6>()->closeForm();
 
-    s.printRecordset = records(3);
+    s.printRecordset = numberedRecords(3, {"邮编", "人名"});
     s.layout.zoomFactor = 0.5;
     w->sf3_Setup2();
     w->Command27->click();
