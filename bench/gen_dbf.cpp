@@ -20,13 +20,13 @@
 
 namespace {
 
-struct FieldSpec {
+struct FieldDef {
     const char* name;
     char type;
     int length;
 };
 
-const FieldSpec kFields[] = {
+const FieldDef kFields[] = {
     {"邮编", 'C', 6},    {"地址", 'C', 80}, {"单位", 'C', 60},  {"部门", 'C', 30},
     {"姓名", 'C', 10},   {"职务", 'C', 20}, {"区号", 'C', 6},   {"电话", 'C', 20},
     {"传真", 'C', 20},   {"手机", 'C', 15}, {"EMAIL", 'C', 40}, {"编号", 'N', 10},
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     const long records = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 100000;
     const int fieldCount = static_cast<int>(sizeof kFields / sizeof kFields[0]);
     int recordLength = 1;
-    for (const FieldSpec& f : kFields) recordLength += f.length;
+    for (const FieldDef& f : kFields) recordLength += f.length;
     const int headerLength = 32 + 32 * fieldCount + 1;
 
     QByteArray head(32, '\0');
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     head.replace(8, 2, le(static_cast<uint32_t>(headerLength), 2));
     head.replace(10, 2, le(static_cast<uint32_t>(recordLength), 2));
     head[29] = static_cast<char>(0x7A);  // code page 936
-    for (const FieldSpec& f : kFields) {
+    for (const FieldDef& f : kFields) {
         QByteArray d(32, '\0');
         const QByteArray name = platform::encodeCp936(QString::fromUtf8(f.name)).left(10);
         d.replace(0, name.size(), name);

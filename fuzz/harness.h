@@ -28,19 +28,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace fuzzharness {
 
-// A private folder for the scratch files: in /dev/shm when there is one.
+// A private folder for the scratch files: in /dev/shm when there is one. It is removed when
+// the process ends; the path lives on the heap so that it outlives every static object.
+inline QString* scratchPath = nullptr;
+
+inline void removeScratch() {
+    if (scratchPath && scratchPath->contains(QLatin1String("/envlabels-fuzz-")))
+        QDir(*scratchPath).removeRecursively();
+}
+
 inline QString scratchDir() {
-    static const QString dir = [] {
+    if (!scratchPath) {
         const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
                                                                        : QDir::tempPath();
-        const QString d = base + QStringLiteral("/envlabels-fuzz-%1").arg(::getpid());
-        QDir().mkpath(d);
-        return d;
-    }();
-    return dir;
+        scratchPath = new QString(base + QStringLiteral("/envlabels-fuzz-%1").arg(::getpid()));
+        QDir().mkpath(*scratchPath);
+        std::atexit(removeScratch);
+    }
+    return *scratchPath;
 }
 
 inline bool writeScratch(const QString& path, const char* data, qint64 size) {

@@ -5,7 +5,8 @@
 #
 # BUILD_DIR is a build configured with clang and -DENVLABELS_FUZZ=ON (`make fuzz` does that).
 # Each target starts from its seed corpus fuzz/corpus/<reader>/ and keeps what it learns in
-# BUILD_DIR/fuzz-corpus/<reader>/ (the committed seeds are never written). An input that
+# BUILD_DIR/fuzz-corpus/<reader>/ (the committed seeds are never written). It runs in a child
+# process that is restarted after a finding, so the whole time is used. An input that
 # crashes, hangs (20 s), or takes more than 1 GB in one allocation or 2 GB in all lands in
 # BUILD_DIR/fuzz-artifacts/<reader>/; copy it to tests/readers/regressions/<reader>/ so that
 # `make test` replays it. The log of each target is BUILD_DIR/fuzz-<reader>.log.
@@ -32,8 +33,9 @@ for reader in dbf xls mdb; do
   mkdir -p "$build/fuzz-corpus/$reader" "$build/fuzz-artifacts/$reader"
   # stdout and stderr of the readers' libraries are closed (-close_fd_mask=3); libFuzzer's
   # own report still reaches the log.
-  "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-    -max_len="${max_len[$reader]}" -close_fd_mask=3 -print_final_stats=1 \
+  "$target" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    -max_len="${max_len[$reader]}" -close_fd_mask=3 \
     -artifact_prefix="$build/fuzz-artifacts/$reader/" \
     "$build/fuzz-corpus/$reader" "$root/fuzz/corpus/$reader" >"$build/fuzz-$reader.log" 2>&1 &
   pids+=($!)
@@ -46,7 +48,7 @@ for i in "${!pids[@]}"; do
 done
 
 for reader in dbf xls mdb; do
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-$reader.log" | grep -o '[0-9]*$' || true)
+  runs=$(grep -o '^#[0-9]*' "$build/fuzz-$reader.log" | tail -1 | tr -d '#' || true)
   found=$(find "$build/fuzz-artifacts/$reader" -type f | wc -l)
   echo "run-fuzzers: $reader: ${runs:-?} inputs run, $found findings"
   [ "$found" -eq 0 ] || status=1

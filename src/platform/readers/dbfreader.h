@@ -6,7 +6,10 @@
 // doubles, currency and date-times. Blank numbers, dates and logicals ('?') are null, and so
 // are the values a Visual FoxPro null flag marks. Deleted records are skipped. Text is decoded
 // by the code page the header names (CP936 when it names none). A memo file that is missing
-// or unreadable leaves memo values empty. Damaged files give the records that can be read.
+// or unreadable leaves memo values empty. Damaged files give the records that can be read:
+// no more records than the file holds whatever the header claims, fields of length 0 or
+// reaching past the record left out, memo pointers past the memo file empty, and memo text
+// held to about twice the memo file in all.
 #pragma once
 
 #include "platform/readers/bytesource.h"

@@ -3,7 +3,9 @@
 // Jet 3 text is decoded by the code page the file's header names (CP936 for a Chinese file;
 // CP936 too when it names none the program knows); Jet 4 text is Unicode. Before libmdb sees
 // a file its header is checked (signature, Jet version, size of at least the pages the
-// catalogue needs), since libmdb trusts what it reads.
+// catalogue needs), since libmdb trusts what it reads. libmdb finds the pages, table
+// definitions and rows; the catalogue (from MSysObjects), text, numbers, dates and memos are
+// read here, memo chains followed at most once around the file.
 #pragma once
 
 #include "platform/table.h"

@@ -280,11 +280,89 @@ bool textFits(StreamReader& stream, uint64_t bodyPos, int length, int at, int co
     return at + countBytes + (biff8 ? 1 : 0) + count * width <= length;
 }
 
+// The shared strings of an SST record and the CONTINUE records after it. A string's
+// characters may run on into the next record, which then starts with a new flag byte
+// (one or two bytes a character); its formatting runs and extension data may run on without.
+// False when the records do not hold as many strings as the SST counts: FreeXL would take
+// the rest from whatever lies beyond.
+class SharedStrings {
+  public:
+    void add(QByteArray piece) { pieces_.push_back(std::move(piece)); }
+    bool empty() const { return pieces_.empty(); }
+
+    bool check(uint64_t count) {
+        piece_ = 0;
+        at_ = 8;  // after the two counts
+        for (uint64_t i = 0; i < count; ++i) {
+            unsigned char h[3];
+            if (!take(h, 3)) return false;
+            int remaining = le16(h);
+            int width = (h[2] & 0x01) ? 2 : 1;
+            uint32_t runs = 0, ext = 0;
+            unsigned char b[4];
+            if (h[2] & 0x08) {
+                if (!take(b, 2)) return false;
+                runs = le16(b);
+            }
+            if (h[2] & 0x04) {
+                if (!take(b, 4)) return false;
+                ext = le32(b);
+            }
+            while (remaining > 0) {
+                const int left = pieces_[piece_].size() - at_;
+                const int chars = std::min(remaining, left / width);
+                at_ += chars * width;
+                remaining -= chars;
+                if (remaining == 0) break;
+                if (at_ != pieces_[piece_].size() || !nextPiece()) return false;
+                unsigned char flag;
+                if (!take(&flag, 1)) return false;
+                width = (flag & 0x01) ? 2 : 1;
+            }
+            if (!skip(static_cast<uint64_t>(runs) * 4 + ext)) return false;
+        }
+        return true;
+    }
+
+  private:
+    bool nextPiece() {
+        if (piece_ + 1 >= pieces_.size()) return false;
+        ++piece_;
+        at_ = 0;
+        return true;
+    }
+    bool take(unsigned char* out, int n) {
+        for (int i = 0; i < n; ++i) {
+            while (at_ >= pieces_[piece_].size())
+                if (!nextPiece()) return false;
+            out[i] = static_cast<unsigned char>(pieces_[piece_][at_++]);
+        }
+        return true;
+    }
+    bool skip(uint64_t n) {
+        while (n > 0) {
+            const uint64_t left = static_cast<uint64_t>(pieces_[piece_].size() - at_);
+            const uint64_t step = std::min(n, left);
+            at_ += static_cast<int>(step);
+            n -= step;
+            if (n > 0 && !nextPiece()) return false;
+        }
+        return true;
+    }
+
+    std::vector<QByteArray> pieces_;
+    size_t piece_ = 0;
+    int at_ = 0;
+};
+
 void scanRecords(StreamReader& stream, XlsClaims* claims) {
     unsigned char head[4], body[14];
     bool biff8 = false;
     bool sawBof = false;
     const uint64_t end = stream.size();
+    SharedStrings sst;
+    uint64_t sstCount = 0;
+    bool inSst = false;
     for (uint64_t pos = 0; stream.read(pos, head, 4);) {
         const int type = le16(head);
         const int length = le16(head + 2);
@@ -296,6 +374,15 @@ void scanRecords(StreamReader& stream, XlsClaims* claims) {
             claims->damaged = true;
             return;
         }
+        if (inSst && type == 0x003C) {  // CONTINUE of the shared strings
+            QByteArray piece(length, '\0');
+            if (length > 0)
+                stream.read(bodyPos, reinterpret_cast<unsigned char*>(piece.data()), length);
+            sst.add(std::move(piece));
+            continue;
+        }
+        if (inSst && !sst.check(sstCount)) claims->damaged = true;
+        inSst = false;
         switch (type) {
             case 0x0809:  // BOF: the first one tells BIFF8 from BIFF5
                 if (!sawBof && length >= 2 && stream.read(bodyPos, body, 2)) {
@@ -315,12 +402,19 @@ void scanRecords(StreamReader& stream, XlsClaims* claims) {
                 if (length == 8 && stream.read(bodyPos, body, 8))
                     claims->cells += static_cast<uint64_t>(le16(body + 2)) * le16(body + 6);
                 break;
-            case 0x00FC:  // SST
-                if (length >= 8 && stream.read(bodyPos, body, 8))
-                    claims->strings = std::max<uint64_t>(claims->strings, le32(body + 4));
-                else
+            case 0x00FC: {  // SST: one per workbook
+                QByteArray piece(length, '\0');
+                if (length < 8 || !sst.empty() ||
+                    !stream.read(bodyPos, reinterpret_cast<unsigned char*>(piece.data()), length)) {
                     claims->damaged = true;
+                    break;
+                }
+                sstCount = le32(reinterpret_cast<const unsigned char*>(piece.constData()) + 4);
+                claims->strings = std::max<uint64_t>(claims->strings, sstCount);
+                sst.add(std::move(piece));
+                inSst = true;
                 break;
+            }
             case 0x0204:  // LABEL
             case 0x00D6:  // RSTRING
                 if (!textFits(stream, bodyPos, length, 6, 2, biff8)) claims->damaged = true;
@@ -339,6 +433,7 @@ void scanRecords(StreamReader& stream, XlsClaims* claims) {
                 break;
         }
     }
+    if (inSst && !sst.check(sstCount)) claims->damaged = true;
 }
 
 }  // namespace
