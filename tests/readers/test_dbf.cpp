@@ -174,7 +174,8 @@ TEST(DbfReader, CodePages) {
         {0x00, gbk(QStringLiteral("无标记")), QStringLiteral("无标记")},  // names none: CP936
         {0x78, QByteArray("\xA4\xA4\xA4\xE5"), QStringLiteral("中文")},   // Big5
         {0x03, QByteArray("Caf\xE9"), QStringLiteral("Café")},
-        {0x57, QByteArray("Caf\xE9"), QStringLiteral("Café")},
+        {0x58, QByteArray("Caf\xE9"), QStringLiteral("Café")},
+        {0x57, gbk(QStringLiteral("当前代码页")), QStringLiteral("当前代码页")},  // current ANSI
         {0xC9, QByteArray("\xCC\xE8\xF0"), QStringLiteral("Мир")},
         {0x01, QByteArray("\x82"), QStringLiteral("é")},  // DOS code page 437
     };

@@ -428,7 +428,9 @@ int dbfCodePage(unsigned char id) {
         case 0x50:
             return 874;
         case 0x57:
-            return 1252;
+            // "Current ANSI": the code page of the Windows that wrote the table, which for
+            // this program's users is the Chinese one.
+            return 936;
         case 0x58:
             return 1252;
         case 0x59:
