@@ -10,15 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/readertest.h"
+
 using namespace platform;
+using readertest::text;
 using platform::readers::MemoFormat;
 using namespace testsupport;
 
 namespace {
-
-QString text(const TablePtr& t, int row, int col) {
-    return valueToText(t->cell(row, col));
-}
 
 std::vector<QString> names(const TablePtr& t) {
     std::vector<QString> out;

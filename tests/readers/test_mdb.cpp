@@ -10,16 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/readertest.h"
+
 using namespace platform;
+using namespace readertest;
 
 namespace {
 
 const QString kNwind = QStringLiteral(ENVLABELS_SHARED_FIXTURES "/nwind.mdb");
 const QString kDates = QStringLiteral(ENVLABELS_SHARED_FIXTURES "/DateTestDatabase.mdb");
-
-QString text(const TablePtr& t, int row, int col) {
-    return valueToText(t->cell(row, col));
-}
 
 TablePtr read(const QString& file, const QString& table) {
     const auto c = SourceConnection::open(SourceKind::Mdb, file);
@@ -28,16 +27,6 @@ TablePtr read(const QString& file, const QString& table) {
     TablePtr t = c->readTable(table, &error);
     EXPECT_TRUE(t) << error.toStdString();
     return t;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 }  // namespace

@@ -8,32 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/readertest.h"
+
 using namespace platform;
+using namespace readertest;
 
 namespace {
 
 const QString kBook = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/addresses.xls");
 const QString kBiff5 = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/biff5.xls");
-
-QString text(const TablePtr& t, int row, int col) {
-    return valueToText(t->cell(row, col));
-}
-
-QStringList columnNames(const TablePtr& t) {
-    QStringList out;
-    for (const Column& c : t->columns) out << c.name;
-    return out;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 }  // namespace
 
