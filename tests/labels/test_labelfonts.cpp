@@ -4,6 +4,7 @@
 #include "labels/printfm1.h"
 #include "platform/recordingcanvas.h"
 #include "support/apptest.h"
+#include "support/fonts.h"
 #include "support/qtprint.h"
 
 using labeltest::records;
@@ -12,19 +13,6 @@ using platform::RecordingCanvas;
 using platform::TextItemFont;
 
 namespace {
-
-TextItemFont makeFont(const char* name, double size, bool bold, bool italic, bool strike,
-                      bool underline, int32_t colour) {
-    TextItemFont f;
-    f.FontName = QString::fromUtf8(name);
-    f.FontSize = size;
-    f.FontBold = bold;
-    f.FontItalic = italic;
-    f.FontStrikethru = strike;
-    f.FontUnderline = underline;
-    f.ForeColor = colour;
-    return f;
-}
 
 class LabelFonts : public AppTest {
 protected:

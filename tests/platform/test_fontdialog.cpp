@@ -5,6 +5,8 @@
 #include "support/qtprint.h"
 
 #include <gtest/gtest.h>
+
+#include "support/fonts.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,19 +18,6 @@ using platform::FontDialog;
 using platform::TextItemFont;
 
 namespace {
-
-TextItemFont font(const char* name, double size, bool bold, bool italic, bool strike,
-                  bool underline, int32_t colour) {
-    TextItemFont f;
-    f.FontName = QString::fromUtf8(name);
-    f.FontSize = size;
-    f.FontBold = bold;
-    f.FontItalic = italic;
-    f.FontStrikethru = strike;
-    f.FontUnderline = underline;
-    f.ForeColor = colour;
-    return f;
-}
 
 }  // namespace
 
@@ -51,10 +40,10 @@ TEST(FontDialog, Sizes) {
 
 TEST(FontDialog, OpensOnTheFontAndReturnsWhatIsShown) {
     const TextItemFont fonts[] = {
-        font("宋体", 12, false, false, false, false, 0),
-        font("黑体", 10.5, true, true, true, true, 0x0000FF),
-        font("楷体_GB2312", 7.5, false, true, false, true, 0x808000),
-        font("Some Face", 20, true, false, false, false, 0x123456),  // a colour of its own
+        makeFont("宋体", 12, false, false, false, false, 0),
+        makeFont("黑体", 10.5, true, true, true, true, 0x0000FF),
+        makeFont("楷体_GB2312", 7.5, false, true, false, true, 0x808000),
+        makeFont("Some Face", 20, true, false, false, false, 0x123456),  // a colour of its own
     };
     for (const TextItemFont& f : fonts) {
         FontDialog d(f, QStringLiteral("字体"));
@@ -79,7 +68,7 @@ TEST(FontDialog, OpensOnTheFontAndReturnsWhatIsShown) {
     d.fontSize->setEditText(QStringLiteral("10.5"));
     d.underline->setChecked(true);
     d.fontColour->setCurrentIndex(d.fontColour->findData(0x800000));
-    EXPECT_EQ(d.font(), font("黑体", 10.5, true, false, false, true, 0x800000));
+    EXPECT_EQ(d.font(), makeFont("黑体", 10.5, true, false, false, true, 0x800000));
     EXPECT_EQ(d.sample->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_TRUE(d.sample->font().underline());
     d.fontSize->setEditText(QStringLiteral("0"));
@@ -91,7 +80,7 @@ TEST(FontDialog, OpensOnTheFontAndReturnsWhatIsShown) {
 
 TEST(FontDialog, TheProgramsDialogsUseIt) {
     platform::setDialogs(nullptr);  // the Qt dialogs
-    const TextItemFont initial = font("宋体", 12, false, false, false, false, 0);
+    const TextItemFont initial = makeFont("宋体", 12, false, false, false, false, 0);
     // Confirmed with a new size and colour.
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<FontDialog*>(QApplication::activeModalWidget());
@@ -102,7 +91,7 @@ TEST(FontDialog, TheProgramsDialogsUseIt) {
     });
     const auto chosen = platform::dialogs().chooseFont(initial, QStringLiteral("字体"));
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(chosen->font, font("宋体", 10.5, false, false, false, false, 0x0000FF));
+    EXPECT_EQ(chosen->font, makeFont("宋体", 10.5, false, false, false, false, 0x0000FF));
     // Cancelled.
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<FontDialog*>(QApplication::activeModalWidget());
