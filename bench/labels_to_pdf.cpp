@@ -18,7 +18,7 @@
 // 打印 alone and the peak memory before it (and the time of filling a class table, which
 // stands in for the classification) go to the error stream. With --window-png the label window
 // as shown before printing is saved as a picture.
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
 #include "app/startup.h"
@@ -32,7 +32,7 @@
 #include "platform/programfolder.h"
 #include "platform/scripteddialogs.h"
 #include "source/printquery.h"
-#include "source/tablefm1.h"
+#include "app/tablefm1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,7 +80,7 @@ int pdfPages(const QString& file) {
 
 // Fills a class table with the mapped print records, as the classification leaves them.
 bool fillClassTable(const QString& name) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     platform::OwnDb& db = *s.ownDbConnection;
     const platform::RecordsetPtr& from = s.printRecordset;
     if (!platform::isOpen(from) || !db.clearTable(name)) return false;
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     if (!dialogs->messages().isEmpty()) return fail(dialogs->messages().join(QLatin1Char(' ')));
 
     // Labels printed: the records of the pages from the start page to the end page.
-    const app::AppState& s = app::state();
+    const core::AppState& s = core::state();
     const auto& rs = s.printRecordset;
     const long long size = rs->pageSize();
     const long long first = (static_cast<long long>(std::max(s.startPage, 1)) - 1) * size;

@@ -1,9 +1,8 @@
 #include "addressbook/printfm4.h"
 
-#include "app/appstate.h"
-#include "app/displayfm1.h"
-#include "app/pagerange.h"
-#include "app/printfm6.h"
+#include "core/appstate.h"
+#include "core/windows.h"
+#include "core/paging.h"
 #include "platform/controls.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
@@ -21,10 +20,54 @@ using platform::placeTwips;
 using platform::setBackground;
 using platform::twipsToMm;
 
-printFm4::printFm4() : Form(QStringLiteral("printFm4")) {
-    setWindowTitle(QStringLiteral("打印通讯录（格式1）浏览"));
-    setBorder(Border::Sizable, true);
-    setBackground(this, QColor(224, 224, 224));
+namespace {
+
+print::WindowShape windowShape() {
+    using print::BarRole;
+    print::WindowShape w;
+    w.formName = "printFm4";
+    w.caption = "打印通讯录（格式1）浏览";
+    w.widthTwips = 11880;
+    w.heightTwips = 8070;
+    w.previewArea = {0, 480, 11535, 6240};
+    w.previewAreaColour = 0xE2FCF4;
+    w.pageLeft = twipsToMm(240);
+    w.pageTop = twipsToMm(120);
+    w.pageWidth = twipsToMm(11040);
+    w.pageHeight = twipsToMm(6000);
+    w.hScroll = {0, 6720, 11775, 255};
+    w.vScroll = {11520, 480, 255, 6240};
+    w.notReady = {3360, 2400, 0, 0};
+    w.notReadyTextLeft = 360;
+    w.barName = "Frame1";
+    w.bar = {0, 7080, 11775, 495};
+    w.barControls = {
+        {BarRole::EndPage, "Text6", "", {0, 120, 1335, 270}},
+        {BarRole::StartPage, "Text7", "", {1320, 120, 1335, 270}},
+        {BarRole::Page, "Text8", "", {2640, 120, 1335, 270}},
+        {BarRole::PageButton, "Command10(0)", "<<", {3960, 120, 375, 255}},
+        {BarRole::PageButton, "Command10(1)", "<", {4320, 120, 375, 255}},
+        {BarRole::PageButton, "Command10(2)", ">", {4680, 120, 375, 255}},
+        {BarRole::PageButton, "Command10(3)", ">>", {5040, 120, 375, 255}},
+        {BarRole::TestPrint, "Command11", "打印测试", {6600, 90, 975, 300}},
+        {BarRole::Print, "Command12", "打印", {7560, 90, 975, 300}},
+        {BarRole::PrintRange, "Command7", "打印范围", {8520, 90, 975, 300}},
+        {BarRole::DataDisplay, "Command17", "数据显示", {9480, 90, 975, 300}},
+        {BarRole::Return, "Command6", "返回", {10440, 90, 855, 300}},
+    };
+    return w;
+}
+
+core::PagingPolicy windowPaging() {
+    core::PagingPolicy p;
+    p.drawsPageIndex = true;
+    p.loadResetsPageIndex = true;
+    return p;
+}
+
+}  // namespace
+
+printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
     QWidget* c = client();
 
     Toolbar1 = new QToolBar(c);
@@ -48,52 +91,16 @@ printFm4::printFm4() : Form(QStringLiteral("printFm4")) {
                            0, 1095, 375);
     connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
 
-    // The background the page lies on, and the page.
-    Picture1 = new platform::PictureBox(c);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setBackColor(0xE2FCF4);
-    Picture1->Move(twipsToMm(0), twipsToMm(480), twipsToMm(11535), twipsToMm(6240));
-    Picture2 = new platform::PictureBox(Picture1);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->Move(twipsToMm(240), twipsToMm(120), twipsToMm(11040), twipsToMm(6000));
-
-    const platform::NotReadyPanel notReady = platform::makeNotReadyPanel(Picture2, 3360, 2400, 360);
-    Picture3 = notReady.panel;
-    Label1 = notReady.label;
-
-    HScroll1 = new QScrollBar(Qt::Horizontal, c);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    placeTwips(HScroll1, 0, 6720, 11775, 255);
-    VScroll1 = new QScrollBar(Qt::Vertical, c);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    placeTwips(VScroll1, 11520, 480, 255, 6240);
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
-
-    // The bottom bar.
-    Frame1 = new QFrame(c);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 0, 7080, 11775, 495);
-    Text6 = makeTextBox(Frame1, QStringLiteral("Text6"), QString(), 0, 120, 1335, 270);
-    Text7 = makeTextBox(Frame1, QStringLiteral("Text7"), QString(), 1320, 120, 1335, 270);
-    Text8 = makeTextBox(Frame1, QStringLiteral("Text8"), QString(), 2640, 120, 1335, 270);
-    const char* pageCaptions[] = {"<<", "<", ">", ">>"};
-    for (int i = 0; i < 4; ++i) {
-        Command10[i] =
-            makeButton(Frame1, QStringLiteral("Command10(%1)").arg(i),
-                       QString::fromLatin1(pageCaptions[i]), 3960 + 360 * i, 120, 375, 255);
-        connect(Command10[i], &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
-    }
-    Command11 = makeButton(Frame1, QStringLiteral("Command11"), QStringLiteral("打印测试"), 6600,
-                           90, 975, 300);
-    Command12 =
-        makeButton(Frame1, QStringLiteral("Command12"), QStringLiteral("打印"), 7560, 90, 975, 300);
-    Command7 = makeButton(Frame1, QStringLiteral("Command7"), QStringLiteral("打印范围"), 8520, 90,
-                          975, 300);
-    Command17 = makeButton(Frame1, QStringLiteral("Command17"), QStringLiteral("数据显示"), 9480,
-                           90, 975, 300);
-    Command6 =
-        makeButton(Frame1, QStringLiteral("Command6"), QStringLiteral("返回"), 10440, 90, 855, 300);
+    Frame1 = bottomBar;
+    Text6 = endPageBox();
+    Text7 = startPageBox();
+    Text8 = pageBox();
+    Command10 = pageButtons();
+    Command11 = barButton(print::BarRole::TestPrint);
+    Command12 = barButton(print::BarRole::Print);
+    Command7 = barButton(print::BarRole::PrintRange);
+    Command17 = barButton(print::BarRole::DataDisplay);
+    Command6 = barButton(print::BarRole::Return);
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
@@ -128,11 +135,10 @@ printFm4::printFm4() : Form(QStringLiteral("printFm4")) {
                      {"rule11", "11条记录", &printFm4::rule11_Click}});
     addMenu("格式调整", {{"adjust1", "格式调整", &printFm4::adjust1_Click}});
 
-    setTwipsSize(11880, 8070);
 }
 
 void printFm4::Form_Load() {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     layout::LayoutState& L = s.layout;
     centreOnScreen();
     // From here every step is independent of the previous one succeeding; none reports.
@@ -141,16 +147,12 @@ void printFm4::Form_Load() {
 
     if (!platform::isOpen(s.printRecordset)) {
         // No default is written: the shared layout keeps what it holds.
-        Picture3->show();
-        Text6->setText(QStringLiteral("终止页："));
-        Text7->setText(QStringLiteral("起始页："));
-        Text8->setText(QStringLiteral("第 0 页"));
+        showNotReady();
         return;
     }
-    app::setWholePageRange(10);
     ownRecordsPerPage = 10;
-    s.pageIndex = 0;
-    writePageTexts();
+    core::paging::setWholeRange(ownRecordsPerPage, pagingPolicy());
+    writePageTexts(s.currentPage);
     Text12->setText(QStringLiteral("10条记录/页"));
 
     // Caption font (item 1) and value font (item 2).
@@ -217,32 +219,22 @@ void printFm4::Form_Load() {
 }
 
 void printFm4::Form_Activate() {
-    if (!platform::isOpen(app::state().printRecordset)) return;
+    if (!platform::isOpen(core::state().printRecordset)) return;
     redrawPage();
 }
 
-void printFm4::writePageTexts() {
-    const app::AppState& s = app::state();
-    Text6->setText(QStringLiteral("终止页：%1").arg(s.endPage));
-    Text7->setText(QStringLiteral("起始页：%1").arg(s.startPage));
-    Text8->setText(QStringLiteral("第 %1 页").arg(s.currentPage));
-}
-
 void printFm4::printRecordsRebuilt() {
-    app::AppState& s = app::state();
-    app::applyRecordsPerPageAfterRebuild(ownRecordsPerPage);
-    s.pageIndex = std::max(s.currentPage - 1, 0);
-    if (!platform::isOpen(s.printRecordset)) return;
-    writePageTexts();
+    PrintWindow::printRecordsRebuilt();
+    if (platform::isOpen(core::state().printRecordset)) writePageTexts(core::state().currentPage);
 }
 
 void printFm4::sf4_Setup() {
-    addressbook::sf4Setup(app::state().layout, page_);
+    layout::sf4Setup(core::state().layout, page_);
     showPage();
 }
 
 void printFm4::sf4_Setup2() {
-    addressbook::sf4Setup2(app::state().layout, page_);
+    layout::sf4Setup2(core::state().layout, page_);
     showPage();
 }
 
@@ -261,27 +253,20 @@ void printFm4::redrawPage() {
 // The record blocks of the page are not drawn yet: the page stays cleared.
 void printFm4::printA() {}
 
-void printFm4::HScroll1_Change() {
-    Picture2->setLeft(-HScroll1->value());
-}
-void printFm4::VScroll1_Change() {
-    Picture2->setTop(-VScroll1->value());
-}
 
 // Nothing else reads the font list: choosing in it changes nothing.
 void printFm4::Combo1_Click() {}
 
 void printFm4::Command7_Click() {
-    app::AppState& s = app::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    if (s.printRecordset->recordCount() == 0) s.startPage = 0;
-    platform::forms().show<printFm6>();
+    printRangeClicked();
 }
 
 void printFm4::Command17_Click() {
-    if (!platform::isOpen(app::state().printRecordset)) return;
-    platform::forms().show<displayFm1>();
+    dataDisplayClicked(false);
 }
+
+// The book's print run is not built yet: nothing is printed.
+void printFm4::printRange(platform::PagedCanvas&) {}
 
 void printFm4::Command6_Click() {
     closeForm();
@@ -289,7 +274,9 @@ void printFm4::Command6_Click() {
 
 // Commands of the address book's later features: they do nothing yet.
 void printFm4::Command13_Click() {}
-void printFm4::Command10_Click(int) {}
+void printFm4::Command10_Click(int index) {
+    pageButtonClicked(index);
+}
 void printFm4::Command11_Click() {}
 void printFm4::Command12_Click() {}
 void printFm4::title_word2_Click() {}

@@ -3,10 +3,9 @@
 // page at a time and printed on the program's printer. Its layout is the shared layout state.
 #pragma once
 
-#include "addressbook/book1layout.h"
-#include "platform/form.h"
-#include "platform/previewcanvas.h"
+#include "layout/book1layout.h"
 #include "platform/textitemfont.h"
+#include "print/printwindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -18,7 +17,7 @@
 
 #include <array>
 
-class printFm4 : public platform::Form {
+class printFm4 : public PrintWindow {
     Q_OBJECT
 public:
     printFm4();
@@ -31,17 +30,15 @@ public:
     // Draws page pageIndex on Picture2 (the caller clears it).
     void printA();
     // The activation's redraw: sf4_Setup, sf4_Setup2, Picture2 cleared, printA.
-    void redrawPage();
+    void redrawPage() override;
 
-    // Called by the print menu when this window is open and the print records were rebuilt:
-    // this window's records per page go to the new records and its page range is clamped.
-    void printRecordsRebuilt();
+    // Called when the print menu rebuilt the print records for this open window: its records
+    // per page go to the new records and its page range is clamped.
+    void printRecordsRebuilt() override;
     // The records per page this window set last (its load, its records-per-page commands).
     int ownRecordsPerPage = 10;
 
     void Combo1_Click();
-    void HScroll1_Change();
-    void VScroll1_Change();
     // Toolbar and bottom bar.
     void Command13_Click();           // 记录数/页
     void Command10_Click(int index);  // "<<", "<", ">", ">>"
@@ -73,12 +70,6 @@ public:
     QLineEdit* Text1;   // zoom
     QLineEdit* Text12;  // records per page
     QPushButton* Command13;
-    platform::PictureBox* Picture1;
-    platform::PictureBox* Picture2;
-    QFrame* Picture3;
-    QLabel* Label1;
-    QScrollBar* HScroll1;
-    QScrollBar* VScroll1;
     QFrame* Frame1;    // the bottom bar
     QLineEdit* Text6;  // end page
     QLineEdit* Text7;  // start page
@@ -93,9 +84,15 @@ public:
     // The fonts the caption and value font dialogs open on (index 1 and 2; 0 unused).
     std::array<platform::TextItemFont, 3> CommonDialog{};
 
+protected:
+    int rebuildRecordsPerPage() const override { return ownRecordsPerPage; }
+    void scaleToBase() override { sf4_Setup(); }
+    void scaleToZoom() override { sf4_Setup2(); }
+    void printRange(platform::PagedCanvas& printer) override;
+    QLineEdit* zoomBox() const override { return Text1; }
+
 private:
     void showPage();
-    void writePageTexts();
 
-    addressbook::Book1Page page_;
+    layout::Book1Page page_;
 };

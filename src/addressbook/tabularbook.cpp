@@ -1,8 +1,8 @@
 #include "addressbook/tabularbook.h"
 
-#include "addressbook/printmenuhook.h"
-#include "app/appstate.h"
-#include "app/pagerange.h"
+#include "core/windows.h"
+#include "core/appstate.h"
+#include "core/paging.h"
 #include "platform/controls.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
@@ -80,13 +80,54 @@ platform::TextItemFont textFont(const char* name, double size, bool bold) {
     return f;
 }
 
+print::WindowShape windowShape(const addressbook::TabularVariant& variant) {
+    using print::BarRole;
+    print::WindowShape w;
+    w.formName = variant.formName;
+    w.caption = variant.caption;
+    w.widthTwips = 12000;
+    w.heightTwips = 9000;
+    w.titleBar = false;
+    w.background = 0x00E6EAE8;  // (232, 234, 230)
+    w.previewArea = {0, 360, 11655, 6735};
+    w.previewAreaColour = 0xE2FCF4;  // (244, 252, 226)
+    w.pageLeft = twipsToMm(variant.picture2Left);
+    w.pageTop = 0;
+    w.pageWidth = 297;
+    w.pageHeight = 210;
+    w.vScroll = {11640, 360, 255, 6735};
+    w.hScroll = {0, 7080, 11895, 255};
+    w.notReady = {variant.picture3Left, 2400, 0, 0};
+    w.notReadyTextLeft = 360;
+    w.barName = "Frame1";
+    w.bar = {0, 7320, 11895, 495};
+    w.barControls = {
+        {BarRole::EndPage, "Text1(0)", "", {0, 120, 1335, 270}},
+        {BarRole::StartPage, "Text1(1)", "", {1320, 120, 1335, 270}},
+        {BarRole::Page, "Text1(2)", "", {2640, 120, 1335, 270}},
+        {BarRole::PageButton, "Command4(0)", "<<", {3960, 120, 375, 255}},
+        {BarRole::PageButton, "Command4(1)", "<", {4320, 120, 375, 255}},
+        {BarRole::PageButton, "Command4(2)", ">", {4680, 120, 375, 255}},
+        {BarRole::PageButton, "Command4(3)", ">>", {5040, 120, 375, 255}},
+        {BarRole::TestPrint, "Command3", "打印测试", {8280, 90, 975, 300}},
+        {BarRole::Print, "Command2", "打印", {9360, 90, 855, 300}},
+        {BarRole::Return, "Command1", "返回", {10320, 90, 855, 300}},
+    };
+    return w;
+}
+
+core::PagingPolicy windowPaging() {
+    core::PagingPolicy p;
+    p.drawsPageIndex = true;
+    p.loadResetsPageIndex = true;
+    p.printFromCurrentPage = true;
+    return p;
+}
+
 }  // namespace
 
 TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
-    : Form(QString::fromLatin1(variant.formName)), variant_(variant) {
-    setWindowTitle(QString::fromUtf8(variant.caption));
-    setBorder(Border::None, false);
-    setBackground(this, QColor(232, 234, 230));
+    : PrintWindow(windowShape(variant), windowPaging()), variant_(variant) {
     QWidget* c = client();
 
     // The layout controls across the top.
@@ -132,42 +173,11 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
-    // The scrolling area and the page in it.
-    Picture1 = new platform::PictureBox(c);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setBackColor(0xE2FCF4);  // (244, 252, 226)
-    Picture1->Move(0, twipsToMm(360), twipsToMm(11655), twipsToMm(6735));
-    Picture2 = new platform::PictureBox(Picture1);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->Move(twipsToMm(variant.picture2Left), 0, 297, 210);
-    const platform::NotReadyPanel notReady =
-        platform::makeNotReadyPanel(Picture2, variant.picture3Left, 2400, 360);
-    Picture3 = notReady.panel;
-    Label1 = notReady.label;
-
-    VScroll1 = new QScrollBar(Qt::Vertical, c);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    placeTwips(VScroll1, 11640, 360, 255, 6735);
-    HScroll1 = new QScrollBar(Qt::Horizontal, c);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    placeTwips(HScroll1, 0, 7080, 11895, 255);
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
-
     // The bottom bar: page texts, page buttons, records per page, printing, return.
-    Frame1 = new QFrame(c);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 0, 7320, 11895, 495);
+    Frame1 = bottomBar;
     for (int i = 0; i < 3; ++i)
-        Text1[i] = makeTextBox(Frame1, QStringLiteral("Text1(%1)").arg(i), QString(), 1320 * i, 120,
-                               1335, 270);
-    const char* pageCaptions[] = {"<<", "<", ">", ">>"};
-    for (int i = 0; i < 4; ++i) {
-        Command4[i] =
-            makeButton(Frame1, QStringLiteral("Command4(%1)").arg(i),
-                       QString::fromLatin1(pageCaptions[i]), 3960 + 360 * i, 120, 375, 255);
-        connect(Command4[i], &QPushButton::clicked, this, [this, i] { Command4_Click(i); });
-    }
+        Text1[i] = findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i));
+    Command4 = pageButtons();
     Text5 =
         makeTextBox(Frame1, QStringLiteral("Text5"), QString(), 5520, 120, variant.text5Width, 270);
     Command10[0] = makeButton(Frame1, QStringLiteral("Command10(0)"), QStringLiteral("记录数/页加"),
@@ -177,12 +187,9 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
                               variant.command10Left1, 90, variant.command10Width1, 300);
     for (int i = 0; i < 2; ++i)
         connect(Command10[i], &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
-    Command3 = makeButton(Frame1, QStringLiteral("Command3"), QStringLiteral("打印测试"), 8280, 90,
-                          975, 300);
-    Command2 =
-        makeButton(Frame1, QStringLiteral("Command2"), QStringLiteral("打印"), 9360, 90, 855, 300);
-    Command1 =
-        makeButton(Frame1, QStringLiteral("Command1"), QStringLiteral("返回"), 10320, 90, 855, 300);
+    Command3 = barButton(print::BarRole::TestPrint);
+    Command2 = barButton(print::BarRole::Print);
+    Command1 = barButton(print::BarRole::Return);
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -206,12 +213,10 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
              {"wContent", "内容字符", &TabularBookWindow::wContent_Click}});
     addMenu("tName", "输入标题", {{"tName2", "标题", &TabularBookWindow::tName2_Click}});
     addMenu("pSetup", "打印机设置", {{"pSetup2", "设置", &TabularBookWindow::pSetup2_Click}});
-
-    setTwipsSize(12000, 9000);
 }
 
 void TabularBookWindow::Form_Load() {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     addressbook::TableLayout& T = tableLayout;
     setTwipsSize(12000, 9000);
     centreOnScreen();
@@ -258,46 +263,30 @@ void TabularBookWindow::Form_Load() {
 
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::isOpen(rs)) {
-        Picture3->show();
-        Text1[0]->setText(QStringLiteral("终止页："));
-        Text1[1]->setText(QStringLiteral("起始页："));
-        Text1[2]->setText(QStringLiteral("第 0 页"));
+        showNotReady();
         Text5->clear();
         return;
     }
-    s.pageIndex = 0;
+    core::paging::setWholeRange(45, pagingPolicy());
     if (rs->recordCount() == 0) {
         // The page size stays as it was.
-        s.currentPage = s.endPage = s.startPage = 0;
-        Text1[2]->setText(QStringLiteral("第 0 页"));
         Text5->setText(QStringLiteral("0"));
     } else {
-        app::setWholePageRange(45);
         ownRecordsPerPage = 45;
         Text5->setText(QStringLiteral("45"));
         rs->moveFirst();
-        Text1[2]->setText(QStringLiteral("第 %1 页").arg(rs->absolutePage()));
     }
-    Text1[0]->setText(QStringLiteral("终止页：%1").arg(s.endPage));
-    Text1[1]->setText(QStringLiteral("起始页：%1").arg(s.startPage));
+    writePageTexts(s.currentPage);
     redrawPage();
 }
 
-void TabularBookWindow::writePageTexts() {
-    const app::AppState& s = app::state();
-    Text1[0]->setText(QStringLiteral("终止页：%1").arg(s.endPage));
-    Text1[1]->setText(QStringLiteral("起始页：%1").arg(s.startPage));
-    Text1[2]->setText(QStringLiteral("第 %1 页").arg(s.currentPage));
-}
-
 void TabularBookWindow::printRecordsRebuilt() {
-    app::AppState& s = app::state();
-    const int32_t pages = app::applyRecordsPerPageAfterRebuild(ownRecordsPerPage);
-    s.pageIndex = std::max(s.currentPage - 1, 0);
+    core::AppState& s = core::state();
+    PrintWindow::printRecordsRebuilt();
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::isOpen(rs)) return;
-    writePageTexts();
-    Text5->setText(QString::number(pages > 0 ? rs->pageSize() : 0));
+    writePageTexts(s.currentPage);
+    Text5->setText(QString::number(core::paging::pageCount() > 0 ? rs->pageSize() : 0));
     redrawPage();
 }
 
@@ -309,8 +298,11 @@ void TabularBookWindow::redrawPage() {
 // The table is not drawn yet: the page stays cleared.
 void TabularBookWindow::printA() {}
 
+// The table's print run is not built yet: nothing is printed.
+void TabularBookWindow::printRange(platform::PagedCanvas&) {}
+
 void TabularBookWindow::Command1_Click() {
-    addressbook::showPrintMenu();
+    core::showWindow(core::WindowName::PrintMenu);
     closeForm();
 }
 
@@ -321,12 +313,12 @@ void TabularBookWindow::Command7_Click(int) {}
 void TabularBookWindow::Command9_Click() {}
 void TabularBookWindow::Command8_Click() {}
 void TabularBookWindow::Combo1_Click() {}
-void TabularBookWindow::Command4_Click(int) {}
+void TabularBookWindow::Command4_Click(int index) {
+    pageButtonClicked(index);
+}
 void TabularBookWindow::Command10_Click(int) {}
 void TabularBookWindow::Command3_Click() {}
 void TabularBookWindow::Command2_Click() {}
-void TabularBookWindow::HScroll1_Change() {}
-void TabularBookWindow::VScroll1_Change() {}
 void TabularBookWindow::sTitle_Click() {}
 void TabularBookWindow::nField_Click() {}
 void TabularBookWindow::wContent_Click() {}

@@ -3,9 +3,8 @@
 // default, under the book title. Each window keeps its own table layout; the title is shared.
 #pragma once
 
-#include "platform/form.h"
-#include "platform/previewcanvas.h"
 #include "platform/textitemfont.h"
+#include "print/printwindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -58,7 +57,7 @@ const TabularVariant& format3Variant();
 
 }  // namespace addressbook
 
-class TabularBookWindow : public platform::Form {
+class TabularBookWindow : public PrintWindow {
     Q_OBJECT
 public:
     explicit TabularBookWindow(const addressbook::TabularVariant& variant);
@@ -67,11 +66,11 @@ public:
     // Draws page pageIndex of the table on Picture2 (the caller clears it).
     void printA();
     // Picture2 cleared, then printA.
-    void redrawPage();
+    void redrawPage() override;
 
-    // Called by the print menu when this window is open and the print records were rebuilt:
-    // this window's records per page go to the new records and its page range is clamped.
-    void printRecordsRebuilt();
+    // Called when the print menu rebuilt the print records for this open window: its records
+    // per page go to the new records and its page range is clamped.
+    void printRecordsRebuilt() override;
     // The records per page this window set last (its load, its records-per-page buttons).
     int ownRecordsPerPage = 45;
 
@@ -90,8 +89,6 @@ public:
     void Command3_Click();            // 打印测试
     void Command2_Click();            // 打印
     void Command1_Click();            // 返回
-    void HScroll1_Change();
-    void VScroll1_Change();
     // Menus.
     void sTitle_Click();
     void nField_Click();
@@ -109,12 +106,6 @@ public:
     QComboBox* Combo1;
     QPushButton* Command9;
     QPushButton* Command8;
-    platform::PictureBox* Picture1;
-    platform::PictureBox* Picture2;
-    QFrame* Picture3;
-    QLabel* Label1;
-    QScrollBar* VScroll1;
-    QScrollBar* HScroll1;
     QFrame* Frame1;
     std::array<QLineEdit*, 3> Text1;  // end page, start page, current page
     std::array<QPushButton*, 4> Command4;
@@ -128,8 +119,11 @@ public:
     // contents (index 1..3; 0 unused).
     std::array<platform::TextItemFont, 4> CommonDialog{};
 
+protected:
+    int rebuildRecordsPerPage() const override { return ownRecordsPerPage; }
+    void printRange(platform::PagedCanvas& printer) override;
+
 private:
-    void writePageTexts();
 
     const addressbook::TabularVariant& variant_;
 };

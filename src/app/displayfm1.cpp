@@ -1,7 +1,7 @@
 #include "app/displayfm1.h"
 
-#include "app/appstate.h"
-#include "app/stateevents.h"
+#include "core/appstate.h"
+#include "core/stateevents.h"
 #include "platform/twips.h"
 
 #include <QHeaderView>
@@ -35,7 +35,7 @@ displayFm1::displayFm1() : Form(QStringLiteral("displayFm1")) {
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(DataGrid1, &platform::DataGrid::currentCellChanged, this, [this] { writePosition(); });
     // A rebuild of the print records while the display is open shows the new records.
-    connect(&app::stateEvents(), &app::StateEvents::printRecordsetReplaced, this,
+    connect(&core::stateEvents(), &core::StateEvents::printRecordsetReplaced, this,
             [this] { bindPrintRecords(); });
     setTwipsSize(11895, 8370);
 }
@@ -46,17 +46,17 @@ void displayFm1::Form_Load() {
 }
 
 void displayFm1::bindPrintRecords() {
-    DataGrid1->bind(app::state().printRecordset);
+    DataGrid1->bind(core::state().printRecordset);
     writePosition();
 }
 
 void displayFm1::writePosition() {
-    const auto& rs = app::state().printRecordset;
+    const auto& rs = core::state().printRecordset;
     Text1->setText(rs ? platform::positionText(*rs) : QStringLiteral("0"));
 }
 
 void displayFm1::Command1_Click(int index) {
-    platform::navigateRecords(app::state().printRecordset, index, DataGrid1, Text1);
+    platform::navigateRecords(core::state().printRecordset, index, DataGrid1, Text1);
 }
 
 void displayFm1::Command2_Click() { closeForm(); }

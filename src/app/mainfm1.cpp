@@ -1,9 +1,9 @@
 #include "app/mainfm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "app/printmenu.h"
-#include "source/fieldmap.h"
-#include "source/opensource.h"
+#include "app/fieldmap.h"
+#include "app/opensource.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
@@ -66,21 +66,21 @@ mainFm1::mainFm1() : Form(QStringLiteral("mainFm1")) {
     for (int i = 0; i < 4; ++i) {
         Command3[i] = platform::makeButton(Frame1, QStringLiteral("Command3(%1)").arg(i),
                              QString::fromLatin1(colCaptions[i]), 2640, 360 + 360 * i, 615, 255);
-        connect(Command3[i], &QPushButton::clicked, this, [this, i] { source::moveColumns(*this, i); });
+        connect(Command3[i], &QPushButton::clicked, this, [this, i] { app::moveColumns(*this, i); });
     }
     List2 = checkList(Frame1, QStringLiteral("List2"), 3480, 240, 2295, 2160);
     List3 = checkList(Frame1, QStringLiteral("List3"), 5880, 240, 2295, 2160);
     Command5 = platform::makeButton(Frame1, QStringLiteral("Command5"), QStringLiteral("确认"), 5160, 2520, 1215, 375);
-    connect(Command5, &QPushButton::clicked, this, [this] { source::confirmFieldMap(*this); });
+    connect(Command5, &QPushButton::clicked, this, [this] { app::confirmFieldMap(*this); });
     const char* fieldCaptions[] = {"<", "<<", ">", ">>"};
     for (int i = 0; i < 4; ++i) {
         Command8[i] = platform::makeButton(Frame1, QStringLiteral("Command8(%1)").arg(i),
                              QString::fromLatin1(fieldCaptions[i]), 8400, 360 + 360 * i, 615, 255);
         connect(Command8[i], &QPushButton::clicked, this,
-                [this, i] { source::moveStandardNames(*this, i); });
+                [this, i] { app::moveStandardNames(*this, i); });
     }
     List4 = checkList(Frame1, QStringLiteral("List4"), 9240, 240, 2295, 2580);
-    List4->setItems(app::standardFields());
+    List4->setItems(core::standardFields());
 
     // The wait panel over the grid.
     Picture1 = new QFrame(c);
@@ -130,7 +130,7 @@ mainFm1::mainFm1() : Form(QStringLiteral("mainFm1")) {
 }
 
 void mainFm1::Form_Load() {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     centreOnScreen();
     Picture1->hide();
     // The own database was opened at start; the program cannot work without it.
@@ -146,15 +146,15 @@ void mainFm1::Form_Load() {
     syncFieldMap();
 }
 
-void mainFm1::Form_Activate() { source::activationRebuild(); }
+void mainFm1::Form_Activate() { app::activationRebuild(); }
 
 void mainFm1::Command1_Click(int index) {
-    platform::navigateRecords(app::state().browseRecordset, index, DataGrid1, Text1);
+    platform::navigateRecords(core::state().browseRecordset, index, DataGrid1, Text1);
 }
 
-void mainFm1::openFileMDB_Click() { source::openMdb(*this); }
-void mainFm1::openFileXLS_Click() { source::openXls(*this); }
-void mainFm1::openFileDBF_Click() { source::openDbf(*this); }
+void mainFm1::openFileMDB_Click() { app::openMdb(*this); }
+void mainFm1::openFileXLS_Click() { app::openXls(*this); }
+void mainFm1::openFileDBF_Click() { app::openDbf(*this); }
 void mainFm1::printA_Click(int item) { choosePrintWindow(static_cast<PrintChoice>(item)); }
 void mainFm1::help_a_Click() {}
 
@@ -172,6 +172,6 @@ void mainFm1::showSourceCaption(const QString& text) {
 }
 
 void mainFm1::syncFieldMap() {
-    app::state().list2 = List2->items();
-    app::state().list3 = List3->items();
+    core::state().list2 = List2->items();
+    core::state().list3 = List3->items();
 }

@@ -1,6 +1,6 @@
 #include "app/manualfm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/encoding.h"
 #include "platform/twips.h"
 
@@ -22,7 +22,7 @@ manualFm1::manualFm1() : Form(QStringLiteral("manualFm1")) {
 
 void manualFm1::Form_Load() {
     centreOnScreen();
-    const QString path = QDir(app::state().appFolder).filePath(QStringLiteral("用户指南C.txt"));
+    const QString path = QDir(core::state().appFolder).filePath(QStringLiteral("用户指南C.txt"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         RichTextBox1->setPlainText(QStringLiteral("找不到用户指南：%1").arg(QDir::toNativeSeparators(path)));

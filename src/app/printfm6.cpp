@@ -1,6 +1,6 @@
 #include "app/printfm6.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
 
@@ -20,7 +20,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
 }
 
 int pagesOfPrintRecords() {
-    const auto& rs = app::state().printRecordset;
+    const auto& rs = core::state().printRecordset;
     return platform::isOpen(rs) ? rs->pageCount() : 0;
 }
 
@@ -106,7 +106,7 @@ void printFm6::Command1_Click() {
     endPage = std::min(endPage, pages);
     // A page below 1 (a number under one half) is refused while there are records.
     if (pages > 0 && (startPage < 1 || endPage < 1)) return;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.startPage = startPage;
     s.currentPage = startPage;
     s.endPage = endPage;

@@ -3,35 +3,44 @@
 #include "addressbook/printfm10.h"
 #include "addressbook/printfm11.h"
 #include "addressbook/printfm4.h"
-#include "addressbook/printmenuhook.h"
+#include "app/displayfm1.h"
+#include "app/fieldmap.h"
 #include "app/printfm2.h"
+#include "app/printfm6.h"
+#include "core/stateevents.h"
+#include "core/windows.h"
 #include "envelopes/printfm3.h"
 #include "labels/printfm1.h"
-#include "source/fieldmap.h"
 
 namespace {
 
 // Shows a print window; one that is already open first takes the rebuilt print records.
 template <class W>
-void showPrintWindow() {
-    if (W* open = platform::forms().find<W>()) open->printRecordsRebuilt();
+void showPrintWindow(const QString& name) {
+    Q_EMIT core::stateEvents().printRecordsRebuiltFor(name);
     platform::forms().show<W>();
 }
 
 }  // namespace
 
 void choosePrintWindow(PrintChoice choice) {
-    source::openMappedRecords();
+    app::openMappedRecords();
     switch (choice) {
-        case PrintChoice::Labels: showPrintWindow<printFm1>(); break;
-        case PrintChoice::Envelopes: showPrintWindow<printFm3>(); break;
-        case PrintChoice::Book1: showPrintWindow<printFm4>(); break;
-        case PrintChoice::Book2: showPrintWindow<printFm10>(); break;
-        case PrintChoice::Book3: showPrintWindow<printFm11>(); break;
+        case PrintChoice::Labels: showPrintWindow<printFm1>(QStringLiteral("printFm1")); break;
+        case PrintChoice::Envelopes: showPrintWindow<printFm3>(QStringLiteral("printFm3")); break;
+        case PrintChoice::Book1: showPrintWindow<printFm4>(QStringLiteral("printFm4")); break;
+        case PrintChoice::Book2: showPrintWindow<printFm10>(QStringLiteral("printFm10")); break;
+        case PrintChoice::Book3: showPrintWindow<printFm11>(QStringLiteral("printFm11")); break;
     }
 }
 
-void installPrintMenuHooks() {
-    // The tabular address books' 返回 shows the print-choice window again.
-    addressbook::setShowPrintMenu([] { platform::forms().show<printFm2>(); });
+namespace app {
+
+void registerWindows() {
+    platform::FormRegistry& r = platform::forms();
+    r.registerForm<printFm2>(core::formName(core::WindowName::PrintMenu));
+    r.registerForm<printFm6>(core::formName(core::WindowName::PrintRange));
+    r.registerForm<displayFm1>(core::formName(core::WindowName::DataDisplay));
 }
+
+}  // namespace app

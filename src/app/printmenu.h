@@ -6,5 +6,10 @@ enum class PrintChoice { Labels = 1, Envelopes, Book1, Book2, Book3 };
 
 void choosePrintWindow(PrintChoice choice);
 
-// Connects the windows that return to the print menu; called once at start.
-void installPrintMenuHooks();
+namespace app {
+
+// Registers with the form registry how every window that another one opens by name is made;
+// called once at start (and by the tests).
+void registerWindows();
+
+}  // namespace app

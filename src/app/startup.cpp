@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "app/mainfm1.h"
 #include "app/printmenu.h"
 #include "platform/canvasfont.h"
@@ -24,7 +24,7 @@ bool openOwnDatabase() {
             platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("信息提示"));
         return false;
     }
-    state().ownDbConnection = db;
+    core::state().ownDbConnection = db;
     return true;
 }
 
@@ -39,7 +39,7 @@ int runProgram(int argc, char** argv) {
     // The Windows face names of the layouts draw with the installed Chinese faces.
     platform::installFontSubstitutions();
     if (!openOwnDatabase()) return 1;
-    installPrintMenuHooks();
+    registerWindows();
     platform::forms().show<mainFm1>();
     return application.exec();
 }

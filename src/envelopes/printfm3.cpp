@@ -1,9 +1,8 @@
 #include "envelopes/printfm3.h"
 
-#include "app/appstate.h"
-#include "app/displayfm1.h"
-#include "app/pagerange.h"
-#include "app/printfm6.h"
+#include "core/appstate.h"
+#include "core/windows.h"
+#include "core/paging.h"
 #include "platform/controls.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
@@ -51,10 +50,53 @@ void PostcodeBox::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-printFm3::printFm3() : Form(QStringLiteral("printFm3")) {
-    setWindowTitle(QStringLiteral("打印信封浏览"));
-    setBorder(Border::Sizable, true);
-    setBackground(this, QColor(224, 224, 224));
+namespace {
+
+print::WindowShape windowShape() {
+    using print::BarRole;
+    print::WindowShape w;
+    w.formName = "printFm3";
+    w.caption = "打印信封浏览";
+    w.widthTwips = 12000;
+    w.heightTwips = 9000;
+    w.previewArea = {0, 480, 11655, 6720};
+    w.previewAreaColour = 0xE0F8F4;  // (244, 248, 224)
+    w.pageLeft = 0;
+    w.pageTop = 0;
+    w.pageWidth = twipsToMm(12720);
+    w.pageHeight = twipsToMm(6135);
+    w.hScroll = {0, 7200, 11895, 255};
+    w.vScroll = {11640, 480, 255, 6735};
+    w.notReady = {3480, 2400, 0, 0};
+    w.notReadyTextLeft = 360;
+    w.barName = "Frame2";
+    w.bar = {0, 7440, 12015, 495};
+    w.barControls = {
+        {BarRole::EndPage, "Text17", "", {0, 240, 1335, 270}},
+        {BarRole::StartPage, "Text16", "", {1320, 240, 1335, 270}},
+        {BarRole::Page, "Text15", "", {2640, 240, 1335, 270}},
+        {BarRole::PageButton, "Command11(0)", "<<", {3960, 240, 375, 255}},
+        {BarRole::PageButton, "Command11(1)", "<", {4320, 240, 375, 255}},
+        {BarRole::PageButton, "Command11(2)", ">", {4680, 240, 375, 255}},
+        {BarRole::PageButton, "Command11(3)", ">>", {5040, 240, 375, 255}},
+        {BarRole::TestPrint, "Command10", "打印测试", {7080, 120, 975, 300}},
+        {BarRole::Print, "Command12", "打印", {8040, 120, 975, 300}},
+        {BarRole::PrintRange, "Command24", "打印范围", {9000, 120, 975, 300}},
+        {BarRole::DataDisplay, "Command27", "数据显示", {9960, 120, 975, 300}},
+        {BarRole::Return, "Command23", "返回", {10920, 120, 855, 300}},
+    };
+    return w;
+}
+
+core::PagingPolicy windowPaging() {
+    core::PagingPolicy p;
+    p.drawsPageIndex = false;
+    return p;
+}
+
+}  // namespace
+
+printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
     QWidget* c = client();
 
     // Toolbar3: a container of the boxes and buttons across the top.
@@ -98,19 +140,7 @@ printFm3::printFm3() : Form(QStringLiteral("printFm3")) {
     connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
     connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
 
-    // The sheet area and the envelope on it.
-    Picture1 = new platform::PictureBox(c);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setBackColor(0xE0F8F4);  // (244, 248, 224)
     Picture1->setToolTip(QStringLiteral(" "));
-    Picture1->Move(twipsToMm(0), twipsToMm(480), twipsToMm(11655), twipsToMm(6720));
-    Picture2 = new platform::PictureBox(Picture1);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->Move(0, 0, twipsToMm(12720), twipsToMm(6135));
-
-    const platform::NotReadyPanel notReady = platform::makeNotReadyPanel(Picture2, 3480, 2400, 360);
-    Picture3 = notReady.panel;
-    Label1 = notReady.label;
 
     Frame1 = new QFrame(Picture2);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -118,7 +148,7 @@ printFm3::printFm3() : Form(QStringLiteral("printFm3")) {
     placeTwips(Frame1, 6720, 3840, 5055, 2295);
     Frame1->hide();
 
-    for (int i = 0; i < envelopes::kPostcodeBoxes; ++i) {
+    for (int i = 0; i < layout::kPostcodeBoxes; ++i) {
         const QColor border = i < 2 ? QColor(242, 38, 28) : QColor(247, 23, 40);
         Shape1[i] = new PostcodeBox(Picture2, border);
         Shape1[i]->setObjectName(QStringLiteral("Shape1(%1)").arg(i));
@@ -127,39 +157,16 @@ printFm3::printFm3() : Form(QStringLiteral("printFm3")) {
                         static_cast<float>(twipsToMm(375)));
     }
 
-    HScroll1 = new QScrollBar(Qt::Horizontal, c);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    placeTwips(HScroll1, 0, 7200, 11895, 255);
-    VScroll1 = new QScrollBar(Qt::Vertical, c);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    placeTwips(VScroll1, 11640, 480, 255, 6735);
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
-
-    // Bottom frame: page texts, page buttons and commands.
-    Frame2 = new QFrame(c);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    placeTwips(Frame2, 0, 7440, 12015, 495);
-    Text17 = makeTextBox(Frame2, QStringLiteral("Text17"), QString(), 0, 240, 1335, 270);
-    Text16 = makeTextBox(Frame2, QStringLiteral("Text16"), QString(), 1320, 240, 1335, 270);
-    Text15 = makeTextBox(Frame2, QStringLiteral("Text15"), QString(), 2640, 240, 1335, 270);
-    const char* pageCaptions[] = {"<<", "<", ">", ">>"};
-    for (int i = 0; i < 4; ++i) {
-        Command11[i] =
-            makeButton(Frame2, QStringLiteral("Command11(%1)").arg(i),
-                       QString::fromLatin1(pageCaptions[i]), 3960 + 360 * i, 240, 375, 255);
-        connect(Command11[i], &QPushButton::clicked, this, [this, i] { Command11_Click(i); });
-    }
-    Command10 = makeButton(Frame2, QStringLiteral("Command10"), QStringLiteral("打印测试"), 7080,
-                           120, 975, 300);
-    Command12 = makeButton(Frame2, QStringLiteral("Command12"), QStringLiteral("打印"), 8040, 120,
-                           975, 300);
-    Command24 = makeButton(Frame2, QStringLiteral("Command24"), QStringLiteral("打印范围"), 9000,
-                           120, 975, 300);
-    Command27 = makeButton(Frame2, QStringLiteral("Command27"), QStringLiteral("数据显示"), 9960,
-                           120, 975, 300);
-    Command23 = makeButton(Frame2, QStringLiteral("Command23"), QStringLiteral("返回"), 10920, 120,
-                           855, 300);
+    Text17 = endPageBox();
+    Text16 = startPageBox();
+    Text15 = pageBox();
+    Command11 = pageButtons();
+    Frame2 = bottomBar;
+    Command10 = barButton(print::BarRole::TestPrint);
+    Command12 = barButton(print::BarRole::Print);
+    Command24 = barButton(print::BarRole::PrintRange);
+    Command27 = barButton(print::BarRole::DataDisplay);
+    Command23 = barButton(print::BarRole::Return);
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
     connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
     connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
@@ -236,13 +243,12 @@ printFm3::printFm3() : Form(QStringLiteral("printFm3")) {
             &printFm3::adjust_envelop1_Click);
     addItem(menuBar(), QStringLiteral("pSetup1"), "信封打印方向", &printFm3::pSetup1_Click);
 
-    setTwipsSize(12000, 9000);
 }
 
 void printFm3::Form_Load() {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     layout::LayoutState& L = s.layout;
-    envelopes::EnvelopeState& E = s.envelope;
+    layout::EnvelopeState& E = s.envelope;
 
     s.receiverMode = 2;
     setTwipsSize(12000, 9000);
@@ -283,7 +289,7 @@ void printFm3::Form_Load() {
     E.envelopeNumber = QStringLiteral("5号信封");
 
     // The box size is read from the boxes as designed.
-    for (int i = 0; i < envelopes::kPostcodeBoxes; ++i) {
+    for (int i = 0; i < layout::kPostcodeBoxes; ++i) {
         E.postcodeBoxHeight[i] = static_cast<float>(twipsToMm(375));
         E.postcodeBoxWidth[i] = static_cast<float>(twipsToMm(375));
     }
@@ -304,8 +310,8 @@ void printFm3::Form_Load() {
     L.recordLeft = L.charStep;
     L.recordLeftBase = L.recordLeft;
 
-    envelopes::setEnvelopeLoadDefaults(L, E, E.postcodeBoxWidth[0]);
-    for (int i = 0; i < envelopes::kPostcodeBoxes; ++i) {
+    layout::setEnvelopeLoadDefaults(L, E, E.postcodeBoxWidth[0]);
+    for (int i = 0; i < layout::kPostcodeBoxes; ++i) {
         working_.boxTop[i] = E.postcodeBoxTop[i];
         working_.boxLeft[i] = E.postcodeBoxLeft[i];
         working_.boxWidth[i] = E.postcodeBoxWidth[i];
@@ -328,14 +334,11 @@ void printFm3::Form_Load() {
     Picture2->canvas().Cls();
 
     if (!platform::isOpen(s.printRecordset)) {
-        Picture3->show();
-        Text17->setText(QStringLiteral("终止页："));
-        Text16->setText(QStringLiteral("起始页："));
-        Text15->setText(QStringLiteral("第 0 页"));
+        showNotReady();
         return;
     }
     // One envelope per page; the page texts are written by the activation.
-    app::setWholePageRange(1);
+    core::paging::setWholeRange(1, pagingPolicy());
 
     L.zoomFactor = 50.0 / 100;
     Text2->setText(QStringLiteral("50 % 显示"));
@@ -353,12 +356,12 @@ void printFm3::Form_Load() {
     L.recordLeftBase = L.recordLeft;
     E.envCodeLeft = 0;
     E.envCodeTop = 0;
-    envelopes::takeEnvelopeBaseCopies(L, E);
+    layout::takeEnvelopeBaseCopies(L, E);
 }
 
 void printFm3::Form_Activate() {
-    app::AppState& s = app::state();
-    envelopes::EnvelopeState& E = s.envelope;
+    core::AppState& s = core::state();
+    layout::EnvelopeState& E = s.envelope;
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::isOpen(rs)) return;
     if (E.adjustWindowState == QLatin1String("Close")) {
@@ -366,12 +369,12 @@ void printFm3::Form_Activate() {
         E.adjustWindowState = QStringLiteral("Open");
         return;
     }
-    writePageTexts();
+    writePageTexts(s.startPage);
     if (rs->recordCount() > 0) {
         // A start page outside the pages (a range set on other records) goes to the nearest.
         (void)rs->setAbsolutePage(std::clamp(s.startPage, 1, rs->pageCount()));
     } else {
-        Text15->setText(QStringLiteral("第 0 页"));
+        writePageText(0);
     }
     redrawEnvelope();
     E.positionEditLive = true;
@@ -381,38 +384,27 @@ void printFm3::Form_Activate() {
     }
 }
 
-void printFm3::writePageTexts() {
-    const app::AppState& s = app::state();
-    Text17->setText(QStringLiteral("终止页：%1").arg(s.endPage));
-    Text16->setText(QStringLiteral("起始页：%1").arg(s.startPage));
-    Text15->setText(QStringLiteral("第 %1 页").arg(s.startPage));
-}
-
-void printFm3::printRecordsRebuilt() {
-    app::applyRecordsPerPageAfterRebuild(1);
-}
-
 void printFm3::sf3_Setup() {
-    app::AppState& s = app::state();
-    envelopes::sf3Setup(s.layout, s.envelope, working_);
+    core::AppState& s = core::state();
+    layout::sf3Setup(s.layout, s.envelope, working_);
     showWorkingLayout();
 }
 
 void printFm3::sf3_Setup2() {
-    app::AppState& s = app::state();
-    envelopes::sf3Setup2(s.layout, s.envelope, working_);
+    core::AppState& s = core::state();
+    layout::sf3Setup2(s.layout, s.envelope, working_);
     showWorkingLayout();
 }
 
 void printFm3::shape_setup() {
-    envelopes::shapeSetup(app::state().envelope, working_);
+    layout::shapeSetup(core::state().envelope, working_);
     showWorkingLayout();
 }
 
 void printFm3::showWorkingLayout() {
     Picture2->setWidth(working_.pageWidth);
     Picture2->setHeight(working_.pageHeight);
-    for (int i = 0; i < envelopes::kPostcodeBoxes; ++i)
+    for (int i = 0; i < layout::kPostcodeBoxes; ++i)
         Shape1[i]->Move(working_.boxLeft[i], working_.boxTop[i], working_.boxWidth[i],
                         working_.boxHeight[i]);
 }
@@ -429,7 +421,7 @@ void printFm3::redrawEnvelope() {
 void printFm3::printAA() {}
 
 void printFm3::combo1_3_add() {
-    const layout::LayoutState& L = app::state().layout;
+    const layout::LayoutState& L = core::state().layout;
     const struct {
         const char* label;
         int item;
@@ -448,17 +440,24 @@ void printFm3::combo1_3_add() {
 }
 
 void printFm3::Command24_Click() {
-    app::AppState& s = app::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    if (s.printRecordset->recordCount() == 0) s.startPage = 0;
-    platform::forms().show<printFm6>();
+    printRangeClicked();
 }
 
 void printFm3::Command27_Click() {
-    if (!platform::isOpen(app::state().printRecordset)) return;
-    sf3_Setup();
-    platform::forms().show<displayFm1>();
+    dataDisplayClicked();
 }
+
+void printFm3::redrawPage() {
+    redrawEnvelope();
+}
+
+void printFm3::pageChosen(int32_t page) {
+    const platform::RecordsetPtr& rs = core::state().printRecordset;
+    if (platform::hasRecords(rs)) (void)rs->setAbsolutePosition(page);
+}
+
+// The envelope's print run is not built yet: nothing is printed.
+void printFm3::printRange(platform::PagedCanvas&) {}
 
 void printFm3::Command23_Click() {
     closeForm();
@@ -470,9 +469,9 @@ void printFm3::Command29_Click() {}
 void printFm3::Command30_Click() {}
 void printFm3::Text3_Change() {}
 void printFm3::Text4_Change() {}
-void printFm3::HScroll1_Change() {}
-void printFm3::VScroll1_Change() {}
-void printFm3::Command11_Click(int) {}
+void printFm3::Command11_Click(int index) {
+    pageButtonClicked(index);
+}
 void printFm3::Command10_Click() {}
 void printFm3::Command12_Click() {}
 void printFm3::zip2_Click() {}

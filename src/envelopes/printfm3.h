@@ -3,10 +3,9 @@
 // that size, position, adjust and print the envelope.
 #pragma once
 
-#include "envelopes/envelopelayout.h"
-#include "platform/form.h"
-#include "platform/previewcanvas.h"
+#include "layout/envelopelayout.h"
 #include "platform/textitemfont.h"
+#include "print/printwindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -38,7 +37,7 @@ private:
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
-class printFm3 : public platform::Form {
+class printFm3 : public PrintWindow {
     Q_OBJECT
 public:
     printFm3();
@@ -56,9 +55,9 @@ public:
     // Refills the font list of Combo1 from the eleven text items.
     void combo1_3_add();
 
-    // Called by the print menu when this window is open and the print records were rebuilt:
-    // one envelope per page on the new records, the page range clamped to them.
-    void printRecordsRebuilt();
+    // Called when the print menu rebuilt the print records for this open window: one envelope
+    // per page on the new records, the page range clamped to them.
+    using PrintWindow::printRecordsRebuilt;
 
     // Toolbar.
     void Command8_Click(int index);  // 信封左移, 右移, 上移, 下移
@@ -66,8 +65,6 @@ public:
     void Command30_Click();          // 选择设置
     void Text3_Change();
     void Text4_Change();
-    void HScroll1_Change();
-    void VScroll1_Change();
     // Bottom frame.
     void Command11_Click(int index);  // "<<", "<", ">", ">>"
     void Command10_Click();           // 打印测试
@@ -130,15 +127,9 @@ public:
     std::array<QPushButton*, 4> Command8;
     QPushButton* Command29;
     QPushButton* Command30;
-    // The sheet area, the envelope and what lies on it.
-    platform::PictureBox* Picture1;
-    platform::PictureBox* Picture2;
-    QFrame* Picture3;
-    QLabel* Label1;
+    // What lies on the envelope.
     QFrame* Frame1;
-    std::array<PostcodeBox*, envelopes::kPostcodeBoxes> Shape1;
-    QScrollBar* HScroll1;
-    QScrollBar* VScroll1;
+    std::array<PostcodeBox*, layout::kPostcodeBoxes> Shape1;
     // Bottom frame.
     QFrame* Frame2;
     QLineEdit* Text17;  // end page
@@ -154,10 +145,19 @@ public:
     // The font each of the eleven font dialogs CommonDialog1..11 opens on (index 0 unused).
     std::array<platform::TextItemFont, 12> CommonDialog{};
 
+protected:
+    int rebuildRecordsPerPage() const override { return 1; }
+    void scaleToBase() override { sf3_Setup(); }
+    void scaleToZoom() override { sf3_Setup2(); }
+    void redrawPage() override;
+    void printRange(platform::PagedCanvas& printer) override;
+    QLineEdit* zoomBox() const override { return Text2; }
+    // Envelope n is record n: a page button moves the cursor to the record of the page.
+    void pageChosen(int32_t page) override;
+
 private:
     // Puts the working geometry on Picture2 and the six boxes.
     void showWorkingLayout();
-    void writePageTexts();
 
-    envelopes::EnvelopeWindowLayout working_;
+    layout::EnvelopeWindowLayout working_;
 };

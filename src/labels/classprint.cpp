@@ -1,7 +1,7 @@
 #include "labels/classprint.h"
 
-#include "app/appstate.h"
-#include "app/stateevents.h"
+#include "core/appstate.h"
+#include "core/stateevents.h"
 #include "labels/printfm1.h"
 #include "platform/form.h"
 #include "platform/vb.h"
@@ -11,14 +11,14 @@ namespace labels {
 
 bool useClassTableForLabels(const QString& name) {
     if (!source::isClassTable(name)) return false;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     printFm1* window = platform::forms().find<printFm1>();
     if (!window || !s.ownDbConnection) return false;
     platform::RecordsetPtr records = s.ownDbConnection->openTable(name);
     if (!platform::hasRecords(records)) return false;
 
     s.currentTable = name;
-    app::setPrintRecordset(records);
+    core::setPrintRecordset(records);
     if (s.layout.labelRows == 8)
         window->set_z_8();
     else if (s.layout.labelRows == 9)

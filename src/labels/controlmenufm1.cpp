@@ -1,6 +1,6 @@
 #include "labels/controlmenufm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "labels/printfm1.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -201,7 +201,7 @@ void control_menuFm1::Command_Click(int n) {
         return;
     }
     if (n < 1 || n > 6) return;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     if (!platform::hasRecords(s.printRecordset)) return;
     // A closed label window is left closed.
     printFm1* labelWindow = platform::forms().find<printFm1>();

@@ -4,7 +4,7 @@
 
 namespace labels {
 
-PageEnd walkLabelPage(app::AppState& s, const layout::LabelWindowLayout& w,
+render::PageEnd walkLabelPage(core::AppState& s, const layout::LabelWindowLayout& w,
                       const LabelPageWalk& walk) {
     platform::Recordset& rs = *s.printRecordset;
     const bool tolerant = walk.tolerant;
@@ -17,10 +17,10 @@ PageEnd walkLabelPage(app::AppState& s, const layout::LabelWindowLayout& w,
         const int64_t position = static_cast<int64_t>(s.pageIndex) * size + i;
         if (position < 1 || position > count) {
             rs.setAbsolutePosition(0);  // past the end, as a move beyond the last record leaves it
-            return PageEnd::RecordsEnded;
+            return render::PageEnd::RecordsEnded;
         }
-        if (!runStep(tolerant, [&] { rs.setAbsolutePosition(static_cast<int>(position)); }))
-            return PageEnd::RecordsEnded;
+        if (!render::runStep(tolerant, [&] { rs.setAbsolutePosition(static_cast<int>(position)); }))
+            return render::PageEnd::RecordsEnded;
         bool ended = false;
         for (int j = 0; j < columns; ++j) {
             labels[j] = walk.cleared;
@@ -28,7 +28,7 @@ PageEnd walkLabelPage(app::AppState& s, const layout::LabelWindowLayout& w,
             if (ended || i + j > size) continue;
             if (j > 0) {
                 bool atEnd = true;
-                const bool moved = runStep(tolerant, [&] {
+                const bool moved = render::runStep(tolerant, [&] {
                     rs.moveNext();
                     atEnd = rs.eof();
                 });
@@ -37,20 +37,20 @@ PageEnd walkLabelPage(app::AppState& s, const layout::LabelWindowLayout& w,
                     continue;
                 }
             }
-            if (!runStep(tolerant, [&] { walk.readLabel(labels[j], j); })) labels[j] = walk.cleared;
+            if (!render::runStep(tolerant, [&] { walk.readLabel(labels[j], j); })) labels[j] = walk.cleared;
         }
         walk.drawRow(labels, rowTop);
         rowTop += w.rowPitch;
-        if (ended) return PageEnd::RecordsEnded;
+        if (ended) return render::PageEnd::RecordsEnded;
     }
-    return PageEnd::Full;
+    return render::PageEnd::Full;
 }
 
 void drawPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth, bool tolerant) {
     const QString text = QStringLiteral(" 第 %1页").arg(currentPage);
-    runStep(tolerant, [&] { c.setCurrentX(pageWidth / 2 - c.TextWidth(text) / 2); });
-    runStep(tolerant, [&] { c.setCurrentY(292); });
-    runStep(tolerant, [&] { c.Print(text); });
+    render::runStep(tolerant, [&] { c.setCurrentX(pageWidth / 2 - c.TextWidth(text) / 2); });
+    render::runStep(tolerant, [&] { c.setCurrentY(292); });
+    render::runStep(tolerant, [&] { c.Print(text); });
 }
 
 const QStringList& labelColumnNames() {

@@ -7,9 +7,9 @@
 // it reads fields by column name.
 #pragma once
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "labels/labelrow.h"
-#include "labels/printframe.h"
+#include "render/printloop.h"
 #include "layout/labellayout.h"
 #include "platform/canvas.h"
 
@@ -36,7 +36,7 @@ struct LabelPageWalk {
 // when the records end on the page: a row's first place lies past the last record (that row
 // is not drawn), or a row ran out of records (its other places stay cleared). The print
 // records are left on the last record read, or past the last one when they ended.
-PageEnd walkLabelPage(app::AppState& s, const layout::LabelWindowLayout& w,
+render::PageEnd walkLabelPage(core::AppState& s, const layout::LabelWindowLayout& w,
                       const LabelPageWalk& walk);
 
 // The preview's page label: " 第 " + currentPage + "页", centred on a page `pageWidth` wide at

@@ -15,10 +15,10 @@ const QString& twoBlanks() {
 
 void printAt(Canvas& c, bool tolerant, const platform::TextItemFont& font, double x, double y,
              const QString& text, bool continued) {
-    runStep(tolerant, [&] { c.setFont(font); });
-    runStep(tolerant, [&] { c.setCurrentX(x); });
-    runStep(tolerant, [&] { c.setCurrentY(y); });
-    runStep(tolerant, [&] { c.Print(text, continued); });
+    render::runStep(tolerant, [&] { c.setFont(font); });
+    render::runStep(tolerant, [&] { c.setCurrentX(x); });
+    render::runStep(tolerant, [&] { c.setCurrentY(y); });
+    render::runStep(tolerant, [&] { c.Print(text, continued); });
 }
 
 }  // namespace
@@ -75,14 +75,14 @@ void drawLabelRow(Canvas& c, const layout::LayoutState& s, double lineHeight, do
     for (int i = 0; i < count; ++i) {
         printAt(c, tolerant, font[10], columnLeft[i] + s.departmentLeft,
                 yDepartment + s.departmentTop, labels[i].department + twoBlanks(), true);
-        runStep(tolerant, [&] { c.setFont(font[11]); });
-        runStep(tolerant, [&] { c.setCurrentX(c.CurrentX() + s.spareNameLeft); });
-        runStep(tolerant, [&] { c.setCurrentY(yDepartment + s.spareNameTop); });
-        runStep(tolerant, [&] { c.Print(labels[i].spareName, false); });
+        render::runStep(tolerant, [&] { c.setFont(font[11]); });
+        render::runStep(tolerant, [&] { c.setCurrentX(c.CurrentX() + s.spareNameLeft); });
+        render::runStep(tolerant, [&] { c.setCurrentY(yDepartment + s.spareNameTop); });
+        render::runStep(tolerant, [&] { c.Print(labels[i].spareName, false); });
     }
     const double yReceiver = top(4 + a + u);
     for (int i = 0; i < count; ++i)
-        drawReceiverLine(c, s, columnLeft[i], yReceiver, labels[i].receiver, true, tolerant);
+        render::drawReceiverLine(c, s, columnLeft[i], yReceiver, labels[i].receiver, true, tolerant);
 }
 
 }  // namespace labels

@@ -4,8 +4,8 @@
 // lines below them down.
 #pragma once
 
-#include "labels/receiverline.h"
-#include "labels/runstep.h"
+#include "render/receiverline.h"
+#include "render/runstep.h"
 #include "layout/layoutstate.h"
 #include "platform/canvas.h"
 
@@ -25,7 +25,7 @@ struct LabelTexts {
     QString unitRest;     // wrapped labels: the rest of the organisation
     QString department;
     QString spareName;
-    ReceiverLine receiver;
+    render::ReceiverLine receiver;
 };
 
 // The lines a row has besides the five every label has, and how its steps meet a failure.

@@ -1,6 +1,6 @@
 #include "labels/printfm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "labels/guidelines.h"
 #include "labels/labelgrids.h"
 #include "labels/renderchoice.h"
@@ -23,13 +23,6 @@ using platform::placeTwips;
 
 namespace {
 
-void fillBackground(QWidget* w, int32_t colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, platform::colourFromNumber(colour));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 QLineEdit* textBox(QWidget* parent, const QString& name, const QString& toolTip = QString()) {
     auto* t = new QLineEdit(parent);
     t->setObjectName(name);
@@ -44,7 +37,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 }
 
 const platform::RecordsetPtr& printRecords() {
-    return app::state().printRecordset;
+    return core::state().printRecordset;
 }
 
 // The table actually behind the print records, which chooses the renderer.
@@ -53,50 +46,78 @@ QString printTable() {
     return platform::isOpen(rs) ? rs->sourceName() : QString();
 }
 
-QString pageText(int32_t page) {
-    return QStringLiteral("第 %1 页").arg(page);
+print::WindowShape windowShape() {
+    using print::BarRole;
+    print::WindowShape w;
+    w.formName = "printFm1";
+    w.caption = "打印标签浏览";
+    w.widthTwips = 12000;
+    w.heightTwips = 9000;
+    w.background = 0x00E6EAE8;
+    w.previewArea = {0, 480, 11655, 6495};
+    w.previewAreaColour = 0x00E2FCF4;
+    w.pageLeft = 0;
+    w.pageTop = 0;
+    w.pageWidth = 210;
+    w.pageHeight = 297;
+    w.vScroll = {11640, 480, 255, 6495};
+    w.hScroll = {0, 6960, 11895, 255};
+    w.notReady = {3120, 2280, 0, 0};
+    w.notReadyTextLeft = 240;
+    w.barName = "Frame1";
+    w.bar = {0, 7200, 12015, 495};
+    w.barFramed = true;
+    w.barControls = {
+        {BarRole::EndPage, "Text6", "", {120, 90, 1455, 315}},
+        {BarRole::StartPage, "Text7", "", {1620, 90, 1455, 315}},
+        {BarRole::Page, "Text8", "", {3120, 90, 1335, 315}},
+        {BarRole::PageButton, "Command9(0)", "<<", {4560, 90, 405, 315}},
+        {BarRole::PageButton, "Command9(1)", "<", {4980, 90, 405, 315}},
+        {BarRole::PageButton, "Command9(2)", ">", {5400, 90, 405, 315}},
+        {BarRole::PageButton, "Command9(3)", ">>", {5820, 90, 405, 315}},
+        {BarRole::TestPrint, "Command8", "打印测试", {6360, 60, 1035, 375}},
+        {BarRole::Print, "Command12", "打印", {7470, 60, 1035, 375}},
+        {BarRole::PrintRange, "Command17", "打印范围", {8580, 60, 1035, 375}},
+        {BarRole::DataDisplay, "Command4", "数据显示", {9690, 60, 1035, 375}},
+        {BarRole::Return, "Command11", "返回", {10800, 60, 1035, 375}},
+    };
+    return w;
+}
+
+core::PagingPolicy windowPaging() {
+    core::PagingPolicy p;
+    p.drawsPageIndex = true;
+    p.activationShowsStartPage = true;
+    p.loadResetsPageIndex = true;
+    return p;
 }
 
 }  // namespace
 
-printFm1::printFm1() : Form(QStringLiteral("printFm1")) {
-    setWindowTitle(QStringLiteral("打印标签浏览"));
-    setBorder(Border::Sizable, true);
-    fillBackground(client(), 0x00E6EAE8);
+printFm1::printFm1() : PrintWindow(windowShape(), windowPaging()) {
     buildMenus();
     buildToolbar();
 
-    Picture1 = new QFrame(client());
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    fillBackground(Picture1, 0x00E2FCF4);
-    placeTwips(Picture1, 0, 480, 11655, 6495);
-
-    Picture2 = new platform::PictureBox(Picture1);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->Move(0, 0, 210, 297);
-
-    const platform::NotReadyPanel notReady = platform::makeNotReadyPanel(Picture2, 3120, 2280, 240);
-    Picture3 = notReady.panel;
-    Label1 = notReady.label;
-    Picture3->hide();
-
-    VScroll1 = new QScrollBar(Qt::Vertical, client());
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    placeTwips(VScroll1, 11640, 480, 255, 6495);
-    HScroll1 = new QScrollBar(Qt::Horizontal, client());
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    placeTwips(HScroll1, 0, 6960, 11895, 255);
     // The values the bars start with; the page does not move until they change.
-    VScroll1->setRange(-100, 297);
-    VScroll1->setValue(5);
-    HScroll1->setRange(-170, 210);
-    HScroll1->setValue(0);
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+    {
+        const QSignalBlocker blockH(HScroll1), blockV(VScroll1);
+        VScroll1->setRange(-100, 297);
+        VScroll1->setValue(5);
+        HScroll1->setRange(-170, 210);
+        HScroll1->setValue(0);
+    }
 
-    buildBottomBar();
+    Frame1 = bottomBar;
+    Text6 = endPageBox();
+    Text7 = startPageBox();
+    Text8 = pageBox();
+    Command9 = pageButtons();
+    Command8 = barButton(print::BarRole::TestPrint);
+    Command12 = barButton(print::BarRole::Print);
+    Command17 = barButton(print::BarRole::PrintRange);
+    Command4 = barButton(print::BarRole::DataDisplay);
+    Command11 = barButton(print::BarRole::Return);
     connectCommands();
-    setTwipsSize(12000, 9000);
 }
 
 void printFm1::buildToolbar() {
@@ -127,42 +148,6 @@ void printFm1::buildToolbar() {
     Command14 = button(client(), QStringLiteral("Command14"), QStringLiteral("选择设置"));
     add(Command14, 1200);
     connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
-}
-
-void printFm1::buildBottomBar() {
-    Frame1 = new QFrame(client());
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    placeTwips(Frame1, 0, 7200, 12015, 495);
-    Text6 = textBox(Frame1, QStringLiteral("Text6"));
-    placeTwips(Text6, 120, 90, 1455, 315);
-    Text7 = textBox(Frame1, QStringLiteral("Text7"));
-    placeTwips(Text7, 1620, 90, 1455, 315);
-    Text8 = textBox(Frame1, QStringLiteral("Text8"));
-    placeTwips(Text8, 3120, 90, 1335, 315);
-    const char* navCaptions[] = {"<<", "<", ">", ">>"};
-    for (int i = 0; i < 4; ++i) {
-        Command9[i] = button(Frame1, QStringLiteral("Command9(%1)").arg(i),
-                             QString::fromLatin1(navCaptions[i]));
-        placeTwips(Command9[i], 4560 + 420 * i, 90, 405, 315);
-    }
-    struct Spec {
-        QPushButton** b;
-        const char* name;
-        QString caption;
-    };
-    const Spec buttons[] = {{&Command8, "Command8", QStringLiteral("打印测试")},
-                            {&Command12, "Command12", QStringLiteral("打印")},
-                            {&Command17, "Command17", QStringLiteral("打印范围")},
-                            {&Command4, "Command4", QStringLiteral("数据显示")},
-                            {&Command11, "Command11", QStringLiteral("返回")}};
-    int left = 6360;
-    for (const Spec& b : buttons) {
-        *b.b = button(Frame1, QString::fromLatin1(b.name), b.caption);
-        placeTwips(*b.b, left, 60, 1035, 375);
-        left += 1110;
-    }
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
 }
 
 void printFm1::buildMenus() {
@@ -245,23 +230,8 @@ void printFm1::buildMenus() {
     item(printSetup, QStringLiteral("pSetup2"), QStringLiteral("打印机设置"));
 }
 
-QAction* printFm1::menuItem(const QString& name) const {
-    const auto actions = findChildren<QAction*>(name);
-    for (QAction* a : actions)
-        if (!a->menu()) return a;
-    return nullptr;
-}
-
-platform::Canvas& printFm1::previewSurface() {
-    return previewOverride_ ? *previewOverride_ : Picture2->canvas();
-}
-
-platform::PagedCanvas& printFm1::printerSurface() {
-    return printerOverride_ ? *printerOverride_ : platform::programPrinter();
-}
-
 void printFm1::Form_Load() {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     layout::LayoutState& l = s.layout;
     setTwipsSize(12000, 9000);
     centreOnScreen();
@@ -348,35 +318,21 @@ void printFm1::Form_Load() {
 
     const platform::RecordsetPtr& rs = printRecords();
     if (!platform::isOpen(rs)) {
-        Picture3->show();
-        Text6->setText(QStringLiteral("终止页："));
-        Text7->setText(QStringLiteral("起始页："));
-        Text8->setText(QStringLiteral("第 0 页"));
+        showNotReady();
         return;
     }
-    s.pageIndex = 0;
-    if (rs->recordCount() == 0) {
-        Text11->setText(QStringLiteral("0"));
-        rs->setPageSize(0);  // refused: a recordset keeps a page size of at least 1
-        s.currentPage = s.endPage = s.startPage = 0;
-        l.labelsPerPage = 0;
-        l.labelRows = 0;
-    } else {
-        Text11->setText(QStringLiteral("14"));
-        rs->setPageSize(14);
-        s.currentPage = 1;
-        s.endPage = rs->pageCount();
-        l.labelsPerPage = 14;
-        l.labelRows = 7;
-        s.startPage = 1;
-    }
+    core::paging::setWholeRange(14, pagingPolicy());
+    const bool empty = rs->recordCount() == 0;
+    Text11->setText(empty ? QStringLiteral("0") : QStringLiteral("14"));
+    l.labelsPerPage = empty ? 0 : 14;
+    l.labelRows = empty ? 0 : 7;
     Picture2->Move(65, 5);
     l.zoomFactor = 0.35;
     Text3->setText(QStringLiteral("35 % 显示"));
 }
 
 void printFm1::Form_Activate() {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     const platform::RecordsetPtr& rs = printRecords();
     if (!platform::isOpen(rs)) return;
     if (s.ownDbConnection) {
@@ -384,74 +340,46 @@ void printFm1::Form_Activate() {
         s.layoutFontRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable11"));
     }
     // The start page is the page shown and named.
-    s.currentPage = s.startPage;
-    s.pageIndex = std::max(s.startPage - 1, 0);
+    core::paging::activate(pagingPolicy());
     writePageTexts(s.startPage);
     if (rs->recordCount() > 0)
         rs->setAbsolutePage(std::clamp(s.startPage, 1, rs->pageCount()));
     else
-        Text8->setText(QStringLiteral("第 0 页"));
+        writePageText(0);
     sf1_Setup();
     sf1_Setup2();
     Do_Show();
 }
 
-void printFm1::writePageTexts(int32_t current) {
-    const app::AppState& s = app::state();
-    Text6->setText(QStringLiteral("终止页：%1").arg(s.endPage));
-    Text7->setText(QStringLiteral("起始页：%1").arg(s.startPage));
-    Text8->setText(pageText(current));
-}
-
-void printFm1::printRecordsRebuilt() {
-    app::AppState& s = app::state();
-    const platform::RecordsetPtr& rs = printRecords();
-    if (!platform::isOpen(rs)) return;
+int printFm1::rebuildRecordsPerPage() const {
+    // The page size the window's box holds; a box that gives none applies nothing.
     int32_t perPage = 0;
     if (platform::toInt32HalfEven(platform::val(Text11->text()), &perPage) && perPage >= 1)
-        rs->setPageSize(perPage);
-    const int32_t pages = rs->pageCount();
-    if (pages == 0) {
-        s.startPage = s.currentPage = s.endPage = 0;
-        s.pageIndex = 0;
-        return;
-    }
-    s.startPage = std::clamp(s.startPage, 1, pages);
-    s.endPage = std::clamp(s.endPage, s.startPage, pages);
-    s.currentPage = std::clamp(s.currentPage, s.startPage, s.endPage);
-    s.pageIndex = s.currentPage - 1;
+        return perPage;
+    return 0;
 }
 
 void printFm1::Form_ActivateAA() {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     const platform::RecordsetPtr& rs = printRecords();
-    s.pageIndex = 0;
     if (platform::hasRecords(rs)) {
-        s.currentPage = 1;
-        s.endPage = rs->pageCount();
-        s.startPage = 1;
-        Text8->setText(pageText(s.currentPage));
+        core::paging::resetToWholeRange();
     } else {
-        Text8->setText(QStringLiteral("第 0 页"));
         if (platform::isOpen(rs)) rs->setPageSize(0);  // refused, as on an empty load
         s.currentPage = s.endPage = s.startPage = 0;
+        s.pageIndex = 0;
         s.layout.labelsPerPage = 0;
         s.layout.labelRows = 0;
     }
-    Text7->setText(QStringLiteral("起始页：%1").arg(s.startPage));
-    Text6->setText(QStringLiteral("终止页：%1").arg(s.endPage));
+    writePageTexts(s.currentPage);
     s.layout.zoomFactor = 1;
 }
 
 void printFm1::txt_setup() {
-    app::AppState& s = app::state();
     const platform::RecordsetPtr& rs = printRecords();
-    s.startPage = 1;
-    s.endPage = platform::isOpen(rs) ? rs->pageCount() : 0;
     // The start page is the page shown and named.
-    s.currentPage = s.startPage;
-    s.pageIndex = s.startPage - 1;
-    writePageTexts(s.startPage);
+    core::paging::resetToWholeRange();
+    writePageTexts(core::state().startPage);
     if (platform::hasRecords(rs)) {
         rs->moveFirst();
         rs->setAbsolutePage(1);
@@ -462,7 +390,7 @@ void printFm1::combo1_add() {
     static const char* const labels[] = {"邮编 ",    "地址 ",    "单位 ",  "人名 ",
                                          "第一附语", "职务名称", "收字符", "代码字符",
                                          "第二附语", "部门",     "备用名"};
-    const layout::LayoutState& l = app::state().layout;
+    const layout::LayoutState& l = core::state().layout;
     Combo1->clear();
     for (int k = 1; k <= layout::kTextItems; ++k)
         Combo1->addItem(QString::fromUtf8(labels[k - 1]) + l.textItemFont[k].FontName +
@@ -475,29 +403,29 @@ void printFm1::sizePicture2() {
 }
 
 void printFm1::sf1_Setup() {
-    layout::sf1Setup(app::state().layout, labelLayout);
+    layout::sf1Setup(core::state().layout, labelLayout);
     sizePicture2();
 }
 
 void printFm1::sf1_Setup2() {
-    layout::sf1Setup2(app::state().layout, labelLayout);
+    layout::sf1Setup2(core::state().layout, labelLayout);
     sizePicture2();
 }
 
 void printFm1::drawstructure() {
-    labels::drawGuideLines(previewSurface(), app::state().layout, labelLayout, 2);
+    labels::drawGuideLines(previewSurface(), core::state().layout, labelLayout, 2);
 }
 
 void printFm1::drawstructure3() {
-    labels::drawGuideLines(previewSurface(), app::state().layout, labelLayout, 3);
+    labels::drawGuideLines(previewSurface(), core::state().layout, labelLayout, 3);
 }
 
 void printFm1::printA() {
-    labels::drawTwoColumnPage(previewSurface(), app::state(), labelLayout);
+    labels::drawTwoColumnPage(previewSurface(), core::state(), labelLayout);
 }
 
 void printFm1::printB() {
-    labels::printTwoColumnPages(printerSurface(), app::state(), labelLayout);
+    labels::printTwoColumnPages(printerSurface(), core::state(), labelLayout);
 }
 
 void printFm1::showA_AA() {
@@ -505,7 +433,7 @@ void printFm1::showA_AA() {
 }
 
 void printFm1::drawPage(bool stockGuideLines) {
-    const layout::LayoutState& l = app::state().layout;
+    const layout::LayoutState& l = core::state().layout;
     switch (labels::chooseRenderer(l.labelColumns, printTable())) {
         case labels::LabelRenderer::Cut2:
             drawstructure();
@@ -543,32 +471,5 @@ void printFm1::redraw() {
 }
 
 void printFm1::Do_Show() {
-    try {
-        redraw();
-    } catch (...) {
-        showError(describe(std::current_exception()));
-    }
-}
-
-QString printFm1::describe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromLocal8Bit(ex.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
-}
-
-void printFm1::showError(const QString& description) {
-    platform::dialogs().messageBox(description, platform::MsgButtons::Ok, platform::MsgIcon::None,
-                                   QStringLiteral("提示信息"));
-}
-
-void printFm1::HScroll1_Change() {
-    Picture2->setLeft(-HScroll1->value());
-}
-
-void printFm1::VScroll1_Change() {
-    Picture2->setTop(-VScroll1->value());
+    redrawReported();
 }

@@ -6,9 +6,8 @@
 
 #include "layout/labellayout.h"
 #include "platform/canvas.h"
-#include "platform/form.h"
-#include "platform/previewcanvas.h"
 #include "platform/textitemfont.h"
+#include "print/printwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,7 +21,7 @@
 #include <array>
 #include <exception>
 
-class printFm1 : public platform::Form {
+class printFm1 : public PrintWindow {
     Q_OBJECT
 public:
     printFm1();
@@ -54,16 +53,14 @@ public:
     // standard dispatch. A failure while drawing is reported, never passed on.
     void Do_Show();
 
-    // The print records were rebuilt while the window is open: the window's records per page
+    // The print records were rebuilt while the window is open: the records per page of its box
     // go to the new recordset and its page range is clamped to it.
-    void printRecordsRebuilt();
+    using PrintWindow::printRecordsRebuilt;
 
     // Menu and control handlers.
     void paperSheet_Click(int index);  // 0..4: A3, A4, A5, B4, B5
     void self_Definition_Click();
     void rule_Click(int index);  // 0..10: the grids in menu order
-    void HScroll1_Change();
-    void VScroll1_Change();
     void Command12_Click();  // 打印
     void Command16_Click();  // 记录数/页
     void Command9_Click(int index);  // page buttons: 0 "<<", 1 "<", 2 ">", 3 ">>"
@@ -88,9 +85,6 @@ public:
     // Stock-mode three-column guide lines; side is the working recordLeft.
     void aili_drawline3(float side);
 
-    // The menu item of the given name (its QAction), or nullptr.
-    QAction* menuItem(const QString& name) const;
-
     // Controls.
     QToolBar* Toolbar1;
     QComboBox* Combo1;
@@ -101,12 +95,6 @@ public:
     QPushButton* Command16;
     QPushButton* Command13;
     QPushButton* Command14;
-    QFrame* Picture1;
-    platform::PictureBox* Picture2;
-    QFrame* Picture3;
-    QLabel* Label1;
-    QScrollBar* VScroll1;
-    QScrollBar* HScroll1;
     QFrame* Frame1;
     QLineEdit* Text6;
     QLineEdit* Text7;
@@ -123,17 +111,16 @@ public:
     layout::LabelWindowLayout labelLayout;  // rowPitch, lineHeight and the page's working size
     std::array<platform::TextItemFont, 12> commonDialogFont{};  // CommonDialog1..11
 
-    // Test seams: draw the preview, or print, on another surface (nullptr: Picture2's picture,
-    // the program's printer).
-    void setPreviewSurface(platform::Canvas* surface) { previewOverride_ = surface; }
-    void setPrinterSurface(platform::PagedCanvas* surface) { printerOverride_ = surface; }
-    platform::Canvas& previewSurface();
-    platform::PagedCanvas& printerSurface();
+protected:
+    int rebuildRecordsPerPage() const override;
+    void scaleToBase() override { sf1_Setup(); }
+    void scaleToZoom() override { sf1_Setup2(); }
+    void redrawPage() override { redraw(); }
+    void printRange(platform::PagedCanvas& printer) override;
+    QLineEdit* zoomBox() const override { return Text3; }
 
 private:
     void connectCommands();
-    // 打印 (every page of the range) and 打印测试 (the current page alone).
-    void printPages(bool currentPageOnly);
     // The labels of a custom receiver: mode 4 or 5 with the typed name.
     void customReceiver_Click(int mode);
     // The labels after a change of the texts: scaled again and redrawn.
@@ -142,16 +129,8 @@ private:
     void drawPage(bool stockGuideLines);
     void buildMenus();
     void buildToolbar();
-    void buildBottomBar();
     // Clears Picture2 and redraws; a failure passes to the caller.
     void redraw();
     // Sizes Picture2 to the page's working size, keeping its place.
     void sizePicture2();
-    // The page texts: end, start and current page.
-    void writePageTexts(int32_t current);
-    void showError(const QString& description);
-    static QString describe(std::exception_ptr e);
-
-    platform::Canvas* previewOverride_ = nullptr;
-    platform::PagedCanvas* printerOverride_ = nullptr;
 };

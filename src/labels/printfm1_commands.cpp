@@ -2,10 +2,8 @@
 // of the adjustment window; and the wiring of the menu items and buttons to their handlers.
 #include "labels/printfm1.h"
 
-#include "app/appstate.h"
-#include "app/displayfm1.h"
-#include "app/printfm6.h"
-#include "labels/classwindows.h"
+#include "core/appstate.h"
+#include "core/windows.h"
 #include "labels/controlmenufm1.h"
 #include "labels/renderchoice.h"
 #include "platform/dialogs.h"
@@ -23,9 +21,9 @@ bool isClassTable(const QString& table) {
 }  // namespace
 
 void printFm1::connectCommands() {
-    for (int i = 0; i < 4; ++i)
-        connect(Command9[i], &QPushButton::clicked, this, [this, i] { Command9_Click(i); });
+    // The page buttons are the base's.
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
     connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
@@ -58,64 +56,26 @@ void printFm1::connectCommands() {
 }
 
 void printFm1::Command9_Click(int index) {
-    app::AppState& s = app::state();
-    const platform::RecordsetPtr& rs = s.printRecordset;
-    if (!platform::isOpen(rs) || rs->pageCount() < 1) return;
-    sf1_Setup();
-    sf1_Setup2();
-    // The buttons step from the current page and stay within the range; the range itself is
-    // never widened.
-    int32_t page = s.currentPage;
-    switch (index) {
-        case 0:
-            page = s.startPage;
-            break;
-        case 1:
-            if (page > INT32_MIN) --page;
-            break;
-        case 2:
-            if (page < INT32_MAX) ++page;
-            break;
-        case 3:
-            page = std::min(rs->pageCount(), s.endPage);
-            break;
-        default:
-            return;
-    }
-    page = std::min(page, s.endPage);
-    page = std::max(page, s.startPage);
-    page = std::max(page, 1);  // a range from page 0 shows its first page of records
-    s.currentPage = page;
-    if (index == 0 || index == 3)
-        writePageTexts(page);
-    else
-        Text8->setText(QStringLiteral("第 %1 页").arg(page));
-    s.pageIndex = page - 1;
-    Do_Show();
+    pageButtonClicked(index);
 }
 
 void printFm1::Command17_Click() {
-    app::AppState& s = app::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    if (s.printRecordset->recordCount() == 0) s.startPage = 0;
-    platform::forms().show<printFm6>();
+    printRangeClicked();
 }
 
 void printFm1::Command4_Click() {
-    if (!platform::isOpen(app::state().printRecordset)) return;
-    sf1_Setup();
-    platform::forms().show<displayFm1>();
+    dataDisplayClicked();
 }
 
 void printFm1::Command11_Click() {
     // The main window rebuilds the print records at its next activation.
-    app::state().labelWindowReturned = 1;
+    core::state().labelWindowReturned = 1;
     closeForm();
 }
 
 void printFm1::labelDefination1_Click() {
-    layout::LayoutState& l = app::state().layout;
-    if (!platform::isOpen(app::state().printRecordset)) return;
+    layout::LayoutState& l = core::state().layout;
+    if (!platform::isOpen(core::state().printRecordset)) return;
     platform::Dialogs& d = platform::dialogs();
     const QString answer =
         d.inputBox(QStringLiteral("请输入整数"), QStringLiteral("定义标签行宽（字符数）"),
@@ -135,7 +95,7 @@ void printFm1::labelDefination1_Click() {
 }
 
 void printFm1::classRecord1_Click() {
-    const platform::RecordsetPtr& rs = app::state().printRecordset;
+    const platform::RecordsetPtr& rs = core::state().printRecordset;
     if (!platform::isOpen(rs)) return;
     platform::Dialogs& d = platform::dialogs();
     // The records already are a class: they cannot be classified again.
@@ -150,7 +110,7 @@ void printFm1::classRecord1_Click() {
         QStringLiteral("确定要按地址和单位字段长归类记录，\n注意：上次的归类结果将会清空！"),
         platform::MsgButtons::OkCancel, platform::MsgIcon::Question, QStringLiteral("归类记录"));
     if (answer == platform::MsgAnswer::Cancel) return;
-    labels::showClassifyWindow();
+    core::showWindow(core::WindowName::Classify);
 }
 
 void printFm1::setup_Label1_Click() {
@@ -158,6 +118,6 @@ void printFm1::setup_Label1_Click() {
 }
 
 void printFm1::classPrint1_Click() {
-    if (!platform::isOpen(app::state().printRecordset)) return;
-    labels::showClassPrintWindow();
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    core::showWindow(core::WindowName::ClassPrint);
 }

@@ -2,7 +2,7 @@
 // own, and the list of the fonts in Combo1.
 #include "labels/printfm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/dialogs.h"
 #include "platform/vb.h"
 
@@ -18,7 +18,7 @@ constexpr int kCodeItem = 8;
 
 void printFm1::font_Click(int k) {
     if (k < 1 || k > layout::kTextItems) return;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     layout::LayoutState& l = s.layout;
     if (!platform::isOpen(s.printRecordset)) {
         // As after a sheet choice: the page at the top left, the box saying 100 %.

@@ -2,7 +2,7 @@
 #include "labels/labelgrids.h"
 #include "labels/printfm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/dialogs.h"
 #include "platform/vb.h"
 
@@ -32,7 +32,7 @@ void printFm1::paperSheet_Click(int index) {
     if (index < 0 || index >= static_cast<int>(sheets.size())) return;
     Picture2->Move(0, 0);
     Text3->setText(QStringLiteral("100 % 显示"));
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset)) return;
     layout::LayoutState& l = s.layout;
     const labels::PaperSheet& sheet = sheets[index];
@@ -48,7 +48,7 @@ void printFm1::paperSheet_Click(int index) {
 void printFm1::self_Definition_Click() {
     Picture2->Move(0, 0);
     Text3->setText(QStringLiteral("100 % 显示"));
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset)) return;
     layout::LayoutState& l = s.layout;
     l.zoomFactor = 1;
@@ -81,7 +81,7 @@ void printFm1::self_Definition_Click() {
 void printFm1::rule_Click(int index) {
     const auto& grids = labels::labelGrids();
     if (index < 0 || index >= static_cast<int>(grids.size())) return;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::isOpen(rs)) return;
     layout::LayoutState& l = s.layout;
@@ -114,7 +114,7 @@ void printFm1::rule_Click(int index) {
 }
 
 void printFm1::set_z_8() {
-    layout::LayoutState& l = app::state().layout;
+    layout::LayoutState& l = core::state().layout;
     l.lineSpacing = 0;
     l.recordTop = 2;
     l.topMargin = 4;
@@ -124,7 +124,7 @@ void printFm1::set_z_8() {
 }
 
 void printFm1::set_z_9() {
-    layout::LayoutState& l = app::state().layout;
+    layout::LayoutState& l = core::state().layout;
     l.lineSpacing = 0;
     l.recordTop = 2;
     l.topMargin = 4;

@@ -1,30 +1,30 @@
 // The label window's renderers for three columns and for the wrapped class tables.
 #include "labels/printfm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "labels/threecolumn.h"
 #include "labels/wrapped.h"
 #include "platform/printercanvas.h"
 
 void printFm1::printAA() {
-    labels::drawWrappedPage(previewSurface(), app::state(), labelLayout, 2);
+    labels::drawWrappedPage(previewSurface(), core::state(), labelLayout, 2);
 }
 void printFm1::printBB() {
-    labels::printWrappedPages(printerSurface(), app::state(), labelLayout, 2);
+    labels::printWrappedPages(printerSurface(), core::state(), labelLayout, 2);
 }
 void printFm1::printA3() {
-    labels::drawThreeColumnPage(previewSurface(), app::state(), labelLayout);
+    labels::drawThreeColumnPage(previewSurface(), core::state(), labelLayout);
 }
 void printFm1::printB3() {
     // The orientation of the label window's last print setup.
-    labels::printThreeColumnPages(printerSurface(), app::state(), labelLayout,
+    labels::printThreeColumnPages(printerSurface(), core::state(), labelLayout,
                                   platform::programPrinter().dialogOrientation());
 }
 void printFm1::printAA3() {
-    labels::drawWrappedPage(previewSurface(), app::state(), labelLayout, 3);
+    labels::drawWrappedPage(previewSurface(), core::state(), labelLayout, 3);
 }
 void printFm1::printBB3() {
-    labels::printWrappedPages(printerSurface(), app::state(), labelLayout, 3);
+    labels::printWrappedPages(printerSurface(), core::state(), labelLayout, 3);
 }
 
 // The stock-mode redraw: as showA_AA, with the stock-mode three-column guide lines.

@@ -2,13 +2,13 @@
 // appendix texts. The answers are stored exactly as typed; none of them is saved.
 #include "labels/printfm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/dialogs.h"
 
 namespace {
 
 bool printRecordsOpen() {
-    return platform::isOpen(app::state().printRecordset);
+    return platform::isOpen(core::state().printRecordset);
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ void printFm1::rescaleAndRedraw() {
 
 void printFm1::receiverMode_Click(int mode) {
     if (!printRecordsOpen()) return;
-    app::state().receiverMode = mode;
+    core::state().receiverMode = mode;
     Do_Show();
     platform::dialogs().messageBox(QStringLiteral("已设定好！"), platform::MsgButtons::Ok,
                                    platform::MsgIcon::None, QStringLiteral("信息提示"));
@@ -29,7 +29,7 @@ void printFm1::receiverMode_Click(int mode) {
 
 void printFm1::customReceiver_Click(int mode) {
     if (!printRecordsOpen()) return;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.receiverMode = mode;
     s.customReceiver = platform::dialogs().inputBox(QStringLiteral("请输入自定义收件人： "),
                                                     QStringLiteral("自定义收件人"), QString());
@@ -48,7 +48,7 @@ void printFm1::partSelf_Click() {
 
 void printFm1::word_receive1_Click() {
     if (!printRecordsOpen()) return;
-    app::state().receiveWord = platform::dialogs().inputBox(
+    core::state().receiveWord = platform::dialogs().inputBox(
         QStringLiteral("添加收字，按确定键默任 \r\n删除收字，输入空格。"),
         QStringLiteral("收字定义"), QStringLiteral("收"));
     rescaleAndRedraw();
@@ -56,14 +56,14 @@ void printFm1::word_receive1_Click() {
 
 void printFm1::addWord2_Click() {
     if (!printRecordsOpen()) return;
-    app::state().appendix1Text = platform::dialogs().inputBox(
+    core::state().appendix1Text = platform::dialogs().inputBox(
         QStringLiteral("请输入第一附语 ： "), QStringLiteral("添加附语"), QString());
     rescaleAndRedraw();
 }
 
 void printFm1::addWord3_Click() {
     if (!printRecordsOpen()) return;
-    app::state().appendix2Text = platform::dialogs().inputBox(
+    core::state().appendix2Text = platform::dialogs().inputBox(
         QStringLiteral("请输入第二附语 ： "), QStringLiteral("添加附语"), QString());
     rescaleAndRedraw();
 }

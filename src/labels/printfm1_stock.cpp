@@ -2,18 +2,18 @@
 // three-column guide lines stand inside the stock's side margins.
 #include "labels/printfm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "labels/guidelines.h"
 #include "labels/stockpresets.h"
 
 void printFm1::aili_drawline3(float side) {
-    labels::drawStockGuideLines3(previewSurface(), app::state().layout, labelLayout, side);
+    labels::drawStockGuideLines3(previewSurface(), core::state().layout, labelLayout, side);
 }
 
 void printFm1::aili_Label_Click(int index) {
     const auto& presets = labels::stockPresets();
     if (index < 0 || index >= static_cast<int>(presets.size())) return;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::hasRecords(rs)) return;
     const labels::StockPreset& p = presets[index];

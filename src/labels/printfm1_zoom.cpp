@@ -1,7 +1,7 @@
 // The label window's zoom steps and its print setup.
 #include "labels/printfm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/dialogs.h"
 #include "platform/printercanvas.h"
 
@@ -24,7 +24,7 @@ const ZoomStep kZoomSteps[] = {{100, 0, 0, "100 % 显示"}, {95, 3, 1, "95 % 显
 
 void printFm1::zoom_Click(int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset)) return;
     const ZoomStep& step = kZoomSteps[index];
     s.layout.zoomFactor = step.percent / 100.0;

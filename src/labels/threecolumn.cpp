@@ -7,7 +7,7 @@ namespace labels {
 
 namespace {
 
-LabelPageWalk threeColumnWalk(platform::Canvas& c, app::AppState& s,
+LabelPageWalk threeColumnWalk(platform::Canvas& c, core::AppState& s,
                               const layout::LabelWindowLayout& w, bool tolerant) {
     LabelPageWalk walk;
     walk.columns = 3;
@@ -35,27 +35,27 @@ void threeColumnLefts(const layout::LayoutState& l, double* left) {
     left[2] = l.recordLeft + 2 * l.columnPitch + l.thirdColumnShift;
 }
 
-PageEnd drawThreeColumnRows(platform::Canvas& c, app::AppState& s,
+render::PageEnd drawThreeColumnRows(platform::Canvas& c, core::AppState& s,
                             const layout::LabelWindowLayout& w, bool tolerant) {
-    runStep(tolerant, [&] {
+    render::runStep(tolerant, [&] {
         c.setCurrentX(0);
         c.setCurrentY(0);
     });
     return walkLabelPage(s, w, threeColumnWalk(c, s, w, tolerant));
 }
 
-void drawThreeColumnPage(platform::Canvas& c, app::AppState& s,
+void drawThreeColumnPage(platform::Canvas& c, core::AppState& s,
                          const layout::LabelWindowLayout& w) {
     try {
         if (!platform::hasRecords(s.printRecordset)) return;
-        if (drawThreeColumnRows(c, s, w, true) == PageEnd::RecordsEnded)
+        if (drawThreeColumnRows(c, s, w, true) == render::PageEnd::RecordsEnded)
             drawPageLabel(c, s.currentPage, w.pageWidth, true);
     } catch (...) {
         // The preview skips what fails; what was drawn stays.
     }
 }
 
-void printThreeColumnPages(platform::PagedCanvas& printer, app::AppState& s,
+void printThreeColumnPages(platform::PagedCanvas& printer, core::AppState& s,
                            const layout::LabelWindowLayout& w,
                            platform::Orientation setupOrientation) {
     printer.setOrientation(setupOrientation == platform::Orientation::Landscape
@@ -64,7 +64,7 @@ void printThreeColumnPages(platform::PagedCanvas& printer, app::AppState& s,
     if (platform::hasRecords(s.printRecordset) &&
         source::isClassTable(s.printRecordset->sourceName()))
         requireLabelColumns(*s.printRecordset);
-    runLabelPages(printer, s, [&] { return drawThreeColumnRows(printer, s, w, false); });
+    render::runLabelPages(printer, s, [&] { return drawThreeColumnRows(printer, s, w, false); });
 }
 
 }  // namespace labels

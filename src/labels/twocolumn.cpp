@@ -9,7 +9,7 @@ QString cutOrPad(const QString& text, int length) {
     return text + QString(length - text.size(), QLatin1Char(' '));
 }
 
-LabelTexts readCutLabel(const app::AppState& s, int chars, bool firstOfThreeColumns) {
+LabelTexts readCutLabel(const core::AppState& s, int chars, bool firstOfThreeColumns) {
     const platform::Recordset& rs = *s.printRecordset;
     auto field = [&](const char* name) {
         return source::labelFieldValue(rs, s.list3, QString::fromUtf8(name));
@@ -26,14 +26,14 @@ LabelTexts readCutLabel(const app::AppState& s, int chars, bool firstOfThreeColu
     l.receiver.code = field("唯一性代码");
     l.department = field("部门");
     l.spareName = field("备用名");
-    const ReceiverTexts r =
-        resolveReceiver(name, title, l.unit, firstOfThreeColumns, s.receiverMode, s.customReceiver);
+    const render::ReceiverTexts r =
+        render::resolveReceiver(name, title, l.unit, firstOfThreeColumns, s.receiverMode, s.customReceiver);
     l.receiver.name = r.name;
     l.receiver.title = r.title;
     return l;
 }
 
-PageEnd drawTwoColumnRows(platform::Canvas& c, app::AppState& s,
+render::PageEnd drawTwoColumnRows(platform::Canvas& c, core::AppState& s,
                           const layout::LabelWindowLayout& w) {
     c.setCurrentX(0);
     c.setCurrentY(0);
@@ -47,17 +47,17 @@ PageEnd drawTwoColumnRows(platform::Canvas& c, app::AppState& s,
     return walkLabelPage(s, w, walk);
 }
 
-void drawTwoColumnPage(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w) {
+void drawTwoColumnPage(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w) {
     if (!platform::hasRecords(s.printRecordset)) return;
     drawTwoColumnRows(c, s, w);
 }
 
-void printTwoColumnPages(platform::PagedCanvas& printer, app::AppState& s,
+void printTwoColumnPages(platform::PagedCanvas& printer, core::AppState& s,
                          const layout::LabelWindowLayout& w) {
     if (platform::hasRecords(s.printRecordset) &&
         source::isClassTable(s.printRecordset->sourceName()))
         requireLabelColumns(*s.printRecordset);
-    runLabelPages(printer, s, [&] { return drawTwoColumnRows(printer, s, w); });
+    render::runLabelPages(printer, s, [&] { return drawTwoColumnRows(printer, s, w); });
 }
 
 }  // namespace labels

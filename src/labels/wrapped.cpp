@@ -18,7 +18,7 @@ void splitLine(const QString& text, int lineChars, QString* first, QString* rest
     }
 }
 
-LabelTexts readWrappedLabel(const app::AppState& s) {
+LabelTexts readWrappedLabel(const core::AppState& s) {
     static const QStringList& names = labelColumnNames();
     const platform::Recordset& rs = *s.printRecordset;
     auto field = [&](int i) { return source::fieldByName(rs, names[i]); };
@@ -34,14 +34,14 @@ LabelTexts readWrappedLabel(const app::AppState& s) {
     l.receiver.code = field(5);
     l.department = field(6);
     l.spareName = field(7);
-    const ReceiverTexts r =
-        resolveReceiver(name, title, l.unit, false, s.receiverMode, s.customReceiver);
+    const render::ReceiverTexts r =
+        render::resolveReceiver(name, title, l.unit, false, s.receiverMode, s.customReceiver);
     l.receiver.name = r.name;
     l.receiver.title = r.title;
     return l;
 }
 
-PageEnd drawWrappedRows(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w,
+render::PageEnd drawWrappedRows(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w,
                         int columns) {
     c.setCurrentX(0);
     c.setCurrentY(0);
@@ -66,22 +66,22 @@ PageEnd drawWrappedRows(platform::Canvas& c, app::AppState& s, const layout::Lab
     return walkLabelPage(s, w, walk);
 }
 
-void drawWrappedPage(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w,
+void drawWrappedPage(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w,
                      int columns) {
     if (!platform::hasRecords(s.printRecordset)) return;
-    if (drawWrappedRows(c, s, w, columns) != PageEnd::RecordsEnded) return;
+    if (drawWrappedRows(c, s, w, columns) != render::PageEnd::RecordsEnded) return;
     if (columns == 3)
         s.printRecordset->moveLast();
     else
         drawPageLabel(c, s.currentPage, w.pageWidth);
 }
 
-void printWrappedPages(platform::PagedCanvas& printer, app::AppState& s,
+void printWrappedPages(platform::PagedCanvas& printer, core::AppState& s,
                        const layout::LabelWindowLayout& w, int columns) {
     if (platform::hasRecords(s.printRecordset)) requireLabelColumns(*s.printRecordset);
-    runLabelPages(printer, s, [&] {
-        const PageEnd end = drawWrappedRows(printer, s, w, columns);
-        if (end == PageEnd::RecordsEnded && columns == 3) s.printRecordset->moveLast();
+    render::runLabelPages(printer, s, [&] {
+        const render::PageEnd end = drawWrappedRows(printer, s, w, columns);
+        if (end == render::PageEnd::RecordsEnded && columns == 3) s.printRecordset->moveLast();
         return end;
     });
 }

@@ -7,7 +7,7 @@
 // loses the rest of its text; the lines below a wrap line move down one line step.
 #pragma once
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "labels/labelpage.h"
 #include "layout/labellayout.h"
 #include "platform/canvas.h"
@@ -21,11 +21,11 @@ void splitLine(const QString& text, int lineChars, QString* first, QString* rest
 // The texts of a wrapped label from the current print record, fields by column name (a column
 // the records lack reads as empty text); the default receiver title looks at the organisation
 // line.
-LabelTexts readWrappedLabel(const app::AppState& s);
+LabelTexts readWrappedLabel(const core::AppState& s);
 
 // Draws the rows of page s.pageIndex in `columns` (2 or 3) columns on `c` (the print records
 // must hold records).
-PageEnd drawWrappedRows(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w,
+render::PageEnd drawWrappedRows(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w,
                         int columns);
 
 // printAA (columns 2): the page on the preview and, where the records end on it, the page
@@ -33,14 +33,14 @@ PageEnd drawWrappedRows(platform::Canvas& c, app::AppState& s, const layout::Lab
 // printAA3 (columns 3): the page on the preview, without a page label; where the records end
 // on it, the print records are moved back onto the last record.
 // Nothing without records.
-void drawWrappedPage(platform::Canvas& c, app::AppState& s, const layout::LabelWindowLayout& w,
+void drawWrappedPage(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w,
                      int columns);
 
 // printBB (columns 2) and printBB3 (columns 3): pages currentPage to endPage on the printer, at
 // the layout values as they stand (the caller provides the 100 % layout), in the printer's
 // orientation. The columns are checked first. Where the records run out, printBB3 leaves the
 // print records on the last record.
-void printWrappedPages(platform::PagedCanvas& printer, app::AppState& s,
+void printWrappedPages(platform::PagedCanvas& printer, core::AppState& s,
                        const layout::LabelWindowLayout& w, int columns);
 
 }  // namespace labels

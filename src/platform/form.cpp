@@ -112,6 +112,27 @@ FormRegistry& FormRegistry::instance() {
 
 void FormRegistry::add(std::type_index type, Form* form) { forms_[type] = form; }
 
+void FormRegistry::setMaker(const QString& name, Maker make) {
+    if (make)
+        makers_[name] = std::move(make);
+    else
+        makers_.erase(name);
+}
+
+Form* FormRegistry::show(const QString& name) {
+    const auto it = makers_.find(name);
+    if (it == makers_.end()) return nullptr;
+    // A copy: making the form may register makers again.
+    const Maker make = it->second;
+    return make();
+}
+
+Form* FormRegistry::find(const QString& name) const {
+    for (const auto& p : forms_)
+        if (p.second->objectName() == name) return p.second;
+    return nullptr;
+}
+
 void FormRegistry::loadAndShow(Form* form) {
     form->Form_Load();
     if (!std::count_if(forms_.begin(), forms_.end(), [form](const auto& p) { return p.second == form; }))

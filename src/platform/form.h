@@ -6,7 +6,9 @@
 // and its activation fires.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -86,6 +88,20 @@ public:
         return it == forms_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // Windows by their form name, for a window that opens one it cannot name by type (one of a
+    // layer above it). The program registers how each is made; showing a name makes and loads
+    // the form when it is not open, else brings it to the front. A name without a maker shows
+    // nothing and gives nullptr.
+    using Maker = std::function<Form*()>;
+    void setMaker(const QString& name, Maker make);
+    template <class T>
+    void registerForm(const QString& name) {
+        setMaker(name, [this] { return show<T>(); });
+    }
+    Form* show(const QString& name);
+    // The open form of that name, or nullptr.
+    Form* find(const QString& name) const;
+
     // Makes `form` the active form; its activation fires when another form was active.
     void activate(Form* form);
     Form* activeForm() const { return active_; }
@@ -102,6 +118,7 @@ private:
     void bringToFront(Form* form);
 
     std::unordered_map<std::type_index, Form*> forms_;
+    std::unordered_map<QString, Maker> makers_;
     std::vector<Form*> history_;  // most recently active last
     Form* active_ = nullptr;
     bool closingAll_ = false;

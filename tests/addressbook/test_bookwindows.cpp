@@ -1,9 +1,9 @@
 #include "addressbook/printfm10.h"
 #include "addressbook/printfm11.h"
 #include "addressbook/printfm4.h"
-#include "addressbook/printmenuhook.h"
 #include "app/displayfm1.h"
 #include "app/printfm6.h"
+#include "app/printmenu.h"
 #include "support/apptest.h"
 #include "support/records.h"
 
@@ -16,7 +16,7 @@ namespace {
 class BookWindows : public AppTest {
 protected:
     void TearDown() override {
-        addressbook::setShowPrintMenu(nullptr);
+        app::registerWindows();
         AppTest::TearDown();
     }
 };
@@ -53,8 +53,8 @@ TEST_F(BookWindows, Format1LoadOnClosedEmptyAndFullPrintRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        app::resetState();
-        app::AppState& s = app::state();
+        core::resetState();
+        core::AppState& s = core::state();
         s.printRecordset = c.rs;
         s.startPage = 7;
         s.currentPage = 8;
@@ -93,7 +93,7 @@ TEST_F(BookWindows, Format1LoadOnClosedEmptyAndFullPrintRecords) {
 }
 
 TEST_F(BookWindows, Format1DefaultsAndActivationAt35Percent) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.printRecordset = numberedRecords(95);
     printFm4* w = platform::forms().show<printFm4>();
     const layout::LayoutState& L = s.layout;
@@ -171,8 +171,8 @@ TEST_F(BookWindows, TabularLoadOnClosedEmptyAndFullPrintRecords) {
     for (int format = 2; format <= 3; ++format) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " format " + std::to_string(format));
-            app::resetState();
-            app::AppState& s = app::state();
+            core::resetState();
+            core::AppState& s = core::state();
             s.printRecordset = c.rs;
             s.startPage = 7;
             s.currentPage = 8;
@@ -217,17 +217,17 @@ TEST_F(BookWindows, TabularTwinsDifferAndShareTheTitle) {
     printFm10* f2 = platform::forms().show<printFm10>();
     EXPECT_EQ(f2->windowTitle(), "打印通信录（格式2 邮政）浏览");
     EXPECT_EQ(f2->Combo1->itemText(3), "地址方框宽窄");
-    EXPECT_EQ(app::state().bookTitle, "通  信  录（格式2 邮政）");
+    EXPECT_EQ(core::state().bookTitle, "通  信  录（格式2 邮政）");
     printFm11* f3 = platform::forms().show<printFm11>();
     EXPECT_EQ(f3->windowTitle(), "打印通信录（格式3 电信）浏览");
     EXPECT_EQ(f3->Combo1->itemText(4), "手机方框宽窄");
-    EXPECT_EQ(app::state().bookTitle, "通  信  录（格式3 电信）");
+    EXPECT_EQ(core::state().bookTitle, "通  信  录（格式3 电信）");
     EXPECT_NEAR(f2->Picture2->Left(), 240 * 25.4 / 1440, 1e-9);
     EXPECT_NEAR(f3->Picture2->Left(), 600 * 25.4 / 1440, 1e-9);
 }
 
 TEST_F(BookWindows, RebuiltPrintRecordsGetTheWindowsPageSizeAndAClampedRange) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     // Format 1: 30 records at 10 a page.
     s.printRecordset = numberedRecords(30);
     printFm4* f1 = platform::forms().show<printFm4>();
@@ -276,7 +276,7 @@ TEST_F(BookWindows, RebuiltPrintRecordsGetTheWindowsPageSizeAndAClampedRange) {
 }
 
 TEST_F(BookWindows, Format1PrintRangeAndDataDisplayNeedOpenPrintRecords) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     printFm4* w = platform::forms().show<printFm4>();
     s.startPage = 3;
     w->Command7->click();
@@ -296,9 +296,10 @@ TEST_F(BookWindows, Format1PrintRangeAndDataDisplayNeedOpenPrintRecords) {
 TEST_F(BookWindows, TabularReturnShowsThePrintMenuThenCloses) {
     int shown = 0;
     bool openWhenShown = false;
-    addressbook::setShowPrintMenu([&] {
+    platform::forms().setMaker(QStringLiteral("printFm2"), [&]() -> platform::Form* {
         ++shown;
         openWhenShown = platform::forms().find<printFm11>() != nullptr;
+        return nullptr;
     });
     printFm11* w = platform::forms().show<printFm11>();
     w->Command1->click();

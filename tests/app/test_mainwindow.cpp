@@ -31,14 +31,14 @@ TEST_F(MainWindow, StartState) {
     EXPECT_EQ(w->List1->count(), 0);
     EXPECT_EQ(w->List2->count(), 0);
     EXPECT_EQ(w->List3->count(), 0);
-    EXPECT_EQ(w->List4->items(), app::standardFields());
-    EXPECT_EQ(app::standardFields().join(","),
+    EXPECT_EQ(w->List4->items(), core::standardFields());
+    EXPECT_EQ(core::standardFields().join(","),
               "邮编,地址,单位,部门,人名,职务,区位,电话,传真,手机,Email,唯一性代码,备用名");
     EXPECT_FALSE(w->Label1->isVisible());
     EXPECT_FALSE(w->Picture1->isVisible());
     EXPECT_EQ(w->DataGrid1->model()->columnCount(), 13);  // blank grid with empty_table's headings
     EXPECT_EQ(w->DataGrid1->model()->rowCount(), 0);
-    EXPECT_EQ(app::state().appFolder, folder->path());
+    EXPECT_EQ(core::state().appFolder, folder->path());
     for (const char* name : {"openFileMDB", "openFileXLS", "openFileDBF", "printA1", "printA5",
                              "help_a", "exitA1"})
         EXPECT_NE(w->findChild<QAction*>(name), nullptr) << name;
@@ -56,12 +56,12 @@ TEST_F(MainWindow, NavigationEdges) {
     click(2);
     EXPECT_EQ(w->Text1->text(), "x");
 
-    app::state().browseRecordset = tableOf(0);
+    core::state().browseRecordset = tableOf(0);
     click(3);
     EXPECT_EQ(w->Text1->text(), "0");
 
-    app::state().browseRecordset = tableOf(3);
-    w->DataGrid1->bind(app::state().browseRecordset);
+    core::state().browseRecordset = tableOf(3);
+    w->DataGrid1->bind(core::state().browseRecordset);
     const struct {
         int button;
         const char* text;

@@ -16,8 +16,8 @@ class PrintMenu : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        installPrintMenuHooks();
-        auto& s = app::state();
+        app::registerWindows();
+        auto& s = core::state();
         s.sourceConnection =
             platform::SourceConnection::open(platform::SourceKind::Mdb, sharedFixture("nwind.mdb"));
         s.sourceTable = "Customers";
@@ -33,7 +33,7 @@ TEST_F(PrintMenu, BothMenusReachOneWindowAndRebuildEachTime) {
     main->List2->setItems({"PostalCode", "Address", "CompanyName"});
     main->List3->setItems({"邮编", "地址", "单位"});
     main->syncFieldMap();
-    app::state().sourceTable = "Customers";  // the main window's load emptied it
+    core::state().sourceTable = "Customers";  // the main window's load emptied it
     printFm2* menu = platform::forms().show<printFm2>();
     const struct {
         const char* action;
@@ -47,19 +47,19 @@ TEST_F(PrintMenu, BothMenusReachOneWindowAndRebuildEachTime) {
         {"printA5", &printFm2::Command1, [] { return platform::forms().find<printFm11>(); }, 45},
     };
     for (const auto& c : choices) {
-        app::state().currentTable = "bTable";
+        core::state().currentTable = "bTable";
         main->findChild<QAction*>(c.action)->trigger();
         platform::Form* first = c.open();
         ASSERT_NE(first, nullptr) << c.action;
-        const auto built = app::state().printRecordset;
+        const auto built = core::state().printRecordset;
         EXPECT_EQ(built->recordCount(), 91);
         EXPECT_EQ(built->pageSize(), c.pageSize);
-        EXPECT_EQ(app::state().currentTable, "Customers");
+        EXPECT_EQ(core::state().currentTable, "Customers");
 
         (menu->*c.button)->click();
         EXPECT_EQ(c.open(), first) << c.action;  // the same window, raised
-        EXPECT_NE(app::state().printRecordset, built);  // rebuilt all the same
-        EXPECT_EQ(app::state().printRecordset->pageSize(), c.pageSize);  // its records per page
+        EXPECT_NE(core::state().printRecordset, built);  // rebuilt all the same
+        EXPECT_EQ(core::state().printRecordset->pageSize(), c.pageSize);  // its records per page
     }
 }
 
@@ -75,11 +75,11 @@ TEST_F(PrintMenu, ReturnOfATabularBookShowsThePrintMenuAgain) {
 }
 
 TEST_F(PrintMenu, WindowOpensWithoutRecordsAndSaysSo) {
-    app::state().list2.clear();
-    app::state().list3.clear();
+    core::state().list2.clear();
+    core::state().list3.clear();
     platform::forms().show<printFm2>()->Command6->click();
     printFm3* envelopes = platform::forms().find<printFm3>();
     ASSERT_NE(envelopes, nullptr);
     EXPECT_TRUE(dlg->messages().isEmpty());
-    EXPECT_FALSE(platform::isOpen(app::state().printRecordset));
+    EXPECT_FALSE(platform::isOpen(core::state().printRecordset));
 }

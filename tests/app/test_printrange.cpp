@@ -1,5 +1,5 @@
 #include "app/printfm6.h"
-#include "app/stateevents.h"
+#include "core/stateevents.h"
 #include "support/apptest.h"
 #include "support/records.h"
 
@@ -31,7 +31,7 @@ TEST_F(PrintRange, CasesAtFourteenAPage) {
         {true, "0.4", "1", false, 0, 0, 0},  // would give page 0 while records exist
     };
     for (const auto& c : cases) {
-        app::AppState& s = app::state();
+        core::AppState& s = core::state();
         s.printRecordset = numberedRecords(30, {"名"}, 14);
         s.startPage = 2;
         s.currentPage = 3;
@@ -70,7 +70,7 @@ TEST_F(PrintRange, CasesAtFourteenAPage) {
 }
 
 TEST_F(PrintRange, CancelChangesNothing) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.printRecordset = numberedRecords(30, {"名"}, 14);
     s.startPage = 2;
     s.currentPage = 2;
@@ -84,7 +84,7 @@ TEST_F(PrintRange, CancelChangesNothing) {
 }
 
 TEST_F(PrintRange, NoRecords) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.printRecordset = numberedRecords(0, {"名"}, 14);
     printFm6* w = platform::forms().show<printFm6>();
     EXPECT_EQ(w->Text2->text(), "0");

@@ -1,6 +1,6 @@
 #include "app/displayfm1.h"
 #include "app/manualfm1.h"
-#include "app/stateevents.h"
+#include "core/stateevents.h"
 #include "platform/encoding.h"
 #include "support/apptest.h"
 #include "support/records.h"
@@ -19,7 +19,7 @@ class Viewers : public AppTest {};
 }  // namespace
 
 TEST_F(Viewers, DataDisplayNavigation) {
-    app::state().printRecordset = numberedRecords(120, {"邮政编码", "姓名"});
+    core::state().printRecordset = numberedRecords(120, {"邮政编码", "姓名"});
     displayFm1* w = platform::forms().show<displayFm1>();
     EXPECT_EQ(w->windowTitle(), "数据显示");
     EXPECT_EQ(w->Text1->text(), "1/120");
@@ -35,17 +35,17 @@ TEST_F(Viewers, DataDisplayNavigation) {
     }
     // Choosing a row of the grid moves the cursor and the box follows.
     w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(9, 1));
-    EXPECT_EQ(app::state().printRecordset->absolutePosition(), 10);
+    EXPECT_EQ(core::state().printRecordset->absolutePosition(), 10);
     EXPECT_EQ(w->Text1->text(), "10/120");
 
     // A rebuild of the print records while the display is open shows the new records.
-    app::setPrintRecordset(numberedRecords(3, {"邮政编码", "姓名"}));
+    core::setPrintRecordset(numberedRecords(3, {"邮政编码", "姓名"}));
     EXPECT_EQ(w->DataGrid1->model()->rowCount(), 3);
     EXPECT_EQ(w->Text1->text(), "1/3");
     w->Command1[3]->click();
     EXPECT_EQ(w->Text1->text(), "3/3");
 
-    app::setPrintRecordset(numberedRecords(0, {"邮政编码", "姓名"}));
+    core::setPrintRecordset(numberedRecords(0, {"邮政编码", "姓名"}));
     EXPECT_EQ(w->Text1->text(), "0");
     w->Command1[2]->click();
     EXPECT_EQ(w->Text1->text(), "0");

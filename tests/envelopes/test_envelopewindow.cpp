@@ -1,6 +1,6 @@
 #include "app/displayfm1.h"
 #include "app/printfm6.h"
-#include "envelopes/envelopelayout.h"
+#include "layout/envelopelayout.h"
 #include "envelopes/printfm3.h"
 #include "support/apptest.h"
 #include "support/records.h"
@@ -38,8 +38,8 @@ TEST_F(EnvelopeWindow, LoadOnClosedEmptyAndFullPrintRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        app::resetState();
-        app::AppState& s = app::state();
+        core::resetState();
+        core::AppState& s = core::state();
         s.printRecordset = c.rs;
         s.startPage = 7;
         s.currentPage = 8;
@@ -77,7 +77,7 @@ TEST_F(EnvelopeWindow, LoadOnClosedEmptyAndFullPrintRecords) {
 }
 
 TEST_F(EnvelopeWindow, LoadWritesTheSharedDefaults) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.printRecordset = numberedRecords(30, {"邮编", "人名"});
     s.receiverMode = 4;
     s.customReceiver = QStringLiteral("张三");
@@ -89,7 +89,7 @@ TEST_F(EnvelopeWindow, LoadWritesTheSharedDefaults) {
     for (auto& f : s.layout.textItemFont) f.FontItalic = f.FontUnderline = true;
     printFm3* w = platform::forms().show<printFm3>();
     const layout::LayoutState& L = s.layout;
-    const envelopes::EnvelopeState& E = s.envelope;
+    const layout::EnvelopeState& E = s.envelope;
 
     EXPECT_EQ(s.receiverMode, 2);
     EXPECT_EQ(s.customReceiver, "张三");
@@ -180,9 +180,9 @@ TEST_F(EnvelopeWindow, LoadWritesTheSharedDefaults) {
 }
 
 TEST_F(EnvelopeWindow, ScalingAndBoxShift) {
-    app::state().printRecordset = numberedRecords(3, {"邮编", "人名"});
+    core::state().printRecordset = numberedRecords(3, {"邮编", "人名"});
     printFm3* w = platform::forms().show<printFm3>();
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.envelope.postcodeBoxShiftXBase = 2;
     w->sf3_Setup();
     w->sf3_Setup2();
@@ -206,7 +206,7 @@ TEST_F(EnvelopeWindow, ScalingAndBoxShift) {
 }
 
 TEST_F(EnvelopeWindow, ActivationShowsTheStartPage) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.printRecordset = numberedRecords(12, {"邮编", "人名"});
     printFm3* w = platform::forms().show<printFm3>();
     s.startPage = 5;
@@ -233,7 +233,7 @@ TEST_F(EnvelopeWindow, ActivationShowsTheStartPage) {
 }
 
 TEST_F(EnvelopeWindow, RebuiltPrintRecordsGetOneEnvelopeAPageAndAClampedRange) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.printRecordset = numberedRecords(30, {"邮编", "人名"});
     printFm3* w = platform::forms().show<printFm3>();
     s.startPage = 20;
@@ -267,7 +267,7 @@ TEST_F(EnvelopeWindow, RebuiltPrintRecordsGetOneEnvelopeAPageAndAClampedRange) {
 }
 
 TEST_F(EnvelopeWindow, PrintRangeAndDataDisplayNeedOpenPrintRecords) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     printFm3* w = platform::forms().show<printFm3>();
     s.startPage = 3;
     w->Command24->click();

@@ -2,8 +2,8 @@
 // renderers read, paired with the standard fields of the same names.
 #pragma once
 
-#include "app/appstate.h"
-#include "app/stateevents.h"
+#include "core/appstate.h"
+#include "core/stateevents.h"
 #include "platform/recordset.h"
 
 #include <QStringList>
@@ -50,11 +50,11 @@ inline platform::RecordsetPtr records(int n, const QString& table = QStringLiter
 
 // Makes `rs` the print records with the field map pairing every column with its namesake.
 inline void usePrintRecords(platform::RecordsetPtr rs) {
-    app::state().list2 = labelColumns();
-    app::state().list3 = labelColumns();
-    app::state().sourceTable = rs ? rs->sourceName() : QString();
-    app::state().currentTable = app::state().sourceTable;
-    app::setPrintRecordset(std::move(rs));
+    core::state().list2 = labelColumns();
+    core::state().list3 = labelColumns();
+    core::state().sourceTable = rs ? rs->sourceName() : QString();
+    core::state().currentTable = core::state().sourceTable;
+    core::setPrintRecordset(std::move(rs));
 }
 
 }  // namespace labeltest

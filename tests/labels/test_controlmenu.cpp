@@ -32,7 +32,7 @@ protected:
 
     printFm1* labels = nullptr;
     RecordingCanvas preview;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     layout::LayoutState& l = s.layout;
 };
 
@@ -161,7 +161,7 @@ TEST_F(Adjustment, NothingWithoutRecordsOrLabelWindow) {
 
     // Opened while the label window has no records: it opens, its buttons do nothing.
     platform::forms().closeAll();
-    app::setPrintRecordset(nullptr);
+    core::setPrintRecordset(nullptr);
     w = open(nullptr);
     ASSERT_NE(w, nullptr);
     press(w, 16, Plus);

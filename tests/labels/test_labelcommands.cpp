@@ -3,7 +3,6 @@
 #include "app/displayfm1.h"
 #include "app/printfm6.h"
 #include "labelfixture.h"
-#include "labels/classwindows.h"
 #include "labels/printfm1.h"
 #include "platform/printercanvas.h"
 #include "platform/recordingcanvas.h"
@@ -23,8 +22,8 @@ namespace {
 class LabelCommands : public AppTest {
 protected:
     void TearDown() override {
-        labels::setShowClassifyWindow(nullptr);
-        labels::setShowClassPrintWindow(nullptr);
+        platform::forms().setMaker(QStringLiteral("printFm9"), nullptr);
+        platform::forms().setMaker(QStringLiteral("printFm13"), nullptr);
         AppTest::TearDown();
     }
     printFm1* open(platform::RecordsetPtr rs) {
@@ -55,7 +54,7 @@ protected:
 
     RecordingCanvas preview;
     RecordingCanvas paper;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
 };
 
 }  // namespace
@@ -105,7 +104,7 @@ TEST_F(LabelCommands, PageButtonsStayWithinTheRange) {
     s.currentPage = 0;
     w->Command9[2]->click();
     EXPECT_EQ(s.currentPage, 0);
-    app::setPrintRecordset(nullptr);
+    core::setPrintRecordset(nullptr);
     w->Command9[3]->click();
     EXPECT_EQ(s.currentPage, 0);
 }
@@ -174,7 +173,7 @@ TEST_F(LabelCommands, PrintRangeDataDisplayAndReturn) {
 
     // 返回 closes the window and has the main window rebuild the records, in any state.
     platform::forms().closeAll();
-    app::setPrintRecordset(nullptr);
+    core::setPrintRecordset(nullptr);
     w = open(nullptr);
     w->Command17->click();
     w->Command4->click();
@@ -221,8 +220,14 @@ TEST_F(LabelCommands, CharactersPerLine) {
 
 TEST_F(LabelCommands, ClassificationItems) {
     int classifyShown = 0, classPrintShown = 0;
-    labels::setShowClassifyWindow([&] { ++classifyShown; });
-    labels::setShowClassPrintWindow([&] { ++classPrintShown; });
+    platform::forms().setMaker(QStringLiteral("printFm9"), [&]() -> platform::Form* {
+        ++classifyShown;
+        return nullptr;
+    });
+    platform::forms().setMaker(QStringLiteral("printFm13"), [&]() -> platform::Form* {
+        ++classPrintShown;
+        return nullptr;
+    });
 
     // Records that are a class already are refused, with the table's name.
     printFm1* w = open(records(3, "bTable"));
@@ -253,7 +258,7 @@ TEST_F(LabelCommands, ClassificationItems) {
 
     // Without print records neither item does anything.
     platform::forms().closeAll();
-    app::setPrintRecordset(nullptr);
+    core::setPrintRecordset(nullptr);
     w = open(nullptr);
     dlg->clear();
     w->menuItem("classRecord1")->trigger();
@@ -294,7 +299,7 @@ TEST_F(LabelCommands, ZoomSteps) {
 
     // Without print records a step changes nothing.
     platform::forms().closeAll();
-    app::setPrintRecordset(nullptr);
+    core::setPrintRecordset(nullptr);
     s.layout.zoomFactor = 0;
     w = open(nullptr);
     w->menuItem("show50")->trigger();
@@ -449,7 +454,7 @@ TEST_F(LabelCommands, ReceiverTextsReachThePrintedLabels) {
 
     // Without print records nothing is asked.
     platform::forms().closeAll();
-    app::setPrintRecordset(nullptr);
+    core::setPrintRecordset(nullptr);
     w = open(nullptr);
     dlg->clear();
     for (const char* item : {"dName", "wholeself", "partSelf", "word_receive1", "addWord2"})

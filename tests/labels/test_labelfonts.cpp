@@ -35,7 +35,7 @@ protected:
 
     RecordingCanvas preview;
     RecordingCanvas paper;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
 };
 
 }  // namespace

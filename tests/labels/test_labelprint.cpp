@@ -51,7 +51,7 @@ protected:
 
     RecordingCanvas preview;
     RecordingCanvas paper;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
 };
 
 }  // namespace

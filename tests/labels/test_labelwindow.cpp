@@ -38,7 +38,7 @@ protected:
     }
 
     RecordingCanvas preview;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
 };
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "labels/receiverline.h"
+#include "render/receiverline.h"
 #include "support/qtprint.h"
 
 #include <gtest/gtest.h>
 
-using labels::defaultReceiverTitle;
-using labels::resolveReceiver;
+using render::defaultReceiverTitle;
+using render::resolveReceiver;
 
 TEST(ReceiverLine, DefaultTitleByTheEndOfTheOrganisation) {
     const struct {
@@ -55,7 +55,7 @@ TEST(ReceiverLine, ModesChooseNameAndTitle) {
         {7, "张三", "处长", "收发室", "张三", "处长"},
     };
     for (const auto& c : cases) {
-        const labels::ReceiverTexts r = resolveReceiver(
+        const render::ReceiverTexts r = resolveReceiver(
             QString::fromUtf8(c.name), QString::fromUtf8(c.title), QStringLiteral("宏达机械厂"),
             false, c.mode, QString::fromUtf8(c.customReceiver));
         EXPECT_EQ(r.name, QString::fromUtf8(c.wantName)) << c.mode << c.name;

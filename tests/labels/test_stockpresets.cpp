@@ -67,7 +67,7 @@ protected:
     }
 
     RecordingCanvas preview;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     layout::LayoutState& l = s.layout;
 };
 
@@ -195,7 +195,7 @@ TEST_F(StockPresets, HowStockModeEnds) {
     EXPECT_EQ(w->Text4->text(), "14 2*7");
     EXPECT_EQ(l.labelColumns, 2);
     platform::forms().closeAll();
-    app::setPrintRecordset(nullptr);
+    core::setPrintRecordset(nullptr);
     w = open(nullptr);
     w->menuItem("aili_Label2")->trigger();
     EXPECT_EQ(w->stockCode, "");

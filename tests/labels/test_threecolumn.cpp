@@ -65,7 +65,7 @@ protected:
 
     RecordingCanvas page;
     RecordingCanvas paper;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
 };
 
 // The 33 items of a row of records n, n + 1, n + 2 whose top is rowTop, at 100 % with the

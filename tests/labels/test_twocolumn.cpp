@@ -33,7 +33,7 @@ protected:
     }
 
     RecordingCanvas page;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
 };
 
 struct Expected {

@@ -69,7 +69,7 @@ protected:
 
     RecordingCanvas page;
     RecordingCanvas paper;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
 #include "platform/sourceconnection.h"
-#include "source/tablefm1.h"
+#include "app/tablefm1.h"
 #include "support/apptest.h"
 #include "support/dbfwriter.h"
 #include "support/qtprint.h"
@@ -64,7 +64,7 @@ TEST_F(OpenSource, AccessFileThroughTheChooser) {
     EXPECT_TRUE(request.filters[1].startsWith("mdb文件"));
     EXPECT_TRUE(request.mustExist);
     EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb");
-    EXPECT_EQ(app::state().sourceKind, "mdb");
+    EXPECT_EQ(core::state().sourceKind, "mdb");
 
     tableFm1* chooser = platform::forms().find<tableFm1>();
     ASSERT_NE(chooser, nullptr);
@@ -78,8 +78,8 @@ TEST_F(OpenSource, AccessFileThroughTheChooser) {
 
     chooseTable("Customers");
     EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
-    EXPECT_EQ(app::state().sourceTable, "Customers");
-    EXPECT_EQ(app::state().currentTable, "Customers");
+    EXPECT_EQ(core::state().sourceTable, "Customers");
+    EXPECT_EQ(core::state().currentTable, "Customers");
     EXPECT_EQ(main()->Text1->text(), "1/91");
     EXPECT_EQ(main()->List1->items().first(), "CustomerID");
     EXPECT_EQ(main()->List1->count(), main()->DataGrid1->model()->columnCount());
@@ -92,12 +92,12 @@ TEST_F(OpenSource, AccessFileThroughTheChooser) {
 TEST_F(OpenSource, WorkbookSheetAndDbaseTable) {
     choose(testFixture("addresses.xls"));
     trigger("openFileXLS");
-    EXPECT_EQ(app::state().sourceKind, "xls");
+    EXPECT_EQ(core::state().sourceKind, "xls");
     tableFm1* chooser = platform::forms().find<tableFm1>();
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->List1->item(0)->text(), "通讯录");
     chooseTable("通讯录");
-    EXPECT_EQ(app::state().sourceTable, "[通讯录$]");
+    EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
     EXPECT_EQ(main()->Label1->text(), "XLS数据\\addresses.xls");
     EXPECT_EQ(main()->Text1->text(), "1/3");
     EXPECT_EQ(main()->List1->item(0)->text(), "邮政编码");
@@ -106,9 +106,9 @@ TEST_F(OpenSource, WorkbookSheetAndDbaseTable) {
     const QString dbf = writeDbf("通讯.录.dbf");
     choose(dbf);
     trigger("openFileDBF");
-    EXPECT_EQ(app::state().sourceTable, "通讯.录");
-    EXPECT_EQ(app::state().sourceFolder, folder->path());
-    EXPECT_EQ(app::state().sourceKind, "xls");  // the dBase open leaves it
+    EXPECT_EQ(core::state().sourceTable, "通讯.录");
+    EXPECT_EQ(core::state().sourceFolder, folder->path());
+    EXPECT_EQ(core::state().sourceKind, "xls");  // the dBase open leaves it
     EXPECT_EQ(main()->Label1->text(), "DBF数据\\通讯.录.dbf");
     EXPECT_EQ(main()->Text1->text(), "1/2");
     EXPECT_EQ(main()->List1->items(), (QStringList{"YZBM", "地址", "姓名"}));
@@ -136,13 +136,13 @@ TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
         EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb") << action;
         EXPECT_EQ(main()->List1->items(), columns);
         EXPECT_EQ(main()->Text1->text(), position);
-        EXPECT_EQ(app::state().sourceTable, "Shippers");
-        EXPECT_EQ(app::state().sourceKind, "mdb");
+        EXPECT_EQ(core::state().sourceTable, "Shippers");
+        EXPECT_EQ(core::state().sourceKind, "mdb");
         EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
     }
     // A cancelled dialog changes nothing either (the Excel open included).
     trigger("openFileXLS");
-    EXPECT_EQ(app::state().sourceKind, "mdb");
+    EXPECT_EQ(core::state().sourceKind, "mdb");
 }
 
 TEST_F(OpenSource, ChooserOpenForAnotherSourceIsRefreshed) {
@@ -154,7 +154,7 @@ TEST_F(OpenSource, ChooserOpenForAnotherSourceIsRefreshed) {
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->List1->count(), 3);
     chooseTable("通讯录");
-    EXPECT_EQ(app::state().sourceTable, "[通讯录$]");
+    EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
 }
 
 TEST_F(OpenSource, ListMoves) {
@@ -162,7 +162,7 @@ TEST_F(OpenSource, ListMoves) {
     trigger("openFileMDB");
     chooseTable("Shippers");  // ShipperID, CompanyName, Phone
     mainFm1* w = main();
-    const QStringList fields = app::standardFields();
+    const QStringList fields = core::standardFields();
 
     const struct {
         const char* what;
@@ -206,13 +206,13 @@ TEST_F(OpenSource, ListMoves) {
     w->Command3[0]->click();
     check(w->List4, {"单位"});
     w->Command8[0]->click();
-    EXPECT_EQ(app::state().list2, QStringList{"CompanyName"});
-    EXPECT_EQ(app::state().list3, QStringList{"单位"});
+    EXPECT_EQ(core::state().list2, QStringList{"CompanyName"});
+    EXPECT_EQ(core::state().list3, QStringList{"单位"});
     choose(sharedFixture("nwind.mdb"));
     trigger("openFileMDB");
     chooseTable("Customers");
-    EXPECT_TRUE(app::state().list2.isEmpty());
-    EXPECT_EQ(app::state().list3, QStringList{"单位"});
+    EXPECT_TRUE(core::state().list2.isEmpty());
+    EXPECT_EQ(core::state().list3, QStringList{"单位"});
 }
 
 TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
@@ -220,7 +220,7 @@ TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
     // Nothing paired: no message, nothing built.
     w->Command5->click();
     EXPECT_TRUE(dlg->messages().isEmpty());
-    EXPECT_FALSE(app::state().printRecordset);
+    EXPECT_FALSE(core::state().printRecordset);
 
     choose(sharedFixture("nwind.mdb"));
     trigger("openFileMDB");
@@ -231,11 +231,11 @@ TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
         check(w->List4, {QString::fromUtf8(field)});
         w->Command8[0]->click();
     }
-    app::state().currentTable = "before";
+    core::state().currentTable = "before";
     w->Command5->click();
     EXPECT_EQ(dlg->messages(), QStringList{"所选对应项个数不等！"});
-    EXPECT_EQ(app::state().currentTable, "before");
-    EXPECT_FALSE(app::state().printRecordset);
+    EXPECT_EQ(core::state().currentTable, "before");
+    EXPECT_FALSE(core::state().printRecordset);
 
     check(w->List4, {"邮编"});
     w->Command8[0]->click();
@@ -243,14 +243,14 @@ TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
     w->Command5->click();
     EXPECT_TRUE(dlg->messages().isEmpty());
     ASSERT_NE(platform::forms().find<printFm2>(), nullptr);
-    const auto& rs = app::state().printRecordset;
+    const auto& rs = core::state().printRecordset;
     ASSERT_TRUE(platform::hasRecords(rs));
     EXPECT_EQ(rs->recordCount(), 91);
     EXPECT_EQ(rs->fieldName(0), "CompanyName");
-    EXPECT_EQ(app::mappedFieldValue("单位"), "Alfreds Futterkiste");
-    EXPECT_EQ(app::mappedFieldValue("地址"), "Obere Str. 57");
-    EXPECT_EQ(app::mappedFieldValue("邮编"), "12209");
-    EXPECT_EQ(app::mappedFieldValue("人名"), "");
+    EXPECT_EQ(core::mappedFieldValue("单位"), "Alfreds Futterkiste");
+    EXPECT_EQ(core::mappedFieldValue("地址"), "Obere Str. 57");
+    EXPECT_EQ(core::mappedFieldValue("邮编"), "12209");
+    EXPECT_EQ(core::mappedFieldValue("人名"), "");
 
     // A paired column that the table lacks: the query does not open.
     w->List2->addCheckItem("NoSuchColumn");
@@ -258,7 +258,7 @@ TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
     dlg->clear();
     w->Command5->click();
     EXPECT_EQ(dlg->messages(), QStringList{"数据库没打开！"});
-    EXPECT_FALSE(platform::isOpen(app::state().printRecordset));
+    EXPECT_FALSE(platform::isOpen(core::state().printRecordset));
 
     // An empty table: "空库！".
     const QString path = QDir(folder->path()).filePath("empty.dbf");
@@ -289,19 +289,19 @@ TEST_F(OpenSource, ActivationRebuildsOnceTheLabelWindowWasLeft) {
     check(w->List4, {"邮编", "地址", "单位"});
     w->Command8[0]->click();
     w->Command5->click();
-    const auto built = app::state().printRecordset;
+    const auto built = core::state().printRecordset;
     ASSERT_TRUE(platform::hasRecords(built));
 
     // Returning to the main window rebuilds nothing until the label window was left with 返回.
     platform::forms().activate(platform::forms().find<printFm2>());
     platform::forms().activate(w);
-    EXPECT_EQ(app::state().printRecordset, built);
+    EXPECT_EQ(core::state().printRecordset, built);
 
-    app::state().labelWindowReturned = 1;
-    app::state().currentTable = "bTable";
+    core::state().labelWindowReturned = 1;
+    core::state().currentTable = "bTable";
     platform::forms().activate(platform::forms().find<printFm2>());
     platform::forms().activate(w);
-    EXPECT_NE(app::state().printRecordset, built);
-    EXPECT_EQ(app::state().printRecordset->recordCount(), 3);
-    EXPECT_EQ(app::state().currentTable, "Shippers");
+    EXPECT_NE(core::state().printRecordset, built);
+    EXPECT_EQ(core::state().printRecordset->recordCount(), 3);
+    EXPECT_EQ(core::state().currentTable, "Shippers");
 }

@@ -1,5 +1,6 @@
 #include "support/apptest.h"
 
+#include "app/printmenu.h"
 #include "platform/owndb.h"
 #include "platform/programfolder.h"
 
@@ -10,21 +11,22 @@ void AppTest::SetUp() {
     ASSERT_TRUE(folder->isValid());
     platform::setProgramFolder(folder->path());
     platform::forms().closeAll();
-    app::resetState();
+    core::resetState();
     QString error;
-    app::state().ownDbConnection = platform::OwnDb::open(folder->path(), &error);
-    ASSERT_TRUE(app::state().ownDbConnection) << error.toStdString();
-    app::state().appFolder = folder->path();
+    core::state().ownDbConnection = platform::OwnDb::open(folder->path(), &error);
+    ASSERT_TRUE(core::state().ownDbConnection) << error.toStdString();
+    core::state().appFolder = folder->path();
     dlg = platform::installScriptedDialogs();
     platform::setQuitAction([this] { ++quitCalls; });
+    app::registerWindows();
 }
 
 void AppTest::TearDown() {
     platform::forms().closeAll();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app::resetState();
-    app::state().ownDbConnection.reset();
+    core::resetState();
+    core::state().ownDbConnection.reset();
     platform::setQuitAction(nullptr);
 }
 

@@ -2,7 +2,7 @@
 // dialogs, a reset shared state, and every window closed afterwards.
 #pragma once
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/form.h"
 #include "platform/scripteddialogs.h"
 

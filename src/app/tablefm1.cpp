@@ -1,12 +1,12 @@
-#include "source/tablefm1.h"
+#include "app/tablefm1.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "app/mainfm1.h"
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
 #include "platform/sourceconnection.h"
 #include "platform/twips.h"
-#include "source/opensource.h"
+#include "app/opensource.h"
 
 #include <QApplication>
 
@@ -47,7 +47,7 @@ void tableFm1::Form_Load() {
 
 void tableFm1::fillTableList() {
     List1->clear();
-    const app::AppState& s = app::state();
+    const core::AppState& s = core::state();
     if (s.sourceConnection && s.sourceConnection->isOpen()) List1->addItems(s.sourceConnection->tableNames());
 }
 
@@ -62,11 +62,11 @@ void tableFm1::Command2_Click() {
     Command1->setEnabled(false);
     Command2->setEnabled(false);
     Picture1->repaint();
-    const bool opened = source::openChosenTable(name);
+    const bool opened = app::openChosenTable(name);
     if (opened && main) {
-        if (app::state().sourceKind != QLatin1String("mdb"))
-            main->showSourceCaption(QStringLiteral("XLS数据\\") + app::state().xlsFileTitle);
-        source::showOpenedTable(*main);
+        if (core::state().sourceKind != QLatin1String("mdb"))
+            main->showSourceCaption(QStringLiteral("XLS数据\\") + core::state().xlsFileTitle);
+        app::showOpenedTable(*main);
     }
     if (!opened)
         platform::dialogs().messageBox(QStringLiteral("数据库没有打开，请重试"), platform::MsgButtons::Ok,

@@ -1,6 +1,6 @@
-#include "envelopes/envelopelayout.h"
+#include "layout/envelopelayout.h"
 
-namespace envelopes {
+namespace layout {
 
 namespace {
 
@@ -117,4 +117,4 @@ void takeEnvelopeBaseCopies(layout::LayoutState& s, EnvelopeState& e) {
     for (const layout::PairRef& p : fieldPairs(s, e)) *p.base = *p.work;
 }
 
-}  // namespace envelopes
+}  // namespace layout

@@ -1,6 +1,6 @@
-#include "addressbook/book1layout.h"
+#include "layout/book1layout.h"
 
-namespace addressbook {
+namespace layout {
 
 void sf4Setup(layout::LayoutState& s, Book1Page& page) {
     s.textItemFont[1].FontSize = s.fontSizeBase[1];
@@ -27,4 +27,4 @@ void sf4Setup2(layout::LayoutState& s, Book1Page& page) {
     s.topMargin *= z;
 }
 
-}  // namespace addressbook
+}  // namespace layout

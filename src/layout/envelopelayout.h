@@ -5,12 +5,12 @@
 // sf3Setup2 (left out at zoom 1) and shapeSetup once each.
 #pragma once
 
-#include "envelopes/envelopestate.h"
+#include "layout/envelopestate.h"
 #include "layout/layoutstate.h"
 
 #include <array>
 
-namespace envelopes {
+namespace layout {
 
 // The working geometry of the envelope picture and its postcode boxes (single precision, as
 // the picture and the boxes hold it).
@@ -36,4 +36,4 @@ void setEnvelopeLoadDefaults(layout::LayoutState& s, EnvelopeState& e, float box
 // offsets and all text positions, shared ones included).
 void takeEnvelopeBaseCopies(layout::LayoutState& s, EnvelopeState& e);
 
-}  // namespace envelopes
+}  // namespace layout

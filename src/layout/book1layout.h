@@ -5,7 +5,7 @@
 
 #include "layout/layoutstate.h"
 
-namespace addressbook {
+namespace layout {
 
 // The working size of the format-1 preview page (single precision, as the picture holds it).
 struct Book1Page {
@@ -16,4 +16,4 @@ struct Book1Page {
 void sf4Setup(layout::LayoutState& s, Book1Page& page);
 void sf4Setup2(layout::LayoutState& s, Book1Page& page);
 
-}  // namespace addressbook
+}  // namespace layout

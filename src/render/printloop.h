@@ -5,17 +5,17 @@
 // run; without records nothing is printed and no job opens.
 #pragma once
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/canvas.h"
 
 #include <functional>
 
-namespace labels {
+namespace render {
 
 // How the drawing of one page ended.
 enum class PageEnd { Full, RecordsEnded };
 
-void runLabelPages(platform::PagedCanvas& printer, app::AppState& s,
+void runLabelPages(platform::PagedCanvas& printer, core::AppState& s,
                    const std::function<PageEnd()>& drawPage);
 
-}  // namespace labels
+}  // namespace render

@@ -2,7 +2,7 @@
 // them, grouped as the program uses it. One instance for the run (state()); tests reset it.
 #pragma once
 
-#include "envelopes/envelopestate.h"
+#include "layout/envelopestate.h"
 #include "layout/layoutstate.h"
 #include "platform/owndb.h"
 #include "platform/recordset.h"
@@ -17,7 +17,7 @@ namespace platform {
 class SourceConnection;
 }
 
-namespace app {
+namespace core {
 
 // The thirteen standard address fields, in their order.
 const QStringList& standardFields();
@@ -55,7 +55,7 @@ struct AppState {
     // Layout model (shared by the label, envelope and address-book windows).
     layout::LayoutState layout;
     // The envelope window's own layout, postcode boxes and flags.
-    envelopes::EnvelopeState envelope;
+    layout::EnvelopeState envelope;
 
     // Receiver settings and label texts.
     int receiverMode = 0;
@@ -86,4 +86,4 @@ QString mappedFieldValue(const QString& name);
 // print records is a class table, else by the field map.
 QString labelFieldValue(const QString& name);
 
-}  // namespace app
+}  // namespace core

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-namespace envelopes {
+namespace layout {
 
 constexpr int kPostcodeBoxes = 6;
 
@@ -61,4 +61,4 @@ struct EnvelopeState {
     QString adjustWindowState;
 };
 
-}  // namespace envelopes
+}  // namespace layout

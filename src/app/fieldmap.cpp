@@ -1,15 +1,15 @@
-#include "source/fieldmap.h"
+#include "app/fieldmap.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
-#include "app/stateevents.h"
+#include "core/stateevents.h"
 #include "platform/dialogs.h"
 #include "platform/sourceconnection.h"
-#include "source/opensource.h"
+#include "app/opensource.h"
 #include "source/printquery.h"
 
-namespace source {
+namespace app {
 
 namespace {
 
@@ -41,7 +41,7 @@ void moveColumns(mainFm1& w, int index) {
         case 1: moveAll(w.List1, w.List2); break;
         case 2: moveChecked(w.List2, w.List1); break;
         case 3: {
-            const platform::RecordsetPtr& rs = app::state().browseRecordset;
+            const platform::RecordsetPtr& rs = core::state().browseRecordset;
             if (!platform::isOpen(rs)) return;
             w.List1->clear();
             w.List2->clear();
@@ -60,7 +60,7 @@ void moveStandardNames(mainFm1& w, int index) {
         case 2: moveChecked(w.List3, w.List4); break;
         case 3:
             w.List3->clear();
-            w.List4->setItems(app::standardFields());
+            w.List4->setItems(core::standardFields());
             break;
         default: return;
     }
@@ -68,26 +68,26 @@ void moveStandardNames(mainFm1& w, int index) {
 }
 
 void buildPrintRecordset() {
-    const app::AppState& s = app::state();
+    const core::AppState& s = core::state();
     platform::TablePtr table = readSourceTable(s.sourceTable);
-    app::setPrintRecordset(table ? buildPrintQuery(table, s.list2, s.sourceTable)
+    core::setPrintRecordset(table ? source::buildPrintQuery(table, s.list2, s.sourceTable)
                                  : std::make_shared<platform::Recordset>());
 }
 
 void openMappedRecords() {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.currentTable = s.sourceTable;
     if (s.list2.isEmpty()) return;
     buildPrintRecordset();
 }
 
 void activationRebuild() {
-    if (app::state().labelWindowReturned == 0) return;
+    if (core::state().labelWindowReturned == 0) return;
     openMappedRecords();
 }
 
 void confirmFieldMap(mainFm1& w) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     w.syncFieldMap();
     if (s.list2.size() != s.list3.size()) {
         info(QStringLiteral("所选对应项个数不等！"));
@@ -107,4 +107,4 @@ void confirmFieldMap(mainFm1& w) {
     platform::forms().show<printFm2>();
 }
 
-}  // namespace source
+}  // namespace app

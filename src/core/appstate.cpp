@@ -1,8 +1,8 @@
-#include "app/appstate.h"
+#include "core/appstate.h"
 
 #include "source/printquery.h"
 
-namespace app {
+namespace core {
 
 const QStringList& standardFields() {
     static const QStringList fields = {
@@ -28,9 +28,9 @@ void resetState() {
     s.appFolder = folder;
 }
 
-}  // namespace app
+}  // namespace core
 
-namespace app {
+namespace core {
 
 QString mappedFieldValue(const QString& name) {
     const AppState& s = state();
@@ -44,4 +44,4 @@ QString labelFieldValue(const QString& name) {
     return source::labelFieldValue(*s.printRecordset, s.list3, name);
 }
 
-}  // namespace app
+}  // namespace core

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace labels {
+namespace render {
 
 struct ReceiverTexts {
     QString name;
@@ -44,4 +44,4 @@ struct ReceiverLine {
 void drawReceiverLine(platform::Canvas& c, const layout::LayoutState& s, double x, double lineTop,
                       const ReceiverLine& line, bool endsLine, bool tolerant = false);
 
-}  // namespace labels
+}  // namespace render

@@ -1,15 +1,15 @@
-#include "source/opensource.h"
+#include "app/opensource.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "app/mainfm1.h"
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
 #include "platform/sourceconnection.h"
-#include "source/tablefm1.h"
+#include "app/tablefm1.h"
 
 #include <QFileInfo>
 
-namespace source {
+namespace app {
 
 namespace {
 
@@ -51,7 +51,7 @@ void openWithChooser(mainFm1& w, platform::SourceKind kind, const QString& ext) 
             cannotOpen();
             return;
         }
-        app::AppState& s = app::state();
+        core::AppState& s = core::state();
         s.sourceFilePath = file->path;
         s.sourceFileTitle = file->fileTitle;
         s.sourceConnection = conn;
@@ -95,7 +95,7 @@ void openDbf(mainFm1& w) {
         cannotOpen();
         return;
     }
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     s.sourceFilePath = file->path;
     s.sourceFileTitle = file->fileTitle;
     s.sourceFileStem = stem;
@@ -108,7 +108,7 @@ void openDbf(mainFm1& w) {
 }
 
 platform::TablePtr readSourceTable(const QString& sourceTable, QString* error) {
-    const app::AppState& s = app::state();
+    const core::AppState& s = core::state();
     if (!s.sourceConnection || !s.sourceConnection->isOpen()) {
         if (error) *error = QStringLiteral("no source");
         return nullptr;
@@ -120,7 +120,7 @@ platform::TablePtr readSourceTable(const QString& sourceTable, QString* error) {
 }
 
 bool openChosenTable(const QString& name) {
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
     const bool isMdb = s.sourceKind == QLatin1String("mdb");
     const QString tableName = isMdb ? name : QStringLiteral("[%1$]").arg(name);
     platform::TablePtr table = readSourceTable(tableName);
@@ -132,7 +132,7 @@ bool openChosenTable(const QString& name) {
 }
 
 void showOpenedTable(mainFm1& w) {
-    const platform::RecordsetPtr& rs = app::state().browseRecordset;
+    const platform::RecordsetPtr& rs = core::state().browseRecordset;
     w.DataGrid1->bind(rs);
     w.Text1->setText(rs ? platform::positionText(*rs) : QStringLiteral("0"));
     w.List1->clear();
@@ -142,4 +142,4 @@ void showOpenedTable(mainFm1& w) {
     w.syncFieldMap();
 }
 
-}  // namespace source
+}  // namespace app

@@ -1,8 +1,8 @@
-#include "app/stateevents.h"
+#include "core/stateevents.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 
-namespace app {
+namespace core {
 
 StateEvents& stateEvents() {
     static StateEvents* events = new StateEvents();
@@ -14,4 +14,4 @@ void setPrintRecordset(platform::RecordsetPtr rs) {
     Q_EMIT stateEvents().printRecordsetReplaced();
 }
 
-}  // namespace app
+}  // namespace core

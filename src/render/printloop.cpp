@@ -1,12 +1,12 @@
-#include "labels/printframe.h"
+#include "render/printloop.h"
 
 #include "platform/pointer.h"
 
 #include <algorithm>
 
-namespace labels {
+namespace render {
 
-void runLabelPages(platform::PagedCanvas& printer, app::AppState& s,
+void runLabelPages(platform::PagedCanvas& printer, core::AppState& s,
                    const std::function<PageEnd()>& drawPage) {
     platform::PointerGuard pointer(platform::Pointer::NoDrop);
     if (!platform::hasRecords(s.printRecordset)) return;
@@ -24,4 +24,4 @@ void runLabelPages(platform::PagedCanvas& printer, app::AppState& s,
     printer.EndDoc();
 }
 
-}  // namespace labels
+}  // namespace render

@@ -2,7 +2,7 @@
 // failing step is dropped and the drawing goes on), as the three-column preview needs.
 #pragma once
 
-namespace labels {
+namespace render {
 
 // Runs `step`; when `tolerant`, a failure of the step is dropped and false returned.
 template <class Step>
@@ -19,4 +19,4 @@ bool runStep(bool tolerant, Step&& step) {
     }
 }
 
-}  // namespace labels
+}  // namespace render

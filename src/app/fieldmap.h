@@ -4,7 +4,7 @@
 
 class mainFm1;
 
-namespace source {
+namespace app {
 
 // Moves of source columns: 0 ">" checked List1 -> List2, 1 ">>" all List1 -> List2,
 // 2 "<" checked List2 -> List1, 3 "<<" reset List1 to the browsed table's columns.
@@ -23,4 +23,4 @@ void activationRebuild();
 // 确认: checks the pairing, builds, reports, and shows the print menu.
 void confirmFieldMap(mainFm1& w);
 
-}  // namespace source
+}  // namespace app

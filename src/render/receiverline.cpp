@@ -1,9 +1,9 @@
-#include "labels/receiverline.h"
+#include "render/receiverline.h"
 
-#include "labels/runstep.h"
+#include "render/runstep.h"
 #include "platform/vb.h"
 
-namespace labels {
+namespace render {
 
 QString defaultReceiverTitle(const QString& organisation, bool firstOfThreeColumns) {
     const QString s = platform::trimBlanks(organisation);
@@ -66,4 +66,4 @@ void drawReceiverLine(platform::Canvas& c, const layout::LayoutState& s, double 
     item(8, true, s.codeLeft, s.codeTop, line.code, !endsLine);
 }
 
-}  // namespace labels
+}  // namespace render

@@ -8,7 +8,7 @@
 
 class mainFm1;
 
-namespace source {
+namespace app {
 
 void openMdb(mainFm1& w);
 void openXls(mainFm1& w);
@@ -26,4 +26,4 @@ platform::TablePtr readSourceTable(const QString& sourceTable, QString* error = 
 // with its columns (List2 emptied, List3 and List4 kept).
 void showOpenedTable(mainFm1& w);
 
-}  // namespace source
+}  // namespace app

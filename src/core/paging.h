@@ -1,0 +1,89 @@
+// The paging of the print windows: the one owner of the page state (startPage, currentPage,
+// endPage, pageIndex, savedEndPage in the shared state). Every print window pages through it;
+// where the windows page differently, the difference is a named flag of its PagingPolicy.
+#pragma once
+
+#include "core/appstate.h"
+
+#include <cstdint>
+
+namespace core {
+
+enum class PageButton { First = 0, Previous = 1, Next = 2, Last = 3 };
+
+// How one window's paging differs from the others'.
+struct PagingPolicy {
+    // The window's preview draws page pageIndex, so paging and activation keep pageIndex at
+    // the current page (labels, books, listing). The envelope window draws the record at the
+    // cursor instead and leaves pageIndex alone.
+    bool drawsPageIndex = true;
+    // Its activation shows the start page as the current page (labels, envelopes); the
+    // format-1 book keeps the current page it had.
+    bool activationShowsStartPage = false;
+    // 打印 prints from the current page instead of the start page (the tabular books).
+    bool printFromCurrentPage = false;
+    // Its load resets pageIndex to 0 with the whole range (labels, tabular books).
+    bool loadResetsPageIndex = false;
+};
+
+namespace paging {
+
+// The page count of the print records (0 when not open or empty).
+int32_t pageCount();
+
+// A window's load on open print records: page size := recordsPerPage and the whole set as the
+// range (start 1, current 1, end the page count), pageIndex 0 when the policy says so. On
+// open, empty records the page size request is refused (the recordset keeps its size) and
+// every page is 0. Not open: nothing.
+void setWholeRange(int recordsPerPage, const PagingPolicy& policy);
+
+// The print records were rebuilt under an open print window: its records per page go to the
+// new records (as at its load; a value below 1 is not applied), and the range is clamped to
+// their pages: start within 1..pages, end within start..pages (a range left at 0 by an empty
+// load becomes the whole set), current within start..end; pageIndex follows the current page
+// when the policy says so. Every page 0 without pages or when not open. Gives the page count.
+int32_t clampAfterRebuild(int recordsPerPage, const PagingPolicy& policy);
+
+// The range of a new page size (a records-per-page command): the page size of the open print
+// records := recordsPerPage (at least 1, else false and nothing changes), endPage := the new
+// page count; start and current pages stay.
+bool setRecordsPerPage(int recordsPerPage);
+
+// The whole set of the current page size as the range, from its first page: start 1, end the
+// page count, current the start page, pageIndex its index (a grid change, class printing).
+// Every page 0 without records.
+void resetToWholeRange();
+
+// The page a page button shows: "<<" the start page, "<" and ">" one page from the current
+// page, ">>" the end page or the last page when that is smaller; always within
+// [startPage, endPage] and at least 1 (the range is never widened). currentPage := that page,
+// and pageIndex its index when the policy draws by page index. False, and nothing changes,
+// while the print records are not open or hold no page.
+bool step(PageButton button, const PagingPolicy& policy, int32_t* page = nullptr);
+
+// The start page becomes the current page and the page shown.
+void showStartPage(const PagingPolicy& policy);
+// A window's activation: the start page shown when the policy says so, else the current page
+// kept.
+void activate(const PagingPolicy& policy);
+
+// The first page a print run prints: the start page (which becomes the current page), or the
+// current page when the policy says so.
+int32_t beginPrint(const PagingPolicy& policy);
+
+// After a print run: the page shown is the current page.
+void endPrint(const PagingPolicy& policy);
+
+// 打印测试: while it lasts the range ends at the current page (savedEndPage keeps the end
+// page, which comes back on every way out).
+class TestPrintRange {
+public:
+    TestPrintRange();
+    ~TestPrintRange();
+    TestPrintRange(const TestPrintRange&) = delete;
+    TestPrintRange& operator=(const TestPrintRange&) = delete;
+};
+
+}  // namespace paging
+
+}  // namespace core

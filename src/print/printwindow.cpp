@@ -1,0 +1,272 @@
+#include "print/printwindow.h"
+
+#include "core/stateevents.h"
+#include "core/windows.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/printercanvas.h"
+#include "platform/twips.h"
+
+#include <QMenuBar>
+
+#include <algorithm>
+
+using platform::placeTwips;
+using platform::twipsToMm;
+
+PrintWindow::PrintWindow(const print::WindowShape& shape, const core::PagingPolicy& policy)
+    : Form(QString::fromLatin1(shape.formName)), policy_(policy) {
+    setWindowTitle(QString::fromUtf8(shape.caption));
+    setBorder(shape.titleBar ? Border::Sizable : Border::None, shape.titleBar);
+    if (shape.background >= 0)
+        platform::setBackground(client(), platform::colourFromNumber(shape.background));
+    else
+        platform::setBackground(this, QColor(224, 224, 224));
+    buildPreview(shape);
+    buildBottomBar(shape);
+    setTwipsSize(shape.widthTwips, shape.heightTwips);
+
+    // The print menu's rebuild for this window.
+    connect(&core::stateEvents(), &core::StateEvents::printRecordsRebuiltFor, this,
+            [this](const QString& name) {
+                if (name == objectName()) printRecordsRebuilt();
+            });
+}
+
+void PrintWindow::buildPreview(const print::WindowShape& shape) {
+    QWidget* c = client();
+    Picture1 = new platform::PictureBox(c);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setBackColor(shape.previewAreaColour);
+    const print::Place& a = shape.previewArea;
+    Picture1->Move(twipsToMm(a.left), twipsToMm(a.top), twipsToMm(a.width), twipsToMm(a.height));
+
+    Picture2 = new platform::PictureBox(Picture1);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->Move(shape.pageLeft, shape.pageTop, shape.pageWidth, shape.pageHeight);
+
+    const platform::NotReadyPanel notReady = platform::makeNotReadyPanel(
+        Picture2, shape.notReady.left, shape.notReady.top, shape.notReadyTextLeft);
+    Picture3 = notReady.panel;
+    Label1 = notReady.label;
+    Picture3->hide();
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, c);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    placeTwips(HScroll1, shape.hScroll.left, shape.hScroll.top, shape.hScroll.width,
+               shape.hScroll.height);
+    VScroll1 = new QScrollBar(Qt::Vertical, c);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    placeTwips(VScroll1, shape.vScroll.left, shape.vScroll.top, shape.vScroll.width,
+               shape.vScroll.height);
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { hScrollChanged(); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { vScrollChanged(); });
+}
+
+void PrintWindow::buildBottomBar(const print::WindowShape& shape) {
+    bottomBar = new QFrame(client());
+    bottomBar->setObjectName(QString::fromLatin1(shape.barName));
+    if (shape.barFramed) bottomBar->setFrameShape(QFrame::StyledPanel);
+    placeTwips(bottomBar, shape.bar.left, shape.bar.top, shape.bar.width, shape.bar.height);
+    int pageButton = 0;
+    for (const print::BarControl& b : shape.barControls) {
+        const QString name = QString::fromLatin1(b.name);
+        const print::Place& p = b.place;
+        switch (b.role) {
+            case print::BarRole::EndPage:
+            case print::BarRole::StartPage:
+            case print::BarRole::Page: {
+                QLineEdit* box = platform::makeTextBox(bottomBar, name, QString(), p.left, p.top,
+                                                       p.width, p.height);
+                if (b.role == print::BarRole::EndPage) endPageBox_ = box;
+                if (b.role == print::BarRole::StartPage) startPageBox_ = box;
+                if (b.role == print::BarRole::Page) pageBox_ = box;
+                break;
+            }
+            case print::BarRole::PageButton: {
+                if (pageButton >= 4) break;
+                QPushButton* button = platform::makeButton(
+                    bottomBar, name, QString::fromUtf8(b.caption), p.left, p.top, p.width, p.height);
+                pageButtons_[pageButton] = button;
+                const int index = pageButton++;
+                connect(button, &QPushButton::clicked, this, [this, index] { pageButtonClicked(index); });
+                break;
+            }
+            default: {
+                QPushButton* button = platform::makeButton(
+                    bottomBar, name, QString::fromUtf8(b.caption), p.left, p.top, p.width, p.height);
+                barButtons_.emplace_back(b.role, button);
+                break;
+            }
+        }
+    }
+}
+
+QPushButton* PrintWindow::barButton(print::BarRole role) const {
+    for (const auto& [r, button] : barButtons_)
+        if (r == role) return button;
+    return nullptr;
+}
+
+QAction* PrintWindow::menuItem(const QString& name) const {
+    const auto actions = findChildren<QAction*>(name);
+    for (QAction* a : actions)
+        if (!a->menu()) return a;
+    return nullptr;
+}
+
+platform::Canvas& PrintWindow::previewSurface() {
+    return previewOverride_ ? *previewOverride_ : Picture2->canvas();
+}
+
+platform::PagedCanvas& PrintWindow::printerSurface() {
+    return printerOverride_ ? *printerOverride_ : platform::programPrinter();
+}
+
+void PrintWindow::printRecordsRebuilt() {
+    core::paging::clampAfterRebuild(rebuildRecordsPerPage(), policy_);
+}
+
+QString PrintWindow::pageText(int32_t page) {
+    return QStringLiteral("第 %1 页").arg(page);
+}
+
+void PrintWindow::writePageTexts(int32_t current) {
+    const core::AppState& s = core::state();
+    if (endPageBox_) endPageBox_->setText(QStringLiteral("终止页：%1").arg(s.endPage));
+    if (startPageBox_) startPageBox_->setText(QStringLiteral("起始页：%1").arg(s.startPage));
+    writePageText(current);
+}
+
+void PrintWindow::writePageText(int32_t page) {
+    if (pageBox_) pageBox_->setText(pageText(page));
+}
+
+void PrintWindow::showNotReady() {
+    Picture3->show();
+    if (endPageBox_) endPageBox_->setText(QStringLiteral("终止页："));
+    if (startPageBox_) startPageBox_->setText(QStringLiteral("起始页："));
+    if (pageBox_) pageBox_->setText(QStringLiteral("第 0 页"));
+}
+
+void PrintWindow::pageButtonClicked(int index) {
+    if (index < 0 || index > 3) return;
+    if (core::paging::pageCount() < 1) return;
+    scaleToBase();
+    scaleToZoom();
+    const auto button = static_cast<core::PageButton>(index);
+    int32_t page = 0;
+    if (!core::paging::step(button, policy_, &page)) return;
+    if (button == core::PageButton::First || button == core::PageButton::Last)
+        writePageTexts(page);
+    else
+        writePageText(page);
+    pageChosen(page);
+    redrawReported();
+}
+
+void PrintWindow::printRangeClicked() {
+    core::AppState& s = core::state();
+    if (!platform::isOpen(s.printRecordset)) return;
+    if (s.printRecordset->recordCount() == 0) s.startPage = 0;
+    core::showWindow(core::WindowName::PrintRange);
+}
+
+void PrintWindow::dataDisplayClicked(bool scaleFirst) {
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    if (scaleFirst) scaleToBase();
+    core::showWindow(core::WindowName::DataDisplay);
+}
+
+void PrintWindow::printClicked(bool currentPageOnly) {
+    core::AppState& s = core::state();
+    if (!platform::isOpen(s.printRecordset)) return;
+    const double keptZoom = s.layout.zoomFactor;
+    QString error;
+    try {
+        // The page drawn at 100 % gives the layout at 100 % that the run prints with.
+        s.layout.zoomFactor = 1;
+        scaleToBase();
+        redrawPage();
+        std::optional<core::paging::TestPrintRange> testRange;
+        if (currentPageOnly)
+            testRange.emplace();  // the page on view alone
+        else
+            core::paging::beginPrint(policy_);
+        platform::PagedCanvas& printer = printerSurface();
+        platform::PrintRun run(printer);
+        printRange(printer);
+    } catch (...) {
+        // Leaving the run's scope has ended the job and restored the end page.
+        error = describe(std::current_exception());
+    }
+    s.layout.zoomFactor = keptZoom;
+    scaleToZoom();
+    // The page shown after the run is the current page, as the page box names it.
+    core::paging::endPrint(policy_);
+    writePageText(s.currentPage);
+    if (error.isEmpty()) {
+        redrawReported();
+        return;
+    }
+    try {
+        redrawPage();
+    } catch (...) {
+        // The failure is reported once.
+    }
+    reportPrintError(error);
+}
+
+void PrintWindow::reportPrintError(const QString& description) {
+    showError(description);
+}
+
+void PrintWindow::applyZoomStep(const print::ZoomStep& step) {
+    core::AppState& s = core::state();
+    if (!platform::isOpen(s.printRecordset)) return;
+    s.layout.zoomFactor = step.percent / 100.0;
+    scaleToBase();
+    scaleToZoom();
+    // The scroll bars keep their values; their next change moves the page again.
+    Picture2->Move(step.left, step.top);
+    if (QLineEdit* box = zoomBox()) box->setText(QString::fromUtf8(step.caption));
+    redrawReported();
+}
+
+void PrintWindow::redrawReported() {
+    try {
+        redrawPage();
+    } catch (...) {
+        showError(describe(std::current_exception()));
+    }
+}
+
+std::optional<platform::TextItemFont> PrintWindow::chooseFont(const platform::TextItemFont& current) {
+    const std::optional<platform::FontChoice> choice =
+        platform::dialogs().chooseFont(current, QStringLiteral("字体"));
+    if (!choice) return std::nullopt;
+    return choice->font;
+}
+
+QString PrintWindow::describe(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromLocal8Bit(ex.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+void PrintWindow::showError(const QString& description) {
+    platform::dialogs().messageBox(description, platform::MsgButtons::Ok, platform::MsgIcon::None,
+                                   QStringLiteral("提示信息"));
+}
+
+void PrintWindow::hScrollChanged() {
+    Picture2->setLeft(-HScroll1->value());
+}
+
+void PrintWindow::vScrollChanged() {
+    Picture2->setTop(-VScroll1->value());
+}

@@ -1,0 +1,179 @@
+// The base of every print window: the preview area with its page and scroll bars, the panel
+// shown while the print records are not ready, the bottom bar with the page texts, the four
+// page buttons and the commands 打印测试, 打印, 打印范围, 数据显示 and 返回, the zoom steps, the
+// print bracket with its error report, and the font dialog of a text item. A window supplies
+// the shape of its controls, its scaling, its page drawing and its print run.
+#pragma once
+
+#include "core/paging.h"
+#include "platform/canvas.h"
+#include "platform/form.h"
+#include "platform/previewcanvas.h"
+#include "platform/textitemfont.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace print {
+
+// A control placed in twips of its parent.
+struct Place {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// What a control of the bottom bar does.
+enum class BarRole { EndPage, StartPage, Page, PageButton, TestPrint, Print, PrintRange, DataDisplay, Return };
+
+struct BarControl {
+    BarRole role;
+    const char* name;  // control name; the page buttons carry their index: "Command9(0)"
+    const char* caption;
+    Place place;
+};
+
+// The shape of a print window's fixed controls.
+struct WindowShape {
+    const char* formName = "";
+    const char* caption = "";
+    int widthTwips = 12000, heightTwips = 9000;
+    bool titleBar = true;  // false: no title bar, no close box, not in the task bar
+    int32_t background = -1;  // colour number of the client area (0x00BBGGRR), -1 the default grey
+    // The preview area Picture1 and its colour, and the page Picture2 in it (millimetres).
+    Place previewArea;
+    int32_t previewAreaColour = 0x00E2FCF4;
+    double pageLeft = 0, pageTop = 0, pageWidth = 210, pageHeight = 297;
+    Place hScroll, vScroll;
+    // The not-ready panel, in twips of the page, and its text's left.
+    Place notReady;
+    int notReadyTextLeft = 240;
+    // The bottom bar.
+    const char* barName = "Frame1";
+    Place bar;
+    bool barFramed = false;
+    std::vector<BarControl> barControls;
+};
+
+// One step of a zoom menu: the zoom, the page's place in the preview area, the zoom box text.
+struct ZoomStep {
+    int percent;
+    double left, top;
+    const char* caption;
+};
+
+}  // namespace print
+
+class PrintWindow : public platform::Form {
+    Q_OBJECT
+public:
+    PrintWindow(const print::WindowShape& shape, const core::PagingPolicy& policy);
+
+    // The print records were rebuilt by the print menu for this window while it is open: its
+    // records per page go to them and its page range is clamped to them.
+    virtual void printRecordsRebuilt();
+
+    // Controls every print window has.
+    platform::PictureBox* Picture1;
+    platform::PictureBox* Picture2;
+    QFrame* Picture3;  // the not-ready panel
+    QLabel* Label1;
+    QScrollBar* HScroll1;
+    QScrollBar* VScroll1;
+    QFrame* bottomBar;
+
+    // The controls of a role in the bottom bar (nullptr when the window has none).
+    QLineEdit* endPageBox() const { return endPageBox_; }
+    QLineEdit* startPageBox() const { return startPageBox_; }
+    QLineEdit* pageBox() const { return pageBox_; }
+    const std::array<QPushButton*, 4>& pageButtons() const { return pageButtons_; }
+    QPushButton* barButton(print::BarRole role) const;
+
+    // The window's menu item of that name (its QAction), or nullptr.
+    QAction* menuItem(const QString& name) const;
+
+    const core::PagingPolicy& pagingPolicy() const { return policy_; }
+
+    // Test seams: draw the preview, or print, on another surface (nullptr: Picture2's picture,
+    // the program's printer).
+    void setPreviewSurface(platform::Canvas* surface) { previewOverride_ = surface; }
+    void setPrinterSurface(platform::PagedCanvas* surface) { printerOverride_ = surface; }
+    platform::Canvas& previewSurface();
+    platform::PagedCanvas& printerSurface();
+
+protected:
+    // What a window supplies.
+    // The records per page it applies to rebuilt print records (below 1: none).
+    virtual int rebuildRecordsPerPage() const = 0;
+    // Base layout copied to the working layout, then the working layout times the zoom.
+    virtual void scaleToBase() {}
+    virtual void scaleToZoom() {}
+    // Clears the page and draws it; a failure passes to the caller.
+    virtual void redrawPage() = 0;
+    // Prints the range from the current page to the end page on the printer; a failure passes
+    // to the caller.
+    virtual void printRange(platform::PagedCanvas& printer) = 0;
+    // After a page button chose the page, before the redraw.
+    virtual void pageChosen(int32_t /*page*/) {}
+    // Where the window writes its zoom (nullptr: it has none).
+    virtual QLineEdit* zoomBox() const { return nullptr; }
+
+    // The shared commands, for the windows' handlers.
+    // The page buttons: the page the controller gives, the page texts ("<<" and ">>" rewrite
+    // all three), the redraw. Nothing while the records hold no page.
+    void pageButtonClicked(int index);
+    // 打印范围: the print-range dialog (the start page 0 first when there are no records).
+    void printRangeClicked();
+    // 数据显示: the base scaling (unless the window says not), then the data display.
+    void dataDisplayClicked(bool scaleFirst = true);
+    // 打印 (the range) and 打印测试 (the current page alone): the zoom kept and set to 100 %,
+    // the page drawn at 100 %, the run on the printer inside a print run, the end page and the
+    // zoom restored, the page shown named, the redraw; a failure ends the job and is reported
+    // once by reportPrintError. The print records must be open.
+    void printClicked(bool currentPageOnly);
+    virtual void reportPrintError(const QString& description);
+    // A zoom step: the zoom, the scaling, the page's place, the zoom text, the redraw.
+    void applyZoomStep(const print::ZoomStep& step);
+    // The redraw the window's own commands make: a failure is reported, never passed on.
+    void redrawReported();
+
+    // The page texts: "终止页：" end, "起始页：" start, "第 n 页".
+    void writePageTexts(int32_t current);
+    void writePageText(int32_t page);
+    static QString pageText(int32_t page);
+    // The not-ready state of a load without print records: the panel and the empty texts.
+    void showNotReady();
+
+    // The font dialog of a text item, opened on `current`; the confirmed font, or nothing when
+    // cancelled (then nothing at all changes).
+    static std::optional<platform::TextItemFont> chooseFont(const platform::TextItemFont& current);
+
+    static QString describe(std::exception_ptr e);
+    void showError(const QString& description);
+
+    // Moves the page with the scroll bars (the default: the page at minus the bar's value).
+    virtual void hScrollChanged();
+    virtual void vScrollChanged();
+
+private:
+    void buildPreview(const print::WindowShape& shape);
+    void buildBottomBar(const print::WindowShape& shape);
+
+    core::PagingPolicy policy_;
+    QLineEdit* endPageBox_ = nullptr;
+    QLineEdit* startPageBox_ = nullptr;
+    QLineEdit* pageBox_ = nullptr;
+    std::array<QPushButton*, 4> pageButtons_{};
+    std::vector<std::pair<print::BarRole, QPushButton*>> barButtons_;
+    platform::Canvas* previewOverride_ = nullptr;
+    platform::PagedCanvas* printerOverride_ = nullptr;
+};
