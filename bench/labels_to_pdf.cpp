@@ -19,6 +19,7 @@
 // stands in for the classification) go to the error stream. With --window-png the label window
 // as shown before printing is saved as a picture.
 #include "core/appstate.h"
+#include "core/fields.h"
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
 #include "app/startup.h"
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--per-page")) {
             if (!next(&perPage)) return usage();
         } else if (a == QLatin1String("--class-table")) {
-            if (!next(&classTable) || !source::isClassTable(classTable)) return usage();
+            if (!next(&classTable) || !core::isClassTable(classTable)) return usage();
         } else if (a == QLatin1String("--out")) {
             if (!next(&outDir)) return usage();
         } else if (a == QLatin1String("--window-png")) {

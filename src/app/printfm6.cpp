@@ -1,6 +1,7 @@
 #include "app/printfm6.h"
 
 #include "core/appstate.h"
+#include "core/paging.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
 
@@ -106,10 +107,7 @@ void printFm6::Command1_Click() {
     endPage = std::min(endPage, pages);
     // A page below 1 (a number under one half) is refused while there are records.
     if (pages > 0 && (startPage < 1 || endPage < 1)) return;
-    core::AppState& s = core::state();
-    s.startPage = startPage;
-    s.currentPage = startPage;
-    s.endPage = endPage;
+    core::paging::setRange(startPage, endPage);
     Check1->blockSignals(true);
     Check1->setChecked(false);
     Check1->blockSignals(false);

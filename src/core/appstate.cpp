@@ -1,6 +1,5 @@
 #include "core/appstate.h"
 
-#include "source/printquery.h"
 
 namespace core {
 
@@ -26,22 +25,6 @@ void resetState() {
     s = AppState();
     s.ownDbConnection = db;
     s.appFolder = folder;
-}
-
-}  // namespace core
-
-namespace core {
-
-QString mappedFieldValue(const QString& name) {
-    const AppState& s = state();
-    if (!platform::isOpen(s.printRecordset)) return QString();
-    return source::fieldByMap(*s.printRecordset, s.list3, name);
-}
-
-QString labelFieldValue(const QString& name) {
-    const AppState& s = state();
-    if (!platform::isOpen(s.printRecordset)) return QString();
-    return source::labelFieldValue(*s.printRecordset, s.list3, name);
 }
 
 }  // namespace core

@@ -78,12 +78,4 @@ AppState& state();
 // Back to a fresh state (tests); the own database connection is kept.
 void resetState();
 
-// The value of a standard field in the current record of the print records, by the field map:
-// the column at the position of the first List3 item that equals the name; empty text when
-// the field is not paired, the column is missing or the value is null. Trimmed of blanks.
-QString mappedFieldValue(const QString& name);
-// The same as the cutting label renderers read it: by column name when the table behind the
-// print records is a class table, else by the field map.
-QString labelFieldValue(const QString& name);
-
 }  // namespace core

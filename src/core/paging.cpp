@@ -61,6 +61,24 @@ int32_t clampAfterRebuild(int recordsPerPage, const PagingPolicy& policy) {
     return pages;
 }
 
+void setRange(int32_t start, int32_t end) {
+    AppState& s = state();
+    s.startPage = start;
+    s.currentPage = start;
+    s.endPage = end;
+}
+
+void prepareRangeDialog() {
+    AppState& s = state();
+    if (platform::isOpen(s.printRecordset) && s.printRecordset->recordCount() == 0) s.startPage = 0;
+}
+
+void clearRange() {
+    AppState& s = state();
+    s.currentPage = s.endPage = s.startPage = 0;
+    s.pageIndex = 0;
+}
+
 bool setRecordsPerPage(int recordsPerPage) {
     AppState& s = state();
     const platform::RecordsetPtr& rs = s.printRecordset;

@@ -44,6 +44,14 @@ void setWholeRange(int recordsPerPage, const PagingPolicy& policy);
 // when the policy says so. Every page 0 without pages or when not open. Gives the page count.
 int32_t clampAfterRebuild(int recordsPerPage, const PagingPolicy& policy);
 
+// The range the print-range dialog confirmed: start and current page := start, end := end.
+void setRange(int32_t start, int32_t end);
+// Before the print-range dialog opens: open print records without records get the start
+// page 0.
+void prepareRangeDialog();
+// Every page 0: open print records without records (class printing of an empty class).
+void clearRange();
+
 // The range of a new page size (a records-per-page command): the page size of the open print
 // records := recordsPerPage (at least 1, else false and nothing changes), endPage := the new
 // page count; start and current pages stay.

@@ -1,6 +1,7 @@
 #include "labels/classprint.h"
 
 #include "core/appstate.h"
+#include "core/fields.h"
 #include "core/stateevents.h"
 #include "labels/printfm1.h"
 #include "platform/form.h"
@@ -10,7 +11,7 @@
 namespace labels {
 
 bool useClassTableForLabels(const QString& name) {
-    if (!source::isClassTable(name)) return false;
+    if (!core::isClassTable(name)) return false;
     core::AppState& s = core::state();
     printFm1* window = platform::forms().find<printFm1>();
     if (!window || !s.ownDbConnection) return false;

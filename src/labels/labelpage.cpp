@@ -1,20 +1,22 @@
 #include "labels/labelpage.h"
 
+#include "render/pagelabel.h"
+
 #include <stdexcept>
 
 namespace labels {
 
-render::PageEnd walkLabelPage(core::AppState& s, const layout::LabelWindowLayout& w,
-                      const LabelPageWalk& walk) {
-    platform::Recordset& rs = *s.printRecordset;
+render::PageEnd walkLabelPage(const render::PageJob& job, const layout::LabelWindowLayout& w,
+                              const LabelPageWalk& walk) {
+    platform::Recordset& rs = *job.records;
     const bool tolerant = walk.tolerant;
     const int columns = walk.columns;
     const int64_t size = rs.pageSize();
     const int64_t count = rs.recordCount();
-    double rowTop = s.layout.topMargin;
+    double rowTop = job.layout->topMargin;
     LabelTexts labels[3];
     for (int64_t i = 1; i <= size; i += columns) {
-        const int64_t position = static_cast<int64_t>(s.pageIndex) * size + i;
+        const int64_t position = static_cast<int64_t>(job.pageIndex) * size + i;
         if (position < 1 || position > count) {
             rs.setAbsolutePosition(0);  // past the end, as a move beyond the last record leaves it
             return render::PageEnd::RecordsEnded;
@@ -46,11 +48,9 @@ render::PageEnd walkLabelPage(core::AppState& s, const layout::LabelWindowLayout
     return render::PageEnd::Full;
 }
 
-void drawPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth, bool tolerant) {
-    const QString text = QStringLiteral(" 第 %1页").arg(currentPage);
-    render::runStep(tolerant, [&] { c.setCurrentX(pageWidth / 2 - c.TextWidth(text) / 2); });
-    render::runStep(tolerant, [&] { c.setCurrentY(292); });
-    render::runStep(tolerant, [&] { c.Print(text); });
+void drawLabelPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth,
+                        bool tolerant) {
+    render::drawPageLabel(c, currentPage, pageWidth, 292, tolerant);
 }
 
 const QStringList& labelColumnNames() {

@@ -7,11 +7,11 @@
 // it reads fields by column name.
 #pragma once
 
-#include "core/appstate.h"
 #include "labels/labelrow.h"
-#include "render/printloop.h"
 #include "layout/labellayout.h"
 #include "platform/canvas.h"
+#include "render/job.h"
+#include "render/printloop.h"
 
 #include <QStringList>
 
@@ -32,18 +32,17 @@ struct LabelPageWalk {
     bool tolerant = false;
 };
 
-// Walks page s.pageIndex of the print records (which must hold records). Returns RecordsEnded
+// Walks page job.pageIndex of the job's records (which must hold records). Returns RecordsEnded
 // when the records end on the page: a row's first place lies past the last record (that row
 // is not drawn), or a row ran out of records (its other places stay cleared). The print
 // records are left on the last record read, or past the last one when they ended.
-render::PageEnd walkLabelPage(core::AppState& s, const layout::LabelWindowLayout& w,
-                      const LabelPageWalk& walk);
+render::PageEnd walkLabelPage(const render::PageJob& job, const layout::LabelWindowLayout& w,
+                              const LabelPageWalk& walk);
 
 // The preview's page label: " 第 " + currentPage + "页", centred on a page `pageWidth` wide at
-// 292 mm from its top (the 292 is not scaled), in the font the page holds. Tolerant: a step
-// that fails is skipped.
-void drawPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth,
-                   bool tolerant = false);
+// 292 mm from its top (the 292 is not scaled). Tolerant: a step that fails is skipped.
+void drawLabelPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth,
+                        bool tolerant = false);
 
 // The columns of a class table that the label renderers read by name.
 const QStringList& labelColumnNames();

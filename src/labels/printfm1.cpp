@@ -366,8 +366,7 @@ void printFm1::Form_ActivateAA() {
         core::paging::resetToWholeRange();
     } else {
         if (platform::isOpen(rs)) rs->setPageSize(0);  // refused, as on an empty load
-        s.currentPage = s.endPage = s.startPage = 0;
-        s.pageIndex = 0;
+        core::paging::clearRange();
         s.layout.labelsPerPage = 0;
         s.layout.labelRows = 0;
     }
@@ -421,11 +420,11 @@ void printFm1::drawstructure3() {
 }
 
 void printFm1::printA() {
-    labels::drawTwoColumnPage(previewSurface(), core::state(), labelLayout);
+    labels::drawTwoColumnPage(previewSurface(), render::jobOf(core::state()), labelLayout);
 }
 
 void printFm1::printB() {
-    labels::printTwoColumnPages(printerSurface(), core::state(), labelLayout);
+    labels::printTwoColumnPages(printerSurface(), render::jobOf(core::state()), labelLayout);
 }
 
 void printFm1::showA_AA() {
@@ -433,33 +432,25 @@ void printFm1::showA_AA() {
 }
 
 void printFm1::drawPage(bool stockGuideLines) {
-    const layout::LayoutState& l = core::state().layout;
-    switch (labels::chooseRenderer(l.labelColumns, printTable())) {
+    const core::AppState& s = core::state();
+    const layout::LayoutState& l = s.layout;
+    const labels::LabelRenderer renderer = labels::chooseRenderer(l.labelColumns, printTable());
+    switch (renderer) {
         case labels::LabelRenderer::Cut2:
-            drawstructure();
-            printA();
-            break;
         case labels::LabelRenderer::Wrap2:
             drawstructure();
-            printAA();
             break;
         case labels::LabelRenderer::Cut3:
-            if (stockGuideLines)
-                aili_drawline3(static_cast<float>(l.recordLeft));
-            else
-                drawstructure3();
-            printA3();
-            break;
         case labels::LabelRenderer::Wrap3:
             if (stockGuideLines)
                 aili_drawline3(static_cast<float>(l.recordLeft));
             else
                 drawstructure3();
-            printAA3();
             break;
         case labels::LabelRenderer::None:
-            break;
+            return;
     }
+    labels::drawLabelPreview(renderer, previewSurface(), render::jobOf(s), labelLayout);
 }
 
 void printFm1::redraw() {

@@ -3,6 +3,7 @@
 #include "labels/printfm1.h"
 
 #include "core/appstate.h"
+#include "core/fields.h"
 #include "core/windows.h"
 #include "labels/controlmenufm1.h"
 #include "labels/renderchoice.h"
@@ -10,15 +11,6 @@
 #include "platform/vb.h"
 
 #include <algorithm>
-
-namespace {
-
-// The class tables of the classification; names compare exactly.
-bool isClassTable(const QString& table) {
-    return table == QLatin1String("aTable") || labels::isWrappedClassTable(table);
-}
-
-}  // namespace
 
 void printFm1::connectCommands() {
     // The page buttons are the base's.
@@ -100,7 +92,7 @@ void printFm1::classRecord1_Click() {
     platform::Dialogs& d = platform::dialogs();
     // The records already are a class: they cannot be classified again.
     const QString table = rs->sourceName();
-    if (isClassTable(table)) {
+    if (core::isClassTable(table)) {
         d.messageBox(QStringLiteral("当前数据表是已分类表： ") + table +
                          QStringLiteral(" ，不能再执行此操作！"),
                      platform::MsgButtons::Ok, platform::MsgIcon::None, QString());

@@ -3,7 +3,6 @@
 #include "labels/printfm1.h"
 
 #include "core/appstate.h"
-#include "platform/dialogs.h"
 #include "platform/vb.h"
 
 namespace {
@@ -29,10 +28,9 @@ void printFm1::font_Click(int k) {
     }
     // Each item's dialog opens on the font last chosen through it; a cancelled dialog changes
     // nothing at all.
-    const std::optional<platform::FontChoice> choice =
-        platform::dialogs().chooseFont(commonDialogFont[k], QStringLiteral("字体"));
+    const std::optional<platform::TextItemFont> choice = chooseFont(commonDialogFont[k]);
     if (!choice) return;
-    commonDialogFont[k] = choice->font;
+    commonDialogFont[k] = *choice;
 
     // The preview returns to 100 % with the new font.
     Picture2->Move(0, 0);
@@ -41,8 +39,8 @@ void printFm1::font_Click(int k) {
     // The code's entry scales to 100 % before it lists the fonts, so its list shows every size
     // at 100 %; the others list the other items at the zoom they had.
     if (k == kCodeItem) sf1_Setup();
-    l.textItemFont[k] = choice->font;
-    l.fontSizeBase[k] = choice->font.FontSize;
+    l.textItemFont[k] = *choice;
+    l.fontSizeBase[k] = choice->FontSize;
     combo1_add();
     Combo1->setEditText(QString::fromUtf8(kComboLabels[k]) + l.textItemFont[k].FontName +
                         QStringLiteral("/ ") + platform::numberText(l.textItemFont[k].FontSize));

@@ -7,24 +7,24 @@
 #include "platform/printercanvas.h"
 
 void printFm1::printAA() {
-    labels::drawWrappedPage(previewSurface(), core::state(), labelLayout, 2);
+    labels::drawWrappedPage(previewSurface(), render::jobOf(core::state()), labelLayout, 2);
 }
 void printFm1::printBB() {
-    labels::printWrappedPages(printerSurface(), core::state(), labelLayout, 2);
+    labels::printWrappedPages(printerSurface(), render::jobOf(core::state()), labelLayout, 2);
 }
 void printFm1::printA3() {
-    labels::drawThreeColumnPage(previewSurface(), core::state(), labelLayout);
+    labels::drawThreeColumnPage(previewSurface(), render::jobOf(core::state()), labelLayout);
 }
 void printFm1::printB3() {
     // The orientation of the label window's last print setup.
-    labels::printThreeColumnPages(printerSurface(), core::state(), labelLayout,
+    labels::printThreeColumnPages(printerSurface(), render::jobOf(core::state()), labelLayout,
                                   platform::programPrinter().dialogOrientation());
 }
 void printFm1::printAA3() {
-    labels::drawWrappedPage(previewSurface(), core::state(), labelLayout, 3);
+    labels::drawWrappedPage(previewSurface(), render::jobOf(core::state()), labelLayout, 3);
 }
 void printFm1::printBB3() {
-    labels::printWrappedPages(printerSurface(), core::state(), labelLayout, 3);
+    labels::printWrappedPages(printerSurface(), render::jobOf(core::state()), labelLayout, 3);
 }
 
 // The stock-mode redraw: as showA_AA, with the stock-mode three-column guide lines.

@@ -2,8 +2,10 @@
 #include "labels/printfm1.h"
 
 #include "core/appstate.h"
+#include "core/paging.h"
 #include "labels/renderchoice.h"
 #include "platform/dialogs.h"
+#include "platform/printercanvas.h"
 #include "platform/vb.h"
 
 #include <algorithm>
@@ -20,8 +22,7 @@ void printFm1::Command16_Click() {
     if (!platform::toInt32HalfEven(platform::val(answer), &perPage) || perPage < 1) return;
     // More records than the sheet has labels would leave records unprinted.
     if (perPage > s.layout.labelsPerPage) return;
-    rs->setPageSize(perPage);
-    s.endPage = rs->pageCount();
+    core::paging::setRecordsPerPage(perPage);
     Text11->setText(QString::number(rs->pageSize()));
     Do_Show();
 }
@@ -34,22 +35,9 @@ void printFm1::Command8_Click() {
     printClicked(true);
 }
 
-void printFm1::printRange(platform::PagedCanvas&) {
+void printFm1::printRange(platform::PagedCanvas& printer) {
     const core::AppState& s = core::state();
-    switch (labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName())) {
-        case labels::LabelRenderer::Cut2:
-            printB();
-            break;
-        case labels::LabelRenderer::Wrap2:
-            printBB();
-            break;
-        case labels::LabelRenderer::Cut3:
-            printB3();
-            break;
-        case labels::LabelRenderer::Wrap3:
-            printBB3();
-            break;
-        case labels::LabelRenderer::None:
-            break;
-    }
+    labels::printLabels(labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()),
+                        printer, render::jobOf(s), labelLayout,
+                        platform::programPrinter().dialogOrientation());
 }

@@ -9,31 +9,16 @@
 
 namespace {
 
-struct ZoomStep {
-    int percent;
-    double left, top;  // place of the page in the preview area, mm
-    const char* caption;
-};
-
 // In menu order.
-const ZoomStep kZoomSteps[] = {{100, 0, 0, "100 % 显示"}, {95, 3, 1, "95 % 显示"},
-                               {90, 8, 1, "90 % 显示"},   {75, 25, 1, "75 % 显示"},
-                               {50, 50, 3, "50 % 显示"},  {35, 65, 5, "35 % 显示"}};
+const print::ZoomStep kZoomSteps[] = {{100, 0, 0, "100 % 显示"}, {95, 3, 1, "95 % 显示"},
+                                      {90, 8, 1, "90 % 显示"},   {75, 25, 1, "75 % 显示"},
+                                      {50, 50, 3, "50 % 显示"},  {35, 65, 5, "35 % 显示"}};
 
 }  // namespace
 
 void printFm1::zoom_Click(int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;
-    core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    const ZoomStep& step = kZoomSteps[index];
-    s.layout.zoomFactor = step.percent / 100.0;
-    sf1_Setup();
-    sf1_Setup2();
-    // The scroll bars keep their values; their next change moves the page again.
-    Picture2->Move(step.left, step.top);
-    Text3->setText(QString::fromUtf8(step.caption));
-    Do_Show();
+    applyZoomStep(kZoomSteps[index]);
 }
 
 void printFm1::pSetup2_Click() {

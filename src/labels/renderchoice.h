@@ -1,7 +1,12 @@
-// Which label renderer draws or prints a page: by the number of columns and by the table
-// actually behind the print records (the three class tables of over-long records wrap, every
-// other table, "aTable" and the user's own included, is cut). Names compare exactly.
+// Which label renderer draws or prints a page, chosen in this one place for the preview and the
+// printer: by the number of columns and by the table actually behind the records (the three
+// class tables of over-long records wrap, every other table, "aTable" and the user's own
+// included, is cut). Names compare exactly.
 #pragma once
+
+#include "layout/labellayout.h"
+#include "platform/canvas.h"
+#include "render/job.h"
 
 #include <QString>
 
@@ -9,7 +14,15 @@ namespace labels {
 
 enum class LabelRenderer { None, Cut2, Wrap2, Cut3, Wrap3 };
 
-bool isWrappedClassTable(const QString& table);
 LabelRenderer chooseRenderer(int labelColumns, const QString& table);
+
+// The chosen renderer's page job.pageIndex on a preview (printA, printAA, printA3, printAA3).
+void drawLabelPreview(LabelRenderer renderer, platform::Canvas& c, const render::PageJob& job,
+                      const layout::LabelWindowLayout& w);
+// Its print run of pages job.currentPage to job.endPage (printB, printBB, printB3, printBB3);
+// three-column labels print in the orientation of the last print setup.
+void printLabels(LabelRenderer renderer, platform::PagedCanvas& printer,
+                 const render::PageJob& job, const layout::LabelWindowLayout& w,
+                 platform::Orientation setupOrientation);
 
 }  // namespace labels

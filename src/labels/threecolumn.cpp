@@ -1,28 +1,28 @@
 #include "labels/threecolumn.h"
 
 #include "labels/twocolumn.h"
-#include "source/printquery.h"
+#include "core/fields.h"
 
 namespace labels {
 
 namespace {
 
-LabelPageWalk threeColumnWalk(platform::Canvas& c, core::AppState& s,
+LabelPageWalk threeColumnWalk(platform::Canvas& c, const render::PageJob& job,
                               const layout::LabelWindowLayout& w, bool tolerant) {
     LabelPageWalk walk;
     walk.columns = 3;
     walk.tolerant = tolerant;
     // A place without a record shows nothing but the blanks of its address and organisation.
     walk.cleared.address = walk.cleared.unit = QString(kThreeColumnChars, QLatin1Char(' '));
-    walk.readLabel = [&s](LabelTexts& label, int column) {
-        label = readCutLabel(s, kThreeColumnChars, column == 0);
+    walk.readLabel = [&job](LabelTexts& label, int column) {
+        label = readCutLabel(job, kThreeColumnChars, column == 0);
     };
-    walk.drawRow = [&c, &s, &w, tolerant](const LabelTexts* labels, double rowTop) {
+    walk.drawRow = [&c, &job, &w, tolerant](const LabelTexts* labels, double rowTop) {
         double left[3];
-        threeColumnLefts(s.layout, left);
+        threeColumnLefts(*job.layout, left);
         RowStyle style;
         style.tolerant = tolerant;
-        drawLabelRow(c, s.layout, w.lineHeight, rowTop, labels, left, 3, style);
+        drawLabelRow(c, *job.layout, w.lineHeight, rowTop, labels, left, 3, style);
     };
     return walk;
 }
@@ -35,36 +35,36 @@ void threeColumnLefts(const layout::LayoutState& l, double* left) {
     left[2] = l.recordLeft + 2 * l.columnPitch + l.thirdColumnShift;
 }
 
-render::PageEnd drawThreeColumnRows(platform::Canvas& c, core::AppState& s,
-                            const layout::LabelWindowLayout& w, bool tolerant) {
+render::PageEnd drawThreeColumnRows(platform::Canvas& c, const render::PageJob& job,
+                                    const layout::LabelWindowLayout& w, bool tolerant) {
     render::runStep(tolerant, [&] {
         c.setCurrentX(0);
         c.setCurrentY(0);
     });
-    return walkLabelPage(s, w, threeColumnWalk(c, s, w, tolerant));
+    return walkLabelPage(job, w, threeColumnWalk(c, job, w, tolerant));
 }
 
-void drawThreeColumnPage(platform::Canvas& c, core::AppState& s,
+void drawThreeColumnPage(platform::Canvas& c, const render::PageJob& job,
                          const layout::LabelWindowLayout& w) {
     try {
-        if (!platform::hasRecords(s.printRecordset)) return;
-        if (drawThreeColumnRows(c, s, w, true) == render::PageEnd::RecordsEnded)
-            drawPageLabel(c, s.currentPage, w.pageWidth, true);
+        if (!job.hasRecords()) return;
+        if (drawThreeColumnRows(c, job, w, true) == render::PageEnd::RecordsEnded)
+            drawLabelPageLabel(c, job.currentPage, w.pageWidth, true);
     } catch (...) {
         // The preview skips what fails; what was drawn stays.
     }
 }
 
-void printThreeColumnPages(platform::PagedCanvas& printer, core::AppState& s,
+void printThreeColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
                            const layout::LabelWindowLayout& w,
                            platform::Orientation setupOrientation) {
     printer.setOrientation(setupOrientation == platform::Orientation::Landscape
                                ? platform::Orientation::Landscape
                                : platform::Orientation::Portrait);
-    if (platform::hasRecords(s.printRecordset) &&
-        source::isClassTable(s.printRecordset->sourceName()))
-        requireLabelColumns(*s.printRecordset);
-    render::runLabelPages(printer, s, [&] { return drawThreeColumnRows(printer, s, w, false); });
+    if (job.hasRecords() && core::isClassTable(job.table())) requireLabelColumns(*job.records);
+    render::runPages(printer, job, [&](const render::PageJob& page) {
+        return drawThreeColumnRows(printer, page, w, false);
+    });
 }
 
 }  // namespace labels

@@ -5,7 +5,6 @@
 // records: a page size that is not a multiple of three leaves the last row partly empty.
 #pragma once
 
-#include "core/appstate.h"
 #include "labels/labelpage.h"
 #include "layout/labellayout.h"
 #include "platform/canvas.h"
@@ -18,19 +17,20 @@ inline constexpr int kThreeColumnChars = 15;
 // The X origins of the three label columns.
 void threeColumnLefts(const layout::LayoutState& l, double* left);
 
-// Draws the rows of page s.pageIndex on `c` (the print records must hold records). Tolerant:
+// Draws the rows of page job.pageIndex on `c` (the records must hold records). Tolerant:
 // every step that fails is skipped and the page goes on.
-render::PageEnd drawThreeColumnRows(platform::Canvas& c, core::AppState& s,
-                            const layout::LabelWindowLayout& w, bool tolerant);
+render::PageEnd drawThreeColumnRows(platform::Canvas& c, const render::PageJob& job,
+                                    const layout::LabelWindowLayout& w, bool tolerant);
 
 // printA3: the page on the preview, and the page label where the records end on it. Nothing
 // without records. It never fails: a failing step is skipped and the drawing goes on.
-void drawThreeColumnPage(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w);
+void drawThreeColumnPage(platform::Canvas& c, const render::PageJob& job,
+                         const layout::LabelWindowLayout& w);
 
 // printB3: sets the printer's orientation (landscape when the print setup returned landscape,
 // else portrait), then prints pages currentPage to endPage at the layout values as they stand
 // (the caller provides the 100 % layout). A class table's columns are checked first.
-void printThreeColumnPages(platform::PagedCanvas& printer, core::AppState& s,
+void printThreeColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
                            const layout::LabelWindowLayout& w,
                            platform::Orientation setupOrientation);
 

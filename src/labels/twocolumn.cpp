@@ -1,6 +1,6 @@
 #include "labels/twocolumn.h"
 
-#include "source/printquery.h"
+#include "core/fields.h"
 
 namespace labels {
 
@@ -9,15 +9,13 @@ QString cutOrPad(const QString& text, int length) {
     return text + QString(length - text.size(), QLatin1Char(' '));
 }
 
-LabelTexts readCutLabel(const core::AppState& s, int chars, bool firstOfThreeColumns) {
-    const platform::Recordset& rs = *s.printRecordset;
-    auto field = [&](const char* name) {
-        return source::labelFieldValue(rs, s.list3, QString::fromUtf8(name));
-    };
+LabelTexts readCutLabel(const render::PageJob& job, int chars, bool firstOfThreeColumns) {
+    auto field = [&](const char* name) { return job.labelField(QString::fromUtf8(name)); };
+    const render::ReceiverSettings& r = job.receiver;
     LabelTexts l;
-    l.receiver.receiveWord = s.receiveWord;
-    l.appendix1 = s.appendix1Text;
-    l.appendix2 = s.appendix2Text;
+    l.receiver.receiveWord = r.receiveWord;
+    l.appendix1 = r.appendix1;
+    l.appendix2 = r.appendix2;
     l.postcode = field("邮编");
     l.address = cutOrPad(field("地址"), chars);
     l.unit = cutOrPad(field("单位"), chars);
@@ -26,38 +24,39 @@ LabelTexts readCutLabel(const core::AppState& s, int chars, bool firstOfThreeCol
     l.receiver.code = field("唯一性代码");
     l.department = field("部门");
     l.spareName = field("备用名");
-    const render::ReceiverTexts r =
-        render::resolveReceiver(name, title, l.unit, firstOfThreeColumns, s.receiverMode, s.customReceiver);
-    l.receiver.name = r.name;
-    l.receiver.title = r.title;
+    const render::ReceiverTexts who =
+        render::resolveReceiver(name, title, l.unit, firstOfThreeColumns, r.mode, r.customReceiver);
+    l.receiver.name = who.name;
+    l.receiver.title = who.title;
     return l;
 }
 
-render::PageEnd drawTwoColumnRows(platform::Canvas& c, core::AppState& s,
-                          const layout::LabelWindowLayout& w) {
+render::PageEnd drawTwoColumnRows(platform::Canvas& c, const render::PageJob& job,
+                                  const layout::LabelWindowLayout& w) {
     c.setCurrentX(0);
     c.setCurrentY(0);
+    const layout::LayoutState& l = *job.layout;
     LabelPageWalk walk;
     walk.columns = 2;
-    walk.readLabel = [&s](LabelTexts& label, int) { label = readCutLabel(s, kTwoColumnChars); };
+    walk.readLabel = [&job](LabelTexts& label, int) { label = readCutLabel(job, kTwoColumnChars); };
     walk.drawRow = [&](const LabelTexts* labels, double rowTop) {
-        const double left[2] = {s.layout.recordLeft, s.layout.recordLeft + s.layout.columnPitch};
-        drawLabelRow(c, s.layout, w.lineHeight, rowTop, labels, left, 2);
+        const double left[2] = {l.recordLeft, l.recordLeft + l.columnPitch};
+        drawLabelRow(c, l, w.lineHeight, rowTop, labels, left, 2);
     };
-    return walkLabelPage(s, w, walk);
+    return walkLabelPage(job, w, walk);
 }
 
-void drawTwoColumnPage(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w) {
-    if (!platform::hasRecords(s.printRecordset)) return;
-    drawTwoColumnRows(c, s, w);
+void drawTwoColumnPage(platform::Canvas& c, const render::PageJob& job,
+                       const layout::LabelWindowLayout& w) {
+    if (!job.hasRecords()) return;
+    drawTwoColumnRows(c, job, w);
 }
 
-void printTwoColumnPages(platform::PagedCanvas& printer, core::AppState& s,
+void printTwoColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
                          const layout::LabelWindowLayout& w) {
-    if (platform::hasRecords(s.printRecordset) &&
-        source::isClassTable(s.printRecordset->sourceName()))
-        requireLabelColumns(*s.printRecordset);
-    render::runLabelPages(printer, s, [&] { return drawTwoColumnRows(printer, s, w); });
+    if (job.hasRecords() && core::isClassTable(job.table())) requireLabelColumns(*job.records);
+    render::runPages(printer, job,
+                     [&](const render::PageJob& page) { return drawTwoColumnRows(printer, page, w); });
 }
 
 }  // namespace labels

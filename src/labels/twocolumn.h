@@ -4,7 +4,6 @@
 // last row's right label stays empty.
 #pragma once
 
-#include "core/appstate.h"
 #include "labels/labelpage.h"
 #include "layout/labellayout.h"
 #include "platform/canvas.h"
@@ -17,22 +16,23 @@ inline constexpr int kTwoColumnChars = 23;
 // The text cut after `length` characters or filled up with blanks to it.
 QString cutOrPad(const QString& text, int length);
 
-// The texts of a label from the current record of the print records: the fields by the field
-// map (by column name for a class table), the address and organisation cut or padded to
-// `chars`, the receive word and appendix texts, and the receiver line by the receiver rule.
-LabelTexts readCutLabel(const core::AppState& s, int chars, bool firstOfThreeColumns = false);
+// The texts of a label from the current record of the job: the fields by the field map (by
+// column name for a class table), the address and organisation cut or padded to `chars`, the
+// receive word and appendix texts, and the receiver line by the receiver rule.
+LabelTexts readCutLabel(const render::PageJob& job, int chars, bool firstOfThreeColumns = false);
 
-// Draws the rows of page s.pageIndex on `c`. Leaves the print records on the last record read,
-// or past the last one when the records ran out; says which.
-render::PageEnd drawTwoColumnRows(platform::Canvas& c, core::AppState& s,
-                          const layout::LabelWindowLayout& w);
+// Draws the rows of page job.pageIndex on `c`. Leaves the records on the last record read, or
+// past the last one when the records ran out; says which.
+render::PageEnd drawTwoColumnRows(platform::Canvas& c, const render::PageJob& job,
+                                  const layout::LabelWindowLayout& w);
 
 // printA: the page on the preview (nothing without records).
-void drawTwoColumnPage(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w);
+void drawTwoColumnPage(platform::Canvas& c, const render::PageJob& job,
+                       const layout::LabelWindowLayout& w);
 
 // printB: pages currentPage to endPage on the printer, at the layout values as they stand
 // (the caller provides the 100 % layout). A class table's columns are checked first.
-void printTwoColumnPages(platform::PagedCanvas& printer, core::AppState& s,
+void printTwoColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
                          const layout::LabelWindowLayout& w);
 
 }  // namespace labels

@@ -1,7 +1,6 @@
 #include "labels/wrapped.h"
 
 #include "labels/threecolumn.h"
-#include "source/printquery.h"
 
 #include <algorithm>
 
@@ -18,70 +17,72 @@ void splitLine(const QString& text, int lineChars, QString* first, QString* rest
     }
 }
 
-LabelTexts readWrappedLabel(const core::AppState& s) {
+LabelTexts readWrappedLabel(const render::PageJob& job) {
     static const QStringList& names = labelColumnNames();
-    const platform::Recordset& rs = *s.printRecordset;
-    auto field = [&](int i) { return source::fieldByName(rs, names[i]); };
+    auto field = [&](int i) { return job.namedField(names[i]); };
+    const render::ReceiverSettings& r = job.receiver;
+    const layout::LayoutState& layout = *job.layout;
     LabelTexts l;
-    l.receiver.receiveWord = s.receiveWord;
-    l.appendix1 = s.appendix1Text;
-    l.appendix2 = s.appendix2Text;
+    l.receiver.receiveWord = r.receiveWord;
+    l.appendix1 = r.appendix1;
+    l.appendix2 = r.appendix2;
     l.postcode = field(0);
-    splitLine(field(1), s.layout.addressLineChars, &l.address, &l.addressRest);
-    splitLine(field(2), s.layout.unitLineChars, &l.unit, &l.unitRest);
+    splitLine(field(1), layout.addressLineChars, &l.address, &l.addressRest);
+    splitLine(field(2), layout.unitLineChars, &l.unit, &l.unitRest);
     const QString name = field(3);
     const QString title = field(4);
     l.receiver.code = field(5);
     l.department = field(6);
     l.spareName = field(7);
-    const render::ReceiverTexts r =
-        render::resolveReceiver(name, title, l.unit, false, s.receiverMode, s.customReceiver);
-    l.receiver.name = r.name;
-    l.receiver.title = r.title;
+    const render::ReceiverTexts who =
+        render::resolveReceiver(name, title, l.unit, false, r.mode, r.customReceiver);
+    l.receiver.name = who.name;
+    l.receiver.title = who.title;
     return l;
 }
 
-render::PageEnd drawWrappedRows(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w,
-                        int columns) {
+render::PageEnd drawWrappedRows(platform::Canvas& c, const render::PageJob& job,
+                                const layout::LabelWindowLayout& w, int columns) {
     c.setCurrentX(0);
     c.setCurrentY(0);
+    const layout::LayoutState& layout = *job.layout;
     LabelPageWalk walk;
     walk.columns = columns;
-    walk.readLabel = [&s](LabelTexts& label, int) { label = readWrappedLabel(s); };
+    walk.readLabel = [&job](LabelTexts& label, int) { label = readWrappedLabel(job); };
     walk.drawRow = [&](const LabelTexts* labels, double rowTop) {
         double left[3];
         if (columns == 3) {
-            threeColumnLefts(s.layout, left);
+            threeColumnLefts(layout, left);
         } else {
-            left[0] = s.layout.recordLeft;
-            left[1] = s.layout.recordLeft + s.layout.columnPitch;
+            left[0] = layout.recordLeft;
+            left[1] = layout.recordLeft + layout.columnPitch;
         }
         RowStyle style;
         for (int i = 0; i < columns; ++i) {
             style.addressWrapLine |= !labels[i].addressRest.isEmpty();
             style.unitWrapLine |= !labels[i].unitRest.isEmpty();
         }
-        drawLabelRow(c, s.layout, w.lineHeight, rowTop, labels, left, columns, style);
+        drawLabelRow(c, layout, w.lineHeight, rowTop, labels, left, columns, style);
     };
-    return walkLabelPage(s, w, walk);
+    return walkLabelPage(job, w, walk);
 }
 
-void drawWrappedPage(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w,
-                     int columns) {
-    if (!platform::hasRecords(s.printRecordset)) return;
-    if (drawWrappedRows(c, s, w, columns) != render::PageEnd::RecordsEnded) return;
+void drawWrappedPage(platform::Canvas& c, const render::PageJob& job,
+                     const layout::LabelWindowLayout& w, int columns) {
+    if (!job.hasRecords()) return;
+    if (drawWrappedRows(c, job, w, columns) != render::PageEnd::RecordsEnded) return;
     if (columns == 3)
-        s.printRecordset->moveLast();
+        job.records->moveLast();
     else
-        drawPageLabel(c, s.currentPage, w.pageWidth);
+        drawLabelPageLabel(c, job.currentPage, w.pageWidth);
 }
 
-void printWrappedPages(platform::PagedCanvas& printer, core::AppState& s,
+void printWrappedPages(platform::PagedCanvas& printer, const render::PageJob& job,
                        const layout::LabelWindowLayout& w, int columns) {
-    if (platform::hasRecords(s.printRecordset)) requireLabelColumns(*s.printRecordset);
-    render::runLabelPages(printer, s, [&] {
-        const render::PageEnd end = drawWrappedRows(printer, s, w, columns);
-        if (end == render::PageEnd::RecordsEnded && columns == 3) s.printRecordset->moveLast();
+    if (job.hasRecords()) requireLabelColumns(*job.records);
+    render::runPages(printer, job, [&](const render::PageJob& page) {
+        const render::PageEnd end = drawWrappedRows(printer, page, w, columns);
+        if (end == render::PageEnd::RecordsEnded && columns == 3) page.records->moveLast();
         return end;
     });
 }

@@ -7,7 +7,6 @@
 // loses the rest of its text; the lines below a wrap line move down one line step.
 #pragma once
 
-#include "core/appstate.h"
 #include "labels/labelpage.h"
 #include "layout/labellayout.h"
 #include "platform/canvas.h"
@@ -21,26 +20,26 @@ void splitLine(const QString& text, int lineChars, QString* first, QString* rest
 // The texts of a wrapped label from the current print record, fields by column name (a column
 // the records lack reads as empty text); the default receiver title looks at the organisation
 // line.
-LabelTexts readWrappedLabel(const core::AppState& s);
+LabelTexts readWrappedLabel(const render::PageJob& job);
 
-// Draws the rows of page s.pageIndex in `columns` (2 or 3) columns on `c` (the print records
-// must hold records).
-render::PageEnd drawWrappedRows(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w,
-                        int columns);
+// Draws the rows of page job.pageIndex in `columns` (2 or 3) columns on `c` (the records must
+// hold records).
+render::PageEnd drawWrappedRows(platform::Canvas& c, const render::PageJob& job,
+                                const layout::LabelWindowLayout& w, int columns);
 
 // printAA (columns 2): the page on the preview and, where the records end on it, the page
 // label; the print records are left past the last record then.
 // printAA3 (columns 3): the page on the preview, without a page label; where the records end
 // on it, the print records are moved back onto the last record.
 // Nothing without records.
-void drawWrappedPage(platform::Canvas& c, core::AppState& s, const layout::LabelWindowLayout& w,
-                     int columns);
+void drawWrappedPage(platform::Canvas& c, const render::PageJob& job,
+                     const layout::LabelWindowLayout& w, int columns);
 
 // printBB (columns 2) and printBB3 (columns 3): pages currentPage to endPage on the printer, at
 // the layout values as they stand (the caller provides the 100 % layout), in the printer's
 // orientation. The columns are checked first. Where the records run out, printBB3 leaves the
 // print records on the last record.
-void printWrappedPages(platform::PagedCanvas& printer, core::AppState& s,
+void printWrappedPages(platform::PagedCanvas& printer, const render::PageJob& job,
                        const layout::LabelWindowLayout& w, int columns);
 
 }  // namespace labels

@@ -166,9 +166,8 @@ void PrintWindow::pageButtonClicked(int index) {
 }
 
 void PrintWindow::printRangeClicked() {
-    core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    if (s.printRecordset->recordCount() == 0) s.startPage = 0;
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    core::paging::prepareRangeDialog();
     core::showWindow(core::WindowName::PrintRange);
 }
 

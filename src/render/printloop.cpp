@@ -6,17 +6,18 @@
 
 namespace render {
 
-void runLabelPages(platform::PagedCanvas& printer, core::AppState& s,
-                   const std::function<PageEnd()>& drawPage) {
+void runPages(platform::PagedCanvas& printer, const PageJob& job,
+              const std::function<PageEnd(const PageJob& page)>& drawPage) {
     platform::PointerGuard pointer(platform::Pointer::NoDrop);
-    if (!platform::hasRecords(s.printRecordset)) return;
+    if (!job.hasRecords()) return;
     platform::JobPageCounter counter;
+    PageJob page = job;
     // A range that starts below page 1 (pages of an earlier empty recordset) starts at page 1.
-    for (int32_t p = std::max<int32_t>(s.currentPage, 1); p <= s.endPage; ++p) {
+    for (int32_t p = std::max<int32_t>(job.currentPage, 1); p <= job.endPage; ++p) {
         printer.setCurrentX(0);
         printer.setCurrentY(0);
-        s.pageIndex = p - 1;
-        if (drawPage() == PageEnd::RecordsEnded) break;
+        page.pageIndex = p - 1;
+        if (drawPage(page) == PageEnd::RecordsEnded) break;
         counter.pageFinished(printer);
         printer.NewPage();
         if (p == INT32_MAX) break;

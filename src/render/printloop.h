@@ -1,12 +1,12 @@
-// The page frame of every label print run: pages currentPage (at least 1) to endPage of the
-// print records, pageIndex set to each page before it is drawn, a page break after each
-// completed page, print jobs of at most 1000 pages, and the job ended after the last page or
-// as soon as the records run out (that page gets no break). The no-drop pointer shows for the
-// run; without records nothing is printed and no job opens.
+// The print loop of every print run: pages currentPage (at least 1) to endPage of the job,
+// each drawn with the job's pageIndex set to it, a page break after each completed page, print
+// jobs of at most 1000 pages, and the job ended after the last page or as soon as the records
+// run out (that page gets no break, so no sheet without a record is begun). The no-drop
+// pointer shows for the run; without records nothing is printed and no job opens.
 #pragma once
 
-#include "core/appstate.h"
 #include "platform/canvas.h"
+#include "render/job.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ namespace render {
 // How the drawing of one page ended.
 enum class PageEnd { Full, RecordsEnded };
 
-void runLabelPages(platform::PagedCanvas& printer, core::AppState& s,
-                   const std::function<PageEnd()>& drawPage);
+void runPages(platform::PagedCanvas& printer, const PageJob& job,
+              const std::function<PageEnd(const PageJob& page)>& drawPage);
 
 }  // namespace render

@@ -36,11 +36,6 @@ platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QS
     return std::make_shared<Recordset>(table, std::move(picked), sourceName);
 }
 
-bool isClassTable(const QString& tableName) {
-    return tableName == QLatin1String("aTable") || tableName == QLatin1String("bTable") ||
-           tableName == QLatin1String("cTable") || tableName == QLatin1String("dTable");
-}
-
 QString fieldByMap(const Recordset& rs, const QStringList& list3, const QString& name) {
     for (int j = 0; j < list3.size(); ++j)
         if (platform::trimBlanks(list3[j]) == name) return fieldText(rs, j);
@@ -49,10 +44,6 @@ QString fieldByMap(const Recordset& rs, const QStringList& list3, const QString&
 
 QString fieldByName(const Recordset& rs, const QString& name) {
     return fieldText(rs, rs.fieldIndex(name));
-}
-
-QString labelFieldValue(const Recordset& rs, const QStringList& list3, const QString& name) {
-    return isClassTable(rs.sourceName()) ? fieldByName(rs, name) : fieldByMap(rs, list3, name);
 }
 
 }  // namespace source

@@ -1,5 +1,5 @@
 // The print query (the mapped columns of the chosen table, in the order of the main window's
-// List2) and the reading of a standard field from the current print record. Columns are
+// List2) and the reading of a field from the current record of a recordset. Columns are
 // selected by name from the table already read; no query text is built.
 #pragma once
 
@@ -17,10 +17,6 @@ namespace source {
 platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QStringList& columns,
                                        const QString& sourceName);
 
-// True for the four class tables of the own database: exactly "aTable", "bTable", "cTable",
-// "dTable".
-bool isClassTable(const QString& tableName);
-
 // By the field map: the first item of list3 whose blank-trimmed text equals `name` exactly
 // gives column j; empty text when none matches, or when j is past the recordset's last column.
 QString fieldByMap(const platform::Recordset& rs, const QStringList& list3, const QString& name);
@@ -28,12 +24,7 @@ QString fieldByMap(const platform::Recordset& rs, const QStringList& list3, cons
 // By column name: empty text when the recordset lacks the column.
 QString fieldByName(const platform::Recordset& rs, const QString& name);
 
-// What the cutting label renderers use: by name when the table actually behind rs
-// (rs.sourceName()) is a class table, else by the field map.
-QString labelFieldValue(const platform::Recordset& rs, const QStringList& list3,
-                        const QString& name);
-
-// All three give the current record's value as valueToText shows it, null as empty text,
+// Both give the current record's value as valueToText shows it, null as empty text,
 // without blanks (U+0020 only) at either end; a full-width space U+3000 stays.
 
 }  // namespace source

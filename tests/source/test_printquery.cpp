@@ -1,5 +1,6 @@
 // The print query (columns by name in List2 order) and the three ways a renderer reads a
 // standard field of the current print record.
+#include "core/fields.h"
 #include "source/printquery.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@ using namespace platform;
 using source::buildPrintQuery;
 using source::fieldByMap;
 using source::fieldByName;
-using source::labelFieldValue;
+using core::labelFieldValue;
 
 namespace {
 
@@ -122,9 +123,9 @@ TEST(PrintQuery, FieldByNameAndTheRendererChoice) {
               QStringLiteral("\u3000张三\u3000"));
 
     for (const char* name : {"aTable", "bTable", "cTable", "dTable"})
-        EXPECT_TRUE(source::isClassTable(name)) << name;
+        EXPECT_TRUE(core::isClassTable(name)) << name;
     for (const char* name : {"atable", "ATable", "eTable", "aTable ", "", "[aTable]"})
-        EXPECT_FALSE(source::isClassTable(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(core::isClassTable(QString::fromLatin1(name))) << name;
 
     // The same columns behind a user's table that is no class table: by the map, so item 0
     // (姓名) reads column 0.
