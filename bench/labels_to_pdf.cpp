@@ -18,11 +18,12 @@
 // 打印 alone and the peak memory before it (and the time of filling a class table, which
 // stands in for the classification) go to the error stream. With --window-png the label window
 // as shown before printing is saved as a picture.
-#include "core/appstate.h"
-#include "core/fields.h"
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
 #include "app/startup.h"
+#include "app/tablefm1.h"
+#include "core/appstate.h"
+#include "core/fields.h"
 #include "labels/classprint.h"
 #include "labels/labelgrids.h"
 #include "labels/labelpage.h"
@@ -33,7 +34,6 @@
 #include "platform/programfolder.h"
 #include "platform/scripteddialogs.h"
 #include "source/printquery.h"
-#include "app/tablefm1.h"
 
 #include <QAction>
 #include <QApplication>

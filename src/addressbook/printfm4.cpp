@@ -1,8 +1,8 @@
 #include "addressbook/printfm4.h"
 
 #include "core/appstate.h"
-#include "core/windows.h"
 #include "core/paging.h"
+#include "core/windows.h"
 #include "platform/controls.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
@@ -134,7 +134,6 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
                      {"rule10", "10条记录 ", &printFm4::rule10_Click},
                      {"rule11", "11条记录", &printFm4::rule11_Click}});
     addMenu("格式调整", {{"adjust1", "格式调整", &printFm4::adjust1_Click}});
-
 }
 
 void printFm4::Form_Load() {
@@ -252,7 +251,6 @@ void printFm4::redrawPage() {
 
 // The record blocks of the page are not drawn yet: the page stays cleared.
 void printFm4::printA() {}
-
 
 // Nothing else reads the font list: choosing in it changes nothing.
 void printFm4::Combo1_Click() {}

@@ -1,8 +1,8 @@
 #include "addressbook/tabularbook.h"
 
-#include "core/windows.h"
 #include "core/appstate.h"
 #include "core/paging.h"
+#include "core/windows.h"
 #include "platform/controls.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"

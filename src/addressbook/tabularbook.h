@@ -124,6 +124,5 @@ protected:
     void printRange(platform::PagedCanvas& printer) override;
 
 private:
-
     const addressbook::TabularVariant& variant_;
 };

@@ -59,4 +59,6 @@ void displayFm1::Command1_Click(int index) {
     platform::navigateRecords(core::state().printRecordset, index, DataGrid1, Text1);
 }
 
-void displayFm1::Command2_Click() { closeForm(); }
+void displayFm1::Command2_Click() {
+    closeForm();
+}

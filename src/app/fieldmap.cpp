@@ -1,12 +1,12 @@
 #include "app/fieldmap.h"
 
-#include "core/appstate.h"
 #include "app/mainfm1.h"
+#include "app/opensource.h"
 #include "app/printfm2.h"
+#include "core/appstate.h"
 #include "core/stateevents.h"
 #include "platform/dialogs.h"
 #include "platform/sourceconnection.h"
-#include "app/opensource.h"
 #include "source/printquery.h"
 
 namespace app {
@@ -37,9 +37,15 @@ void info(const QString& text) {
 
 void moveColumns(mainFm1& w, int index) {
     switch (index) {
-        case 0: moveChecked(w.List1, w.List2); break;
-        case 1: moveAll(w.List1, w.List2); break;
-        case 2: moveChecked(w.List2, w.List1); break;
+        case 0:
+            moveChecked(w.List1, w.List2);
+            break;
+        case 1:
+            moveAll(w.List1, w.List2);
+            break;
+        case 2:
+            moveChecked(w.List2, w.List1);
+            break;
         case 3: {
             const platform::RecordsetPtr& rs = core::state().browseRecordset;
             if (!platform::isOpen(rs)) return;
@@ -48,21 +54,29 @@ void moveColumns(mainFm1& w, int index) {
             for (int i = 0; i < rs->fieldCount(); ++i) w.List1->addCheckItem(rs->fieldName(i));
             break;
         }
-        default: return;
+        default:
+            return;
     }
     w.syncFieldMap();
 }
 
 void moveStandardNames(mainFm1& w, int index) {
     switch (index) {
-        case 0: moveChecked(w.List4, w.List3); break;
-        case 1: moveAll(w.List4, w.List3); break;
-        case 2: moveChecked(w.List3, w.List4); break;
+        case 0:
+            moveChecked(w.List4, w.List3);
+            break;
+        case 1:
+            moveAll(w.List4, w.List3);
+            break;
+        case 2:
+            moveChecked(w.List3, w.List4);
+            break;
         case 3:
             w.List3->clear();
             w.List4->setItems(core::standardFields());
             break;
-        default: return;
+        default:
+            return;
     }
     w.syncFieldMap();
 }
@@ -71,7 +85,7 @@ void buildPrintRecordset() {
     const core::AppState& s = core::state();
     platform::TablePtr table = readSourceTable(s.sourceTable);
     core::setPrintRecordset(table ? source::buildPrintQuery(table, s.list2, s.sourceTable)
-                                 : std::make_shared<platform::Recordset>());
+                                  : std::make_shared<platform::Recordset>());
 }
 
 void openMappedRecords() {

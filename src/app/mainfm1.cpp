@@ -1,9 +1,10 @@
 #include "app/mainfm1.h"
 
-#include "core/appstate.h"
-#include "app/printmenu.h"
 #include "app/fieldmap.h"
+#include "app/manualfm1.h"
 #include "app/opensource.h"
+#include "app/printmenu.h"
+#include "core/appstate.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
@@ -40,8 +41,9 @@ mainFm1::mainFm1() : Form(QStringLiteral("mainFm1")) {
 
     const char* navCaptions[] = {"<<", "<", ">", ">>"};
     for (int i = 0; i < 4; ++i) {
-        Command1[i] = platform::makeButton(c, QStringLiteral("Command1(%1)").arg(i), QString::fromLatin1(navCaptions[i]),
-                             1320 + 360 * i, 4200, 375, 255);
+        Command1[i] = platform::makeButton(c, QStringLiteral("Command1(%1)").arg(i),
+                                           QString::fromLatin1(navCaptions[i]), 1320 + 360 * i,
+                                           4200, 375, 255);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
 
@@ -65,17 +67,21 @@ mainFm1::mainFm1() : Form(QStringLiteral("mainFm1")) {
     const char* colCaptions[] = {">", ">>", "<", "<<"};
     for (int i = 0; i < 4; ++i) {
         Command3[i] = platform::makeButton(Frame1, QStringLiteral("Command3(%1)").arg(i),
-                             QString::fromLatin1(colCaptions[i]), 2640, 360 + 360 * i, 615, 255);
-        connect(Command3[i], &QPushButton::clicked, this, [this, i] { app::moveColumns(*this, i); });
+                                           QString::fromLatin1(colCaptions[i]), 2640, 360 + 360 * i,
+                                           615, 255);
+        connect(Command3[i], &QPushButton::clicked, this,
+                [this, i] { app::moveColumns(*this, i); });
     }
     List2 = checkList(Frame1, QStringLiteral("List2"), 3480, 240, 2295, 2160);
     List3 = checkList(Frame1, QStringLiteral("List3"), 5880, 240, 2295, 2160);
-    Command5 = platform::makeButton(Frame1, QStringLiteral("Command5"), QStringLiteral("确认"), 5160, 2520, 1215, 375);
+    Command5 = platform::makeButton(Frame1, QStringLiteral("Command5"), QStringLiteral("确认"),
+                                    5160, 2520, 1215, 375);
     connect(Command5, &QPushButton::clicked, this, [this] { app::confirmFieldMap(*this); });
     const char* fieldCaptions[] = {"<", "<<", ">", ">>"};
     for (int i = 0; i < 4; ++i) {
         Command8[i] = platform::makeButton(Frame1, QStringLiteral("Command8(%1)").arg(i),
-                             QString::fromLatin1(fieldCaptions[i]), 8400, 360 + 360 * i, 615, 255);
+                                           QString::fromLatin1(fieldCaptions[i]), 8400,
+                                           360 + 360 * i, 615, 255);
         connect(Command8[i], &QPushButton::clicked, this,
                 [this, i] { app::moveStandardNames(*this, i); });
     }
@@ -112,9 +118,9 @@ mainFm1::mainFm1() : Form(QStringLiteral("mainFm1")) {
 
     QMenu* print = menuBar()->addMenu(QStringLiteral("打印选择"));
     print->setObjectName(QStringLiteral("printA"));
-    const QStringList printCaptions = {QStringLiteral("打印标签"), QStringLiteral("打印信封"),
-                                       QStringLiteral("打印通讯录(1)"), QStringLiteral("打印通讯录(2)"),
-                                       QStringLiteral("打印通讯录(3)")};
+    const QStringList printCaptions = {
+        QStringLiteral("打印标签"), QStringLiteral("打印信封"), QStringLiteral("打印通讯录(1)"),
+        QStringLiteral("打印通讯录(2)"), QStringLiteral("打印通讯录(3)")};
     for (int i = 0; i < printCaptions.size(); ++i)
         addItem(print, QStringLiteral("printA%1").arg(i + 1), printCaptions[i],
                 [this, i] { printA_Click(i + 1); });
@@ -146,17 +152,29 @@ void mainFm1::Form_Load() {
     syncFieldMap();
 }
 
-void mainFm1::Form_Activate() { app::activationRebuild(); }
+void mainFm1::Form_Activate() {
+    app::activationRebuild();
+}
 
 void mainFm1::Command1_Click(int index) {
     platform::navigateRecords(core::state().browseRecordset, index, DataGrid1, Text1);
 }
 
-void mainFm1::openFileMDB_Click() { app::openMdb(*this); }
-void mainFm1::openFileXLS_Click() { app::openXls(*this); }
-void mainFm1::openFileDBF_Click() { app::openDbf(*this); }
-void mainFm1::printA_Click(int item) { choosePrintWindow(static_cast<PrintChoice>(item)); }
-void mainFm1::help_a_Click() {}
+void mainFm1::openFileMDB_Click() {
+    app::openMdb(*this);
+}
+void mainFm1::openFileXLS_Click() {
+    app::openXls(*this);
+}
+void mainFm1::openFileDBF_Click() {
+    app::openDbf(*this);
+}
+void mainFm1::printA_Click(int item) {
+    choosePrintWindow(static_cast<PrintChoice>(item));
+}
+void mainFm1::help_a_Click() {
+    platform::forms().show<manualFm1>();
+}
 
 void mainFm1::exitA1_Click() {
     const auto answer = platform::dialogs().messageBox(

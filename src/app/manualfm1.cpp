@@ -25,7 +25,8 @@ void manualFm1::Form_Load() {
     const QString path = QDir(core::state().appFolder).filePath(QStringLiteral("用户指南C.txt"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        RichTextBox1->setPlainText(QStringLiteral("找不到用户指南：%1").arg(QDir::toNativeSeparators(path)));
+        RichTextBox1->setPlainText(
+            QStringLiteral("找不到用户指南：%1").arg(QDir::toNativeSeparators(path)));
         return;
     }
     // The guide is plain text in code page 936.

@@ -1,11 +1,11 @@
 #include "app/opensource.h"
 
-#include "core/appstate.h"
 #include "app/mainfm1.h"
+#include "app/tablefm1.h"
+#include "core/appstate.h"
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
 #include "platform/sourceconnection.h"
-#include "app/tablefm1.h"
 
 #include <QFileInfo>
 
@@ -31,7 +31,8 @@ void cannotOpen(const QString& text = QStringLiteral("数据库没有打开，�
 // A sheet as the program names it, "[Sheet1$]", back to the sheet's own name.
 QString sheetName(const QString& sourceTable) {
     QString n = sourceTable;
-    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QStringLiteral("$]"))) n = n.mid(1, n.size() - 3);
+    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QStringLiteral("$]")))
+        n = n.mid(1, n.size() - 3);
     return n;
 }
 
@@ -71,9 +72,13 @@ void openWithChooser(mainFm1& w, platform::SourceKind kind, const QString& ext) 
 
 }  // namespace
 
-void openMdb(mainFm1& w) { openWithChooser(w, platform::SourceKind::Mdb, QStringLiteral("mdb")); }
+void openMdb(mainFm1& w) {
+    openWithChooser(w, platform::SourceKind::Mdb, QStringLiteral("mdb"));
+}
 
-void openXls(mainFm1& w) { openWithChooser(w, platform::SourceKind::Xls, QStringLiteral("xls")); }
+void openXls(mainFm1& w) {
+    openWithChooser(w, platform::SourceKind::Xls, QStringLiteral("xls"));
+}
 
 void openDbf(mainFm1& w) {
     platform::PointerGuard pointer(platform::Pointer::UpArrow);

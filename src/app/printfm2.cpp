@@ -25,4 +25,6 @@ printFm2::printFm2() : Form(QStringLiteral("printFm2")) {
     setTwipsSize(2460, 2910);
 }
 
-void printFm2::Form_Activate() { centreOnScreen(); }
+void printFm2::Form_Activate() {
+    centreOnScreen();
+}

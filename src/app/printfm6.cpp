@@ -114,4 +114,6 @@ void printFm6::Command1_Click() {
     closeForm();
 }
 
-void printFm6::Command2_Click() { closeForm(); }
+void printFm6::Command2_Click() {
+    closeForm();
+}

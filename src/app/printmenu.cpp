@@ -26,11 +26,21 @@ void showPrintWindow(const QString& name) {
 void choosePrintWindow(PrintChoice choice) {
     app::openMappedRecords();
     switch (choice) {
-        case PrintChoice::Labels: showPrintWindow<printFm1>(QStringLiteral("printFm1")); break;
-        case PrintChoice::Envelopes: showPrintWindow<printFm3>(QStringLiteral("printFm3")); break;
-        case PrintChoice::Book1: showPrintWindow<printFm4>(QStringLiteral("printFm4")); break;
-        case PrintChoice::Book2: showPrintWindow<printFm10>(QStringLiteral("printFm10")); break;
-        case PrintChoice::Book3: showPrintWindow<printFm11>(QStringLiteral("printFm11")); break;
+        case PrintChoice::Labels:
+            showPrintWindow<printFm1>(QStringLiteral("printFm1"));
+            break;
+        case PrintChoice::Envelopes:
+            showPrintWindow<printFm3>(QStringLiteral("printFm3"));
+            break;
+        case PrintChoice::Book1:
+            showPrintWindow<printFm4>(QStringLiteral("printFm4"));
+            break;
+        case PrintChoice::Book2:
+            showPrintWindow<printFm10>(QStringLiteral("printFm10"));
+            break;
+        case PrintChoice::Book3:
+            showPrintWindow<printFm11>(QStringLiteral("printFm11"));
+            break;
     }
 }
 

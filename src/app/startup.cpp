@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "core/appstate.h"
 #include "app/mainfm1.h"
 #include "app/printmenu.h"
+#include "core/appstate.h"
 #include "platform/canvasfont.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"

@@ -1,12 +1,12 @@
 #include "app/tablefm1.h"
 
-#include "core/appstate.h"
 #include "app/mainfm1.h"
+#include "app/opensource.h"
+#include "core/appstate.h"
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
 #include "platform/sourceconnection.h"
 #include "platform/twips.h"
-#include "app/opensource.h"
 
 #include <QApplication>
 
@@ -48,7 +48,8 @@ void tableFm1::Form_Load() {
 void tableFm1::fillTableList() {
     List1->clear();
     const core::AppState& s = core::state();
-    if (s.sourceConnection && s.sourceConnection->isOpen()) List1->addItems(s.sourceConnection->tableNames());
+    if (s.sourceConnection && s.sourceConnection->isOpen())
+        List1->addItems(s.sourceConnection->tableNames());
 }
 
 void tableFm1::Command2_Click() {
@@ -69,9 +70,12 @@ void tableFm1::Command2_Click() {
         app::showOpenedTable(*main);
     }
     if (!opened)
-        platform::dialogs().messageBox(QStringLiteral("数据库没有打开，请重试"), platform::MsgButtons::Ok,
-                                       platform::MsgIcon::None, QStringLiteral("信息提示"));
+        platform::dialogs().messageBox(QStringLiteral("数据库没有打开，请重试"),
+                                       platform::MsgButtons::Ok, platform::MsgIcon::None,
+                                       QStringLiteral("信息提示"));
     closeForm();
 }
 
-void tableFm1::Command1_Click() { closeForm(); }
+void tableFm1::Command1_Click() {
+    closeForm();
+}

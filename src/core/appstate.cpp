@@ -1,14 +1,13 @@
 #include "core/appstate.h"
 
-
 namespace core {
 
 const QStringList& standardFields() {
     static const QStringList fields = {
-        QStringLiteral("邮编"), QStringLiteral("地址"), QStringLiteral("单位"),
-        QStringLiteral("部门"), QStringLiteral("人名"), QStringLiteral("职务"),
-        QStringLiteral("区位"), QStringLiteral("电话"), QStringLiteral("传真"),
-        QStringLiteral("手机"), QStringLiteral("Email"), QStringLiteral("唯一性代码"),
+        QStringLiteral("邮编"),  QStringLiteral("地址"),  QStringLiteral("单位"),
+        QStringLiteral("部门"),  QStringLiteral("人名"),  QStringLiteral("职务"),
+        QStringLiteral("区位"),  QStringLiteral("电话"),  QStringLiteral("传真"),
+        QStringLiteral("手机"),  QStringLiteral("Email"), QStringLiteral("唯一性代码"),
         QStringLiteral("备用名")};
     return fields;
 }

@@ -1,8 +1,8 @@
 #include "envelopes/printfm3.h"
 
 #include "core/appstate.h"
-#include "core/windows.h"
 #include "core/paging.h"
+#include "core/windows.h"
 #include "platform/controls.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
@@ -242,7 +242,6 @@ printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
     addItem(menuBar(), QStringLiteral("adjust_envelop1"), "字段打印位置",
             &printFm3::adjust_envelop1_Click);
     addItem(menuBar(), QStringLiteral("pSetup1"), "信封打印方向", &printFm3::pSetup1_Click);
-
 }
 
 void printFm3::Form_Load() {

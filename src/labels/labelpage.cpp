@@ -39,7 +39,8 @@ render::PageEnd walkLabelPage(const render::PageJob& job, const layout::LabelWin
                     continue;
                 }
             }
-            if (!render::runStep(tolerant, [&] { walk.readLabel(labels[j], j); })) labels[j] = walk.cleared;
+            if (!render::runStep(tolerant, [&] { walk.readLabel(labels[j], j); }))
+                labels[j] = walk.cleared;
         }
         walk.drawRow(labels, rowTop);
         rowTop += w.rowPitch;
@@ -48,8 +49,7 @@ render::PageEnd walkLabelPage(const render::PageJob& job, const layout::LabelWin
     return render::PageEnd::Full;
 }
 
-void drawLabelPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth,
-                        bool tolerant) {
+void drawLabelPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth, bool tolerant) {
     render::drawPageLabel(c, currentPage, pageWidth, 292, tolerant);
 }
 

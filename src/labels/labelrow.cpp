@@ -82,7 +82,8 @@ void drawLabelRow(Canvas& c, const layout::LayoutState& s, double lineHeight, do
     }
     const double yReceiver = top(4 + a + u);
     for (int i = 0; i < count; ++i)
-        render::drawReceiverLine(c, s, columnLeft[i], yReceiver, labels[i].receiver, true, tolerant);
+        render::drawReceiverLine(c, s, columnLeft[i], yReceiver, labels[i].receiver, true,
+                                 tolerant);
 }
 
 }  // namespace labels

@@ -4,10 +4,10 @@
 // lines below them down.
 #pragma once
 
-#include "render/receiverline.h"
-#include "render/runstep.h"
 #include "layout/layoutstate.h"
 #include "platform/canvas.h"
+#include "render/receiverline.h"
+#include "render/runstep.h"
 
 #include <QString>
 

@@ -60,9 +60,9 @@ public:
     // Menu and control handlers.
     void paperSheet_Click(int index);  // 0..4: A3, A4, A5, B4, B5
     void self_Definition_Click();
-    void rule_Click(int index);  // 0..10: the grids in menu order
-    void Command12_Click();  // 打印
-    void Command16_Click();  // 记录数/页
+    void rule_Click(int index);      // 0..10: the grids in menu order
+    void Command12_Click();          // 打印
+    void Command16_Click();          // 记录数/页
     void Command9_Click(int index);  // page buttons: 0 "<<", 1 "<", 2 ">", 3 ">>"
     void Command8_Click();           // 打印测试
     void Command17_Click();          // 打印范围
@@ -81,7 +81,7 @@ public:
     void addWord3_Click();              // 第二附语
     void font_Click(int k);             // the font menu of text item k (1..11)
     void setup_Label1_Click();          // 格式调整: the adjustment window
-    void aili_Label_Click(int index);   // 0..19: the label stocks in menu order
+    void aili_Label_Click(int index);  // 0..19: the label stocks in menu order
     // Stock-mode three-column guide lines; side is the working recordLeft.
     void aili_drawline3(float side);
 

@@ -37,7 +37,7 @@ void printFm1::Command8_Click() {
 
 void printFm1::printRange(platform::PagedCanvas& printer) {
     const core::AppState& s = core::state();
-    labels::printLabels(labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()),
-                        printer, render::jobOf(s), labelLayout,
-                        platform::programPrinter().dialogOrientation());
+    labels::printLabels(
+        labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()), printer,
+        render::jobOf(s), labelLayout, platform::programPrinter().dialogOrientation());
 }

@@ -21,8 +21,7 @@ void drawLabelPreview(LabelRenderer renderer, platform::Canvas& c, const render:
                       const layout::LabelWindowLayout& w);
 // Its print run of pages job.currentPage to job.endPage (printB, printBB, printB3, printBB3);
 // three-column labels print in the orientation of the last print setup.
-void printLabels(LabelRenderer renderer, platform::PagedCanvas& printer,
-                 const render::PageJob& job, const layout::LabelWindowLayout& w,
-                 platform::Orientation setupOrientation);
+void printLabels(LabelRenderer renderer, platform::PagedCanvas& printer, const render::PageJob& job,
+                 const layout::LabelWindowLayout& w, platform::Orientation setupOrientation);
 
 }  // namespace labels

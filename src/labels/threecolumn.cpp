@@ -1,7 +1,7 @@
 #include "labels/threecolumn.h"
 
-#include "labels/twocolumn.h"
 #include "core/fields.h"
+#include "labels/twocolumn.h"
 
 namespace labels {
 

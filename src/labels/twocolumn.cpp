@@ -55,8 +55,9 @@ void drawTwoColumnPage(platform::Canvas& c, const render::PageJob& job,
 void printTwoColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
                          const layout::LabelWindowLayout& w) {
     if (job.hasRecords() && core::isClassTable(job.table())) requireLabelColumns(*job.records);
-    render::runPages(printer, job,
-                     [&](const render::PageJob& page) { return drawTwoColumnRows(printer, page, w); });
+    render::runPages(printer, job, [&](const render::PageJob& page) {
+        return drawTwoColumnRows(printer, page, w);
+    });
 }
 
 }  // namespace labels

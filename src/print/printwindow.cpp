@@ -85,16 +85,19 @@ void PrintWindow::buildBottomBar(const print::WindowShape& shape) {
             }
             case print::BarRole::PageButton: {
                 if (pageButton >= 4) break;
-                QPushButton* button = platform::makeButton(
-                    bottomBar, name, QString::fromUtf8(b.caption), p.left, p.top, p.width, p.height);
+                QPushButton* button =
+                    platform::makeButton(bottomBar, name, QString::fromUtf8(b.caption), p.left,
+                                         p.top, p.width, p.height);
                 pageButtons_[pageButton] = button;
                 const int index = pageButton++;
-                connect(button, &QPushButton::clicked, this, [this, index] { pageButtonClicked(index); });
+                connect(button, &QPushButton::clicked, this,
+                        [this, index] { pageButtonClicked(index); });
                 break;
             }
             default: {
-                QPushButton* button = platform::makeButton(
-                    bottomBar, name, QString::fromUtf8(b.caption), p.left, p.top, p.width, p.height);
+                QPushButton* button =
+                    platform::makeButton(bottomBar, name, QString::fromUtf8(b.caption), p.left,
+                                         p.top, p.width, p.height);
                 barButtons_.emplace_back(b.role, button);
                 break;
             }
@@ -240,7 +243,8 @@ void PrintWindow::redrawReported() {
     }
 }
 
-std::optional<platform::TextItemFont> PrintWindow::chooseFont(const platform::TextItemFont& current) {
+std::optional<platform::TextItemFont> PrintWindow::chooseFont(
+    const platform::TextItemFont& current) {
     const std::optional<platform::FontChoice> choice =
         platform::dialogs().chooseFont(current, QStringLiteral("字体"));
     if (!choice) return std::nullopt;

@@ -33,7 +33,17 @@ struct Place {
 };
 
 // What a control of the bottom bar does.
-enum class BarRole { EndPage, StartPage, Page, PageButton, TestPrint, Print, PrintRange, DataDisplay, Return };
+enum class BarRole {
+    EndPage,
+    StartPage,
+    Page,
+    PageButton,
+    TestPrint,
+    Print,
+    PrintRange,
+    DataDisplay,
+    Return
+};
 
 struct BarControl {
     BarRole role;
@@ -47,7 +57,7 @@ struct WindowShape {
     const char* formName = "";
     const char* caption = "";
     int widthTwips = 12000, heightTwips = 9000;
-    bool titleBar = true;  // false: no title bar, no close box, not in the task bar
+    bool titleBar = true;     // false: no title bar, no close box, not in the task bar
     int32_t background = -1;  // colour number of the client area (0x00BBGGRR), -1 the default grey
     // The preview area Picture1 and its colour, and the page Picture2 in it (millimetres).
     Place previewArea;

@@ -4,8 +4,7 @@
 
 namespace render {
 
-void drawPageLabel(platform::Canvas& c, int32_t page, double pageWidth, double top,
-                   bool tolerant) {
+void drawPageLabel(platform::Canvas& c, int32_t page, double pageWidth, double top, bool tolerant) {
     const QString text = QStringLiteral(" 第 %1页").arg(page);
     runStep(tolerant, [&] { c.setCurrentX(pageWidth / 2 - c.TextWidth(text) / 2); });
     runStep(tolerant, [&] { c.setCurrentY(top); });

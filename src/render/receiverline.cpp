@@ -1,7 +1,7 @@
 #include "render/receiverline.h"
 
-#include "render/runstep.h"
 #include "platform/vb.h"
+#include "render/runstep.h"
 
 namespace render {
 

@@ -1,4 +1,5 @@
 #include "app/mainfm1.h"
+#include "app/manualfm1.h"
 #include "support/apptest.h"
 
 #include <QAction>
@@ -39,12 +40,24 @@ TEST_F(MainWindow, StartState) {
     EXPECT_EQ(w->DataGrid1->model()->columnCount(), 13);  // blank grid with empty_table's headings
     EXPECT_EQ(w->DataGrid1->model()->rowCount(), 0);
     EXPECT_EQ(core::state().appFolder, folder->path());
-    for (const char* name : {"openFileMDB", "openFileXLS", "openFileDBF", "printA1", "printA5",
-                             "help_a", "exitA1"})
+    for (const char* name :
+         {"openFileMDB", "openFileXLS", "openFileDBF", "printA1", "printA5", "help_a", "exitA1"})
         EXPECT_NE(w->findChild<QAction*>(name), nullptr) << name;
     EXPECT_EQ(w->findChild<QAction*>("printA3")->text(), "打印通讯录(1)");
     EXPECT_EQ(w->twipsWidth(), 11880);
     EXPECT_EQ(w->twipsHeight(), 8070);
+}
+
+TEST_F(MainWindow, HelpShowsTheGuideWindowOnce) {
+    mainFm1* w = platform::forms().show<mainFm1>();
+    QAction* help = w->findChild<QAction*>("help_a");
+    help->trigger();
+    manualFm1* guide = platform::forms().find<manualFm1>();
+    ASSERT_NE(guide, nullptr);
+    // Asking again brings the open window to the front rather than opening another.
+    help->trigger();
+    EXPECT_EQ(platform::forms().find<manualFm1>(), guide);
+    EXPECT_EQ(platform::forms().activeForm(), guide);
 }
 
 TEST_F(MainWindow, NavigationEdges) {
@@ -65,7 +78,8 @@ TEST_F(MainWindow, NavigationEdges) {
     const struct {
         int button;
         const char* text;
-    } steps[] = {{2, "2/3"}, {3, "3/3"}, {2, "3/3"}, {0, "1/3"}, {1, "1/3"}, {2, "2/3"}, {1, "1/3"}};
+    } steps[] = {{2, "2/3"}, {3, "3/3"}, {2, "3/3"}, {0, "1/3"},
+                 {1, "1/3"}, {2, "2/3"}, {1, "1/3"}};
     for (const auto& s : steps) {
         click(s.button);
         EXPECT_EQ(w->Text1->text(), s.text) << s.button;

@@ -57,8 +57,8 @@ TEST_F(PrintMenu, BothMenusReachOneWindowAndRebuildEachTime) {
         EXPECT_EQ(core::state().currentTable, "Customers");
 
         (menu->*c.button)->click();
-        EXPECT_EQ(c.open(), first) << c.action;  // the same window, raised
-        EXPECT_NE(core::state().printRecordset, built);  // rebuilt all the same
+        EXPECT_EQ(c.open(), first) << c.action;                           // the same window, raised
+        EXPECT_NE(core::state().printRecordset, built);                   // rebuilt all the same
         EXPECT_EQ(core::state().printRecordset->pageSize(), c.pageSize);  // its records per page
     }
 }

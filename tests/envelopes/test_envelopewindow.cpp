@@ -1,7 +1,7 @@
 #include "app/displayfm1.h"
 #include "app/printfm6.h"
-#include "layout/envelopelayout.h"
 #include "envelopes/printfm3.h"
+#include "layout/envelopelayout.h"
 #include "support/apptest.h"
 #include "support/records.h"
 

@@ -6,20 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fonts.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include "support/fonts.h"
 
 using platform::FontDialog;
 using platform::TextItemFont;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(FontDialog, Sizes) {
     const struct {

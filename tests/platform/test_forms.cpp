@@ -1,8 +1,8 @@
 #include "platform/form.h"
 #include "platform/scripteddialogs.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
 #include "platform/owndb.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -17,9 +17,11 @@ TEST(OwnDb, CreatedWithEveryTableAndColumn) {
     const struct {
         const char* table;
         int columns;
-    } expected[] = {{"structureTable1", 59}, {"structureTable11", 56}, {"structureTable3", 63},
-                    {"structureTable33", 56}, {"aTable", 8},           {"bTable", 8},
-                    {"cTable", 8},           {"dTable", 8},           {"empty_table", 13}};
+    } expected[] = {{"structureTable1", 59}, {"structureTable11", 56},
+                    {"structureTable3", 63}, {"structureTable33", 56},
+                    {"aTable", 8},           {"bTable", 8},
+                    {"cTable", 8},           {"dTable", 8},
+                    {"empty_table", 13}};
     for (const auto& e : expected) {
         auto rs = db->openTable(QString::fromLatin1(e.table));
         ASSERT_TRUE(rs->isOpen()) << e.table;
@@ -27,7 +29,8 @@ TEST(OwnDb, CreatedWithEveryTableAndColumn) {
         EXPECT_EQ(rs->recordCount(), 0);
     }
     auto a = db->openTable("aTable");
-    const QStringList classColumns = {"邮编", "地址", "单位", "人名", "职务", "唯一性代码", "部门", "备用名"};
+    const QStringList classColumns = {"邮编", "地址",       "单位", "人名",
+                                      "职务", "唯一性代码", "部门", "备用名"};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(a->fieldName(i), classColumns[i]);
         EXPECT_EQ(a->fieldDefinedSize(i), 255);

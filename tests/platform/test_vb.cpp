@@ -11,15 +11,16 @@ TEST(Vb, LeadingNumber) {
         const char* text;
         double expected;
     } cases[] = {
-        {"12abc", 12},  {"  7.5 pages", 7.5}, {"abc", 0},    {"", 0},      {"-3", -3},
-        {"1 2 3", 123}, {"2.5e1x", 25},       {"&H1F", 31},  {".5", 0.5},  {"1e", 1},
-        {"+ 4", 4},     {"14", 14},           {"6.5", 6.5},  {"1d2", 100}, {"&O17", 15},
+        {"12abc", 12},  {"  7.5 pages", 7.5}, {"abc", 0},   {"", 0},      {"-3", -3},
+        {"1 2 3", 123}, {"2.5e1x", 25},       {"&H1F", 31}, {".5", 0.5},  {"1e", 1},
+        {"+ 4", 4},     {"14", 14},           {"6.5", 6.5}, {"1d2", 100}, {"&O17", 15},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(QString::fromUtf8(c.text)), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(val(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 TEST(Vb, RoundsHalvesToEven) {
-    const double cases[][2] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {1.5, 2},
+    const double cases[][2] = {{2.5, 2}, {3.5, 4}, {-2.5, -2},  {0.5, 0},   {1.5, 2},
                                {7.5, 8}, {6.5, 6}, {2.4999, 2}, {-0.6, -1}, {0.4, 0}};
     for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c[0]), c[1]) << c[0];
     int32_t out = 0;
