@@ -119,20 +119,32 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
             connect(a, &QAction::triggered, this, [this, h = h] { (this->*h)(); });
         }
     };
-    addMenu("字选择", {{"title_word2", "标题字体", &printFm4::title_word2_Click},
-                       {"content_font2", "内容字体", &printFm4::content_font2_Click}});
-    addMenu("纸尺寸", {{"sizeA3", "A3", &printFm4::sizeA3_Click},
-                       {"sizeA4", "A4", &printFm4::sizeA4_Click},
-                       {"sizeA5", "A5", &printFm4::sizeA5_Click},
-                       {"sizeB4", "B4", &printFm4::sizeB4_Click},
-                       {"sizeB5", "B5", &printFm4::sizeB5_Click}});
-    addMenu("缩放显示", {{"sf100", "100 %", &printFm4::sf100_Click},
-                         {"sf75", "75 %", &printFm4::sf75_Click},
-                         {"sf50", "50 %", &printFm4::sf50_Click},
-                         {"sf35", "35 %", &printFm4::sf35_Click}});
-    addMenu("规格", {{"rule9", "9条记录", &printFm4::rule9_Click},
-                     {"rule10", "10条记录 ", &printFm4::rule10_Click},
-                     {"rule11", "11条记录", &printFm4::rule11_Click}});
+    // The menu families: a handler each, told the item's index.
+    auto addFamily = [this](const char* caption,
+                            std::initializer_list<std::pair<const char*, const char*>> items,
+                            void (printFm4::*handler)(int)) {
+        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
+        int index = 0;
+        for (const auto& [name, text] : items) {
+            QAction* a = m->addAction(QString::fromUtf8(text));
+            a->setObjectName(QString::fromUtf8(name));
+            connect(a, &QAction::triggered, this,
+                    [this, handler, index] { (this->*handler)(index); });
+            ++index;
+        }
+    };
+    // 标题字体 is text item 1 (the captions), 内容字体 item 2 (the values).
+    addFamily("字选择", {{"title_word2", "标题字体"}, {"content_font2", "内容字体"}},
+              &printFm4::font_Click);
+    addFamily(
+        "纸尺寸",
+        {{"sizeA3", "A3"}, {"sizeA4", "A4"}, {"sizeA5", "A5"}, {"sizeB4", "B4"}, {"sizeB5", "B5"}},
+        &printFm4::size_Click);
+    addFamily("缩放显示",
+              {{"sf100", "100 %"}, {"sf75", "75 %"}, {"sf50", "50 %"}, {"sf35", "35 %"}},
+              &printFm4::zoom_Click);
+    addFamily("规格", {{"rule9", "9条记录"}, {"rule10", "10条记录 "}, {"rule11", "11条记录"}},
+              &printFm4::rule_Click);
     addMenu("格式调整", {{"adjust1", "格式调整", &printFm4::adjust1_Click}});
 }
 
@@ -277,18 +289,8 @@ void printFm4::Command10_Click(int index) {
 }
 void printFm4::Command11_Click() {}
 void printFm4::Command12_Click() {}
-void printFm4::title_word2_Click() {}
-void printFm4::content_font2_Click() {}
-void printFm4::sizeA3_Click() {}
-void printFm4::sizeA4_Click() {}
-void printFm4::sizeA5_Click() {}
-void printFm4::sizeB4_Click() {}
-void printFm4::sizeB5_Click() {}
-void printFm4::sf100_Click() {}
-void printFm4::sf75_Click() {}
-void printFm4::sf50_Click() {}
-void printFm4::sf35_Click() {}
-void printFm4::rule9_Click() {}
-void printFm4::rule10_Click() {}
-void printFm4::rule11_Click() {}
+void printFm4::font_Click(int) {}
+void printFm4::size_Click(int) {}
+void printFm4::zoom_Click(int) {}
+void printFm4::rule_Click(int) {}
 void printFm4::adjust1_Click() {}

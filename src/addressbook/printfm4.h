@@ -48,20 +48,14 @@ public:
     void Command17_Click();           // 数据显示
     void Command6_Click();            // 返回
     // Menus.
-    void title_word2_Click();
-    void content_font2_Click();
-    void sizeA3_Click();
-    void sizeA4_Click();
-    void sizeA5_Click();
-    void sizeB4_Click();
-    void sizeB5_Click();
-    void sf100_Click();
-    void sf75_Click();
-    void sf50_Click();
-    void sf35_Click();
-    void rule9_Click();
-    void rule10_Click();
-    void rule11_Click();
+    // 字选择: 0 标题字体 (text item 1), 1 内容字体 (item 2).
+    void font_Click(int index);
+    // 纸尺寸: 0..4 = A3, A4, A5, B4, B5.
+    void size_Click(int index);
+    // 缩放显示: 0..3 = 100 %, 75 %, 50 %, 35 %.
+    void zoom_Click(int index);
+    // 规格: 0..2 = 9, 10, 11 records a page.
+    void rule_Click(int index);
     void adjust1_Click();
 
     QToolBar* Toolbar1;

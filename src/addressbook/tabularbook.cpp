@@ -207,10 +207,16 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
             connect(a, &QAction::triggered, this, [this, h = h] { (this->*h)(); });
         }
     };
-    addMenu("wSelect", "文字选择",
-            {{"sTitle", "标题字符", &TabularBookWindow::sTitle_Click},
-             {"nField", "字段名字符", &TabularBookWindow::nField_Click},
-             {"wContent", "内容字符", &TabularBookWindow::wContent_Click}});
+    // The three fonts: 0 the title, 1 the field names, 2 the contents.
+    QMenu* fonts = menuBar()->addMenu(QStringLiteral("文字选择"));
+    fonts->setObjectName(QStringLiteral("wSelect"));
+    const char* const fontItems[][2] = {
+        {"sTitle", "标题字符"}, {"nField", "字段名字符"}, {"wContent", "内容字符"}};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = fonts->addAction(QString::fromUtf8(fontItems[i][1]));
+        a->setObjectName(QString::fromLatin1(fontItems[i][0]));
+        connect(a, &QAction::triggered, this, [this, i] { font_Click(i); });
+    }
     addMenu("tName", "输入标题", {{"tName2", "标题", &TabularBookWindow::tName2_Click}});
     addMenu("pSetup", "打印机设置", {{"pSetup2", "设置", &TabularBookWindow::pSetup2_Click}});
 }
@@ -319,8 +325,6 @@ void TabularBookWindow::Command4_Click(int index) {
 void TabularBookWindow::Command10_Click(int) {}
 void TabularBookWindow::Command3_Click() {}
 void TabularBookWindow::Command2_Click() {}
-void TabularBookWindow::sTitle_Click() {}
-void TabularBookWindow::nField_Click() {}
-void TabularBookWindow::wContent_Click() {}
+void TabularBookWindow::font_Click(int) {}
 void TabularBookWindow::tName2_Click() {}
 void TabularBookWindow::pSetup2_Click() {}

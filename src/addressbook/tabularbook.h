@@ -90,9 +90,8 @@ public:
     void Command2_Click();            // 打印
     void Command1_Click();            // 返回
     // Menus.
-    void sTitle_Click();
-    void nField_Click();
-    void wContent_Click();
+    // 文字选择: 0 标题字符, 1 字段名字符, 2 内容字符.
+    void font_Click(int index);
     void tName2_Click();
     void pSetup2_Click();
 

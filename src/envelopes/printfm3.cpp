@@ -194,49 +194,75 @@ printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
                 addItem(menu, QString::fromUtf8(name), caption, h);
         };
 
+    // The font menus, by text item (the envelope numbers 8 第二附语 and 9 代码).
+    const struct {
+        const char* name;
+        const char* caption;
+        int item;
+    } fontItems[] = {{"zip2(1)", "邮编字符", 1},
+                     {"address2(2)", "地址字符", 2},
+                     {"unit_name2(3)", "单位名称字符", 3},
+                     {"word_department(10)", "部门字符", 10},
+                     {"receiver_name1(4)", "收件人字符", 4},
+                     {"dutyFont(8)", "职务字符", 6},
+                     {"receiveFont(5)", "收字符", 7},
+                     {"uniqueCode(9)", "唯一性代码字符", 9},
+                     {"fuyuS(6)", "第一附语字符", 5},
+                     {"fuyuS2(7)", "第二附语字符", 8},
+                     {"word_reservation(11)", "备用名", 11}};
     QMenu* selectWord = addMenu("select_word", "字体选择");
-    addItems(selectWord, {{"zip2(1)", "邮编字符", &printFm3::zip2_Click},
-                          {"address2(2)", "地址字符", &printFm3::address2_Click},
-                          {"unit_name2(3)", "单位名称字符", &printFm3::unit_name2_Click},
-                          {"word_department(10)", "部门字符", &printFm3::word_department_Click},
-                          {"receiver_name1(4)", "收件人字符", &printFm3::receiver_name1_Click},
-                          {"dutyFont(8)", "职务字符", &printFm3::dutyFont_Click},
-                          {"receiveFont(5)", "收字符", &printFm3::receiveFont_Click},
-                          {"uniqueCode(9)", "唯一性代码字符", &printFm3::uniqueCode_Click},
-                          {"fuyuS(6)", "第一附语字符", &printFm3::fuyuS_Click},
-                          {"fuyuS2(7)", "第二附语字符", &printFm3::fuyuS2_Click},
-                          {"word_reservation(11)", "备用名", &printFm3::word_reservation_Click}});
+    for (const auto& f : fontItems) {
+        QAction* a = selectWord->addAction(QString::fromUtf8(f.caption));
+        a->setObjectName(QString::fromUtf8(f.name));
+        const int item = f.item;
+        connect(a, &QAction::triggered, this, [this, item] { font_Click(item); });
+    }
+    // The envelope sizes: the numbered ones, then the new sizes of their own menu.
     QMenu* envelopSize = addMenu("envelop_size", "信封尺寸");
-    addItems(envelopSize, {{"envelopDL", "一号信封 165*109", &printFm3::envelopDL_Click},
-                           {"envelopC3", "二号信封 176*109", &printFm3::envelopC3_Click},
-                           {"envelopC4", "三号信封 187*109", &printFm3::envelopC4_Click},
-                           {"envelopC5", "四号信封 220*110", &printFm3::envelopC5_Click},
-                           {"envelopC6", "五号信封 231*110", &printFm3::envelopC6_Click},
-                           {"envelopC65", "六号信封 230*120", &printFm3::envelopC65_Click},
-                           {"envelopB4", "七号信封 231*159", &printFm3::envelopB4_Click},
-                           {"envelopB5", "八号信封 263*189", &printFm3::envelopB5_Click},
-                           {"envelopB6", "九号信封 350*230", &printFm3::envelopB6_Click},
-                           {"envelop信封", "十号信封 340*220", &printFm3::envelop10_Click},
-                           {"define_size", "自定义尺寸", &printFm3::define_size_Click}});
     QMenu* newSize = addMenu("New_envelop_size", "新信封尺寸");
-    addItems(newSize, {{"B6_DL_ZL", "B6/DL/ZL/ 160*125", &printFm3::B6_DL_ZL_Click},
-                       {"C5_C4", "C5/C4/ 229*162", &printFm3::C5_C4_Click}});
+    const struct {
+        const char* name;
+        const char* caption;
+        bool newSize;
+    } sizeItems[] = {
+        {"envelopDL", "一号信封 165*109", false}, {"envelopC3", "二号信封 176*109", false},
+        {"envelopC4", "三号信封 187*109", false}, {"envelopC5", "四号信封 220*110", false},
+        {"envelopC6", "五号信封 231*110", false}, {"envelopC65", "六号信封 230*120", false},
+        {"envelopB4", "七号信封 231*159", false}, {"envelopB5", "八号信封 263*189", false},
+        {"envelopB6", "九号信封 350*230", false}, {"envelop信封", "十号信封 340*220", false},
+        {"define_size", "自定义尺寸", false},     {"B6_DL_ZL", "B6/DL/ZL/ 160*125", true},
+        {"C5_C4", "C5/C4/ 229*162", true}};
+    for (int i = 0; i < static_cast<int>(std::size(sizeItems)); ++i) {
+        QMenu* m = sizeItems[i].newSize ? newSize : envelopSize;
+        QAction* a = m->addAction(QString::fromUtf8(sizeItems[i].caption));
+        a->setObjectName(QString::fromUtf8(sizeItems[i].name));
+        connect(a, &QAction::triggered, this, [this, i] { size_Click(i); });
+    }
     QMenu* show4 = addMenu("show4", "缩放显示");
-    addItems(show4, {{"f100", "100 %", &printFm3::f100_Click},
-                     {"f75", "75 %", &printFm3::f75_Click},
-                     {"f50", "50 %", &printFm3::f50_Click},
-                     {"f35", "35 %", &printFm3::f35_Click}});
+    const char* const zoomItems[][2] = {
+        {"f100", "100 %"}, {"f75", "75 %"}, {"f50", "50 %"}, {"f35", "35 %"}};
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = show4->addAction(QString::fromUtf8(zoomItems[i][1]));
+        a->setObjectName(QString::fromLatin1(zoomItems[i][0]));
+        connect(a, &QAction::triggered, this, [this, i] { zoom_Click(i); });
+    }
     QMenu* addWord = addMenu("addWord", "自定义");
     addItems(addWord, {{"wordDefine1", "收字添加或删除", &printFm3::wordDefine1_Click},
                        {"fuyu", "第一附语", &printFm3::fuyu_Click},
                        {"fuyu2", "第二附语", &printFm3::fuyu2_Click}});
     QMenu* selfReceiver2 = addWord->addMenu(QStringLiteral("收件人定义"));
     selfReceiver2->setObjectName(QStringLiteral("selfReceiver2"));
-    addItems(selfReceiver2, {{"dName2", "数据库人名", &printFm3::dName2_Click},
-                             {"dNameDuty", "数据库人名+职务", &printFm3::dNameDuty_Click},
-                             {"accestName", "默认收件人", &printFm3::accestName_Click},
-                             {"wholeself2", "全部自定义收件人", &printFm3::wholeself2_Click},
-                             {"partself2", "部分自定义收件人", &printFm3::partself2_Click}});
+    // The receiver modes 1 to 5, in menu order.
+    const char* const receiverItems[][2] = {{"dName2", "数据库人名"},
+                                            {"dNameDuty", "数据库人名+职务"},
+                                            {"accestName", "默认收件人"},
+                                            {"wholeself2", "全部自定义收件人"},
+                                            {"partself2", "部分自定义收件人"}};
+    for (int mode = 1; mode <= 5; ++mode) {
+        QAction* a = selfReceiver2->addAction(QString::fromUtf8(receiverItems[mode - 1][1]));
+        a->setObjectName(QString::fromLatin1(receiverItems[mode - 1][0]));
+        connect(a, &QAction::triggered, this, [this, mode] { receiverMode_Click(mode); });
+    }
     QMenu* lineChars = addMenu("address_unit_define", "地址_单位字符数定义");
     addItems(lineChars, {{"define_Long", "字符数/行定义", &printFm3::define_Long_Click}});
     addItem(menuBar(), QStringLiteral("adjust_envelop1"), "字段打印位置",
@@ -473,42 +499,13 @@ void printFm3::Command11_Click(int index) {
 }
 void printFm3::Command10_Click() {}
 void printFm3::Command12_Click() {}
-void printFm3::zip2_Click() {}
-void printFm3::address2_Click() {}
-void printFm3::unit_name2_Click() {}
-void printFm3::word_department_Click() {}
-void printFm3::receiver_name1_Click() {}
-void printFm3::dutyFont_Click() {}
-void printFm3::receiveFont_Click() {}
-void printFm3::uniqueCode_Click() {}
-void printFm3::fuyuS_Click() {}
-void printFm3::fuyuS2_Click() {}
-void printFm3::word_reservation_Click() {}
-void printFm3::envelopDL_Click() {}
-void printFm3::envelopC3_Click() {}
-void printFm3::envelopC4_Click() {}
-void printFm3::envelopC5_Click() {}
-void printFm3::envelopC6_Click() {}
-void printFm3::envelopC65_Click() {}
-void printFm3::envelopB4_Click() {}
-void printFm3::envelopB5_Click() {}
-void printFm3::envelopB6_Click() {}
-void printFm3::envelop10_Click() {}
-void printFm3::define_size_Click() {}
-void printFm3::B6_DL_ZL_Click() {}
-void printFm3::C5_C4_Click() {}
-void printFm3::f100_Click() {}
-void printFm3::f75_Click() {}
-void printFm3::f50_Click() {}
-void printFm3::f35_Click() {}
+void printFm3::font_Click(int) {}
+void printFm3::size_Click(int) {}
+void printFm3::zoom_Click(int) {}
 void printFm3::wordDefine1_Click() {}
 void printFm3::fuyu_Click() {}
 void printFm3::fuyu2_Click() {}
-void printFm3::dName2_Click() {}
-void printFm3::dNameDuty_Click() {}
-void printFm3::accestName_Click() {}
-void printFm3::wholeself2_Click() {}
-void printFm3::partself2_Click() {}
+void printFm3::receiverMode_Click(int) {}
 void printFm3::define_Long_Click() {}
 void printFm3::adjust_envelop1_Click() {}
 void printFm3::pSetup1_Click() {}

@@ -72,46 +72,18 @@ public:
     void Command24_Click();           // 打印范围
     void Command27_Click();           // 数据显示
     void Command23_Click();           // 返回
-    // 字体选择.
-    void zip2_Click();
-    void address2_Click();
-    void unit_name2_Click();
-    void word_department_Click();
-    void receiver_name1_Click();
-    void dutyFont_Click();
-    void receiveFont_Click();
-    void uniqueCode_Click();
-    void fuyuS_Click();
-    void fuyuS2_Click();
-    void word_reservation_Click();
-    // 信封尺寸, 新信封尺寸.
-    void envelopDL_Click();
-    void envelopC3_Click();
-    void envelopC4_Click();
-    void envelopC5_Click();
-    void envelopC6_Click();
-    void envelopC65_Click();
-    void envelopB4_Click();
-    void envelopB5_Click();
-    void envelopB6_Click();
-    void envelop10_Click();  // the item named "envelop信封" (十号)
-    void define_size_Click();
-    void B6_DL_ZL_Click();
-    void C5_C4_Click();
-    // 缩放显示.
-    void f100_Click();
-    void f75_Click();
-    void f50_Click();
-    void f35_Click();
+    // 字体选择: the font of text item k (1..11, the envelope's numbering).
+    void font_Click(int k);
+    // 信封尺寸 and 新信封尺寸, in menu order: 一号 … 十号, 自定义尺寸, B6/DL/ZL, C5/C4.
+    void size_Click(int index);
+    // 缩放显示: 0..3 = 100 %, 75 %, 50 %, 35 %.
+    void zoom_Click(int index);
     // 自定义, 地址_单位字符数定义.
     void wordDefine1_Click();
     void fuyu_Click();
     void fuyu2_Click();
-    void dName2_Click();
-    void dNameDuty_Click();
-    void accestName_Click();
-    void wholeself2_Click();
-    void partself2_Click();
+    // 收件人定义: the receiver mode 1..5 (数据库人名 … 部分自定义收件人).
+    void receiverMode_Click(int mode);
     void define_Long_Click();
     // 字段打印位置, 信封打印方向.
     void adjust_envelop1_Click();
