@@ -1,0 +1,246 @@
+// The program's printing, run offscreen through the same windows a user goes through: the open
+// command of the main window answers its file dialog (and the table chooser its 确认), the
+// columns are paired through the main window's lists and 确认, the print menu opens the print
+// window, the window's own menus and buttons apply the options, and 打印 prints to the program's
+// printer pointed at DIR (one PDF per print job).
+//
+//   print_to_pdf --window labels|… --source FILE [--table NAME] --map COLUMN=标准名 …
+//                --out DIR [--window-png FILE] [options of the window]
+//
+// Prints one line: labels=N pages=P jobs=J seconds=S peak_rss_mb=M, where N counts the records
+// printed, S is the wall time of the whole run from start to the last file written and M the
+// peak resident memory; the time of 打印 alone and the peak memory before it go to the error
+// stream. With --window-png the window as shown before printing is saved as a picture.
+// labels_to_pdf is the same tool, printing labels unless --window says otherwise.
+#include "app/printmenu.h"
+#include "app/startup.h"
+#include "app/tablefm1.h"
+#include "platform/canvasfont.h"
+#include "platform/form.h"
+#include "platform/printercanvas.h"
+#include "platform/programfolder.h"
+#include "session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <map>
+
+namespace printtool {
+
+namespace {
+
+std::map<QString, Driver>& drivers() {
+    static std::map<QString, Driver> all;
+    return all;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: print_to_pdf --window NAME --source FILE [--table NAME] "
+                 "--map COLUMN=标准名 ... --out DIR [--window-png FILE] [window options]\n");
+    for (const auto& [name, d] : drivers())
+        std::fprintf(stderr, "  --window %s %s\n", d.window, d.usage);
+    return 2;
+}
+
+int rowOf(const platform::CheckList* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == text) return i;
+    return -1;
+}
+
+// Page count of a PDF file by pdfinfo; -1 when it cannot be read.
+int pdfPages(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(60000)) return -1;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+}  // namespace
+
+bool registerDriver(const Driver& driver) {
+    drivers()[QString::fromLatin1(driver.window)] = driver;
+    return true;
+}
+
+int Session::fail(const QString& why) {
+    std::fprintf(stderr, "error=%s\n", why.toUtf8().constData());
+    return 1;
+}
+
+bool Session::take(const QString& name, QString* value) {
+    QStringList values;
+    if (!take(name, &values, 1)) return false;
+    *value = values.first();
+    return true;
+}
+
+bool Session::take(const QString& name, QStringList* values, int count) {
+    const int i = options.indexOf(name);
+    if (i < 0 || i + count >= options.size()) return false;
+    *values = options.mid(i + 1, count);
+    options.erase(options.begin() + i, options.begin() + i + 1 + count);
+    return true;
+}
+
+long long recordsInRange() {
+    const core::AppState& s = core::state();
+    const auto& rs = s.printRecordset;
+    if (!platform::isOpen(rs)) return 0;
+    const long long size = rs->pageSize();
+    const long long first = (static_cast<long long>(std::max(s.startPage, 1)) - 1) * size;
+    const long long last = std::min<long long>(rs->recordCount(), s.endPage * size);
+    return std::max(0LL, last - first);
+}
+
+int Session::print(PrintWindow* window, QPushButton* printButton,
+                   const std::function<long long()>& printed) {
+    if (!options.isEmpty())
+        return fail(QStringLiteral("options the window does not take: ") + options.join(' '));
+    if (!windowPng.isEmpty()) window->grab().save(windowPng);
+    rusage beforePrint{};
+    getrusage(RUSAGE_SELF, &beforePrint);
+    const auto printStarted = std::chrono::steady_clock::now();
+    QDir().mkpath(outDir);
+    platform::ProgramPrinter& printer = platform::programPrinter();
+    printer.setOutputFolder(outDir);
+    printer.clearWrittenFiles();
+    printButton->click();
+    const QStringList files = printer.writtenFiles();
+    const auto printEnded = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(printEnded - started).count();
+    if (!dialogs->messages().isEmpty()) return fail(dialogs->messages().join(QLatin1Char(' ')));
+    const long long records = printed();
+    long long pages = 0;
+    for (const QString& f : files) {
+        const int n = pdfPages(f);
+        if (n < 0) return fail(QStringLiteral("unreadable PDF ") + f);
+        pages += n;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("labels=%lld pages=%lld jobs=%lld seconds=%.3f peak_rss_mb=%.1f\n", records, pages,
+                static_cast<long long>(files.size()), seconds, usage.ru_maxrss / 1024.0);
+    // The share of printing, on the error stream.
+    std::fprintf(stderr, "print_seconds=%.3f peak_rss_before_print_mb=%.1f\n",
+                 std::chrono::duration<double>(printEnded - printStarted).count(),
+                 beforePrint.ru_maxrss / 1024.0);
+    return 0;
+}
+
+}  // namespace printtool
+
+int main(int argc, char** argv) {
+    using printtool::Session;
+    Session session;
+    session.started = std::chrono::steady_clock::now();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    // Started as labels_to_pdf, the tool prints labels unless told otherwise.
+    QString window = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() ==
+                             QLatin1String("labels_to_pdf")
+                         ? QStringLiteral("labels")
+                         : QString();
+    QString sourceFile, table;
+    QList<QPair<QString, QString>> map;
+    const QStringList args = QApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto next = [&](QString* to) {
+            if (i + 1 >= args.size()) return false;
+            *to = args[++i];
+            return true;
+        };
+        QString pair;
+        if (a == QLatin1String("--window")) {
+            if (!next(&window)) return printtool::usage();
+        } else if (a == QLatin1String("--source")) {
+            if (!next(&sourceFile)) return printtool::usage();
+        } else if (a == QLatin1String("--table")) {
+            if (!next(&table)) return printtool::usage();
+        } else if (a == QLatin1String("--map")) {
+            if (!next(&pair) || !pair.contains('=')) return printtool::usage();
+            map.append({pair.section('=', 0, 0), pair.section('=', 1)});
+        } else if (a == QLatin1String("--out")) {
+            if (!next(&session.outDir)) return printtool::usage();
+        } else if (a == QLatin1String("--window-png")) {
+            if (!next(&session.windowPng)) return printtool::usage();
+        } else {
+            session.options << a;
+        }
+    }
+    const auto driver = printtool::drivers().find(window);
+    if (driver == printtool::drivers().end() || sourceFile.isEmpty() || session.outDir.isEmpty() ||
+        map.isEmpty())
+        return printtool::usage();
+
+    // The program as it starts, with its own database in a folder of its own.
+    platform::installFontSubstitutions();
+    QTemporaryDir programDir;
+    platform::setProgramFolder(programDir.path());
+    session.dialogs = platform::installScriptedDialogs();
+    if (!app::openOwnDatabase()) return Session::fail(QStringLiteral("own database"));
+    app::registerWindows();
+    mainFm1* main = platform::forms().show<mainFm1>();
+    session.main = main;
+
+    // 打开数据库: the file dialog answers with the source.
+    const QFileInfo info(sourceFile);
+    if (!info.exists()) return Session::fail(QStringLiteral("no such file: ") + sourceFile);
+    session.dialogs->openAnswers.push_back(
+        platform::OpenFileResult{info.absoluteFilePath(), info.fileName()});
+    const QString suffix = info.suffix().toLower();
+    const char* openItem = suffix == QLatin1String("mdb")   ? "openFileMDB"
+                           : suffix == QLatin1String("xls") ? "openFileXLS"
+                           : suffix == QLatin1String("dbf") ? "openFileDBF"
+                                                            : nullptr;
+    if (!openItem) return Session::fail(QStringLiteral("want a .mdb, .xls or .dbf source"));
+    main->findChild<QAction*>(QString::fromLatin1(openItem))->trigger();
+    if (suffix != QLatin1String("dbf")) {
+        tableFm1* chooser = platform::forms().find<tableFm1>();
+        if (!chooser) return Session::fail(QStringLiteral("the source did not open"));
+        if (chooser->List1->count() == 0)
+            return Session::fail(QStringLiteral("the source has no tables"));
+        int row = 0;
+        if (!table.isEmpty()) {
+            const auto found = chooser->List1->findItems(table, Qt::MatchExactly);
+            if (found.isEmpty()) return Session::fail(QStringLiteral("no table ") + table);
+            row = chooser->List1->row(found.first());
+        }
+        chooser->List1->setCurrentRow(row);
+        chooser->Command2->click();
+    }
+    if (!session.dialogs->messages().isEmpty())
+        return Session::fail(session.dialogs->messages().join(QLatin1Char(' ')));
+
+    // The pairs, column by column, then 确认.
+    for (const auto& [column, standard] : map) {
+        const int c = printtool::rowOf(main->List1, column);
+        const int f = printtool::rowOf(main->List4, standard);
+        if (c < 0) return Session::fail(QStringLiteral("no column ") + column);
+        if (f < 0) return Session::fail(QStringLiteral("no free standard field ") + standard);
+        main->List1->setChecked(c, true);
+        main->Command3[0]->click();
+        main->List4->setChecked(f, true);
+        main->Command8[0]->click();
+    }
+    main->Command5->click();
+    session.menu = platform::forms().find<printFm2>();
+    if (!session.menu) return Session::fail(session.dialogs->messages().join(QLatin1Char(' ')));
+
+    const int code = driver->second.run(session);
+    platform::forms().closeAll();
+    return code;
+}
