@@ -15,6 +15,12 @@ bool useClassTableForLabels(const QString& name) {
     core::AppState& s = core::state();
     printFm1* window = platform::forms().find<printFm1>();
     if (!window || !s.ownDbConnection) return false;
+    // The records per page of the window's box, through the window's one check; a refused
+    // value leaves the size in force, and without one nothing is handed over.
+    int32_t perPage = 0;
+    if (!window->checkRecordsPerPage(window->Text11->text(), &perPage))
+        perPage = window->recordsPerPageInForce();
+    if (perPage < 1) return false;
     platform::RecordsetPtr records = s.ownDbConnection->openTable(name);
     if (!platform::hasRecords(records)) return false;
 
@@ -24,10 +30,7 @@ bool useClassTableForLabels(const QString& name) {
         window->set_z_8();
     else if (s.layout.labelRows == 9)
         window->set_z_9();
-    int32_t perPage = 0;
-    // A size below 1 is refused by the records, which keep theirs.
-    if (platform::toInt32HalfEven(platform::val(window->Text11->text()), &perPage))
-        s.printRecordset->setPageSize(perPage);
+    s.printRecordset->setPageSize(perPage);
     window->Form_ActivateAA();
     return true;
 }

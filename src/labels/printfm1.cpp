@@ -323,7 +323,7 @@ void printFm1::Form_Load() {
     }
     core::paging::setWholeRange(14, pagingPolicy());
     const bool empty = rs->recordCount() == 0;
-    Text11->setText(empty ? QStringLiteral("0") : QStringLiteral("14"));
+    showRecordsPerPage(empty ? 0 : 14);
     l.labelsPerPage = empty ? 0 : 14;
     l.labelRows = empty ? 0 : 7;
     Picture2->Move(65, 5);
@@ -352,11 +352,39 @@ void printFm1::Form_Activate() {
 }
 
 int printFm1::rebuildRecordsPerPage() const {
-    // The page size the window's box holds; a box that gives none applies nothing.
+    return recordsPerPageInForce_;
+}
+
+void printFm1::printRecordsRebuilt() {
+    // A size typed in the box but never applied goes through the check like any other.
     int32_t perPage = 0;
-    if (platform::toInt32HalfEven(platform::val(Text11->text()), &perPage) && perPage >= 1)
-        return perPage;
-    return 0;
+    if (!checkRecordsPerPage(Text11->text(), &perPage)) perPage = recordsPerPageInForce_;
+    recordsPerPageInForce_ = perPage;
+    core::paging::clampAfterRebuild(perPage, pagingPolicy());
+}
+
+void printFm1::showRecordsPerPage(int32_t perPage) {
+    recordsPerPageInForce_ = perPage;
+    Text11->setText(QString::number(perPage));
+}
+
+bool printFm1::checkRecordsPerPage(const QString& text, int32_t* perPage) {
+    const int32_t labels = core::state().layout.labelsPerPage;
+    const double v = platform::val(text);
+    int32_t value = 0;
+    const bool whole = platform::toInt32HalfEven(v, &value);
+    if (whole && value >= 1 && value <= labels) {
+        *perPage = value;
+        return true;
+    }
+    // Refused: the size in force stays and the box says so again.
+    Text11->setText(QString::number(recordsPerPageInForce_));
+    const bool tooMany = whole ? value > labels : std::isfinite(v) && v > 0;
+    if (tooMany && labels > 0)
+        platform::dialogs().messageBox(
+            QStringLiteral("每页记录数不能超过标签纸上的标签数（%1）！").arg(labels),
+            platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("提示信息"));
+    return false;
 }
 
 void printFm1::Form_ActivateAA() {

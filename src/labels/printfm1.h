@@ -54,8 +54,20 @@ public:
     void Do_Show();
 
     // The print records were rebuilt while the window is open: the records per page of its box
-    // go to the new recordset and its page range is clamped to it.
-    using PrintWindow::printRecordsRebuilt;
+    // go to the new recordset (through the one check below) and its page range is clamped to it.
+    void printRecordsRebuilt() override;
+
+    // The one check every path that sets the label records per page goes through (记录数/页,
+    // the activation after a rebuild, class printing, an applied layout): the text's leading
+    // number, a half to the even whole number, at least 1 and at most the labels of the grid in
+    // force. A value it refuses is never applied: the box shows the size in force again, and a
+    // value larger than the grid says why in a message.
+    bool checkRecordsPerPage(const QString& text, int32_t* perPage);
+    // The records per page the window applied last (its box shows it).
+    int32_t recordsPerPageInForce() const { return recordsPerPageInForce_; }
+    // Applies a records per page the window chose itself (a grid, a stock, its load): the box
+    // shows it and it becomes the size in force.
+    void showRecordsPerPage(int32_t perPage);
 
     // Menu and control handlers.
     void paperSheet_Click(int index);  // 0..4: A3, A4, A5, B4, B5
@@ -133,4 +145,6 @@ private:
     void redraw();
     // Sizes Picture2 to the page's working size, keeping its place.
     void sizePicture2();
+
+    int32_t recordsPerPageInForce_ = 0;
 };

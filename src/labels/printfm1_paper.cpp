@@ -96,7 +96,7 @@ void printFm1::rule_Click(int index) {
     rs->setPageSize(g.perPage);
     l.labelRows = static_cast<int16_t>(g.perPage / g.columns);
     Text4->setText(g.caption);
-    Text11->setText(QString::number(rs->pageSize()));
+    showRecordsPerPage(rs->pageSize());
     if (g.marginRows == 8) {
         set_z_8();
     } else if (g.marginRows == 9) {

@@ -18,12 +18,12 @@ void printFm1::Command16_Click() {
         platform::dialogs().inputBox(QStringLiteral("请输入每页记录数："),
                                      QStringLiteral("确定记录数"), QString::number(rs->pageSize()));
     if (answer.isEmpty()) return;
+    // More records than the sheet has labels would leave records unprinted: refused with a
+    // message; a size below 1 is refused silently.
     int32_t perPage = 0;
-    if (!platform::toInt32HalfEven(platform::val(answer), &perPage) || perPage < 1) return;
-    // More records than the sheet has labels would leave records unprinted.
-    if (perPage > s.layout.labelsPerPage) return;
+    if (!checkRecordsPerPage(answer, &perPage)) return;
     core::paging::setRecordsPerPage(perPage);
-    Text11->setText(QString::number(rs->pageSize()));
+    showRecordsPerPage(rs->pageSize());
     Do_Show();
 }
 

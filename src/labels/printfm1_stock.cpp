@@ -27,7 +27,7 @@ void printFm1::aili_Label_Click(int index) {
                        .arg(static_cast<int>(p.paperWidth))
                        .arg(static_cast<int>(p.paperHeight)));
     Text4->setText(QString::fromUtf8(p.caption));
-    Text11->setText(QString::number(p.perPage));
+    showRecordsPerPage(p.perPage);
     // The new paging's start page is the page drawn.
     txt_setup();
     Do_Show();

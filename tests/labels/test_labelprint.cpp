@@ -1,5 +1,6 @@
 // Printing two-column labels: 打印 at 100 % with the zoom restored, the page frame and its print
 // jobs, 记录数/页, failures caught at the command, and the printed PDF.
+#include "core/stateevents.h"
 #include "labelfixture.h"
 #include "labels/printfm1.h"
 #include "platform/printercanvas.h"
@@ -154,8 +155,11 @@ TEST_F(LabelPrint, RecordsPerPage) {
     const struct {
         const char* answer;
         int pageSize;
-    } cases[] = {{"7.5", 8}, {"6.5", 6}, {"abc", 14}, {"0", 14},    {"", 14},   {"-3", 14},
-                 {"20", 14}, {"14", 14}, {"1", 1},    {"1e10", 14}, {"9 个", 9}};
+        bool saysWhy = false;  // more records than the grid's labels: refused with a message
+    } cases[] = {{"7.5", 8},        {"6.5", 6},  {"abc", 14}, {"0", 14},
+                 {"", 14},          {"-3", 14},  {"20", 14, true},
+                 {"14", 14},        {"1", 1},    {"1e10", 14, true},
+                 {"9 个", 9}};
     for (const auto& c : cases) {
         printFm1* w = open(records(30));
         s.startPage = 1;
@@ -166,7 +170,11 @@ TEST_F(LabelPrint, RecordsPerPage) {
         EXPECT_EQ(w->Text11->text(), QString::number(c.pageSize)) << c.answer;
         EXPECT_EQ(s.endPage, (30 + c.pageSize - 1) / c.pageSize) << c.answer;
         EXPECT_EQ(s.layout.labelsPerPage, 14);
-        ASSERT_EQ(dlg->shown.size(), 1u);
+        ASSERT_EQ(dlg->shown.size(), c.saysWhy ? 2u : 1u) << c.answer;
+        if (c.saysWhy) {
+            EXPECT_EQ(dlg->shown[1].text, "每页记录数不能超过标签纸上的标签数（14）！");
+            EXPECT_EQ(dlg->shown[1].title, "提示信息");
+        }
         EXPECT_EQ(dlg->shown[0].text, "请输入每页记录数：");
         EXPECT_EQ(dlg->shown[0].title, "确定记录数");
         EXPECT_EQ(dlg->shown[0].defaultText, "14");
@@ -177,6 +185,31 @@ TEST_F(LabelPrint, RecordsPerPage) {
     dlg->clear();
     w->Command16->click();
     EXPECT_TRUE(dlg->shown.empty());
+}
+
+TEST_F(LabelPrint, ASizeTypedButNotAppliedGoesThroughTheSameCheck) {
+    // 999 typed into the box without 记录数/页, then 打印标签 again: the rebuilt records get the
+    // size in force, not 999, so every record is shown and printed.
+    printFm1* w = open(records(91));
+    w->Text11->setText("999");
+    dlg->clear();
+    core::setPrintRecordset(records(91));
+    Q_EMIT core::stateEvents().printRecordsRebuiltFor("printFm1");
+    platform::forms().show<printFm1>();
+    EXPECT_EQ(dlg->messages(), QStringList{"每页记录数不能超过标签纸上的标签数（14）！"});
+    EXPECT_EQ(w->Text11->text(), "14");
+    EXPECT_EQ(s.printRecordset->pageSize(), 14);
+    EXPECT_EQ(s.endPage, 7);
+    w->Command12->click();
+    EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{7});
+
+    // A size the check accepts is applied the same way.
+    w->Text11->setText("10");
+    core::setPrintRecordset(records(91));
+    Q_EMIT core::stateEvents().printRecordsRebuiltFor("printFm1");
+    EXPECT_EQ(s.printRecordset->pageSize(), 10);
+    EXPECT_EQ(s.endPage, 7);  // the range stays within the new pages
+    EXPECT_EQ(w->recordsPerPageInForce(), 10);
 }
 
 TEST_F(LabelPrint, AFailureIsCaughtAtTheCommand) {
