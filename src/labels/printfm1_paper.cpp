@@ -16,11 +16,14 @@ void setColumnPitch(layout::LayoutState& l) {
         l.columnPitchBase = static_cast<float>(l.paperWidth / l.labelColumns);
 }
 
-// A sheet length or width typed in the prompts: its leading number, which must give a
-// positive size a single-precision number can hold.
+// The largest sheet side the custom size takes, in millimetres: larger sheets cannot be shown
+// or printed sensibly.
+constexpr double kMaxSheetSide = 1000;
+
+// A sheet length or width typed in the prompts: a positive size of at most kMaxSheetSide.
 bool sheetSize(double value, float* out) {
     const float f = static_cast<float>(value);
-    if (!(value > 0) || !std::isfinite(f) || !(f > 0)) return false;
+    if (!(value > 0) || !(value <= kMaxSheetSide) || !(f > 0)) return false;
     *out = f;
     return true;
 }
@@ -56,23 +59,28 @@ void printFm1::self_Definition_Click() {
     const QString width =
         d.inputBox(QStringLiteral("请输入纸宽数字（单位：mm）："), QStringLiteral("定义纸宽"),
                    platform::singleText(l.paperWidth));
-    // The length offered is the sheet's own, so that confirming it keeps the sheet.
     const QString length =
         d.inputBox(QStringLiteral("请输入纸长数字（单位：mm）："), QStringLiteral("定义纸长"),
-                   platform::singleText(static_cast<float>(l.paperHeight + 2 * l.topMarginBase)));
-    // An empty answer keeps its dimension; a size of 0 or less, or not a number, keeps both.
+                   platform::singleText(l.paperHeight));
+    // An empty answer keeps its dimension. A side that is no size above 0 and at most 1000 mm
+    // changes nothing at all, and says why.
     float newWidth = l.paperWidth, newHeight = l.paperHeight;
     bool valid = true;
     if (!width.isEmpty()) valid = sheetSize(platform::val(width), &newWidth);
-    if (valid && !length.isEmpty())
-        valid = sheetSize(platform::val(length) - 2 * l.topMarginBase, &newHeight);
+    if (valid && !length.isEmpty()) {
+        const double typed = platform::val(length);
+        valid = typed <= kMaxSheetSide && sheetSize(typed - 2 * l.topMarginBase, &newHeight);
+    }
     if (valid) {
         l.paperWidth = newWidth;
         l.paperHeight = newHeight;
+        Text2->setText(platform::singleText(l.paperWidth) + QLatin1Char('*') +
+                       platform::singleText(l.paperHeight));
+        setColumnPitch(l);
+    } else {
+        d.messageBox(QStringLiteral("纸宽和纸长须是大于 0、不超过 1000 的毫米数！"),
+                     platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("提示信息"));
     }
-    Text2->setText(platform::singleText(l.paperWidth) + QLatin1Char('*') +
-                   platform::singleText(l.paperHeight));
-    setColumnPitch(l);
     sf1_Setup();
     sf1_Setup2();
     Do_Show();

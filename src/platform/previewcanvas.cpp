@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -11,7 +12,13 @@ namespace {
 
 constexpr double k = kPreviewPixelsPerMm;
 
+// The picture keeps at most this many pixels a side (about 1 m at 100 %), so that its memory
+// stays bounded whatever the sheet and the zoom; drawing beyond it is cut off.
+constexpr int kMaxPictureSide = 4000;
+
 QImage makeImage(int w, int h, int32_t back) {
+    w = std::min(w, kMaxPictureSide);
+    h = std::min(h, kMaxPictureSide);
     if (w < 1 || h < 1) return QImage();
     QImage im(w, h, QImage::Format_RGB32);
     // Fonts given in points resolve at the preview's 96 dots per inch on this image.
@@ -38,7 +45,10 @@ void drawDecorations(QPainter& p, double x, double baseline, double width, const
 }  // namespace
 
 int previewPixels(double mm) {
-    return static_cast<int>(std::lround(mm * kPreviewPixelsPerMm));
+    const double px = mm * kPreviewPixelsPerMm;
+    if (std::isnan(px)) return 0;
+    // Far beyond any screen: kept within what a widget's geometry holds.
+    return static_cast<int>(std::lround(std::clamp(px, -1e8, 1e8)));
 }
 
 PreviewCanvas::PreviewCanvas(double widthMm, double heightMm) {
@@ -48,8 +58,9 @@ PreviewCanvas::PreviewCanvas(double widthMm, double heightMm) {
 void PreviewCanvas::setSize(double widthMm, double heightMm) {
     width_ = widthMm;
     height_ = heightMm;
-    const int w = previewPixels(widthMm), h = previewPixels(heightMm);
-    if (image_.width() == std::max(w, 0) && image_.height() == std::max(h, 0)) return;
+    const int w = std::clamp(previewPixels(widthMm), 0, kMaxPictureSide);
+    const int h = std::clamp(previewPixels(heightMm), 0, kMaxPictureSide);
+    if (image_.width() == w && image_.height() == h) return;
     QImage next = makeImage(w, h, backColour_);
     if (!next.isNull() && !image_.isNull()) {
         QPainter p(&next);

@@ -356,27 +356,39 @@ TEST_F(LabelWindow, CustomSheet) {
     EXPECT_EQ(dlg->shown[1].title, "定义纸长");
     EXPECT_EQ(dlg->shown[1].defaultText, "297");
 
-    // With a top margin of 4 the length stored is 8 mm less; the prompt then offers the
-    // sheet's length, and confirming it keeps the sheet.
+    // With a top margin of 4 the length stored is 8 mm less; the prompt offers the stored
+    // length.
     w->menuItem("rule16")->trigger();
     custom("200", "300");
     EXPECT_EQ(l.paperHeight, 292);
     EXPECT_EQ(w->Text2->text(), "200*292");
     custom("200.5", "");
-    EXPECT_EQ(dlg->shown[1].defaultText, "300");
+    EXPECT_EQ(dlg->shown[1].defaultText, "292");
     EXPECT_EQ(l.paperWidth, 200.5f);
     EXPECT_EQ(l.paperHeight, 292);
     EXPECT_EQ(w->Text2->text(), "200.5*292");
     custom("", "300");
     EXPECT_EQ(l.paperHeight, 292);
 
-    // A size of 0 or less, or an answer that is no number, changes neither dimension.
-    for (const auto& bad :
-         {std::pair{"0", "300"}, {"abc", "300"}, {"-5", "250"}, {"150", "8"}, {"150", "x"}}) {
+    // A size of 0 or less, above 1000 mm, or an answer that is no number, changes neither
+    // dimension nor the paper box, and says why.
+    for (const auto& bad : {std::pair{"0", "300"}, {"abc", "300"}, {"-5", "250"}, {"150", "8"},
+                            {"150", "x"}, {"1001", "300"}, {"150", "1e12"}, {"1e7", "300"}}) {
+        w->Text2->setText("A4 210*297");
         custom(bad.first, bad.second);
         EXPECT_EQ(l.paperWidth, 200.5f) << bad.first << " " << bad.second;
         EXPECT_EQ(l.paperHeight, 292) << bad.first << " " << bad.second;
+        EXPECT_EQ(w->Text2->text(), "A4 210*297") << bad.first << " " << bad.second;
+        EXPECT_EQ(dlg->messages(), QStringList{"纸宽和纸长须是大于 0、不超过 1000 的毫米数！"})
+            << bad.first << " " << bad.second;
     }
+    // The largest sheet is taken, and its picture's memory stays bounded at any zoom.
+    custom("1000", "1000");
+    EXPECT_EQ(l.paperWidth, 1000);
+    EXPECT_EQ(l.paperHeight, 992);
+    w->menuItem("show100")->trigger();
+    EXPECT_LE(w->Picture2->canvas().image().width(), 4000);
+    custom("200.5", "300");
     // Cancel at both prompts keeps the sheet but leaves the preview at 100 %.
     s.layout.zoomFactor = 0.35;
     custom("", "");
