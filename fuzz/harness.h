@@ -1,8 +1,10 @@
 // What one fuzz input does with the source readers. Shared by the libFuzzer targets and the
 // regression test that replays the seed corpus and every input that once failed.
 //
-// dbf  byte 0 picks the memo file (0 none, 1 .fpt, 2 .dbt), bytes 1-4 (little-endian) the
-//      length of the table; the table follows, then the memo file. Read from memory.
+// dbf  byte 0 picks the memo file (its value % 3: 0 none, 1 .fpt, 2 .dbt) and the code page
+//      a .cpg file would name (its value / 3 % 4: none, UTF-8, 936, 1252), bytes 1-4
+//      (little-endian) the length of the table; the table follows, then the memo file. Read
+//      from memory.
 // xls  the bytes are the workbook; written to a scratch file and opened as the program does.
 // mdb  byte 0 picks the form: 0 or 1 patch the shared sample database DateTestDatabase.mdb
 //      (0) or nwind.mdb (1): byte 1 picks the table to read, bytes 2-3 (little-endian, when
@@ -83,6 +85,8 @@ inline void runDbf(const uint8_t* data, size_t size) {
     const MemoFormat format = data[0] % 3 == 1   ? MemoFormat::Fpt
                               : data[0] % 3 == 2 ? MemoFormat::Dbt
                                                  : MemoFormat::None;
+    static const int cpgCodePages[4] = {0, 65001, 936, 1252};
+    const int cpgCodePage = cpgCodePages[data[0] / 3 % 4];
     const uint32_t claimed =
         static_cast<uint32_t>(data[1]) | (static_cast<uint32_t>(data[2]) << 8) |
         (static_cast<uint32_t>(data[3]) << 16) | (static_cast<uint32_t>(data[4]) << 24);
@@ -91,7 +95,7 @@ inline void runDbf(const uint8_t* data, size_t size) {
     BufferSource dbf(QByteArray(p + 5, static_cast<int>(dbfLength)));
     BufferSource memo(QByteArray(p + 5 + dbfLength, static_cast<int>(rest - dbfLength)));
     useTable(readDbf(dbf, format == MemoFormat::None ? nullptr : &memo, format, QStringLiteral("t"),
-                     nullptr));
+                     nullptr, cpgCodePage));
 }
 
 inline void runXls(const uint8_t* data, size_t size) {
