@@ -120,28 +120,35 @@ inline const QByteArray& mdbBase(int which) {
     return bases[which];
 }
 
+// The database file an mdb input stands for (empty when it stands for none) and, in *pick,
+// the number of the table to read.
+inline QByteArray mdbFile(const uint8_t* data, size_t size, int* pick) {
+    *pick = 0;
+    if (size < 1) return QByteArray();
+    if (data[0] % 4 >= 2)
+        return QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+    if (size < 4) return QByteArray();
+    QByteArray file = mdbBase(data[0] % 4);
+    if (file.isEmpty()) return file;
+    *pick = data[1];
+    const int blocks = data[2] | (data[3] << 8);
+    if (blocks > 0) file.truncate(std::min<qsizetype>(file.size(), qsizetype(blocks) * 512));
+    for (size_t i = 4; i + 4 <= size && !file.isEmpty();) {
+        const uint32_t offset = (data[i] | (data[i + 1] << 8) | (data[i + 2] << 16)) %
+                                static_cast<uint32_t>(file.size());
+        const size_t length = std::min<size_t>(data[i + 3], size - i - 4);
+        for (size_t k = 0; k < length && offset + k < static_cast<size_t>(file.size()); ++k)
+            file[static_cast<int>(offset + k)] = static_cast<char>(data[i + 4 + k]);
+        i += 4 + length;
+    }
+    return file;
+}
+
 inline void runMdb(const uint8_t* data, size_t size) {
     if (size < 1) return;
-    QByteArray file;
     int pick = 0;
-    if (data[0] % 4 < 2) {
-        if (size < 4) return;
-        file = mdbBase(data[0] % 4);
-        if (file.isEmpty()) return;
-        pick = data[1];
-        const int blocks = data[2] | (data[3] << 8);
-        if (blocks > 0) file.truncate(std::min<qsizetype>(file.size(), qsizetype(blocks) * 512));
-        for (size_t i = 4; i + 4 <= size && !file.isEmpty();) {
-            const uint32_t offset = (data[i] | (data[i + 1] << 8) | (data[i + 2] << 16)) %
-                                    static_cast<uint32_t>(file.size());
-            const size_t length = std::min<size_t>(data[i + 3], size - i - 4);
-            for (size_t k = 0; k < length && offset + k < static_cast<size_t>(file.size()); ++k)
-                file[static_cast<int>(offset + k)] = static_cast<char>(data[i + 4 + k]);
-            i += 4 + length;
-        }
-    } else {
-        file = QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-    }
+    const QByteArray file = mdbFile(data, size, &pick);
+    if (file.isEmpty() && data[0] % 4 < 2) return;
     const QString path = scratchDir() + QStringLiteral("/in.mdb");
     if (!writeScratch(path, file.constData(), file.size())) return;
     QStringList names;
