@@ -61,9 +61,13 @@ int completeUtf8(const unsigned char* p, int size) {
 
 QString TextDecoder::decode(const char* data, int size) const {
     if (size <= 0) return QString();
-    if (codePage_ == 65001)
-        return QString::fromUtf8(data,
-                                 completeUtf8(reinterpret_cast<const unsigned char*>(data), size));
+    if (codePage_ == 65001) {
+        QString text =
+            QString::fromUtf8(data, completeUtf8(reinterpret_cast<const unsigned char*>(data), size));
+        // The decoder reserves a unit per byte; a table holds millions of values.
+        if (text.capacity() > text.size()) text.squeeze();
+        return text;
+    }
     if (codePage_ != 936) return decodeCodePage(data, size, codePage_);
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const std::vector<char16_t>& table = gbkTable();
