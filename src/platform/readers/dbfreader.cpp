@@ -39,7 +39,7 @@ struct Header {
     int headerLength = 0;
     int recordLength = 0;
     bool visualFoxPro = false;
-    std::vector<Field> fields;  // only fields that lie inside the record
+    std::vector<Field> fields;  // the fields that have bytes, in record order
     int nullFlagsField = -1;    // index into fields
     bool hasMemo = false;
 };
