@@ -338,6 +338,39 @@ TEST(DbfConnection, CpgFileBesideTheTableNamesItsEncoding) {
     }
 }
 
+TEST(DbfConnection, TablesWrittenByGdalWithAndWithoutTheirCpgFile) {
+    // tests/fixtures/dbf/: tables with no code page mark and a .cpg file, as ogr2ogr writes
+    // them (make_dbf.sh); the values as python3-dbfread reads them in the .cpg's encoding.
+    const QStringList columns = {QStringLiteral("邮编"), QStringLiteral("姓名"),
+                                 QStringLiteral("单位"), QStringLiteral("地址"),
+                                 QStringLiteral("金额")};
+    const QStringList rows[] = {
+        {"100080", QStringLiteral("张三"), QStringLiteral("华光科技有限公司"),
+         QStringLiteral("北京市海淀区中关村大街1号"), "12.5"},
+        {"200001", QStringLiteral("李四"), "", QStringLiteral("上海市浦东新区世纪大道100号"), "7"},
+        {"510000", QStringLiteral("欧阳娜"), QStringLiteral("新星研究所"),
+         QStringLiteral("广东省广州市天河区"), ""},
+    };
+    QTemporaryDir alone;
+    for (const char* name : {"gdal-utf8", "gdal-cp936"}) {
+        const QString fixture =
+            QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/dbf/%1.dbf").arg(name);
+        // Beside its .cpg file, and copied where it has none: the text tells the encoding.
+        const QString copy = alone.filePath(QString::fromLatin1(name) + ".dbf");
+        ASSERT_TRUE(QFile::copy(fixture, copy));
+        for (const QString& path : {fixture, copy}) {
+            SCOPED_TRACE(path.toStdString());
+            QString error;
+            const TablePtr t = platform::readers::readDbfFile(path, name, &error);
+            ASSERT_TRUE(t) << error.toStdString();
+            EXPECT_EQ(readertest::columnNames(t), columns);
+            ASSERT_EQ(t->rowCount(), 3);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 5; ++c) EXPECT_EQ(text(t, r, c), rows[r][c]);
+        }
+    }
+}
+
 TEST(DbfReader, DamagedTablesAreRefused) {
     DbfWriter w(0x03, 0x7A);
     w.field("A", 'C', 4).field("B", 'N', 4);
