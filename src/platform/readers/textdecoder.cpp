@@ -62,8 +62,8 @@ int completeUtf8(const unsigned char* p, int size) {
 QString TextDecoder::decode(const char* data, int size) const {
     if (size <= 0) return QString();
     if (codePage_ == 65001) {
-        QString text =
-            QString::fromUtf8(data, completeUtf8(reinterpret_cast<const unsigned char*>(data), size));
+        QString text = QString::fromUtf8(
+            data, completeUtf8(reinterpret_cast<const unsigned char*>(data), size));
         // The decoder reserves a unit per byte; a table holds millions of values.
         if (text.capacity() > text.size()) text.squeeze();
         return text;
