@@ -1,7 +1,9 @@
 // Writes a FoxPro address table in code page 936 for the speed measurements of open_source:
 //
-//   gen_dbf OUT.dbf [RECORDS]      (100 000 records by default)
+//   gen_dbf OUT.dbf [RECORDS] [--unmarked | --utf8]      (100 000 records by default)
 //
+// --unmarked leaves out the code page mark of the header, --utf8 writes the text in UTF-8
+// without a mark, as current tools do: both make the reader look at the text to choose.
 // 13 columns as an address file has them (postcode, address, organisation, department,
 // name, job title, area code, telephone, fax, mobile, e-mail, a number, spare name), filled
 // with made-up but realistic Chinese addresses from a fixed pseudo-random sequence, so every
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -63,9 +66,21 @@ const char* pick(const char* (&list)[N]) {
     return list[next() % N];
 }
 
+bool utf8 = false;
+
+QByteArray encode(const QString& text) {
+    return utf8 ? text.toUtf8() : platform::encodeCp936(text);
+}
+
 QByteArray fit(const QString& text, int length) {
-    QByteArray b = platform::encodeCp936(text);
-    if (b.size() > length) b.truncate(length);  // the data never needs cutting inside a character
+    QByteArray b = encode(text);
+    if (b.size() > length) {
+        // UTF-8 text longer than its field is cut before the character that does not fit.
+        int end = length;
+        if (utf8)
+            while (end > 0 && (static_cast<unsigned char>(b[end]) & 0xC0) == 0x80) --end;
+        b.truncate(end);
+    }
     b.append(QByteArray(length - b.size(), ' '));
     return b;
 }
@@ -79,11 +94,21 @@ QByteArray le(uint32_t v, int bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gen_dbf OUT.dbf [RECORDS]\n");
+    std::vector<const char*> args;
+    bool marked = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--utf8") == 0)
+            utf8 = true;
+        else if (std::strcmp(argv[i], "--unmarked") == 0)
+            marked = false;
+        else
+            args.push_back(argv[i]);
+    }
+    if (args.empty() || args.size() > 2) {
+        std::fprintf(stderr, "usage: gen_dbf OUT.dbf [RECORDS] [--unmarked | --utf8]\n");
         return 2;
     }
-    const long records = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 100000;
+    const long records = args.size() > 1 ? std::strtol(args[1], nullptr, 10) : 100000;
     const int fieldCount = static_cast<int>(sizeof kFields / sizeof kFields[0]);
     int recordLength = 1;
     for (const FieldDef& f : kFields) recordLength += f.length;
@@ -97,10 +122,10 @@ int main(int argc, char** argv) {
     head.replace(4, 4, le(static_cast<uint32_t>(records), 4));
     head.replace(8, 2, le(static_cast<uint32_t>(headerLength), 2));
     head.replace(10, 2, le(static_cast<uint32_t>(recordLength), 2));
-    head[29] = static_cast<char>(0x7A);  // code page 936
+    head[29] = static_cast<char>(marked && !utf8 ? 0x7A : 0x00);  // code page 936 or none
     for (const FieldDef& f : kFields) {
         QByteArray d(32, '\0');
-        const QByteArray name = platform::encodeCp936(QString::fromUtf8(f.name)).left(10);
+        const QByteArray name = encode(QString::fromUtf8(f.name)).left(10);
         d.replace(0, name.size(), name);
         d[11] = f.type;
         d[16] = static_cast<char>(f.length);
@@ -108,9 +133,9 @@ int main(int argc, char** argv) {
     }
     head += '\x0D';
 
-    QFile out(QString::fromLocal8Bit(argv[1]));
+    QFile out(QString::fromLocal8Bit(args[0]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "cannot write %s\n", args[0]);
         return 1;
     }
     out.write(head);

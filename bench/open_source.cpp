@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
     }
     if (args.isEmpty() || args.size() > 2) return usage();
     const QString file = args[0];
+    if (const QString why = SourceConnection::notARegularFile(file); !why.isEmpty())
+        return fail(why);
     const QString suffix = QFileInfo(file).suffix().toLower();
     SourceKind kind;
     if (suffix == QLatin1String("mdb"))

@@ -1,8 +1,10 @@
 // What one fuzz input does with the source readers. Shared by the libFuzzer targets and the
 // regression test that replays the seed corpus and every input that once failed.
 //
-// dbf  byte 0 picks the memo file (0 none, 1 .fpt, 2 .dbt), bytes 1-4 (little-endian) the
-//      length of the table; the table follows, then the memo file. Read from memory.
+// dbf  byte 0 picks the memo file (its value % 3: 0 none, 1 .fpt, 2 .dbt) and the code page
+//      a .cpg file would name (its value / 3 % 4: none, UTF-8, 936, 1252), bytes 1-4
+//      (little-endian) the length of the table; the table follows, then the memo file. Read
+//      from memory.
 // xls  the bytes are the workbook; written to a scratch file and opened as the program does.
 // mdb  byte 0 picks the form: 0 or 1 patch the shared sample database DateTestDatabase.mdb
 //      (0) or nwind.mdb (1): byte 1 picks the table to read, bytes 2-3 (little-endian, when
@@ -83,6 +85,8 @@ inline void runDbf(const uint8_t* data, size_t size) {
     const MemoFormat format = data[0] % 3 == 1   ? MemoFormat::Fpt
                               : data[0] % 3 == 2 ? MemoFormat::Dbt
                                                  : MemoFormat::None;
+    static const int cpgCodePages[4] = {0, 65001, 936, 1252};
+    const int cpgCodePage = cpgCodePages[data[0] / 3 % 4];
     const uint32_t claimed =
         static_cast<uint32_t>(data[1]) | (static_cast<uint32_t>(data[2]) << 8) |
         (static_cast<uint32_t>(data[3]) << 16) | (static_cast<uint32_t>(data[4]) << 24);
@@ -91,7 +95,7 @@ inline void runDbf(const uint8_t* data, size_t size) {
     BufferSource dbf(QByteArray(p + 5, static_cast<int>(dbfLength)));
     BufferSource memo(QByteArray(p + 5 + dbfLength, static_cast<int>(rest - dbfLength)));
     useTable(readDbf(dbf, format == MemoFormat::None ? nullptr : &memo, format, QStringLiteral("t"),
-                     nullptr));
+                     nullptr, cpgCodePage));
 }
 
 inline void runXls(const uint8_t* data, size_t size) {
@@ -116,28 +120,35 @@ inline const QByteArray& mdbBase(int which) {
     return bases[which];
 }
 
+// The database file an mdb input stands for (empty when it stands for none) and, in *pick,
+// the number of the table to read.
+inline QByteArray mdbFile(const uint8_t* data, size_t size, int* pick) {
+    *pick = 0;
+    if (size < 1) return QByteArray();
+    if (data[0] % 4 >= 2)
+        return QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+    if (size < 4) return QByteArray();
+    QByteArray file = mdbBase(data[0] % 4);
+    if (file.isEmpty()) return file;
+    *pick = data[1];
+    const int blocks = data[2] | (data[3] << 8);
+    if (blocks > 0) file.truncate(std::min<qsizetype>(file.size(), qsizetype(blocks) * 512));
+    for (size_t i = 4; i + 4 <= size && !file.isEmpty();) {
+        const uint32_t offset = (data[i] | (data[i + 1] << 8) | (data[i + 2] << 16)) %
+                                static_cast<uint32_t>(file.size());
+        const size_t length = std::min<size_t>(data[i + 3], size - i - 4);
+        for (size_t k = 0; k < length && offset + k < static_cast<size_t>(file.size()); ++k)
+            file[static_cast<int>(offset + k)] = static_cast<char>(data[i + 4 + k]);
+        i += 4 + length;
+    }
+    return file;
+}
+
 inline void runMdb(const uint8_t* data, size_t size) {
     if (size < 1) return;
-    QByteArray file;
     int pick = 0;
-    if (data[0] % 4 < 2) {
-        if (size < 4) return;
-        file = mdbBase(data[0] % 4);
-        if (file.isEmpty()) return;
-        pick = data[1];
-        const int blocks = data[2] | (data[3] << 8);
-        if (blocks > 0) file.truncate(std::min<qsizetype>(file.size(), qsizetype(blocks) * 512));
-        for (size_t i = 4; i + 4 <= size && !file.isEmpty();) {
-            const uint32_t offset = (data[i] | (data[i + 1] << 8) | (data[i + 2] << 16)) %
-                                    static_cast<uint32_t>(file.size());
-            const size_t length = std::min<size_t>(data[i + 3], size - i - 4);
-            for (size_t k = 0; k < length && offset + k < static_cast<size_t>(file.size()); ++k)
-                file[static_cast<int>(offset + k)] = static_cast<char>(data[i + 4 + k]);
-            i += 4 + length;
-        }
-    } else {
-        file = QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-    }
+    const QByteArray file = mdbFile(data, size, &pick);
+    if (file.isEmpty() && data[0] % 4 < 2) return;
     const QString path = scratchDir() + QStringLiteral("/in.mdb");
     if (!writeScratch(path, file.constData(), file.size())) return;
     QStringList names;

@@ -3,7 +3,8 @@
 //   make_dbf_seeds DIR
 //
 // Each seed is a table, and its memo file where it has one, in the input layout of harness.h:
-// one byte for the kind of memo file, four for the length of the table, the table, the memo.
+// one byte for the kind of memo file (and the code page of a .cpg file), four for the length
+// of the table, the table, the memo.
 #include "../tests/support/dbfwriter.h"
 
 #include <QDir>
@@ -81,6 +82,40 @@ int main(int argc, char** argv) {
         w.record(
             {le32(0), doubleBytes(-0.1), le64(0), le64(0), le32(0), "", "", QByteArray(1, 0x05)});
         seed(dir, "vfp_types", 1, w.bytes(), memo.bytes());
+    }
+    {  // Visual FoxPro with varchar, varbinary, general, blob and binary memo fields
+        FptWriter memo(64);
+        const uint32_t a = memo.add(gbk(QStringLiteral("二进制备注")));
+        DbfWriter w(0x32, 0x7A);
+        w.backlink(true);
+        w.field("NAME", 'V', 10, 0, 0x02)
+            .field("CODE", 'Q', 8, 0, 0x04)
+            .field("NOTE", 'V', 6, 0, 0x04)
+            .field("NICK", 'C', 6, 0, 0x02)
+            .field("PIC", 'G', 4)
+            .field("BLOB", 'W', 4)
+            .field("MEMO", 'M', 4, 0, 0x04)
+            .field("CITY", 'V', 8, 0, 0x02)
+            .field("_NullFlags", '0', 2, 0, 0x05);
+        const QByteArray none = le32(0);
+        w.record({gbk(QStringLiteral("张三")) + QByteArray(5, '\0') + QByteArray(1, 4),
+                  QByteArray("AB12", 4) + QByteArray(3, '\0') + QByteArray(1, 4), "abcdef", "x",
+                  none, none, le32(a),
+                  gbk(QStringLiteral("北京")) + QByteArray(3, '\0') + QByteArray(1, 4),
+                  QByteArray("\x15\x01", 2)});
+        w.record({"", "12345678", QByteArray(5, '\0') + QByteArray(1, 0), "nick", none, none, none,
+                  "X", QByteArray("\xEA\x02", 2)});
+        seed(dir, "vfp_varchar", 1, w.bytes(), memo.bytes());
+    }
+    {  // No code page mark, UTF-8 text and memo: the reader tells UTF-8 from the text
+        FptWriter memo(64);
+        const uint32_t a = memo.add(QStringLiteral("备注").toUtf8());
+        DbfWriter w(0xF5, 0x00);
+        w.field(QStringLiteral("地址").toUtf8(), 'C', 20).field("NOTE", 'M', 10);
+        w.record({QStringLiteral("北京市海淀区").toUtf8(), memoRef(a)}).record({"plain", ""});
+        seed(dir, "utf8_unmarked", 1, w.bytes(), memo.bytes());
+        // The same table with a .cpg file naming UTF-8 (byte 0: 4 = .fpt and UTF-8).
+        seed(dir, "utf8_cpg", 4, w.bytes(), memo.bytes());
     }
     {  // dBase III without memo: many records, one deleted, a wide field
         DbfWriter w(0x03, 0x00);

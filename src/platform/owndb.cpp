@@ -170,47 +170,64 @@ std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
     std::shared_ptr<OwnDb> db(new OwnDb());
     db->path_ = QDir(folder).filePath(QString::fromLatin1(kFileName));
     db->connectionName_ = QStringLiteral("ownDb%1").arg(++connectionCounter);
-    const bool existed = QFileInfo::exists(db->path_);
+    const QString shownPath = QDir::toNativeSeparators(QFileInfo(db->path_).absoluteFilePath());
+    // A store that is there but cannot be used: its full path, what is wrong and what to do.
+    auto unusable = [&](const QString& why) -> std::shared_ptr<OwnDb> {
+        if (error)
+            *error = QStringLiteral(
+                         "本程序的数据库 %1 %2。\n请把这个文件移到别处（或改名），然后"
+                         "重新启动本程序：程序会新建一个空的数据库。")
+                         .arg(shownPath, why);
+        return nullptr;
+    };
+    // A store that cannot be made: most often a folder that cannot be written.
+    auto cannotCreate = [&](const QString& why) -> std::shared_ptr<OwnDb> {
+        if (error)
+            *error = QStringLiteral(
+                         "无法新建本程序的数据库 %1（%2）。\n请确认这个文件夹可以写入，"
+                         "然后重新启动本程序。")
+                         .arg(shownPath, why);
+        return nullptr;
+    };
+    const QFileInfo info(db->path_);
+    const bool existed = info.exists() || info.isSymLink();
+    if (existed && !info.isFile()) return unusable(QStringLiteral("不是一个文件"));
+    if (existed && !info.isReadable()) return unusable(QStringLiteral("无法读取"));
+    // A file of 0 bytes is an empty store: it gets its tables like a new one.
+    const bool create = !existed || info.size() == 0;
 
     QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->connectionName_);
     sql.setDatabaseName(db->path_);
-    if (existed && !QFileInfo(db->path_).isReadable()) {
-        if (error) *error = QStringLiteral("无法读取 %1").arg(db->path_);
-        return nullptr;
-    }
     if (!sql.open()) {
-        if (error) *error = sql.lastError().text();
-        return nullptr;
+        const QString why = sql.lastError().text();
+        return existed ? unusable(QStringLiteral("无法打开（%1）").arg(why)) : cannotCreate(why);
     }
-    if (!existed) {
+    if (create) {
         QSqlQuery q(sql);
         sql.transaction();
         for (const QString& stmt : schemaStatements()) {
             if (!q.exec(stmt)) {
-                if (error) *error = q.lastError().text();
+                const QString why = q.lastError().text();
                 sql.rollback();
                 sql.close();
-                QFile::remove(db->path_);
-                return nullptr;
+                if (!existed) QFile::remove(db->path_);
+                return cannotCreate(why);
             }
         }
         sql.commit();
     }
     // Every table the program uses must be there; an existing store is never altered.
     QSqlQuery check(sql);
-    if (!check.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
-        if (error) *error = check.lastError().text();
-        return nullptr;
-    }
+    if (!check.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+        return unusable(
+            QStringLiteral("已损坏，或不是本程序的数据库（%1）").arg(check.lastError().text()));
     QStringList present;
     while (check.next()) present << check.value(0).toString();
     QStringList missing;
     for (const QString& t : tableNames())
         if (!present.contains(t)) missing << t;
-    if (!missing.isEmpty()) {
-        if (error) *error = QStringLiteral("%1 缺少数据表：%2").arg(db->path_, missing.join(QStringLiteral("，")));
-        return nullptr;
-    }
+    if (!missing.isEmpty())
+        return unusable(QStringLiteral("缺少数据表：%1").arg(missing.join(QStringLiteral("，"))));
     return db;
 }
 

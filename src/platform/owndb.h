@@ -17,8 +17,10 @@ class OwnDb {
 public:
     static constexpr const char* kFileName = "CorvelBank.db";
 
-    // Opens the store in `folder`, creating it with every table when the file is missing.
-    // nullptr and *error when it exists but cannot be opened or lacks a table.
+    // Opens the store in `folder`, creating it with every table when the file is missing or
+    // empty (0 bytes). nullptr and *error when it cannot be created, or exists but cannot be
+    // used (not a file, unreadable, damaged, not a store of this program, lacking a table):
+    // the message names the store's full path and what to do.
     static std::shared_ptr<OwnDb> open(const QString& folder, QString* error);
     ~OwnDb();
 

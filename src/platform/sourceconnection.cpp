@@ -23,6 +23,17 @@ bool isFoxProVersion(const QString& dbfPath) {
 
 }  // namespace
 
+QString SourceConnection::notARegularFile(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty()) return QStringLiteral("no file was given");
+    if (info.isFile()) return QString();
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("%1 is a link to a file that does not exist").arg(path);
+    if (!info.exists()) return QStringLiteral("the file %1 does not exist").arg(path);
+    if (info.isDir()) return QStringLiteral("%1 is a folder, not a file").arg(path);
+    return QStringLiteral("%1 is not a regular file (a device, a pipe or a socket)").arg(path);
+}
+
 bool SourceConnection::isSystemTableName(const QString& name) {
     return name.startsWith(QLatin1String("MSys"), Qt::CaseSensitive);
 }
@@ -42,10 +53,8 @@ std::shared_ptr<SourceConnection> SourceConnection::open(SourceKind kind, const 
     c->kind_ = kind;
     c->path_ = path;
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile()) {
-        c->error_ = QStringLiteral("the file %1 does not exist").arg(path);
-        return c;
-    }
+    c->error_ = notARegularFile(path);
+    if (!c->error_.isEmpty()) return c;
     QStringList names;
     QString error;
     bool ok = false;

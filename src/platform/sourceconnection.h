@@ -46,6 +46,10 @@ class SourceConnection {
     // the file's size and modification time are unchanged.
     TablePtr readTable(const QString& name, QString* error = nullptr);
 
+    // Why a path cannot be a source: empty, missing, a link to nothing, a folder, a device;
+    // empty text for a regular file.
+    static QString notARegularFile(const QString& path);
+
     // True when a name is hidden from the table list ("MSys" at its start, case-sensitive).
     static bool isSystemTableName(const QString& name);
 

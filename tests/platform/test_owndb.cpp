@@ -1,6 +1,8 @@
 #include "platform/owndb.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -107,4 +109,49 @@ TEST(OwnDb, StoreLackingATableIsReported) {
     }
     EXPECT_FALSE(OwnDb::open(dir.path(), &error));
     EXPECT_TRUE(error.contains("cTable"));
+}
+
+TEST(OwnDb, EmptyFileIsAnEmptyStoreAndGetsItsTables) {
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("CorvelBank.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString error;
+    auto db = OwnDb::open(dir.path(), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    for (const QString& table : OwnDb::tableNames()) EXPECT_TRUE(db->openTable(table)->isOpen());
+    db.reset();
+    EXPECT_TRUE(OwnDb::open(dir.path(), &error)) << error.toStdString();  // and opens again
+}
+
+TEST(OwnDb, UnusableStoreIsReportedWithItsPathAndWhatToDo) {
+    struct Case {
+        const char* what;
+        void (*make)(const QString& path);
+    } cases[] = {
+        {"not a database",
+         [](const QString& path) {
+             QFile f(path);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray("SQLite format 3? no, a damaged store").repeated(100));
+         }},
+        {"a folder", [](const QString& path) { QDir().mkpath(path); }},
+        {"lacking a table",
+         [](const QString& path) {
+             QString error;
+             auto db = OwnDb::open(QFileInfo(path).path(), &error);
+             QSqlQuery q(db->database());
+             q.exec("DROP TABLE aTable");
+         }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("CorvelBank.db");
+        c.make(path);
+        QString error;
+        EXPECT_FALSE(OwnDb::open(dir.path(), &error)) << c.what;
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("移到别处"))) << error.toStdString();
+    }
 }

@@ -1,5 +1,6 @@
 // The dBase / FoxPro reader against tables written byte for byte by the test: every field
 // type, memo files of each kind, deleted records, nulls, code pages, and damaged files.
+#include "platform/encoding.h"
 #include "platform/readers/dbfreader.h"
 #include "platform/sourceconnection.h"
 #include "support/dbfwriter.h"
@@ -13,8 +14,8 @@
 #include "readers/readertest.h"
 
 using namespace platform;
-using readertest::text;
 using platform::readers::MemoFormat;
+using readertest::text;
 using namespace testsupport;
 
 namespace {
@@ -151,8 +152,9 @@ TEST(DbfReader, VisualFoxProTypesAndNullFlags) {
     EXPECT_EQ(text(t, 0, 3), "2021-3-4 12:00:00");
     EXPECT_EQ(text(t, 0, 4), "vfp memo");
     EXPECT_EQ(text(t, 0, 5), "nick");
-    EXPECT_EQ(text(t, 0, 6), "AB");  // length bit set: the last byte holds the length
-    EXPECT_TRUE(t->cell(0, 7).isNull());
+    EXPECT_EQ(text(t, 0, 6), "AB");       // length bit set: the last byte holds the length
+    EXPECT_TRUE(t->cell(0, 7).isText());  // a general field: empty text
+    EXPECT_EQ(text(t, 0, 7), "");
 
     EXPECT_EQ(text(t, 1, 1), "-0.1");
     EXPECT_EQ(text(t, 1, 2), "0");
@@ -160,6 +162,64 @@ TEST(DbfReader, VisualFoxProTypesAndNullFlags) {
     EXPECT_EQ(text(t, 1, 4), "");
     EXPECT_TRUE(t->cell(1, 5).isNull());  // null bit 0
     EXPECT_TRUE(t->cell(1, 6).isNull());  // null bit 2
+}
+
+TEST(DbfReader, VisualFoxProVariableLengthFieldsAndNulls) {
+    // _NullFlags gives each varchar or varbinary field a length bit, then each nullable field
+    // a null bit, in field order: NAME 0 and 1, CODE 2, NOTE 3, NICK 4, AMOUNT 5, BORN 6, OK 7,
+    // CITY 8 and 9, so the flags take two bytes.
+    FptWriter memo(64);
+    const uint32_t binaryMemo = memo.add(gbk(QStringLiteral("不转换代码页的备注")));
+    DbfWriter w(0x32, 0x7A);
+    w.backlink(true);
+    w.field("NAME", 'V', 10, 0, 0x02)
+        .field("CODE", 'Q', 8, 0, 0x04)
+        .field("NOTE", 'V', 6, 0, 0x04)  // varchar without code page translation
+        .field("NICK", 'C', 6, 0, 0x02)
+        .field("PIC", 'G', 4)
+        .field("IMG", 'P', 4)
+        .field("BLOB", 'W', 4)
+        .field("MEMO", 'M', 4, 0, 0x04)  // binary memo
+        .field("AMOUNT", 'N', 6, 0, 0x02)
+        .field("BORN", 'D', 8, 0, 0x02)
+        .field("OK", 'L', 1, 0, 0x02)
+        .field("CITY", 'V', 8, 0, 0x02)
+        .field("_NullFlags", '0', 2, 0, 0x05);
+    auto var = [](const QByteArray& text, int length) {  // text, zeros, the length last
+        return text + QByteArray(length - 1 - text.size(), '\0') +
+               QByteArray(1, static_cast<char>(text.size()));
+    };
+    const QByteArray none = le32(0);
+    w.record({var(gbk(QStringLiteral("张三")), 10), var("AB12", 8), "abcdef", "gone", none, none,
+              none, le32(binaryMemo), padNumber("42", 6), "20240102", "T",
+              var(gbk(QStringLiteral("北京")), 8), QByteArray("\x15\x01", 2)});
+    w.record({var("hidden", 10), "12345678", var("", 6), "nick", none, none, none, none,
+              padNumber("7", 6), "20240102", "T", "X", QByteArray("\xEA\x02", 2)});
+    w.record({QByteArray("ABCDEFGHI\xFF", 10), "", "", "", none, none, none, none, "", "", " ",
+              "ABCDEFGH", QByteArray("\x01\x00", 2)});
+    const TablePtr t = readBytes(w.bytes(), memo.bytes(), MemoFormat::Fpt);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(names(t), (std::vector<QString>{"NAME", "CODE", "NOTE", "NICK", "PIC", "IMG", "BLOB",
+                                              "MEMO", "AMOUNT", "BORN", "OK", "CITY"}));
+    ASSERT_EQ(t->rowCount(), 3);
+    const char* null = nullptr;
+    const char* expected[3][12] = {
+        {"张三", "AB12", "abcdef", null, "", "", "", "不转换代码页的备注", "42", "2024-1-2", "True",
+         "北京"},
+        {null, "12345678", "", "nick", "", "", "", "", null, null, null, null},
+        // A length beyond the field is held to the field; a clear length bit: full width.
+        {"ABCDEFGHI", "", "", "", "", "", "", "", null, null, null, "ABCDEFGH"},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 12; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c);
+            if (!expected[r][c]) {
+                EXPECT_TRUE(t->cell(r, c).isNull());
+            } else {
+                EXPECT_TRUE(t->cell(r, c).isText() || c >= 8);
+                EXPECT_EQ(text(t, r, c), QString::fromUtf8(expected[r][c]));
+            }
+        }
 }
 
 TEST(DbfReader, CodePages) {
@@ -187,28 +247,144 @@ TEST(DbfReader, CodePages) {
     }
 }
 
-TEST(DbfReader, DamagedFilesGiveWhatCanBeRead) {
+TEST(DbfReader, TextWithoutACodePageMarkIsUtf8OnlyWhenAllOfItIs) {
+    // A FoxPro table with a text field named `name` and a memo: one record per value (the
+    // last one deleted when `lastDeleted`), the memo on the first. `expected` is the field
+    // name, then the values read.
+    auto check = [](const char* what, uint8_t ldid, const QByteArray& name,
+                    const std::vector<QByteArray>& values, bool lastDeleted,
+                    const QByteArray& memoBytes, const QStringList& expected,
+                    const QString& memoText = QString()) {
+        SCOPED_TRACE(what);
+        FptWriter memo(64);
+        const uint32_t block = memoBytes.isEmpty() ? 0 : memo.add(memoBytes);
+        DbfWriter w(0xF5, ldid);
+        w.field(name, 'C', 20).field("M", 'M', 10);
+        for (size_t i = 0; i < values.size(); ++i)
+            w.record({values[i], i == 0 && block ? memoRef(block) : QByteArray()},
+                     lastDeleted && i + 1 == values.size());
+        const TablePtr t = readBytes(w.bytes(), memo.bytes(), MemoFormat::Fpt);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->rowCount(), expected.size() - 1);
+        EXPECT_EQ(t->columns[0].name, expected[0]);
+        for (int r = 0; r < t->rowCount(); ++r) EXPECT_EQ(text(t, r, 0), expected[r + 1]);
+        EXPECT_EQ(text(t, 0, 1), memoText);
+    };
+    const QString place = QStringLiteral("北京市海淀区");
+    const QByteArray utf8 = place.toUtf8();
+    const QByteArray cp936 = gbk(place);
+    check("UTF-8", 0x00, "T", {utf8, "plain"}, false, "", {"T", place, "plain"});
+    check("CP936", 0x00, "T", {cp936}, false, "", {"T", place});
+    check("one record in CP936 makes the whole table CP936", 0x00, "T",
+          {utf8, gbk(QStringLiteral("张"))}, false, "",
+          {"T", decodeCodePage(utf8, 936), QStringLiteral("张")});
+    check("a deleted record does not count", 0x00, "T", {utf8, cp936}, true, "", {"T", place});
+    check("a field name in UTF-8", 0x00, QStringLiteral("地址").toUtf8(), {"ascii"}, false, "",
+          {QStringLiteral("地址"), "ascii"});
+    check("a memo in CP936", 0x00, "T", {"ascii"}, false, cp936, {"T", "ascii"}, place);
+    check("a memo in UTF-8", 0x00, "T", {"ascii"}, false, utf8, {"T", "ascii"}, place);
+    check("a UTF-8 value cut inside its last character", 0x00, "T", {utf8.left(16), "x"}, false, "",
+          {"T", QStringLiteral("北京市海淀"), "x"});
+    check("an overlong form is no UTF-8", 0x00, "T", {"\xC0\xAE"}, false, "",
+          {"T", decodeCodePage(QByteArray("\xC0\xAE"), 936)});
+    check("a code page mark wins", 0x7A, "T", {utf8}, false, "", {"T", decodeCodePage(utf8, 936)});
+}
+
+TEST(DbfReader, CpgContentsNameACodePage) {
+    struct Case {
+        const char* contents;
+        int codePage;
+    } cases[] = {
+        {"UTF-8", 65001}, {"utf8\r\n", 65001}, {"65001", 65001},       {"936", 936},
+        {"GBK", 936},     {"cp936", 936},      {"GB2312", 936},        {"GB18030", 936},
+        {"1252", 1252},   {"ANSI 1252", 1252}, {"Windows-1252", 1252}, {"ISO-8859-1", 1252},
+        {"88591", 1252},  {"Big5", 950},       {"1251", 1251},         {"", 0},
+        {"OEM", 0},       {"KLINGON", 0},      {"12345", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::readers::cpgCodePage(c.contents), c.codePage) << c.contents;
+}
+
+TEST(DbfConnection, CpgFileBesideTheTableNamesItsEncoding) {
+    const QString place = QStringLiteral("上海市浦东新区");
+    struct Case {
+        const char* cpgName;  // empty: no .cpg file
+        const char* cpg;
+        uint8_t ldid;
+        QByteArray bytes;
+    } cases[] = {
+        {"addr.cpg", "UTF-8", 0x00, place.toUtf8()},
+        {"ADDR.CPG", "65001\n", 0x00, place.toUtf8()},
+        {"addr.cpg", "UTF-8", 0x7A, place.toUtf8()},  // the .cpg before the header's mark
+        {"addr.cpg", "GBK", 0x00, gbk(place)},
+        {"addr.cpg", "936", 0x00, gbk(place)},
+        {"addr.cpg", "1252", 0x00, QByteArray("Caf\xE9")},
+        {"addr.cpg", "ANSI 1252", 0x00, QByteArray("Caf\xE9")},
+        {"addr.cpg", "nonsense", 0x7A, gbk(place)},   // not understood: the header decides
+        {"other.cpg", "1252", 0x00, place.toUtf8()},  // another table's .cpg
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cpgName) + " " + c.cpg);
+        QTemporaryDir dir;
+        DbfWriter w(0x03, c.ldid);
+        w.field("T", 'C', 30).record({c.bytes});
+        ASSERT_TRUE(writeFile(dir.filePath("addr.dbf"), w.bytes()));
+        ASSERT_TRUE(writeFile(dir.filePath(c.cpgName), c.cpg));
+        QString error;
+        const TablePtr t = platform::readers::readDbfFile(dir.filePath("addr.dbf"), "addr", &error);
+        ASSERT_TRUE(t) << error.toStdString();
+        const bool latin = c.bytes.startsWith("Caf");
+        EXPECT_EQ(text(t, 0, 0), latin ? QStringLiteral("Café") : place);
+    }
+}
+
+TEST(DbfConnection, TablesWrittenByGdalWithAndWithoutTheirCpgFile) {
+    // tests/fixtures/dbf/: tables with no code page mark and a .cpg file, as ogr2ogr writes
+    // them (make_dbf.sh); the values as python3-dbfread reads them in the .cpg's encoding.
+    const QStringList columns = {QStringLiteral("邮编"), QStringLiteral("姓名"),
+                                 QStringLiteral("单位"), QStringLiteral("地址"),
+                                 QStringLiteral("金额")};
+    const QStringList rows[] = {
+        {"100080", QStringLiteral("张三"), QStringLiteral("华光科技有限公司"),
+         QStringLiteral("北京市海淀区中关村大街1号"), "12.5"},
+        {"200001", QStringLiteral("李四"), "", QStringLiteral("上海市浦东新区世纪大道100号"), "7"},
+        {"510000", QStringLiteral("欧阳娜"), QStringLiteral("新星研究所"),
+         QStringLiteral("广东省广州市天河区"), ""},
+    };
+    QTemporaryDir alone;
+    for (const char* name : {"gdal-utf8", "gdal-cp936"}) {
+        const QString fixture =
+            QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/dbf/%1.dbf").arg(name);
+        // Beside its .cpg file, and copied where it has none: the text tells the encoding.
+        const QString copy = alone.filePath(QString::fromLatin1(name) + ".dbf");
+        ASSERT_TRUE(QFile::copy(fixture, copy));
+        for (const QString& path : {fixture, copy}) {
+            SCOPED_TRACE(path.toStdString());
+            QString error;
+            const TablePtr t = platform::readers::readDbfFile(path, name, &error);
+            ASSERT_TRUE(t) << error.toStdString();
+            EXPECT_EQ(readertest::columnNames(t), columns);
+            ASSERT_EQ(t->rowCount(), 3);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 5; ++c) EXPECT_EQ(text(t, r, c), rows[r][c]);
+        }
+    }
+}
+
+TEST(DbfReader, DamagedTablesAreRefused) {
     DbfWriter w(0x03, 0x7A);
     w.field("A", 'C', 4).field("B", 'N', 4);
     for (int i = 0; i < 5; ++i) w.record({QByteArray::number(i), QByteArray::number(i)});
     const QByteArray good = w.bytes();
     ASSERT_EQ(readBytes(good)->rowCount(), 5);
+    // Only the end mark missing, or bytes after it: whole.
+    EXPECT_EQ(readBytes(good.left(good.size() - 1))->rowCount(), 5);
+    EXPECT_EQ(readBytes(good + "trailing bytes")->rowCount(), 5);
 
-    // A header claiming more records than the file holds: the records that are there.
-    const TablePtr lying = readBytes(w.bytes(4000000000LL));
-    ASSERT_TRUE(lying);
-    EXPECT_EQ(lying->rowCount(), 5);
-    // Cut in the middle of the fourth record: the first three.
-    EXPECT_EQ(readBytes(good.left(good.size() - 1 - 9 - 4))->rowCount(), 3);
-    // Cut inside the header: not a table.
-    QString error;
-    EXPECT_FALSE(readBytes(good.left(40), {}, MemoFormat::None, &error));
-    EXPECT_FALSE(error.isEmpty());
-    // A record length shorter than the fields: the fields past it are dropped.
-    const TablePtr shortRecords = readBytes(w.bytes(-1, 5));
-    ASSERT_TRUE(shortRecords);
-    EXPECT_EQ(names(shortRecords), std::vector<QString>{"A"});
-
+    QByteArray lostField = good;  // the second descriptor overwritten by the end of the list
+    lostField[64] = '\x0D';
+    QByteArray wrongLength = good;  // the second field's length changed
+    wrongLength[32 + 32 + 16] = 3;
     struct Bad {
         const char* why;
         QByteArray bytes;
@@ -218,22 +394,83 @@ TEST(DbfReader, DamagedFilesGiveWhatCanBeRead) {
         {"record length 0", w.bytes(-1, 0)},
         {"header length too small", w.bytes(-1, -1, 10)},
         {"text file", QByteArray("this is not a table, just some text that is long enough")},
+        {"cut inside the header", good.left(40)},
+        {"more records claimed than held", w.bytes(4000000000LL)},
+        {"one record more claimed", w.bytes(6)},
+        {"cut inside the fourth record", good.left(good.size() - 1 - 9 - 4)},
+        {"cut after the third record", good.left(good.size() - 1 - 2 * 9)},
+        {"a record length shorter than the fields", w.bytes(-1, 5)},
+        {"a record length longer than the fields", w.bytes(-1, 12)},
+        {"a lost field descriptor", lostField},
+        {"a field length changed", wrongLength},
     };
-    for (const Bad& b : bad) EXPECT_FALSE(readBytes(b.bytes)) << b.why;
+    for (const Bad& b : bad) {
+        QString error;
+        EXPECT_FALSE(readBytes(b.bytes, {}, MemoFormat::None, &error)) << b.why;
+        EXPECT_FALSE(error.isEmpty()) << b.why;
+        platform::readers::BufferSource src(b.bytes);
+        EXPECT_FALSE(platform::readers::checkDbfHeader(src, nullptr)) << b.why;
+    }
 
-    // Field lengths 0 and 255, a memo pointer past the end of the memo file, a memo block
-    // claiming more bytes than the file has.
+    // Field lengths 0 and 255, a text field of 300 bytes (its length's high byte where the
+    // decimals go), a memo pointer past the end of the memo file, a memo block claiming more
+    // bytes than the file has: whole, with what each field holds.
     FptWriter memo(64);
     const uint32_t huge = memo.add("tail", 1, 0x7FFFFFFF);
     DbfWriter odd(0xF5, 0x7A);
-    odd.field("EMPTY", 'C', 0).field("WIDE", 'C', 255).field("M1", 'M', 10).field("M2", 'M', 10);
-    odd.record({"", QByteArray(255, 'w'), memoRef(999999), memoRef(huge)});
-    const TablePtr t = readBytes(odd.bytes(), memo.bytes(), MemoFormat::Fpt);
+    odd.field("EMPTY", 'C', 0)
+        .field("WIDE", 'C', 255)
+        .field("M1", 'M', 10)
+        .field("M2", 'M', 10)
+        .field("LONG", 'C', 44, 1);
+    QByteArray longText = QByteArray(299, 'L') + 'E';
+    QByteArray oddBytes = odd.record({"", QByteArray(255, 'w'), memoRef(999999), memoRef(huge), ""})
+                              .bytes(-1, 1 + 255 + 10 + 10 + 300);
+    oddBytes.insert(oddBytes.size() - 1 - 44, longText.left(256));  // the record's last field
+    oddBytes.replace(oddBytes.size() - 1 - 44, 44, longText.mid(256));
+    const TablePtr t = readBytes(oddBytes, memo.bytes(), MemoFormat::Fpt);
     ASSERT_TRUE(t);
-    EXPECT_EQ(names(t), (std::vector<QString>{"WIDE", "M1", "M2"}));
+    EXPECT_EQ(names(t), (std::vector<QString>{"WIDE", "M1", "M2", "LONG"}));
     EXPECT_EQ(text(t, 0, 0), QString(255, 'w'));
     EXPECT_EQ(text(t, 0, 1), "");
     EXPECT_TRUE(text(t, 0, 2).startsWith("tail"));
+    EXPECT_EQ(text(t, 0, 3), QString::fromLatin1(longText));
+    EXPECT_EQ(t->columns[3].definedSize, 300);
+}
+
+TEST(DbfConnection, DamagedCopiesOfTheSampleAreRefused) {
+    QTemporaryDir dir;
+    const QByteArray sample =
+        readertest::fileBytes(QStringLiteral(ENVLABELS_SOURCE_DIR "/data/samples/通讯录样例.dbf"));
+    ASSERT_EQ(sample.size(), 13404);
+    // Whole, and whole without its end mark.
+    for (const QByteArray& bytes : {sample, sample.left(sample.size() - 1)}) {
+        ASSERT_TRUE(writeFile(dir.filePath("sample.dbf"), bytes));
+        const auto c = SourceConnection::open(SourceKind::Dbf, dir.filePath("sample.dbf"));
+        ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+        const TablePtr t = c->readTable("sample");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->rowCount(), 50);
+        EXPECT_EQ(t->columnCount(), 10);
+    }
+    // The regression inputs hold damaged copies in the fuzz input layout: a byte, the
+    // table's length, the table.
+    for (const char* name :
+         {"damaged-cut-inside-a-record", "damaged-cut-after-a-record",
+          "damaged-lost-field-descriptor", "damaged-field-length", "damaged-record-length"}) {
+        SCOPED_TRACE(name);
+        const QByteArray input = readertest::fileBytes(
+            QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/readers/regressions/dbf/") + name);
+        ASSERT_GT(input.size(), 5);
+        const auto length =
+            platform::readers::le32(reinterpret_cast<const unsigned char*>(input.constData()) + 1);
+        const QString path = dir.filePath(QString::fromLatin1(name) + ".dbf");
+        ASSERT_TRUE(writeFile(path, input.mid(5, static_cast<int>(length))));
+        const auto c = SourceConnection::open(SourceKind::Dbf, path);
+        EXPECT_FALSE(c->isOpen());
+        EXPECT_TRUE(c->error().contains("damaged")) << c->error().toStdString();
+        EXPECT_FALSE(platform::readers::readDbfFile(path, name, nullptr));
+    }
 }
 
 TEST(DbfReader, RepeatedMemoPointersStayWithinTheBudget) {

@@ -2,6 +2,7 @@
 // cell by cell against mdb-export (mdbtools) for every table of nwind.mdb (36 328 cells) and
 // DateTestDatabase.mdb; the dates before 1900 and in 9999, which mdb-export cannot format,
 // against the stored day numbers.
+#include "../../fuzz/harness.h"
 #include "platform/encoding.h"
 #include "platform/sourceconnection.h"
 
@@ -201,5 +202,43 @@ TEST(MdbReader, FilesThatAreNotDatabases) {
                 EXPECT_EQ(t->cells.size() % std::max(1, t->columnCount()), 0u);
             }
         }
+    }
+}
+
+TEST(MdbReader, DamagedCopiesAreRefused) {
+    // Regression inputs: recipes that cut or patch the shared samples (fuzz input layout).
+    struct Case {
+        const char* name;
+        bool openRefused;  // else the file opens and table Orders is refused
+    } cases[] = {
+        {"damaged-nwind-cut-to-a-third", true},
+        {"damaged-nwind-table-pages-past-the-end", true},
+        {"damaged-nwind-definition-overwritten", true},
+        {"damaged-datetest-cut", true},
+        {"damaged-nwind-row-count-beyond-rows", false},
+        {"damaged-nwind-data-page-lost", false},
+    };
+    QTemporaryDir dir;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QByteArray input = fileBytes(
+            QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/readers/regressions/mdb/") + k.name);
+        int pick = 0;
+        const QByteArray file = fuzzharness::mdbFile(
+            reinterpret_cast<const uint8_t*>(input.constData()), input.size(), &pick);
+        ASSERT_FALSE(file.isEmpty());
+        const QString path = dir.filePath(QString::fromLatin1(k.name) + ".mdb");
+        ASSERT_TRUE(writeFile(path, file));
+        const auto c = SourceConnection::open(SourceKind::Mdb, path);
+        if (k.openRefused) {
+            EXPECT_FALSE(c->isOpen());
+            EXPECT_TRUE(c->error().contains("damaged")) << c->error().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+        QString error;
+        EXPECT_FALSE(c->readTable("Orders", &error));
+        EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
+        EXPECT_TRUE(c->readTable("Customers"));  // the tables that are whole still read
     }
 }

@@ -141,6 +141,29 @@ TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
         EXPECT_EQ(core::state().sourceKind, "mdb");
         EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
     }
+    // Damaged copies of whole files are refused the same way: an Access file cut to a third,
+    // a dBase table cut inside its last record.
+    auto damagedCopy = [&](const QString& whole, const QString& name, qint64 size) {
+        QFile in(whole);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString path = QDir(folder->path()).filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.read(size));
+        return path;
+    };
+    const QString cutMdb = damagedCopy(sharedFixture("nwind.mdb"), "cut.mdb",
+                                       QFileInfo(sharedFixture("nwind.mdb")).size() / 3);
+    const QString wholeDbf = writeDbf("whole.dbf");
+    const QString cutDbf = damagedCopy(wholeDbf, "cut.dbf", QFileInfo(wholeDbf).size() - 5);
+    for (const auto& [path, action] : {std::pair{cutMdb, "openFileMDB"}, {cutDbf, "openFileDBF"}}) {
+        dlg->clear();
+        choose(path);
+        trigger(action);
+        EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试！"}) << action;
+        EXPECT_EQ(main()->List1->items(), columns) << action;
+        EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
+    }
     // A cancelled dialog changes nothing either (the Excel open included).
     trigger("openFileXLS");
     EXPECT_EQ(core::state().sourceKind, "mdb");

@@ -1,5 +1,6 @@
 #include "platform/readers/dbfreader.h"
 
+#include "platform/encoding.h"
 #include "platform/readers/textdecoder.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ constexpr int kDescriptorSize = 32;
 constexpr int kMemoDefinedSize = 65535;
 
 struct Field {
+    QByteArray rawName;  // decoded once the table's code page is known
     QString name;
     char type = 'C';
     int offset = 0;  // from the start of the record (the deletion flag is byte 0)
@@ -32,12 +34,12 @@ struct Field {
 
 struct Header {
     unsigned char version = 0;
+    unsigned char languageDriver = 0;  // 0: the table names no code page
     uint32_t recordCount = 0;
     int headerLength = 0;
     int recordLength = 0;
-    int codePage = 936;
     bool visualFoxPro = false;
-    std::vector<Field> fields;  // only fields that lie inside the record
+    std::vector<Field> fields;  // the fields that have bytes, in record order
     int nullFlagsField = -1;    // index into fields
     bool hasMemo = false;
 };
@@ -83,7 +85,7 @@ bool parseHeader(ByteSource& src, Header* h, QString* error) {
     h->recordCount = le32(p + 4);
     h->headerLength = le16(p + 8);
     h->recordLength = le16(p + 10);
-    h->codePage = dbfCodePage(p[29]);
+    h->languageDriver = p[29];
     h->visualFoxPro = isVisualFoxPro(h->version);
     if (h->headerLength < kHeaderSize + 1) return fail("damaged dBase header (header length)");
     if (h->recordLength < 1) return fail("damaged dBase header (record length)");
@@ -91,8 +93,8 @@ bool parseHeader(ByteSource& src, Header* h, QString* error) {
     const QByteArray desc = src.bytes(kHeaderSize, h->headerLength - kHeaderSize);
     const auto* d = reinterpret_cast<const unsigned char*>(desc.constData());
     const int descBytes = desc.size();
-    int offset = 1;  // byte 0 of a record is the deletion flag
-    int nullBits = 0;
+    std::vector<Field> all;
+    int plainBytes = 1, longTextBytes = 1;  // byte 0 of a record is the deletion flag
     for (int pos = 0; pos + kDescriptorSize <= descBytes; pos += kDescriptorSize) {
         const unsigned char* fd = d + pos;
         if (fd[0] == 0x0D || fd[0] == 0x00) break;
@@ -100,15 +102,33 @@ bool parseHeader(ByteSource& src, Header* h, QString* error) {
         int nameLen = 0;
         while (nameLen < 11 && fd[nameLen] != 0) ++nameLen;
         while (nameLen > 0 && fd[nameLen - 1] == ' ') --nameLen;
-        f.name = decodeText(reinterpret_cast<const char*>(fd), nameLen, h->codePage);
+        f.rawName = QByteArray(reinterpret_cast<const char*>(fd), nameLen);
         f.type = static_cast<char>(std::toupper(fd[11]));
         f.length = fd[16];
         f.decimals = fd[17];
         f.flags = h->visualFoxPro ? fd[18] : 0;
+        plainBytes += f.length;
+        // Clipper and Harbour keep the high byte of a long text field's length where the
+        // decimals would be.
+        longTextBytes += f.type == 'C' && !h->visualFoxPro ? f.length + 256 * f.decimals : f.length;
+        all.push_back(std::move(f));
+    }
+    // The fields fill the record exactly; anything else is a damaged header (a descriptor
+    // lost or overwritten), whose records would be read from the wrong bytes.
+    const bool longText = plainBytes != h->recordLength && longTextBytes == h->recordLength;
+    if (!longText && plainBytes != h->recordLength)
+        return fail("damaged dBase header (the fields do not add up to the record length)");
+
+    int offset = 1;
+    int nullBits = 0;
+    for (Field& f : all) {
+        if (longText && f.type == 'C') {
+            f.length += 256 * f.decimals;
+            f.decimals = 0;
+        }
         f.offset = offset;
         offset += f.length;
-        // A field without bytes holds nothing; one that runs past the record cannot be read.
-        if (f.length == 0 || f.offset + f.length > h->recordLength) continue;
+        if (f.length == 0) continue;  // a field without bytes holds nothing
         if (f.type == '0' || (h->visualFoxPro && (f.flags & 0x01))) {
             f.column = false;
             if (f.type == '0' && h->nullFlagsField < 0)
@@ -123,6 +143,10 @@ bool parseHeader(ByteSource& src, Header* h, QString* error) {
         h->fields.push_back(std::move(f));
     }
     if (h->fields.empty()) return fail("damaged dBase header (no fields)");
+    // Every record the header counts must be in the file; only the end mark may be missing.
+    const int64_t needed = h->headerLength + static_cast<int64_t>(h->recordCount) * h->recordLength;
+    if (src.size() < needed)
+        return fail("damaged dBase table (the file ends before its last record)");
     return true;
 }
 
@@ -297,24 +321,27 @@ bool bitSet(const unsigned char* rec, const Field* flags, int bit) {
     return (rec[flags->offset + bit / 8] >> (bit % 8)) & 1;
 }
 
+// The stored text of a C, V or Q field, without its trailing blanks and zero bytes. A Visual
+// FoxPro varchar or varbinary whose length bit is set keeps its length in its last byte.
+int textLength(const Field& f, const unsigned char* rec, const Field* nullFlags) {
+    const unsigned char* p = rec + f.offset;
+    int len = f.length;
+    if (bitSet(rec, nullFlags, f.varLengthBit)) len = std::min<int>(p[f.length - 1], len - 1);
+    while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0)) --len;
+    return len;
+}
+
 Value fieldValue(const Field& f, const unsigned char* rec, const Field* nullFlags, const Header& h,
                  MemoReader& memo, TextDecoder& text) {
     if (bitSet(rec, nullFlags, f.nullBit)) return Value();
     const unsigned char* p = rec + f.offset;
     const int n = f.length;
     switch (f.type) {
-        case 'C': {
-            int len = n;
-            while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0)) --len;
-            return Value(text.decode(reinterpret_cast<const char*>(p), len));
-        }
-        case 'V': {
-            if (f.flags & 0x04) return Value();  // varbinary content
-            int len = n;
-            if (bitSet(rec, nullFlags, f.varLengthBit)) len = std::min<int>(p[n - 1], n - 1);
-            while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0)) --len;
-            return Value(text.decode(reinterpret_cast<const char*>(p), len));
-        }
+        case 'C':
+        case 'V':
+        case 'Q':  // varbinary: what an address file keeps there is text all the same
+            return Value(
+                text.decode(reinterpret_cast<const char*>(p), textLength(f, rec, nullFlags)));
         case 'N':
         case 'F':
             return numberValue(p, n, f.decimals);
@@ -323,7 +350,7 @@ Value fieldValue(const Field& f, const unsigned char* rec, const Field* nullFlag
         case 'L':
             return logicalValue(p[0]);
         case 'M': {
-            if (f.flags & 0x04) return Value();  // binary memo
+            // A binary memo (no code page translation) still holds text.
             const QByteArray bytes = memo.read(memoBlock(p, n));
             return Value(text.decode(bytes.constData(), bytes.size()));
         }
@@ -344,9 +371,123 @@ Value fieldValue(const Field& f, const unsigned char* rec, const Field* nullFlag
         }
         case 'T':
             return dateTimeValue(p, n);
+        case 'G':  // general (OLE object), picture and blob: nothing to print
+        case 'P':
+        case 'W':
+            return Value(QString(QLatin1String("")));
         default:
-            return Value();  // general, picture, varbinary, blob: nothing to show
+            return Value();
     }
+}
+
+// Calls `each` with every record that is not deleted, reading the table a piece at a time;
+// stops early when `each` returns false. False when the file gives fewer bytes than its
+// records need (it changed or cannot be read).
+template <typename Each>
+bool forEachRecord(ByteSource& dbf, const Header& h, Each each) {
+    const int64_t records = h.recordCount;
+    const int64_t perChunk = std::max<int64_t>(1, (1 << 20) / h.recordLength);
+    std::vector<char> chunk(static_cast<size_t>(std::min(perChunk, records) * h.recordLength));
+    for (int64_t first = 0; first < records; first += perChunk) {
+        const int64_t count = std::min(perChunk, records - first);
+        const int64_t bytes = count * h.recordLength;
+        if (dbf.read(h.headerLength + first * h.recordLength, chunk.data(), bytes) != bytes)
+            return false;
+        const auto* base = reinterpret_cast<const unsigned char*>(chunk.data());
+        for (int64_t r = 0; r < count; ++r) {
+            const unsigned char* rec = base + r * h.recordLength;
+            if (rec[0] == '*') continue;  // deleted
+            if (!each(rec)) return true;
+        }
+    }
+    return true;
+}
+
+// Whether text bytes are UTF-8: every sequence complete and well formed (no overlong forms,
+// surrogates or values past U+10FFFF), except that a piece may end inside a character, as a
+// name or value cut to its field's width does. `multiByte` tells whether any character
+// beyond ASCII was seen.
+class Utf8Check {
+  public:
+    bool valid() const { return valid_; }
+    bool multiByte() const { return multiByte_; }
+
+    void feed(const unsigned char* p, int n) {
+        int i = 0;
+        while (valid_ && i < n) {
+            // Runs of ASCII, eight bytes at a time.
+            uint64_t word;
+            while (i + 8 <= n) {
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ull) break;
+                i += 8;
+            }
+            while (i < n && p[i] < 0x80) ++i;
+            if (i >= n) return;
+            const unsigned lead = p[i];
+            int length;
+            unsigned low = 0x80, high = 0xBF;  // allowed range of the second byte
+            if (lead >= 0xC2 && lead <= 0xDF) {
+                length = 2;
+            } else if (lead >= 0xE0 && lead <= 0xEF) {
+                length = 3;
+                if (lead == 0xE0) low = 0xA0;
+                if (lead == 0xED) high = 0x9F;
+            } else if (lead >= 0xF0 && lead <= 0xF4) {
+                length = 4;
+                if (lead == 0xF0) low = 0x90;
+                if (lead == 0xF4) high = 0x8F;
+            } else {
+                valid_ = false;
+                return;
+            }
+            for (int k = 1; k < length; ++k) {
+                if (i + k >= n) return;  // cut inside the last character
+                const unsigned b = p[i + k];
+                if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF)) {
+                    valid_ = false;
+                    return;
+                }
+            }
+            multiByte_ = true;
+            i += length;
+        }
+    }
+
+  private:
+    bool valid_ = true;
+    bool multiByte_ = false;
+};
+
+// A table that names no code page holds UTF-8 when its field names and all its text (C, V
+// and memo values of the records that are not deleted) are UTF-8 with at least one character
+// beyond ASCII. The check stops at the first byte that rules UTF-8 out, which for a Chinese
+// table in CP936 is its first character.
+bool holdsUtf8(ByteSource& dbf, const Header& h, ByteSource* memoSource, MemoFormat memoFormat) {
+    Utf8Check check;
+    for (const Field& f : h.fields)
+        check.feed(reinterpret_cast<const unsigned char*>(f.rawName.constData()), f.rawName.size());
+    std::vector<const Field*> text, memos;
+    for (const Field& f : h.fields) {
+        if (!f.column) continue;
+        if (f.type == 'C' || f.type == 'V') text.push_back(&f);
+        if (f.type == 'M') memos.push_back(&f);
+    }
+    const Field* nullFlags = h.nullFlagsField >= 0 ? &h.fields[h.nullFlagsField] : nullptr;
+    MemoReader memo(memos.empty() ? nullptr : memoSource, memoFormat, h.version);
+    forEachRecord(dbf, h, [&](const unsigned char* rec) {
+        for (const Field* f : text) {
+            if (bitSet(rec, nullFlags, f->nullBit)) continue;
+            check.feed(rec + f->offset, textLength(*f, rec, nullFlags));
+        }
+        for (const Field* f : memos) {
+            if (bitSet(rec, nullFlags, f->nullBit)) continue;
+            const QByteArray bytes = memo.read(memoBlock(rec + f->offset, f->length));
+            check.feed(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+        }
+        return check.valid();
+    });
+    return check.valid() && check.multiByte();
 }
 
 }  // namespace
@@ -513,15 +654,26 @@ bool checkDbfHeader(ByteSource& dbf, QString* error) {
 }
 
 TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
-                 const QString& tableName, QString* error) {
+                 const QString& tableName, QString* error, int cpgCodePage) {
     Header h;
     if (!parseHeader(dbf, &h, error)) return nullptr;
+    if (!h.hasMemo) memoSource = nullptr;
+
+    // The code page: the .cpg file's, else the one the header names, else UTF-8 when the text
+    // is UTF-8 and CP936 otherwise.
+    int codePage = cpgCodePage;
+    if (codePage <= 0)
+        codePage = h.languageDriver != 0                       ? dbfCodePage(h.languageDriver)
+                   : holdsUtf8(dbf, h, memoSource, memoFormat) ? 65001
+                                                               : 936;
+    TextDecoder text(codePage);
 
     auto table = std::make_shared<Table>();
     table->name = tableName;
     std::vector<const Field*> columns;
-    for (const Field& f : h.fields) {
+    for (Field& f : h.fields) {
         if (!f.column) continue;
+        f.name = text.decode(f.rawName.constData(), f.rawName.size());
         columns.push_back(&f);
         table->columns.push_back({f.name, f.type == 'M' ? kMemoDefinedSize : f.length});
     }
@@ -530,31 +682,59 @@ TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
         return nullptr;
     }
     const Field* nullFlags = h.nullFlagsField >= 0 ? &h.fields[h.nullFlagsField] : nullptr;
+    table->cells.reserve(static_cast<size_t>(h.recordCount) * columns.size());
 
-    // Records that the file really holds, whatever the header claims.
-    const int64_t dataBytes = std::max<int64_t>(dbf.size() - h.headerLength, 0);
-    const int64_t records = std::min<int64_t>(h.recordCount, dataBytes / h.recordLength);
-    table->cells.reserve(static_cast<size_t>(records) * columns.size());
-
-    MemoReader memo(h.hasMemo ? memoSource : nullptr, memoFormat, h.version);
-    TextDecoder text(h.codePage);
-    const int64_t perChunk = std::max<int64_t>(1, (1 << 20) / h.recordLength);
-    std::vector<char> chunk(static_cast<size_t>(std::min(perChunk, records) * h.recordLength));
-    for (int64_t first = 0; first < records; first += perChunk) {
-        const int64_t count = std::min(perChunk, records - first);
-        const int64_t got = dbf.read(h.headerLength + first * h.recordLength, chunk.data(),
-                                     count * h.recordLength) /
-                            h.recordLength;
-        const auto* base = reinterpret_cast<const unsigned char*>(chunk.data());
-        for (int64_t r = 0; r < got; ++r) {
-            const unsigned char* rec = base + r * h.recordLength;
-            if (rec[0] == '*') continue;  // deleted
-            for (const Field* f : columns)
-                table->cells.push_back(fieldValue(*f, rec, nullFlags, h, memo, text));
-        }
-        if (got < count) break;
+    MemoReader memo(memoSource, memoFormat, h.version);
+    const bool whole = forEachRecord(dbf, h, [&](const unsigned char* rec) {
+        for (const Field* f : columns)
+            table->cells.push_back(fieldValue(*f, rec, nullFlags, h, memo, text));
+        return true;
+    });
+    if (!whole) {
+        if (error) *error = QStringLiteral("damaged dBase table (the records cannot be read)");
+        return nullptr;
     }
     return table;
+}
+
+int cpgCodePage(const QByteArray& contents) {
+    // Letters and digits only, in capitals: "UTF-8", "utf8" and " UTF_8\r\n" are one name.
+    QByteArray name;
+    for (char c : contents.left(64))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const struct {
+        const char* name;
+        int codePage;
+    } names[] = {
+        {"UTF8", 65001},  {"GBK", 936},       {"GB2312", 936},    {"GB18030", 936}, {"EUCCN", 936},
+        {"BIG5", 950},    {"BIG5HKSCS", 950}, {"SHIFTJIS", 932},  {"SJIS", 932},    {"EUCKR", 949},
+        {"KSC5601", 949}, {"LATIN1", 1252},   {"ISO88591", 1252}, {"88591", 1252},  {"28591", 1252},
+        {"54936", 936},   {"20936", 936},
+    };
+    for (const auto& n : names)
+        if (name == n.name) return n.codePage;
+    // A code page number, perhaps after "ANSI", "OEM", "CP", "MS" or "WINDOWS".
+    for (const char* prefix : {"ANSI", "OEM", "WINDOWS", "CP", "MS"})
+        if (name.startsWith(prefix)) {
+            name = name.mid(static_cast<int>(std::strlen(prefix)));
+            break;
+        }
+    bool ok = false;
+    const int number = name.toInt(&ok);
+    return ok && *codePageName(number) ? number : 0;
+}
+
+QString dbfCpgFile(const QString& dbfPath) {
+    const QFileInfo info(dbfPath);
+    const QString stem = info.completeBaseName();
+    const QFileInfoList entries = info.dir().entryInfoList(QDir::Files | QDir::Hidden);
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (const QFileInfo& e : entries)
+            if (e.suffix().compare(QLatin1String("cpg"), Qt::CaseInsensitive) == 0 &&
+                e.completeBaseName().compare(stem, cs) == 0)
+                return e.filePath();
+    return QString();
 }
 
 TablePtr readDbfFile(const QString& dbfPath, const QString& tableName, QString* error) {
@@ -575,7 +755,15 @@ TablePtr readDbfFile(const QString& dbfPath, const QString& tableName, QString* 
         memo = std::make_unique<FileSource>(memoPath);
         if (!memo->isOpen()) memo.reset();
     }
-    return readDbf(dbf, memo.get(), memo ? format : MemoFormat::None, tableName, error);
+    // A .cpg file beside the table (as shapefile tables have) names its code page; one that
+    // cannot be read or names none this program knows is passed over.
+    int codePage = 0;
+    const QString cpgPath = dbfCpgFile(dbfPath);
+    if (!cpgPath.isEmpty()) {
+        FileSource cpg(cpgPath);
+        if (cpg.isOpen()) codePage = cpgCodePage(cpg.bytes(0, 64));
+    }
+    return readDbf(dbf, memo.get(), memo ? format : MemoFormat::None, tableName, error, codePage);
 }
 
 }  // namespace platform::readers

@@ -305,7 +305,9 @@ bool readCatalogue(Database& db, QString* error) {
     Reader r = db.reader();
     int id = -1, name = -1, type = -1, flags = -1;
     bool located = false;
+    int64_t rows = 0;
     const bool ok = readRows(r, def.get(), [&](std::vector<Value>& values) {
+        ++rows;
         if (!located) {
             located = true;
             for (unsigned i = 0; i < def->columns->len; ++i) {
@@ -333,6 +335,63 @@ bool readCatalogue(Database& db, QString* error) {
     });
     if (!ok || id < 0 || name < 0 || type < 0)
         return fail(error, QStringLiteral("the catalogue of the database cannot be read"));
+    if (rows < def->num_rows)
+        return fail(error, QStringLiteral("the database is damaged: its catalogue holds %1 of "
+                                          "its %2 entries")
+                               .arg(rows)
+                               .arg(def->num_rows));
+    return true;
+}
+
+// Whether every page a table's usage map gives it lies inside the file. The map is either
+// a bitmap of pages from a start page (type 0) or a list of map pages, each a bitmap of the
+// next (page size - 4) * 8 pages (type 1).
+bool usageMapInsideFile(MdbHandle* mdb, const MdbTableDef* def, int64_t pages) {
+    const unsigned char* map = def->usage_map;
+    const int64_t size = static_cast<int64_t>(def->map_sz);
+    if (!map || size < 1) return false;
+    // The highest page of a bitmap that starts at page `first` must lie before `pages`.
+    auto bitmapInside = [pages](const unsigned char* bits, int64_t bytes, int64_t first) {
+        for (int64_t i = bytes - 1; i >= 0; --i) {
+            if (!bits[i]) continue;
+            int high = 7;
+            while (!(bits[i] & (1 << high))) --high;
+            return first + i * 8 + high < pages;
+        }
+        return true;
+    };
+    if (map[0] == 0) return size < 5 || bitmapInside(map + 5, size - 5, le32(map + 1));
+    if (map[0] != 1) return false;
+    const int pageSize = static_cast<int>(mdb->fmt->pg_size);
+    const int64_t pagesPerMapPage = static_cast<int64_t>(pageSize - 4) * 8;
+    for (int64_t k = 0; 1 + 4 * k + 4 <= size; ++k) {
+        const uint32_t mapPage = le32(map + 1 + 4 * k);
+        if (!mapPage) continue;
+        if (mapPage >= pages || mdb_read_alt_pg(mdb, mapPage) != pageSize) return false;
+        if (!bitmapInside(mdb->alt_pg_buf + 4, pageSize - 4, k * pagesPerMapPage)) return false;
+    }
+    return true;
+}
+
+// Every table the catalogue lists must have a definition that can be read, and its pages
+// must lie inside the file: a database cut short or with damaged definitions is refused
+// rather than read in part.
+bool checkTables(Database& db, QString* error) {
+    MdbHandle* mdb = db.mdb.get();
+    const int64_t pages = db.fileSize / mdb->fmt->pg_size;
+    for (size_t i = 0; i < db.tables.size(); ++i) {
+        MdbCatalogEntry* entry = db.tables[i].get();
+        auto damaged = [&] {
+            return fail(error,
+                        QStringLiteral("the database is damaged: the table %1 cannot be read")
+                            .arg(db.names[static_cast<int>(i)]));
+        };
+        if (entry->table_pg == 0 || static_cast<int64_t>(entry->table_pg) >= pages)
+            return damaged();
+        TableDefPtr def(mdb_read_table(entry));
+        if (!def || !mdb_read_columns(def.get()) || !usageMapInsideFile(mdb, def.get(), pages))
+            return damaged();
+    }
     return true;
 }
 
@@ -344,7 +403,7 @@ bool openDatabase(const QString& path, Database* db, QString* error) {
         return fail(error, QStringLiteral("not a Jet 3 or Jet 4 database"));
     db->fileSize = QFileInfo(path).size();
     setDecoding(db->mdb.get());
-    return readCatalogue(*db, error);
+    return readCatalogue(*db, error) && checkTables(*db, error);
 }
 
 }  // namespace
@@ -374,11 +433,22 @@ TablePtr readMdbTable(const QString& path, const QString& name, QString* error) 
     auto table = std::make_shared<Table>();
     table->name = db.names[index];
     Reader r = db.reader();
+    int64_t rows = 0;
     const bool ok = readRows(r, def.get(), [&](std::vector<Value>& values) {
+        ++rows;
         for (Value& v : values) table->cells.push_back(std::move(v));
     });
     if (!ok) {
         fail(error, QStringLiteral("the table %1 cannot be read").arg(name));
+        return nullptr;
+    }
+    // The definition counts the table's rows; finding fewer means pages were lost. (A count
+    // below the rows found is left alone: Access leaves it at 0 when it was not closed.)
+    if (rows < def->num_rows) {
+        fail(error, QStringLiteral("the table %1 is damaged: it holds %2 of its %3 rows")
+                        .arg(table->name)
+                        .arg(rows)
+                        .arg(def->num_rows));
         return nullptr;
     }
     for (unsigned i = 0; i < def->columns->len; ++i) {

@@ -46,10 +46,28 @@ const std::vector<char16_t>& gbkTable() {
     return table;
 }
 
+// The bytes of UTF-8 text less a character cut short at its end (a field cut to its width).
+int completeUtf8(const unsigned char* p, int size) {
+    for (int back = 1; back <= 3 && back <= size; ++back) {
+        const unsigned b = p[size - back];
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
 }  // namespace
 
 QString TextDecoder::decode(const char* data, int size) const {
     if (size <= 0) return QString();
+    if (codePage_ == 65001) {
+        QString text = QString::fromUtf8(
+            data, completeUtf8(reinterpret_cast<const unsigned char*>(data), size));
+        // The decoder reserves a unit per byte; a table holds millions of values.
+        if (text.capacity() > text.size()) text.squeeze();
+        return text;
+    }
     if (codePage_ != 936) return decodeCodePage(data, size, codePage_);
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const std::vector<char16_t>& table = gbkTable();
