@@ -1,12 +1,12 @@
 #include "labels/twocolumn.h"
 
 #include "core/fields.h"
+#include "platform/chars.h"
 
 namespace labels {
 
 QString cutOrPad(const QString& text, int length) {
-    if (text.size() >= length) return text.left(length);
-    return text + QString(length - text.size(), QLatin1Char(' '));
+    return platform::cutOrPadChars(text, length);
 }
 
 LabelTexts readCutLabel(const render::PageJob& job, int chars, bool firstOfThreeColumns) {

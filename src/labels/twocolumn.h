@@ -13,7 +13,8 @@ namespace labels {
 // The address and organisation of the cutting two-column labels are exactly this long.
 inline constexpr int kTwoColumnChars = 23;
 
-// The text cut after `length` characters or filled up with blanks to it.
+// The text cut after `length` characters or filled up with blanks to it (characters, not
+// UTF-16 units: a character outside the basic plane is never cut in half).
 QString cutOrPad(const QString& text, int length);
 
 // The texts of a label from the current record of the job: the fields by the field map (by

@@ -1,6 +1,7 @@
 #include "labels/wrapped.h"
 
 #include "labels/threecolumn.h"
+#include "platform/chars.h"
 
 #include <algorithm>
 
@@ -8,9 +9,9 @@ namespace labels {
 
 void splitLine(const QString& text, int lineChars, QString* first, QString* rest) {
     const int n = std::max(lineChars, 0);
-    if (text.size() > n) {
-        *first = text.left(n);
-        *rest = text.mid(n);
+    if (platform::charCount(text) > n) {
+        *first = platform::leftChars(text, n);
+        *rest = platform::midChars(text, n);
     } else {
         *first = text;
         rest->clear();

@@ -194,6 +194,17 @@ TEST_F(TwoColumn, EmptyValuesAndLongTexts) {
     EXPECT_EQ(items[14].text, "负责人  ");  // nothing at all: 负责人
 }
 
+TEST_F(TwoColumn, ARareCharacterAtTheCutStaysWhole) {
+    // 𠀋 is one character of two UTF-16 units: as the 23rd character it is printed whole.
+    const QString rare = QString::fromUtf8("𠀋");
+    const QString first22 = QString(22, QChar(0x4E00));
+    printFm1* w =
+        open(labeltest::recordsOf("t", {{"1", first22 + rare + "尾", first22 + "公" + rare}}));
+    const auto items = draw(w, 0);
+    EXPECT_EQ(items[6].text, first22 + rare);  // the address
+    EXPECT_EQ(items[8].text, first22 + "公");  // the organisation
+}
+
 TEST_F(TwoColumn, APageHoldsExactlyItsRecords) {
     printFm1* w = open(records(20));
     s.printRecordset->setPageSize(7);  // odd: the fourth row's right label stays empty

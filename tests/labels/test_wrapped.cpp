@@ -88,6 +88,10 @@ TEST(WrappedSplit, LineLengths) {
         {"一二三", 0, "", "一二三"},
         {"一二三", -2, "", "一二三"},  // a negative length is 0
         {"", 0, "", ""},
+        // A character outside the basic plane counts as one and is never cut in half.
+        {"一二𠀋四", 3, "一二𠀋", "四"},
+        {"一二𠀋四", 2, "一二", "𠀋四"},
+        {"𠀋𠀋𠀋", 3, "𠀋𠀋𠀋", ""},
     };
     for (const auto& c : cases) {
         QString first, rest;

@@ -1,3 +1,4 @@
+#include "platform/chars.h"
 #include "platform/encoding.h"
 #include "platform/value.h"
 #include "platform/vb.h"
@@ -86,4 +87,31 @@ TEST(Encoding, Cp936RoundTrip) {
     // A truncated double-byte character decodes to a replacement, never a crash.
     EXPECT_EQ(decodeCp936(bytes.left(3)), QStringLiteral("北\uFFFD"));
     EXPECT_EQ(decodeCodePage(QByteArray("caf\xe9"), 1252), QStringLiteral("café"));
+}
+
+TEST(Chars, CountedByCodePoint) {
+    const QString rare = QString::fromUtf8("𠀋");  // two UTF-16 units
+    ASSERT_EQ(rare.size(), 2);
+    const struct {
+        QString text;
+        int count;
+        int n;
+        QString left, mid, cutOrPad;
+    } cases[] = {
+        {"张" + rare + "三", 3, 2, "张" + rare, "三", "张" + rare},
+        {"张" + rare + "三", 3, 1, "张", rare + "三", "张"},
+        {rare, 1, 3, rare, "", rare + "  "},
+        {"", 0, 2, "", "", "  "},
+        {"ab", 2, 0, "", "ab", ""},
+        {"ab", 2, -1, "", "ab", ""},
+        // A lone surrogate counts as one character of its own.
+        {QString(QChar(0xD840)) + "a", 2, 1, QString(QChar(0xD840)), "a", QString(QChar(0xD840))},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.text.toStdString() + " " + std::to_string(c.n);
+        EXPECT_EQ(platform::charCount(c.text), c.count) << what;
+        EXPECT_EQ(platform::leftChars(c.text, c.n), c.left) << what;
+        EXPECT_EQ(platform::midChars(c.text, c.n), c.mid) << what;
+        EXPECT_EQ(platform::cutOrPadChars(c.text, c.n), c.cutOrPad) << what;
+    }
 }
