@@ -73,11 +73,13 @@ void printFm1::labelDefination1_Click() {
         d.inputBox(QStringLiteral("请输入整数"), QStringLiteral("定义标签行宽（字符数）"),
                    QString::number(l.addressLineChars));
     if (answer.isEmpty()) return;
-    // A line holds at least one character; the lengths are 16-bit numbers.
-    int64_t chars = 0;
-    if (!platform::parseWholeNumber(answer, &chars) || chars < 1 || chars > INT16_MAX) {
-        d.messageBox(QStringLiteral("行字符数须是 1 到 32767 之间的整数！"),
-                     platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("提示信息"));
+    // The answer as a whole number, a half to the even one (7.5 gives 8, 6.5 gives 6); an
+    // answer that is no number, or a length outside what every window keeps, changes nothing.
+    int32_t chars = 0;
+    if (!platform::isNumeric(answer) || !platform::toInt32HalfEven(platform::val(answer), &chars) ||
+        chars < 0 || chars > INT16_MAX) {
+        d.messageBox(QStringLiteral("行字符数须是 0 到 32767 之间的数！"), platform::MsgButtons::Ok,
+                     platform::MsgIcon::None, QStringLiteral("提示信息"));
         return;
     }
     l.addressLineChars = static_cast<int16_t>(chars);

@@ -189,10 +189,10 @@ TEST_F(LabelCommands, CharactersPerLine) {
         const char* answer;
         int chars;  // both lengths afterwards
         bool refused;
-    } cases[] = {{"30", 30, false}, {"", 23, false},         {" 12 ", 12, false},
-                 {"1", 1, false},   {"32767", 32767, false}, {"0", 23, true},
-                 {"-5", 23, true},  {"32768", 23, true},     {"7.5", 23, true},
-                 {"abc", 23, true}, {"12abc", 23, true}};
+    } cases[] = {{"30", 30, false},   {"", 23, false},         {" 12 ", 12, false},
+                 {"1", 1, false},     {"32767", 32767, false}, {"0", 0, false},
+                 {"7.5", 8, false},   {"6.5", 6, false},       {"-5", 23, true},
+                 {"32768", 23, true}, {"abc", 23, true},       {"12abc", 23, true}};
     for (const auto& c : cases) {
         printFm1* w = open(records(3));
         dlg->clear();
@@ -208,7 +208,7 @@ TEST_F(LabelCommands, CharactersPerLine) {
         if (QString::fromUtf8(c.answer).isEmpty()) {
             EXPECT_TRUE(messages.isEmpty());
         } else if (c.refused) {
-            EXPECT_EQ(messages, QStringList{"行字符数须是 1 到 32767 之间的整数！"}) << c.answer;
+            EXPECT_EQ(messages, QStringList{"行字符数须是 0 到 32767 之间的数！"}) << c.answer;
         } else {
             EXPECT_EQ(messages,
                       QStringList{"超长地址和超长单位字段，都将按每行定义的字符数分类和打印"});
