@@ -148,8 +148,15 @@ void PrinterCanvas::readPrinterMargins() {
     probe.setPageOrientation(QPageLayout::Portrait);
     probe.setPageSize(layout_.pageSize());
     QPageLayout stated = probe.pageLayout();
-    stated.setUnits(QPageLayout::Millimeter);
-    printerMargins_ = stated.minimumMargins();
+    if (stated.units() == QPageLayout::Point) {
+        // Drivers state them in points: converted here, not rounded as the layout would.
+        const QMarginsF pt = stated.minimumMargins();
+        constexpr double mm = 25.4 / 72;
+        printerMargins_ = QMarginsF(pt.left() * mm, pt.top() * mm, pt.right() * mm, pt.bottom() * mm);
+    } else {
+        stated.setUnits(QPageLayout::Millimeter);
+        printerMargins_ = stated.minimumMargins();
+    }
     marginsByPaper_.insert(paper, printerMargins_);
 }
 
@@ -157,10 +164,11 @@ QMarginsF PrinterCanvas::printableMargins() const {
     // A PDF (the chosen file or the output folder) is printed from the page's corner.
     if (pdfOutput()) return QMarginsF();
     const QMarginsF& m = printerMargins_;
-    // A landscape page lies on the sheet turned a quarter anticlockwise: its top is the
-    // sheet's left edge, its left the sheet's bottom edge.
-    if (layout_.orientation() == QPageLayout::Landscape)
-        return QMarginsF(m.bottom(), m.left(), m.top(), m.right());
+    // A sheet goes through the printer narrow edge first; a page wider than tall (landscape,
+    // or a paper given wider than tall) lies on it turned a quarter anticlockwise: the page's
+    // top is the sheet's left edge, its left the sheet's bottom edge.
+    const QSizeF page = layout_.fullRect(QPageLayout::Millimeter).size();
+    if (page.width() > page.height()) return QMarginsF(m.bottom(), m.left(), m.top(), m.right());
     return m;
 }
 
