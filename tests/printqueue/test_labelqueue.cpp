@@ -6,9 +6,9 @@
 #include "labels/printfm1.h"
 #include "platform/printercanvas.h"
 #include "platform/recordingcanvas.h"
-#include "queuetest.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
+#include "support/queuetest.h"
 #include "support/sheetcheck.h"
 
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 // stopped or refuses jobs is reported once and gets no job.
 #include "platform/printercanvas.h"
 #include "platform/scripteddialogs.h"
-#include "queuetest.h"
 #include "support/qtprint.h"
+#include "support/queuetest.h"
 #include "support/sheetcheck.h"
 
 #include <QPrinter>

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -248,7 +247,7 @@ CupsQueue* CupsQueue::get() {
         std::unique_ptr<CupsQueue> queue(new CupsQueue);
         if (queue->start(&startFailure())) {
             instance() = std::move(queue);
-            // Stopped while the application ends, before the program's printer goes.
+            // Stopped while the application ends (a test program that dies ends it too).
             qAddPostRoutine(stopInstance);
         }
     }

@@ -5,14 +5,15 @@
 //
 // A test prints through it like this:
 //
-//     testsupport::CupsQueue* queue = testsupport::CupsQueue::get();
-//     ASSERT_NE(queue, nullptr) << testsupport::CupsQueue::failure();
+//     ASSERT_QUEUE(queue);            // support/queuetest.h: CupsQueue::get(), earlier jobs taken
 //     queue->makeProgramPrinter();   // or, through a window's print setup:
 //                                    // dlg->printSetupAnswers = {platform::PrintSetupResult{}};
 //                                    // dlg->printSetupChoices = {queue->setupChoice()};
 //     … print with the window …
 //     const std::vector<testsupport::QueueJob> jobs = queue->takeJobs();
-//     // jobs[i].state == "completed", jobs[i].pdf is the page as the printer received it
+//     // jobs[i].state == "completed"; jobs[i].pdf is the sheets as the printer made them, to
+//     // compare with the same run through the PDF seam (support/sheetcheck.h, matchSheet with
+//     // the printable area's corner from printableMarginsMm()).
 //
 // The scheduler starts on first use and stops when the test program ends; it is also ended
 // (and its folder removed) when the test program dies.
