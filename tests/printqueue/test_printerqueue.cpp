@@ -71,6 +71,8 @@ TEST_F(PrinterQueue, SamePageAsOnAPdfMovedByThePrintableArea) {
          Orientation::Portrait, "", QSizeF(162, 229)},
         {"the program's own paper wider than tall", QPageSize(), QSizeF(220, 110),
          Orientation::Portrait, "", QSizeF(220, 110)},
+        {"that paper in landscape", QPageSize(), QSizeF(220, 110), Orientation::Landscape, "",
+         QSizeF(110, 220)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
