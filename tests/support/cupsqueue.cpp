@@ -340,6 +340,9 @@ bool CupsQueue::writeConfiguration(QString* why) {
                              "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
                              "  </Limit>\n</Policy>\n")
                              .arg(port_);
+    // The queue hands cups-pdf PostScript made by pdftocairo, which keeps the fonts as
+    // TrueType with their characters; Debian's default (Ghostscript) gives the same sheets with
+    // bitmap fonts, in twice the time.
     const QString printers = QStringLiteral(
                                  "<DefaultPrinter %1>\n"
                                  "Info Test queue\n"
