@@ -7,10 +7,12 @@ packages=(
   g++ cmake make pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
   mdbtools-dev libfreexl-dev
+  libcups2-dev
   fonts-wqy-zenhei fonts-arphic-uming
   libgtest-dev
   xvfb xauth
   poppler-utils
+  cups printer-driver-cups-pdf
   clang libclang-rt-14-dev
 )
 

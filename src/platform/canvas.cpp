@@ -100,7 +100,8 @@ void PagedCanvas::EndDoc() {
     if (jobOpen_) {
         jobOpen_ = false;
         pagePending_ = false;
-        finishJob();
+        QString error;
+        if (!finishJob(&error)) reportFailure(error);
     }
     if (!inRun_) failed_ = false;
     setCurrentX(0);
@@ -138,8 +139,7 @@ bool PagedCanvas::beginOutput() {
     if (!jobOpen_) {
         QString error;
         if (!startJob(&error)) {
-            failed_ = true;
-            dialogs().messageBox(error, MsgButtons::Ok, MsgIcon::None, QStringLiteral("提示信息"));
+            reportFailure(error);
             return false;
         }
         jobOpen_ = true;
@@ -154,6 +154,11 @@ bool PagedCanvas::beginOutput() {
         ++pagesInJob_;
     }
     return true;
+}
+
+void PagedCanvas::reportFailure(const QString& error) {
+    failed_ = true;
+    dialogs().messageBox(error, MsgButtons::Ok, MsgIcon::None, QStringLiteral("提示信息"));
 }
 
 void JobPageCounter::pageFinished(PagedCanvas& printer) {

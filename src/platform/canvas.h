@@ -126,7 +126,8 @@ class PagedCanvas : public Canvas {
     // output comes; without an open job it does nothing.
     void NewPage();
     // Ends the print job (the document goes to the printer) and puts the position at (0, 0).
-    // Without an open job it does nothing: a job with no output produces nothing.
+    // Without an open job it does nothing: a job with no output produces nothing. A job the
+    // printer refuses is reported as a printer that cannot start is.
     void EndDoc();
 
     virtual Orientation orientation() const = 0;
@@ -156,13 +157,17 @@ class PagedCanvas : public Canvas {
     // the printer cannot start.
     virtual bool startJob(QString* error) = 0;
     virtual void startPage() = 0;  // a page break inside the open job
-    virtual void finishJob() = 0;
+    // Ends the open job; false with a message (title "提示信息" is added) when the printer did
+    // not take it.
+    virtual bool finishJob(QString* error) = 0;
     virtual void runStarted() {}
 
     bool beginOutput() override;
     void clearSurface() override {}
 
   private:
+    void reportFailure(const QString& error);
+
     bool jobOpen_ = false;
     bool pagePending_ = false;
     bool inRun_ = false;

@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 #include <algorithm>
 
 namespace platform {
@@ -32,12 +34,40 @@ QPageLayout::Orientation toQt(Orientation o) {
     return o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// A paper and orientation; the printable area is kept apart.
+QPageLayout paperLayout(const QPageSize& size, QPageLayout::Orientation o) {
+    return QPageLayout(size, o, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Why the print queue cannot take a job now: it is stopped or refuses jobs. Empty when it can,
+// or when the print system cannot tell.
+QString queueRefusal(const QString& printerName) {
+    const QStringList parts = printerName.split(QLatin1Char('/'));
+    const QByteArray name = parts.value(0).toLocal8Bit();
+    const QByteArray instance = parts.value(1).toLocal8Bit();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest) return QString();
+    QString why;
+    const char* accepting =
+        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    if (accepting && qstrcmp(accepting, "false") == 0)
+        why = QStringLiteral("打印机不接受打印作业：") + printerName;
+    else if (state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED)
+        why = QStringLiteral("打印机已停止：") + printerName;
+    cupsFreeDests(1, dest);
+    return why;
+}
+
 }  // namespace
 
 PrinterCanvas::PrinterCanvas() : layout_(defaultPdfLayout()) {}
 
 PrinterCanvas::~PrinterCanvas() {
-    if (jobOpen()) EndDoc();
+    // The document goes to the printer; nobody is left to hear whether it arrived.
+    QString ignored;
+    if (jobOpen()) finishJob(&ignored);
 }
 
 void PrinterCanvas::resetDestination() {
@@ -45,6 +75,8 @@ void PrinterCanvas::resetDestination() {
     printerName_.clear();
     pdfFile_.clear();
     runJobs_ = 0;
+    printerMargins_ = QMarginsF();
+    marginsByPaper_.clear();
 }
 
 void PrinterCanvas::setSystemPrinter(const QString& name) {
@@ -52,17 +84,16 @@ void PrinterCanvas::setSystemPrinter(const QString& name) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull()) return;
     printerName_ = info.printerName();
-    // The printer's own paper and margins, in the orientation the program's printer has.
-    const Orientation o = orientation();
+    // The printer's own paper, in the orientation the program's printer has.
+    const QPageLayout::Orientation o = toQt(orientation());
     const QPrinter probe(info, QPrinter::HighResolution);
-    layout_ = probe.pageLayout();
-    layout_.setOrientation(toQt(o));
+    layout_ = paperLayout(probe.pageLayout().pageSize(), o);
+    readPrinterMargins();
 }
 
 void PrinterCanvas::setPdfFile(const QString& path) {
     resetDestination();
     pdfFile_ = path;
-    layout_.setMargins(QMarginsF(0, 0, 0, 0));
 }
 
 void PrinterCanvas::setNoPrinter() {
@@ -93,19 +124,56 @@ void PrinterCanvas::setPaperSize(double widthMm, double heightMm) {
 void PrinterCanvas::setPageSize(const QPageSize& size) {
     if (!size.isValid()) return;
     layout_.setPageSize(size);
+    readPrinterMargins();
 }
 
 void PrinterCanvas::takeLayout(const QPageLayout& layout) {
     if (!layout.isValid()) return;
-    layout_ = layout;
-    if (printerName_.isEmpty()) layout_.setMargins(QMarginsF(0, 0, 0, 0));
+    layout_ = paperLayout(layout.pageSize(), layout.orientation());
+    readPrinterMargins();
+}
+
+void PrinterCanvas::readPrinterMargins() {
+    printerMargins_ = QMarginsF();
+    if (printerName_.isEmpty()) return;
+    // The printer states its unprintable edges for each paper (a user-defined paper has the
+    // printer's least edges), for a portrait sheet whatever the orientation.
+    const QString paper = layout_.pageSize().key();
+    const auto known = marginsByPaper_.constFind(paper);
+    if (known != marginsByPaper_.constEnd()) {
+        printerMargins_ = *known;
+        return;
+    }
+    QPrinter probe(QPrinterInfo::printerInfo(printerName_), QPrinter::HighResolution);
+    probe.setPageOrientation(QPageLayout::Portrait);
+    probe.setPageSize(layout_.pageSize());
+    QPageLayout stated = probe.pageLayout();
+    if (stated.units() == QPageLayout::Point) {
+        // Drivers state them in points: converted here, not rounded as the layout would.
+        const QMarginsF pt = stated.minimumMargins();
+        constexpr double mm = 25.4 / 72;
+        printerMargins_ = QMarginsF(pt.left() * mm, pt.top() * mm, pt.right() * mm, pt.bottom() * mm);
+    } else {
+        stated.setUnits(QPageLayout::Millimeter);
+        printerMargins_ = stated.minimumMargins();
+    }
+    marginsByPaper_.insert(paper, printerMargins_);
+}
+
+QMarginsF PrinterCanvas::printableMargins() const {
+    // A PDF (the chosen file or the output folder) is printed from the page's corner.
+    if (pdfOutput()) return QMarginsF();
+    const QMarginsF& m = printerMargins_;
+    // A sheet goes through the printer narrow edge first; a page wider than tall (landscape,
+    // or a paper given wider than tall) lies on it turned a quarter anticlockwise: the page's
+    // top is the sheet's left edge, its left the sheet's bottom edge.
+    const QSizeF page = layout_.fullRect(QPageLayout::Millimeter).size();
+    if (page.width() > page.height()) return QMarginsF(m.bottom(), m.left(), m.top(), m.right());
+    return m;
 }
 
 QRectF PrinterCanvas::printableArea() const {
-    // A PDF (the chosen file or the output folder) is printed from the page's corner.
-    if (!outputFolder_.isEmpty() || printerName_.isEmpty())
-        return layout_.fullRect(QPageLayout::Millimeter);
-    return layout_.paintRect(QPageLayout::Millimeter);
+    return layout_.fullRect(QPageLayout::Millimeter).marginsRemoved(printableMargins());
 }
 
 double PrinterCanvas::ScaleWidth() const { return printableArea().width(); }
@@ -139,14 +207,19 @@ bool PrinterCanvas::startJob(QString* error) {
     const QString file = nextJobFile();
     std::unique_ptr<QPrinter> printer;
     if (file.isEmpty()) {
+        *error = queueRefusal(printerName_);
+        if (!error->isEmpty()) return false;
         printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(printerName_),
                                              QPrinter::HighResolution);
         if (!printer->isValid()) {
             *error = QStringLiteral("打印机无法使用：") + printerName_;
             return false;
         }
-        printer->setFullPage(false);
-        printer->setPageLayout(layout_);
+        // Drawn from the sheet's corner, every position moved by the printable area's place:
+        // Qt's own margins would not turn with a landscape page.
+        printer->setFullPage(true);
+        printer->setPageOrientation(layout_.orientation());
+        printer->setPageSize(layout_.pageSize());
     } else {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -172,6 +245,8 @@ bool PrinterCanvas::startJob(QString* error) {
     dotsPerMm_ = printer_->resolution() / 25.4;
     pageWidth_ = ScaleWidth();
     pageHeight_ = ScaleHeight();
+    originX_ = printableMargins().left();
+    originY_ = printableMargins().top();
     painterFace_.reset();
     painterColour_ = 0;
     painter_->setPen(QColor(0, 0, 0));
@@ -190,9 +265,13 @@ void PrinterCanvas::startPage() {
     printer_->newPage();
     pageWidth_ = ScaleWidth();
     pageHeight_ = ScaleHeight();
+    originX_ = printableMargins().left();
+    originY_ = printableMargins().top();
 }
 
-void PrinterCanvas::finishJob() {
+bool PrinterCanvas::finishJob(QString* error) {
+    // On a system printer, ending the painter hands the document to the print system.
+    const bool toPrinter = currentFile_.isEmpty();
     painter_->end();
     painter_.reset();
     printer_.reset();
@@ -200,6 +279,12 @@ void PrinterCanvas::finishJob() {
     dotsPerMm_ = 0;
     if (!currentFile_.isEmpty()) writtenFiles_ << currentFile_;
     currentFile_.clear();
+    if (toPrinter && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        *error = QStringLiteral("打印作业未送到打印机：%1（%2）")
+                     .arg(printerName_, QString::fromUtf8(cupsLastErrorString()));
+        return false;
+    }
+    return true;
 }
 
 void PrinterCanvas::drawText(const TextOut& t) {
@@ -217,22 +302,22 @@ void PrinterCanvas::drawText(const TextOut& t) {
         painter_->setPen(colour);
         painterColour_ = colour.rgb();
     }
-    const double baseline = t.y + f.ascent();
+    const double baseline = originY_ + t.y + f.ascent();
+    const double x = originX_ + t.x;
     // Trailing blanks leave no ink: they are not sent (labels pad their lines with them).
     int inked = t.text->size();
     while (inked > 0 && t.text->at(inked - 1) == QLatin1Char(' ')) --inked;
     if (inked > 0)
-        painter_->drawText(QPointF(t.x * d, baseline * d),
+        painter_->drawText(QPointF(x * d, baseline * d),
                            inked == t.text->size() ? *t.text : t.text->left(inked));
     if (t.font->FontUnderline || t.font->FontStrikethru) {
         const double thick = std::max(f.lineWidth() * d, 1.0);
         const double w = t.textWidth() * d;
         if (t.font->FontUnderline)
-            painter_->fillRect(QRectF(t.x * d, (baseline + f.underlinePos()) * d, w, thick),
-                               colour);
+            painter_->fillRect(QRectF(x * d, (baseline + f.underlinePos()) * d, w, thick), colour);
         if (t.font->FontStrikethru)
             painter_->fillRect(
-                QRectF(t.x * d, (baseline - f.strikeOutPos()) * d - thick / 2, w, thick), colour);
+                QRectF(x * d, (baseline - f.strikeOutPos()) * d - thick / 2, w, thick), colour);
     }
 }
 
@@ -243,7 +328,8 @@ void PrinterCanvas::drawLine(const LineOut& l) {
     pen.setCapStyle(Qt::SquareCap);
     const QPen old = painter_->pen();
     painter_->setPen(pen);
-    painter_->drawLine(QPointF(l.x1 * d, l.y1 * d), QPointF(l.x2 * d, l.y2 * d));
+    painter_->drawLine(QPointF((originX_ + l.x1) * d, (originY_ + l.y1) * d),
+                       QPointF((originX_ + l.x2) * d, (originY_ + l.y2) * d));
     painter_->setPen(old);
 }
 
@@ -288,7 +374,9 @@ std::unique_ptr<QPrinter> ProgramPrinter::setupCopy() const {
         copy->setOutputFormat(QPrinter::PdfFormat);
         copy->setOutputFileName(pdfFile());
     }
-    copy->setPageLayout(pageLayout());
+    // The paper and orientation; a printer keeps its own margins.
+    copy->setPageOrientation(pageLayout().orientation());
+    copy->setPageSize(pageSize());
     return copy;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/canvas.h"
 
 #include <QColor>
+#include <QHash>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QStringList>
@@ -17,8 +19,11 @@ class QPrinter;
 namespace platform {
 
 // A printer over QPrinter: a system printer or a PDF file. Positions are millimetres from the
-// top-left corner of the printable area (on a PDF, of the page). Each job is one document; a
-// job opens at the first output after the previous job ended.
+// top-left corner of the printable area (on a PDF, of the page). The printable area is the one
+// the printer states for the paper, turned with the page in landscape (a landscape page is
+// printed turned a quarter anticlockwise on the sheet). Each job is one document; a job opens
+// at the first output after the previous job ended, and a printer that is stopped or refuses
+// jobs is reported instead of being sent one.
 class PrinterCanvas : public PagedCanvas {
   public:
     PrinterCanvas();
@@ -54,6 +59,9 @@ class PrinterCanvas : public PagedCanvas {
     // The printable area in millimetres (the whole page on a PDF), as oriented.
     double ScaleWidth() const override;
     double ScaleHeight() const override;
+    // Where the printable area lies on the page, in millimetres from the page's edges, as
+    // oriented (none on a PDF).
+    QMarginsF printableMargins() const;
 
     // Device dots per millimetre of the open job (0 without one).
     double dotsPerMm() const { return dotsPerMm_; }
@@ -63,7 +71,7 @@ class PrinterCanvas : public PagedCanvas {
     void drawLine(const LineOut& l) override;
     bool startJob(QString* error) override;
     void startPage() override;
-    void finishJob() override;
+    bool finishJob(QString* error) override;
     // A run's first job takes the chosen file's own name (unless a job is still open).
     void runStarted() override { runJobs_ = jobOpen() ? 1 : 0; }
 
@@ -74,6 +82,8 @@ class PrinterCanvas : public PagedCanvas {
     QString nextJobFile();
     QRectF printableArea() const;
     void resetDestination();
+    void readPrinterMargins();
+    bool pdfOutput() const { return !outputFolder_.isEmpty() || printerName_.isEmpty(); }
 
     QString printerName_;
     QString pdfFile_;
@@ -82,12 +92,17 @@ class PrinterCanvas : public PagedCanvas {
     int runJobs_ = 0;     // jobs of the current run (names of split PDF files)
     QStringList writtenFiles_;
     QString currentFile_;
-    QPageLayout layout_;
+    QPageLayout layout_;  // the paper and orientation of the jobs that follow
+    // The printer's unprintable edges for that paper (left, top, right, bottom of the portrait
+    // sheet, mm), and those read so far by paper.
+    QMarginsF printerMargins_;
+    QHash<QString, QMarginsF> marginsByPaper_;
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     double dotsPerMm_ = 0;
     double pageWidth_ = 0, pageHeight_ = 0;  // of the page being printed, mm
+    double originX_ = 0, originY_ = 0;       // the printable area's corner on that page, mm
     std::shared_ptr<const FontFace> painterFace_;
     QRgb painterColour_ = 0;
 };

@@ -81,12 +81,13 @@ void RecordingCanvas::startPage() {
     items.push_back(it);
 }
 
-void RecordingCanvas::finishJob() {
+bool RecordingCanvas::finishJob(QString*) {
     Item it;
     it.kind = Kind::JobEnd;
     it.job = job_;
     it.page = page_;
     items.push_back(it);
+    return true;
 }
 
 std::vector<RecordingCanvas::Item> RecordingCanvas::texts() const {

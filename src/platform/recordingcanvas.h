@@ -64,7 +64,7 @@ class RecordingCanvas : public PagedCanvas {
     void drawLine(const LineOut& l) override;
     bool startJob(QString* error) override;
     void startPage() override;
-    void finishJob() override;
+    bool finishJob(QString* error) override;
 
   private:
     double width_, height_;
