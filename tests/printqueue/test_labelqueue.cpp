@@ -61,7 +61,7 @@ protected:
     }
 
     platform::RecordingCanvas preview;
-    app::AppState& s = app::state();
+    core::AppState& s = core::state();
 };
 
 }  // namespace
