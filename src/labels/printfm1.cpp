@@ -260,11 +260,7 @@ void printFm1::Form_Load() {
     combo1_add();
     Combo1->setEditText(QStringLiteral("邮编 ") + l.textItemFont[1].FontName + QLatin1Char(' ') +
                         platform::numberText(l.textItemFont[1].FontSize));
-    for (int k = 1; k <= layout::kTextItems; ++k) {
-        l.fontSizeBase[k] = k == 4 ? 14 : 12;
-        // Each font dialog first offers its item's font as loaded.
-        commonDialogFont[k] = l.textItemFont[k];
-    }
+    for (int k = 1; k <= layout::kTextItems; ++k) l.fontSizeBase[k] = k == 4 ? 14 : 12;
     Text2->setText(QStringLiteral("A4 210*297"));
     Text3->setText(QStringLiteral("100 %"));
     Text4->setText(QStringLiteral("14 2*7"));

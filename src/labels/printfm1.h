@@ -121,7 +121,6 @@ public:
     // Window variables.
     QString stockCode;
     layout::LabelWindowLayout labelLayout;  // rowPitch, lineHeight and the page's working size
-    std::array<platform::TextItemFont, 12> commonDialogFont{};  // CommonDialog1..11
 
 protected:
     int rebuildRecordsPerPage() const override;

@@ -26,11 +26,11 @@ void printFm1::font_Click(int k) {
         if (k == 1) l.zoomFactor = 1;
         return;
     }
-    // Each item's dialog opens on the font last chosen through it; a cancelled dialog changes
+    // The dialog opens on the item's whole current font, however it was set (a stock, an
+    // applied layout, another window's font of the same number); a cancelled dialog changes
     // nothing at all.
-    const std::optional<platform::TextItemFont> choice = chooseFont(commonDialogFont[k]);
+    const std::optional<platform::TextItemFont> choice = chooseItemFont(k);
     if (!choice) return;
-    commonDialogFont[k] = *choice;
 
     // The preview returns to 100 % with the new font.
     Picture2->Move(0, 0);

@@ -251,6 +251,14 @@ std::optional<platform::TextItemFont> PrintWindow::chooseFont(
     return choice->font;
 }
 
+std::optional<platform::TextItemFont> PrintWindow::chooseItemFont(int k) {
+    const layout::LayoutState& l = core::state().layout;
+    if (k < 1 || k > layout::kTextItems) return std::nullopt;
+    platform::TextItemFont current = l.textItemFont[k];
+    current.FontSize = l.fontSizeBase[k];
+    return chooseFont(current);
+}
+
 QString PrintWindow::describe(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);

@@ -166,6 +166,9 @@ protected:
     // The font dialog of a text item, opened on `current`; the confirmed font, or nothing when
     // cancelled (then nothing at all changes).
     static std::optional<platform::TextItemFont> chooseFont(const platform::TextItemFont& current);
+    // The font dialog of shared text item k (1..11), opened on the item's whole current font
+    // at its size at 100 %, so that confirming it unchanged changes nothing.
+    static std::optional<platform::TextItemFont> chooseItemFont(int k);
 
     static QString describe(std::exception_ptr e);
     void showError(const QString& description);
