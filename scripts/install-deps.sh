@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
-  mdbtools-dev libfreexl-dev
+  mdbtools-dev
   fonts-wqy-zenhei fonts-arphic-uming
   libgtest-dev
+  python3-xlrd  # the reference reader the Excel reader's tests compare with
   xvfb xauth
   poppler-utils
   clang libclang-rt-14-dev

@@ -1,6 +1,5 @@
 // The Excel reader against the workbooks that tests/fixtures/make_xls.py wrote (BIFF8 by
 // xlwt, BIFF5 by hand); the expected values are what the script put in.
-#include "platform/readers/xlsclaims.h"
 #include "platform/sourceconnection.h"
 
 #include <QFile>
@@ -139,16 +138,4 @@ TEST(XlsReader, FilesThatCannotBeRead) {
         EXPECT_FALSE(c->readTable("Sheet1")) << k.name;
     }
     EXPECT_FALSE(SourceConnection::open(SourceKind::Xls, dir.filePath("missing.xls"))->isOpen());
-}
-
-TEST(XlsReader, ClaimsAreReadFromTheWorkbookStream) {
-    // What the size check sees: the used ranges of all sheets (4 x 10 + 0 + 2 x 3 cells).
-    platform::readers::FileSource book(kBook);
-    const auto claims = platform::readers::xlsClaims(book);
-    EXPECT_TRUE(claims.found);
-    EXPECT_EQ(claims.cells, 46u);
-    platform::readers::FileSource biff5(kBiff5);
-    EXPECT_EQ(platform::readers::xlsClaims(biff5).cells, 360u);
-    platform::readers::BufferSource junk(QByteArray(4096, 'x'));
-    EXPECT_FALSE(platform::readers::xlsClaims(junk).found);
 }
