@@ -71,6 +71,36 @@ TEST(PrintQuery, SelectsTheListedColumnsInListOrder) {
     EXPECT_EQ(empty->recordCount(), 0);
 }
 
+TEST(PrintQuery, RepeatedColumnNamesKeepTheirOwnValues) {
+    // Two columns named 电话 (as a sheet with a repeated heading or a dBase table with two
+    // fields of one name gives them), and two that differ only in case.
+    auto t = std::make_shared<Table>();
+    t->columns = {
+        {QStringLiteral("电话"), 20}, {"Fax", 20}, {QStringLiteral("电话"), 20}, {"fax", 20}};
+    t->cells = {Value("010-1"), Value("f1"), Value("010-2"), Value("f2")};
+    struct Case {
+        QStringList list2;
+        QStringList expected;
+    } cases[] = {
+        {{QStringLiteral("电话"), QStringLiteral("电话")}, {"010-1", "010-2"}},
+        // The second listing takes the second column, whichever list position it has.
+        {{"Fax", QStringLiteral("电话"), "fax", QStringLiteral("电话")},
+         {"f1", "010-1", "f2", "010-2"}},
+        // A name listed more often than the table has it falls back to its first column.
+        {{QStringLiteral("电话"), QStringLiteral("电话"), QStringLiteral("电话")},
+         {"010-1", "010-2", "010-1"}},
+        // Ignoring case only where no column has the exact name.
+        {{"FAX", "FAX"}, {"f1", "f2"}},
+    };
+    for (const Case& c : cases) {
+        const auto rs = buildPrintQuery(t, c.list2, "t");
+        ASSERT_TRUE(isOpen(rs));
+        QStringList got;
+        for (int i = 0; i < rs->fieldCount(); ++i) got << valueToText(rs->field(i));
+        EXPECT_EQ(got, c.expected) << c.list2.join(',').toStdString();
+    }
+}
+
 TEST(PrintQuery, FieldByMap) {
     // List2: 邮政编码, 通信地址, 姓名, 金额; List3 pairs them with the standard names.
     const auto rs = buildPrintQuery(addresses(),
