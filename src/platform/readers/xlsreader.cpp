@@ -489,6 +489,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
                     damaged(QStringLiteral("a sheet is not where the workbook says") + where));
     const TextDecoder decoder(codePage);
     uint64_t rows = 0, cols = 0;  // the used range: DIMENSIONS and every cell
+    bool anyCell = false;         // a sheet without cells is empty whatever DIMENSIONS says
     bool pendingText = false;     // a formula's text result comes in the next STRING record
     uint32_t pendingRow = 0, pendingCol = 0;
     int depth = 0;
@@ -506,6 +507,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
         fill->table->cells[static_cast<size_t>(row - 1) * sheet.cols + col] = std::move(v);
     };
     auto reach = [&](uint32_t row, uint32_t col) {
+        anyCell = true;
         rows = std::max<uint64_t>(rows, uint64_t(row) + 1);
         cols = std::max<uint64_t>(cols, uint64_t(col) + 1);
     };
@@ -726,6 +728,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
                 break;
         }
     }
+    if (!anyCell) rows = cols = 0;
     if (!fill) {
         sheet.rows = static_cast<uint32_t>(std::min<uint64_t>(rows, 0xFFFFFFFF));
         sheet.cols = static_cast<uint32_t>(std::min<uint64_t>(cols, 0xFFFFFFFF));
