@@ -1,5 +1,6 @@
 // The Excel reader against the workbooks that tests/fixtures/make_xls.py wrote (BIFF8 by
-// xlwt, BIFF5 by hand); the expected values are what the script put in.
+// xlwt, BIFF5 by hand) and workbooks built in memory (xlsbuilder.h); the expected values are
+// what was put in.
 #include "platform/sourceconnection.h"
 
 #include <QFile>
@@ -105,8 +106,8 @@ TEST(XlsReader, FilesThatCannotBeRead) {
     huge[dims + 7] = '\xFF';
     huge[dims + 10] = '\x00';
     huge[dims + 11] = '\x01';
-    // Damage FreeXL reads past its buffers on (found by fuzzing) is refused before FreeXL
-    // sees the file: a directory entry whose name claims more than its 64-byte field, ...
+    // Damage found by fuzzing the reader library used before: a directory entry whose name
+    // claims more than its 64-byte field, ...
     QByteArray longName = book;
     const int entry = longName.indexOf(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
     ASSERT_GT(entry, 0);
