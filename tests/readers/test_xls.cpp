@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/encoding.h"
+#include "platform/readers/xlsformat.h"
 #include "platform/readers/xlsreader.h"
 #include "readers/readertest.h"
 #include "readers/xlsbuilder.h"
@@ -387,4 +388,65 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
             EXPECT_TRUE(why.contains(QLatin1String(k.reason))) << why.toStdString();
         }
     }
+}
+
+TEST(XlsReader, DateAndTimeFormats) {
+    using platform::readers::XlsDateKind;
+    using K = XlsDateKind;
+    const std::pair<const char*, K> formats[] = {
+        {"General", K::None},
+        {"0.00", K::None},
+        {"#,##0_);[Red](#,##0)", K::None},
+        {"_(* #,##0.00_);_(* \\(#,##0.00\\)", K::None},
+        {"@", K::None},
+        {"0.00\"d\"", K::None},  // letters in quotes, escaped or after _ and * are literal
+        {"0\\h", K::None},
+        {"[$-804]0.00", K::None},
+        {"[h]", K::None},
+        {"yyyy-mm-dd", K::Date},
+        {"mmm-yy", K::Date},
+        {"m", K::Date},  // alone, m is the month
+        {"[$-804]yyyy\"年\"m\"月\"d\"日\"", K::Date},
+        {"\"Date: \"yyyy-mm-dd", K::Date},
+        {"h:mm AM/PM", K::Time},
+        {"[h]:mm:ss", K::Time},
+        {"mm:ss.0", K::Time},  // m before s is the minute
+        {"h:m", K::Time},      // and after h
+        {"hh\"h\"mm", K::Time},
+        {"m/d/yy h:mm", K::DateTime},
+        {"yyyy-mm-dd hh:mm:ss;@", K::DateTime},
+    };
+    for (const auto& f : formats)
+        EXPECT_EQ(platform::readers::xlsFormatKind(QString::fromUtf8(f.first)), f.second)
+            << f.first;
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(14), K::Date);
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(21), K::Time);
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(22), K::DateTime);
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(31), K::Date);  // yyyy"年"m"月"d"日"
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(2), K::None);
+
+    struct Serial {
+        double value;
+        K kind;
+        bool date1904;
+        const char* text;
+    } serials[] = {
+        {1, K::Date, false, "1900-1-1"},
+        {59, K::Date, false, "1900-2-28"},
+        {60, K::DateTime, false, "1900-2-29"},  // the day Excel counts that never was
+        {60.5, K::DateTime, false, "1900-2-29 12:00:00"},
+        {61, K::Date, false, "1900-3-1"},
+        {0.25, K::Date, false, "6:00:00"},  // no date part: the time of day
+        {44259.5, K::Date, false, "2021-3-4"},
+        {44259.999999999, K::Date, false, "2021-3-5"},  // rounded to the second first
+        {44259.5, K::Time, false, "12:00:00"},
+        {0, K::Date, true, "1904-1-1"},
+        {2958465, K::Date, false, "9999-12-31"},
+        {2958466, K::Date, false, "2958466"},  // no date can show these: numbers
+        {-1, K::Date, false, "-1"},
+    };
+    for (const Serial& s : serials)
+        EXPECT_EQ(valueToText(platform::readers::xlsDateValue(s.value, s.kind, s.date1904)),
+                  QString::fromLatin1(s.text))
+            << s.value;
 }
