@@ -278,6 +278,13 @@ TEST(XlsReader, EveryCellRecordOfBiff8) {
     EXPECT_EQ(t->cell(0, 0), Value(int64_t(5)));  // a whole number stays one
     EXPECT_EQ(t->cell(0, 2), Value(QDate(2021, 3, 4)));
     EXPECT_TRUE(t->cell(1, 0) == Value(true));
+
+    // The same workbook in a version-4 compound file (4 096-byte sectors) reads the same.
+    const TablePtr v4 = readBuilt(
+        compoundFile(globals8(sst8()) + sheet8(cells8()), QStringLiteral("Workbook"), 12), &error);
+    ASSERT_TRUE(v4) << error.toStdString();
+    EXPECT_EQ(columnNames(v4), columnNames(t));
+    EXPECT_EQ(v4->cells, t->cells);
 }
 
 TEST(XlsReader, Biff2To4SingleSheetFiles) {
