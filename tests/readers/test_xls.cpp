@@ -374,6 +374,8 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         {"shared string longer than its records",
          compoundFile(globals8(sst8("ab")) + sheet8(cells8())), "longer than its records"},
         {"shared string not there", patched(firstCell + 10, u32(3)), "not there"},
+        {"two sheets share their records",  // the chart sheet made a worksheet at offset 0
+         patched(stream + g.indexOf("Chart1") - 3, u8(0)), "share their records"},
         {"two string tables", compoundFile(globals8(sst8() + sst8()) + sheet8(cells8())),
          "two shared string tables"},
         {"a sheet claims 65 536 rows of 256 columns",

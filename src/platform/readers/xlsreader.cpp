@@ -234,6 +234,7 @@ double doubleAt(const unsigned char* p) {
 struct Sheet {
     QString name;
     int offset = 0;
+    int end = 0;        // stream position after the sheet's last record
     uint32_t rows = 0;  // the used range from A1
     uint32_t cols = 0;
 };
@@ -256,6 +257,7 @@ struct XlsWorkbook::Book {
     std::vector<QString> strings;  // the shared strings
     std::vector<Sheet> sheets;
     uint64_t cellBudget = 0;
+    int globalsEnd = 0;
 
     bool readGlobals(const QString& streamName, QString* error);
     bool scanSheet(Sheet& sheet, Fill* fill, QString* error) const;
@@ -349,6 +351,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
         if (r.type == kEof) {
             if (depth-- > 0) continue;
             sawEof = true;
+            globalsEnd = pos;
             break;
         }
         if (depth > 0) continue;
@@ -534,6 +537,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
         }
         if (r.type == kEof) {
             if (depth-- > 0) continue;
+            sheet.end = pos;
             break;
         }
         if (depth > 0) continue;
@@ -792,16 +796,28 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error)
     // The cells of every sheet's used range are held in full once a sheet is read: together
     // they may take no more than a file of this size can plausibly fill.
     book.cellBudget = (uint64_t(1) << 20) + static_cast<uint64_t>(file.size()) / 4;
+    // Each sheet is checked once, in stream order; sheets never share records, which also
+    // keeps a workbook that names one sheet many times from being read over and over.
+    std::vector<Sheet*> inStreamOrder;
+    for (Sheet& sheet : book.sheets) inStreamOrder.push_back(&sheet);
+    std::stable_sort(inStreamOrder.begin(), inStreamOrder.end(),
+                     [](const Sheet* a, const Sheet* b) { return a->offset < b->offset; });
     uint64_t cells = 0;
-    for (Sheet& sheet : book.sheets) {
-        if (!book.scanSheet(sheet, nullptr, error)) return nullptr;
-        cells += uint64_t(sheet.rows) * sheet.cols;
+    int before = book.version >= 5 ? book.globalsEnd : 0;
+    for (Sheet* sheet : inStreamOrder) {
+        if (sheet->offset < before) {
+            fail(error, damaged(QStringLiteral("two sheets share their records")));
+            return nullptr;
+        }
+        if (!book.scanSheet(*sheet, nullptr, error)) return nullptr;
+        before = sheet->end;
+        cells += uint64_t(sheet->rows) * sheet->cols;
         if (cells > book.cellBudget) {
             fail(error, damaged(QStringLiteral("its sheets claim more cells than the file holds")));
             return nullptr;
         }
-        wb->names_.append(sheet.name);
     }
+    for (const Sheet& sheet : book.sheets) wb->names_.append(sheet.name);
     return wb;
 }
 
