@@ -2,6 +2,11 @@
 // standard field of the current print record.
 #include "source/printquery.h"
 
+#include "platform/sourceconnection.h"
+#include "support/dbfwriter.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -99,6 +104,29 @@ TEST(PrintQuery, RepeatedColumnNamesKeepTheirOwnValues) {
         for (int i = 0; i < rs->fieldCount(); ++i) got << valueToText(rs->field(i));
         EXPECT_EQ(got, c.expected) << c.list2.join(',').toStdString();
     }
+}
+
+TEST(PrintQuery, TwoDbaseFieldsOfOneName) {
+    // A dBase table with two fields named 电话, read as the program reads it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tel.dbf");
+    testsupport::DbfWriter dbf(0x03, 0x4D);
+    dbf.field(testsupport::gbk(QStringLiteral("电话")), 'C', 12)
+        .field("NAME", 'C', 8)
+        .field(testsupport::gbk(QStringLiteral("电话")), 'C', 12);
+    dbf.record({"010-1", "Li", "139-1"}).record({"010-2", "Wang", "139-2"});
+    ASSERT_TRUE(testsupport::writeFile(path, dbf.bytes()));
+    const auto c = SourceConnection::open(SourceKind::Dbf, path);
+    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+    const TablePtr t = c->readTable("tel");
+    ASSERT_TRUE(t);
+    const auto rs =
+        buildPrintQuery(t, {QStringLiteral("电话"), "NAME", QStringLiteral("电话")}, "tel");
+    ASSERT_TRUE(isOpen(rs));
+    ASSERT_TRUE(rs->moveLast());
+    EXPECT_EQ(valueToText(rs->field(0)), "010-2");
+    EXPECT_EQ(valueToText(rs->field(1)), "Wang");
+    EXPECT_EQ(valueToText(rs->field(2)), "139-2");
 }
 
 TEST(PrintQuery, FieldByMap) {
