@@ -428,16 +428,18 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                 if (sawSst) return fail(error, damaged(QStringLiteral("two shared string tables")));
                 sawSst = true;
                 Cursor sst(r.body, r.length);
+                uint32_t bytes = static_cast<uint32_t>(r.length);
                 for (Record more; recordAt(stream, pos, &more) && more.type == kContinue;
-                     pos = more.next)
+                     pos = more.next) {
                     sst.add(more.body, more.length);
+                    bytes += static_cast<uint32_t>(more.length);
+                }
                 uint32_t total = 0, unique = 0;
                 if (!sst.u32(&total) || !sst.u32(&unique))
                     return fail(error, damaged(QStringLiteral("the shared string table is "
                                                               "cut short")));
                 // Each string takes at least 3 bytes: a count far beyond that is no count.
-                strings.reserve(
-                    std::min<uint32_t>(unique, static_cast<uint32_t>(stream.size() / 3 + 1)));
+                strings.reserve(std::min<uint32_t>(unique, bytes / 3));
                 for (uint32_t i = 0; i < unique && !sst.atEnd(); ++i) {
                     QString s;
                     if (!sst.unicodeString(2, &s))
