@@ -88,3 +88,34 @@ TEST(XlsCorpus, ReadsWhatXlrdReads) {
         }
     }
 }
+
+TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
+    // Gnumeric wrote the same workbook as BIFF8 (checked against xlrd above) and as BIFF5 in
+    // code page 936, with Chinese sheet names and formula texts that xlrd cannot read.
+    const QString folder = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/xls-corpus/");
+    const auto biff8 = SourceConnection::open(SourceKind::Xls, folder + "gnm-addresses-biff8.xls");
+    const auto biff5 =
+        SourceConnection::open(SourceKind::Xls, folder + "beyond-xlrd/gnm-addresses-biff7.xls");
+    ASSERT_TRUE(biff8->isOpen()) << biff8->error().toStdString();
+    ASSERT_TRUE(biff5->isOpen()) << biff5->error().toStdString();
+    EXPECT_EQ(biff5->tableNames(), (QStringList{QStringLiteral("通讯录"), QStringLiteral("隐藏"),
+                                                QStringLiteral("空表")}));
+    EXPECT_EQ(biff5->tableNames(), biff8->tableNames());
+    for (const QString& name : biff8->tableNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const TablePtr a = biff8->readTable(name);
+        const TablePtr b = biff5->readTable(name);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(columnNames(b), columnNames(a));
+        ASSERT_EQ(b->cells.size(), a->cells.size());
+        for (size_t i = 0; i < a->cells.size(); ++i)
+            EXPECT_TRUE(b->cells[i].isNull() == a->cells[i].isNull() &&
+                        valueToText(b->cells[i]) == valueToText(a->cells[i]))
+                << i << ": " << valueToText(b->cells[i]).toStdString() << " / "
+                << valueToText(a->cells[i]).toStdString();
+    }
+    // The formula texts: 单位 & 地址.
+    const TablePtr t = biff5->readTable(QStringLiteral("通讯录"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(text(t, 0, 8), QStringLiteral("华光科技有限公司北京市海淀区中关村大街1号"));
+}
