@@ -1,5 +1,5 @@
-// libFuzzer target: the Excel reader (the size check and FreeXL) on hostile workbooks,
-// through a scratch file. The input layout is described in harness.h.
+// libFuzzer target: the Excel reader on hostile workbooks, through a scratch file.
+// The input layout is described in harness.h.
 #include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

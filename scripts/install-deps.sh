@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
-  mdbtools-dev libfreexl-dev
+  mdbtools-dev
   libcups2-dev
   fonts-wqy-zenhei fonts-arphic-uming
   libgtest-dev
+  python3-xlrd  # the reference reader the Excel reader's tests compare with
   xvfb xauth
   poppler-utils
   cups printer-driver-cups-pdf

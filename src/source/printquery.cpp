@@ -21,17 +21,29 @@ QString fieldText(const Recordset& rs, int column) {
 platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QStringList& columns,
                                        const QString& sourceName) {
     if (!table || columns.isEmpty()) return std::make_shared<Recordset>();
-    // Exact names through a hash (a sheet may have thousands of columns); any other name
-    // by the table's own rule, which also matches ignoring case.
-    QHash<QString, int> exact;
+    // The columns of each exact name, in table order, through a hash (a sheet may have
+    // thousands of columns); any other name by the table's own rule, ignoring case.
+    QHash<QString, std::vector<int>> exact;
     exact.reserve(table->columnCount());
-    for (int i = table->columnCount() - 1; i >= 0; --i) exact.insert(table->columns[i].name, i);
+    for (int i = 0; i < table->columnCount(); ++i) exact[table->columns[i].name].push_back(i);
+    // A name listed again takes the next column of that name, so two columns that share a
+    // heading are both selected, each with its own values.
+    QHash<QString, int> taken;
     std::vector<int> picked;
     picked.reserve(columns.size());
     for (const QString& name : columns) {
-        const int i = exact.value(name, -1) >= 0 ? exact.value(name) : table->columnIndex(name);
-        if (i < 0) return std::make_shared<Recordset>();
-        picked.push_back(i);
+        const int k = taken[name]++;
+        std::vector<int> matches;
+        const auto it = exact.constFind(name);
+        if (it != exact.constEnd()) {
+            matches = *it;
+        } else {
+            for (int i = 0; i < table->columnCount(); ++i)
+                if (table->columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    matches.push_back(i);
+        }
+        if (matches.empty()) return std::make_shared<Recordset>();
+        picked.push_back(k < static_cast<int>(matches.size()) ? matches[k] : matches.front());
     }
     return std::make_shared<Recordset>(table, std::move(picked), sourceName);
 }

@@ -12,8 +12,10 @@
 namespace source {
 
 // The mapped columns of `table`, in list order, selected by name (exact, then ignoring case,
-// as the database matches names); a name the table lacks gives a recordset that is not open,
-// and so does an empty list or no table.
+// as the database matches names). A name that several columns share is taken by its place
+// among them: its first listing selects the first column of that name, its second the
+// second, and so on. A name the table lacks gives a recordset that is not open, and so does
+// an empty list or no table.
 platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QStringList& columns,
                                        const QString& sourceName);
 

@@ -1,6 +1,6 @@
 // The Excel reader against the workbooks that tests/fixtures/make_xls.py wrote (BIFF8 by
-// xlwt, BIFF5 by hand); the expected values are what the script put in.
-#include "platform/readers/xlsclaims.h"
+// xlwt, BIFF5 by hand) and workbooks built in memory (xlsbuilder.h); the expected values are
+// what was put in.
 #include "platform/sourceconnection.h"
 
 #include <QFile>
@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/encoding.h"
+#include "platform/readers/xlsformat.h"
+#include "platform/readers/xlsreader.h"
 #include "readers/readertest.h"
+#include "readers/xlsbuilder.h"
 
 using namespace platform;
 using namespace readertest;
@@ -103,8 +107,8 @@ TEST(XlsReader, FilesThatCannotBeRead) {
     huge[dims + 7] = '\xFF';
     huge[dims + 10] = '\x00';
     huge[dims + 11] = '\x01';
-    // Damage FreeXL reads past its buffers on (found by fuzzing) is refused before FreeXL
-    // sees the file: a directory entry whose name claims more than its 64-byte field, ...
+    // Damage found by fuzzing the reader library used before: a directory entry whose name
+    // claims more than its 64-byte field, ...
     QByteArray longName = book;
     const int entry = longName.indexOf(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
     ASSERT_GT(entry, 0);
@@ -141,14 +145,317 @@ TEST(XlsReader, FilesThatCannotBeRead) {
     EXPECT_FALSE(SourceConnection::open(SourceKind::Xls, dir.filePath("missing.xls"))->isOpen());
 }
 
-TEST(XlsReader, ClaimsAreReadFromTheWorkbookStream) {
-    // What the size check sees: the used ranges of all sheets (4 x 10 + 0 + 2 x 3 cells).
-    platform::readers::FileSource book(kBook);
-    const auto claims = platform::readers::xlsClaims(book);
-    EXPECT_TRUE(claims.found);
-    EXPECT_EQ(claims.cells, 46u);
-    platform::readers::FileSource biff5(kBiff5);
-    EXPECT_EQ(platform::readers::xlsClaims(biff5).cells, 360u);
-    platform::readers::BufferSource junk(QByteArray(4096, 'x'));
-    EXPECT_FALSE(platform::readers::xlsClaims(junk).found);
+namespace {
+
+using namespace xlsbuilder;
+
+QByteArray bof8(int kind) {
+    return record(0x0809, u16(0x0600) + u16(kind) + QByteArray(12, '\0'));
+}
+QByteArray xf8(int format) {
+    return record(0x00E0, u16(0) + u16(format) + QByteArray(16, '\0'));
+}
+QByteArray rk(int row, int col, uint32_t value, int xf = 0) {
+    return record(0x027E, cell(row, col, xf) + u32(value));
+}
+QByteArray formula(int row, int col, const QByteArray& result, int xf = 0) {
+    return record(0x0006, cell(row, col, xf) + result + u16(0) + u32(0) + u16(0));
+}
+QByteArray special(int kind, int value = 0) {  // a formula result that is no number
+    return u8(kind) + u8(0) + u8(value) + u8(0) + u16(0) + u16(0xFFFF);
+}
+
+// The globals of a BIFF8 workbook whose one worksheet follows them: code page, number
+// formats and XFs, a hidden worksheet 表一 and a chart sheet, and the shared strings `sst`
+// (the SST record and its CONTINUE records, already built).
+QByteArray globals8(const QByteArray& sst, const QByteArray& before = QByteArray()) {
+    auto build = [&](uint32_t sheetAt) {
+        QByteArray g = bof8(0x0005) + before + record(0x0042, u16(1200));
+        g += record(0x041E, u16(164) + text16(QStringLiteral("yyyy/m/d;@"), false));
+        g += record(0x041E, u16(165) + text16(QStringLiteral("[Red]0.00\"d\""), false));
+        g += record(0x041E, u16(166) + text16(QStringLiteral("\"Date: \"yyyy-mm-dd"), false));
+        for (int format : {0, 164, 14, 20, 22, 165, 166}) g += xf8(format);
+        g += record(0x0085, u32(sheetAt) + u8(1) + u8(0) + u8(2) + u8(1) +
+                                chars(QStringLiteral("表一"), true));
+        g += record(0x0085, u32(0) + u8(0) + u8(2) + u8(6) + u8(0) + QByteArray("Chart1"));
+        return g + sst + record(0x000A);
+    };
+    return build(static_cast<uint32_t>(build(0).size()));
+}
+
+// Three shared strings: 甲; 东京 with a formatting run and a phonetic guide whose data runs
+// on into the first CONTINUE record; 上海市 + `tail`, split in its characters between the two
+// CONTINUE records, two bytes a character before and one after (its count says 6).
+QByteArray sst8(const QByteArray& tail = "abc") {
+    const QByteArray tokyo = u16(2) + u8(0x0D) + u16(1) + u32(8) +
+                             chars(QStringLiteral("东京"), true) + u32(0x00010000) +
+                             QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    const QByteArray first =
+        u32(5) + u32(3) + text16(QStringLiteral("甲")) + tokyo.left(tokyo.size() - 5);
+    const QByteArray second =
+        tokyo.right(5) + u16(6) + u8(1) + chars(QStringLiteral("上海市"), true);
+    const QByteArray third = u8(0) + tail;
+    return record(0x00FC, first) + record(0x003C, second) + record(0x003C, third);
+}
+
+QByteArray sheet8(const QByteArray& cells) {
+    return bof8(0x0010) + record(0x0200, u32(0) + u32(3) + u16(0) + u16(5) + u16(0)) + cells +
+           record(0x000A);
+}
+
+// Every kind of cell record of BIFF8.
+QByteArray cells8() {
+    QByteArray c;
+    // Headings: shared strings, a LABEL, a whole number.
+    c += record(0x00FD, cell(0, 0) + u32(0));
+    c += record(0x0204, cell(0, 1) + text16(QStringLiteral("名字")));
+    c += record(0x00FD, cell(0, 2) + u32(1));
+    c += rk(0, 3, (7 << 2) | 2);
+    // A MULRK of a whole number, 12.34 kept as 1234 / 100 and a date; a time; a formula whose
+    // text result comes in a STRING record (after a shared formula) that runs on into a CONTINUE.
+    c += record(0x00BD, u16(1) + u16(0) + u16(0) + u32((5 << 2) | 2) + u16(0) +
+                            u32((1234 << 2) | 3) + u16(1) + u32((44259u << 2) | 2) + u16(2));
+    c += record(0x0203, cell(1, 3, 3) + f64(0.5));
+    c += formula(1, 4, special(0));
+    c += record(0x04BC, QByteArray(10, '\0'));
+    c += record(0x0207, u16(4) + u8(1) + chars(QStringLiteral("合计"), true));
+    c += record(0x003C, u8(0) + QByteArray("AB"));
+    // Formula results true, an error and empty text; a BOOLERR error and false; blanks that
+    // widen the used range to seven columns.
+    c += formula(2, 0, special(1, 1));
+    c += formula(2, 1, special(2, 0x07));
+    c += formula(2, 2, special(3));
+    c += record(0x0205, cell(2, 3) + u8(0x2A) + u8(1));
+    c += record(0x0205, cell(2, 4) + u8(0) + u8(0));
+    c += record(0x00BE, u16(2) + u16(5) + u16(0) + u16(0) + u16(6));
+    // A date and time, a number whose format has a "d" only in quotes, a date whose format
+    // starts with quoted text, and the long shared string.
+    c += record(0x0203, cell(3, 0, 4) + f64(44259.75));
+    c += record(0x0203, cell(3, 1, 5) + f64(3.5));
+    c += record(0x0203, cell(3, 2, 6) + f64(45000));
+    c += record(0x00FD, cell(3, 3) + u32(2));
+    // An embedded chart: its records belong to the chart, not to the sheet.
+    c += bof8(0x0020) + record(0x0203, cell(9, 9) + f64(1)) + record(0x000A);
+    return c;
+}
+
+platform::TablePtr readBuilt(const QByteArray& file, QString* error) {
+    platform::readers::BufferSource source(file);
+    const auto book = platform::readers::XlsWorkbook::open(source, error);
+    if (!book) return nullptr;
+    return book->sheetNames().isEmpty() ? nullptr
+                                        : book->readSheet(book->sheetNames().first(), error);
+}
+
+}  // namespace
+
+TEST(XlsReader, EveryCellRecordOfBiff8) {
+    const QByteArray file = compoundFile(globals8(sst8()) + sheet8(cells8()));
+    platform::readers::BufferSource source(file);
+    QString error;
+    const auto book = platform::readers::XlsWorkbook::open(source, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    // The hidden worksheet is listed, the chart is not.
+    EXPECT_EQ(book->sheetNames(), QStringList{QStringLiteral("表一")});
+    const TablePtr t = book->readSheet(QStringLiteral("表一"), &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(columnNames(t), (QStringList{QStringLiteral("甲"), QStringLiteral("名字"),
+                                           QStringLiteral("东京"), "7", "F5", "F6", "F7"}));
+    ASSERT_EQ(t->rowCount(), 3);
+    const char* expected[3][7] = {
+        {"5", "12.34", "2021-3-4", "12:00:00", "合计AB", nullptr, nullptr},
+        {"True", nullptr, "", nullptr, "False", nullptr, nullptr},
+        {"2021-3-4 18:00:00", "3.5", "2023-3-15", "上海市abc", nullptr, nullptr, nullptr},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 7; ++c) {
+            if (!expected[r][c])
+                EXPECT_TRUE(t->cell(r, c).isNull())
+                    << r << "," << c << " " << text(t, r, c).toStdString();
+            else
+                EXPECT_EQ(text(t, r, c), QString::fromUtf8(expected[r][c])) << r << "," << c;
+        }
+    EXPECT_EQ(t->cell(0, 0), Value(int64_t(5)));  // a whole number stays one
+    EXPECT_EQ(t->cell(0, 2), Value(QDate(2021, 3, 4)));
+    EXPECT_TRUE(t->cell(1, 0) == Value(true));
+
+    // The same workbook in a version-4 compound file (4 096-byte sectors) reads the same.
+    const TablePtr v4 = readBuilt(
+        compoundFile(globals8(sst8()) + sheet8(cells8()), QStringLiteral("Workbook"), 12), &error);
+    ASSERT_TRUE(v4) << error.toStdString();
+    EXPECT_EQ(columnNames(v4), columnNames(t));
+    EXPECT_EQ(v4->cells, t->cells);
+}
+
+TEST(XlsReader, Biff2To4SingleSheetFiles) {
+    // The same sheet in the three bare record streams of Excel 2.x, 3.0 and 4.0, with code
+    // page 936 text, a date by the second FORMAT record and a formula's text result.
+    const QByteArray name = encodeCp936(QStringLiteral("姓名"));
+    const QByteArray zhang = encodeCp936(QStringLiteral("张三"));
+    for (int version : {2, 3, 4}) {
+        SCOPED_TRACE(version);
+        const bool b2 = version == 2;
+        auto head = [&](int row, int col, int format) {
+            // BIFF2: three attribute bytes, the number format in the second; later an XF index.
+            return b2 ? u16(row) + u16(col) + u8(0) + u8(format) + u8(0) : cell(row, col, format);
+        };
+        auto str = [&](const QByteArray& bytes) {
+            return (b2 ? u8(bytes.size()) : u16(bytes.size())) + bytes;
+        };
+        const int bof = version == 2 ? 0x0009 : version == 3 ? 0x0209 : 0x0409;
+        QByteArray s =
+            record(bof, u16(version == 2 ? 2 : version * 0x100) + u16(0x0010) + u16(0) + u16(0));
+        s += record(0x0042, u16(936));
+        for (const char* f : {"General", "yyyy-mm-dd"}) {
+            const QByteArray fb(f);
+            s += record(version == 4 ? 0x041E : 0x001E,
+                        (version == 4 ? u16(0) : QByteArray()) + u8(fb.size()) + fb);
+        }
+        if (!b2)  // XF 0 and 1 name formats 0 and 1
+            for (int f : {0, 1})
+                s += record(version == 3 ? 0x0243 : 0x0443, u8(0) + u8(f) + QByteArray(10, '\0'));
+        s += record(b2 ? 0x0000 : 0x0200, u16(0) + u16(2) + u16(0) + u16(4));
+        s += record(b2 ? 0x0004 : 0x0204, head(0, 0, 0) + str(name));
+        s += record(b2 ? 0x0004 : 0x0204, head(0, 1, 0) + str("Born"));
+        s += record(b2 ? 0x0004 : 0x0204, head(0, 2, 0) + str("Count"));
+        s += record(b2 ? 0x0004 : 0x0204, head(0, 3, 0) + str("Ok"));
+        s += record(b2             ? 0x0006
+                    : version == 3 ? 0x0206
+                                   : 0x0406,
+                    head(1, 0, 0) + special(0) + (b2 ? u8(0) + u8(0) : u16(0) + u16(0)));
+        s += record(b2 ? 0x0007 : 0x0207, str(zhang));
+        s += record(b2 ? 0x0003 : 0x0203, head(1, 1, 1) + f64(44259));
+        s += b2 ? record(0x0002, head(1, 2, 0) + u16(42)) : rk(1, 2, (42 << 2) | 2);
+        s += record(b2 ? 0x0005 : 0x0205, head(1, 3, 0) + u8(1) + u8(0));
+        s += record(0x000A);
+        QString error;
+        const TablePtr t = readBuilt(s, &error);
+        ASSERT_TRUE(t) << error.toStdString();
+        EXPECT_EQ(t->name, "Sheet1");
+        EXPECT_EQ(columnNames(t), (QStringList{QStringLiteral("姓名"), "Born", "Count", "Ok"}));
+        ASSERT_EQ(t->rowCount(), 1);
+        EXPECT_EQ(text(t, 0, 0), QStringLiteral("张三"));
+        EXPECT_EQ(text(t, 0, 1), "2021-3-4");
+        EXPECT_EQ(text(t, 0, 2), "42");
+        EXPECT_EQ(text(t, 0, 3), "True");
+    }
+}
+
+TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
+    const QByteArray sound = compoundFile(globals8(sst8()) + sheet8(cells8()));
+    QString error;
+    ASSERT_TRUE(readBuilt(sound, &error)) << error.toStdString();
+
+    auto patched = [&](int at, const QByteArray& bytes) {
+        QByteArray f = sound;
+        f.replace(at, bytes.size(), bytes);
+        return f;
+    };
+    const int fat = 512, stream = 1536;
+    const QByteArray g = globals8(sst8());
+    const int firstCell = stream + g.size() + 20 + 18;  // after the sheet's BOF and DIMENSIONS
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"stream chain loops", patched(fat + 4 * 3, u32(2)), "loops"},
+        {"stream chain leaves the file", patched(fat + 4 * 3, u32(5000)), "leaves the file"},
+        {"directory chain leaves the file", patched(0x30, u32(90000)), "leaves the file"},
+        {"FAT sector outside the file", patched(0x4C, u32(90000)), "leaves the file"},
+        {"cut short", sound.left(sound.size() - 1000), nullptr},
+        {"record past the stream", compoundFile(g + bof8(0x0010) + u16(0x0203) + u16(4000)),
+         "past the end"},
+        {"sheet without its end",
+         compoundFile(g + bof8(0x0010) + record(0x0203, cell(0, 0) + f64(1))), "no end"},
+        {"sheet not where the workbook says", patched(stream + g.size(), u16(0x0203)), "not where"},
+        {"text longer than its record", patched(firstCell + 24, u16(200)),
+         "longer than its record"},
+        {"shared string longer than its records",
+         compoundFile(globals8(sst8("ab")) + sheet8(cells8())), "longer than its records"},
+        {"shared string not there", patched(firstCell + 10, u32(3)), "not there"},
+        {"two sheets share their records",  // the chart sheet made a worksheet at offset 0
+         patched(stream + g.indexOf("Chart1") - 3, u8(0)), "share their records"},
+        {"two string tables", compoundFile(globals8(sst8() + sst8()) + sheet8(cells8())),
+         "two shared string tables"},
+        {"a sheet claims 65 536 rows of 256 columns",
+         compoundFile(globals8(sst8()) + bof8(0x0010) +
+                      record(0x0200, u32(0) + u32(65536) + u16(0) + u16(256) + u16(0)) +
+                      rk(0, 0, 2) + record(0x000A)),
+         "claim more cells"},
+        {"encrypted",
+         compoundFile(globals8(sst8(), record(0x002F, u16(1) + QByteArray(52, 'x'))) +
+                      sheet8(cells8())),
+         "protected by a password"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QString why;
+        EXPECT_FALSE(readBuilt(k.bytes, &why));
+        EXPECT_FALSE(why.isEmpty());
+        if (k.reason) {
+            EXPECT_TRUE(why.contains(QLatin1String(k.reason))) << why.toStdString();
+        }
+    }
+}
+
+TEST(XlsReader, DateAndTimeFormats) {
+    using platform::readers::XlsDateKind;
+    using K = XlsDateKind;
+    const std::pair<const char*, K> formats[] = {
+        {"General", K::None},
+        {"0.00", K::None},
+        {"#,##0_);[Red](#,##0)", K::None},
+        {"_(* #,##0.00_);_(* \\(#,##0.00\\)", K::None},
+        {"@", K::None},
+        {"0.00\"d\"", K::None},  // letters in quotes, escaped or after _ and * are literal
+        {"0\\h", K::None},
+        {"[$-804]0.00", K::None},
+        {"[h]", K::None},
+        {"yyyy-mm-dd", K::Date},
+        {"mmm-yy", K::Date},
+        {"m", K::Date},  // alone, m is the month
+        {"[$-804]yyyy\"年\"m\"月\"d\"日\"", K::Date},
+        {"\"Date: \"yyyy-mm-dd", K::Date},
+        {"h:mm AM/PM", K::Time},
+        {"[h]:mm:ss", K::Time},
+        {"mm:ss.0", K::Time},  // m before s is the minute
+        {"h:m", K::Time},      // and after h
+        {"hh\"h\"mm", K::Time},
+        {"m/d/yy h:mm", K::DateTime},
+        {"yyyy-mm-dd hh:mm:ss;@", K::DateTime},
+    };
+    for (const auto& f : formats)
+        EXPECT_EQ(platform::readers::xlsFormatKind(QString::fromUtf8(f.first)), f.second)
+            << f.first;
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(14), K::Date);
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(21), K::Time);
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(22), K::DateTime);
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(31), K::Date);  // yyyy"年"m"月"d"日"
+    EXPECT_EQ(platform::readers::xlsBuiltinFormatKind(2), K::None);
+
+    struct Serial {
+        double value;
+        K kind;
+        bool date1904;
+        const char* text;
+    } serials[] = {
+        {1, K::Date, false, "1900-1-1"},
+        {59, K::Date, false, "1900-2-28"},
+        {60, K::DateTime, false, "1900-2-29"},  // the day Excel counts that never was
+        {60.5, K::DateTime, false, "1900-2-29 12:00:00"},
+        {61, K::Date, false, "1900-3-1"},
+        {0.25, K::Date, false, "6:00:00"},  // no date part: the time of day
+        {44259.5, K::Date, false, "2021-3-4"},
+        {44259.999999999, K::Date, false, "2021-3-5"},  // rounded to the second first
+        {44259.5, K::Time, false, "12:00:00"},
+        {0, K::Date, true, "1904-1-1"},
+        {2958465, K::Date, false, "9999-12-31"},
+        {2958466, K::Date, false, "2958466"},  // no date can show these: numbers
+        {-1, K::Date, false, "-1"},
+    };
+    for (const Serial& s : serials)
+        EXPECT_EQ(valueToText(platform::readers::xlsDateValue(s.value, s.kind, s.date1904)),
+                  QString::fromLatin1(s.text))
+            << s.value;
 }

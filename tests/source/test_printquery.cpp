@@ -3,6 +3,11 @@
 #include "core/fields.h"
 #include "source/printquery.h"
 
+#include "platform/sourceconnection.h"
+#include "support/dbfwriter.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -70,6 +75,59 @@ TEST(PrintQuery, SelectsTheListedColumnsInListOrder) {
     const auto empty = buildPrintQuery(none, {"name"}, "addr");
     ASSERT_TRUE(isOpen(empty));
     EXPECT_EQ(empty->recordCount(), 0);
+}
+
+TEST(PrintQuery, RepeatedColumnNamesKeepTheirOwnValues) {
+    // Two columns named 电话 (as a sheet with a repeated heading or a dBase table with two
+    // fields of one name gives them), and two that differ only in case.
+    auto t = std::make_shared<Table>();
+    t->columns = {
+        {QStringLiteral("电话"), 20}, {"Fax", 20}, {QStringLiteral("电话"), 20}, {"fax", 20}};
+    t->cells = {Value("010-1"), Value("f1"), Value("010-2"), Value("f2")};
+    struct Case {
+        QStringList list2;
+        QStringList expected;
+    } cases[] = {
+        {{QStringLiteral("电话"), QStringLiteral("电话")}, {"010-1", "010-2"}},
+        // The second listing takes the second column, whichever list position it has.
+        {{"Fax", QStringLiteral("电话"), "fax", QStringLiteral("电话")},
+         {"f1", "010-1", "f2", "010-2"}},
+        // A name listed more often than the table has it falls back to its first column.
+        {{QStringLiteral("电话"), QStringLiteral("电话"), QStringLiteral("电话")},
+         {"010-1", "010-2", "010-1"}},
+        // Ignoring case only where no column has the exact name.
+        {{"FAX", "FAX"}, {"f1", "f2"}},
+    };
+    for (const Case& c : cases) {
+        const auto rs = buildPrintQuery(t, c.list2, "t");
+        ASSERT_TRUE(isOpen(rs));
+        QStringList got;
+        for (int i = 0; i < rs->fieldCount(); ++i) got << valueToText(rs->field(i));
+        EXPECT_EQ(got, c.expected) << c.list2.join(',').toStdString();
+    }
+}
+
+TEST(PrintQuery, TwoDbaseFieldsOfOneName) {
+    // A dBase table with two fields named 电话, read as the program reads it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tel.dbf");
+    testsupport::DbfWriter dbf(0x03, 0x4D);
+    dbf.field(testsupport::gbk(QStringLiteral("电话")), 'C', 12)
+        .field("NAME", 'C', 8)
+        .field(testsupport::gbk(QStringLiteral("电话")), 'C', 12);
+    dbf.record({"010-1", "Li", "139-1"}).record({"010-2", "Wang", "139-2"});
+    ASSERT_TRUE(testsupport::writeFile(path, dbf.bytes()));
+    const auto c = SourceConnection::open(SourceKind::Dbf, path);
+    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+    const TablePtr t = c->readTable("tel");
+    ASSERT_TRUE(t);
+    const auto rs =
+        buildPrintQuery(t, {QStringLiteral("电话"), "NAME", QStringLiteral("电话")}, "tel");
+    ASSERT_TRUE(isOpen(rs));
+    ASSERT_TRUE(rs->moveLast());
+    EXPECT_EQ(valueToText(rs->field(0)), "010-2");
+    EXPECT_EQ(valueToText(rs->field(1)), "Wang");
+    EXPECT_EQ(valueToText(rs->field(2)), "139-2");
 }
 
 TEST(PrintQuery, FieldByMap) {

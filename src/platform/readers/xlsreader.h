@@ -1,15 +1,25 @@
-// Excel workbooks (.xls, BIFF5 and BIFF8) through FreeXL, read only, a sheet as the Excel
-// driver reads it: the first row names the columns (a blank heading is named F1, F2 … by the
-// column's number), every further row of the sheet's used range is a record.
+// Excel workbooks (.xls), read only: BIFF8 (Excel 97-2003) and BIFF5/7 (Excel 5.0/95) in
+// their compound file, and the single-sheet files of Excel 2.x-4.0. A sheet is read as the
+// Excel driver reads it: the first row names the columns (a blank heading is named F1, F2 …
+// by the column's number), every further row of the sheet's used range (from A1 to the last
+// row and column the sheet's DIMENSIONS record or any cell reaches) is a record.
 //
 // Values as a user sees them in the sheet: numbers as stored (integers for the whole numbers
-// Excel keeps as such, doubles otherwise; either shows without a trailing ".0"), date cells as
-// dates (with the time when there is one), time-only cells as text H:mm:ss, blank cells null.
-// Each cell keeps its own value: unlike the Excel driver, a column is not given one type from
-// its first rows, so text in a mostly numeric column is not lost. A column holding any text (or
-// nothing) has the size 255, others 8.
+// Excel keeps as such, doubles otherwise; either shows without a trailing ".0"), the cached
+// result of a formula, logical values as booleans, an error value as null, date cells as
+// dates (with the time when their format shows one), time-only cells as text H:mm:ss, blank
+// cells null. Each cell keeps its own value: unlike the Excel driver, a column is not given
+// one type from its first rows, so text in a mostly numeric column is not lost. A column
+// holding any text (or nothing) has the size 255, others 8.
+//
+// Every length, index and offset is checked against the file: a damaged workbook (a sector
+// chain that loops or leaves the file, a record or a text longer than what holds it, a sheet
+// that is not where the workbook says) is refused as a whole with a reason, and so is one
+// whose sheets claim more cells than a file of its size can fill. An encrypted workbook is
+// refused with "the workbook is protected by a password".
 #pragma once
 
+#include "platform/readers/bytesource.h"
 #include "platform/table.h"
 
 #include <QString>
@@ -19,24 +29,30 @@
 
 namespace platform::readers {
 
-// An open workbook: FreeXL parses the whole file once, and the sheets are read from that.
+// An open workbook: the workbook stream, its globals (code page, date system, formats,
+// shared strings, sheet list) and the used range of every sheet, checked once; the sheets
+// are read from that.
 class XlsWorkbook {
-  public:
+public:
     // nullptr and *error when the file cannot be read as a workbook.
     static std::unique_ptr<XlsWorkbook> open(const QString& path, QString* error);
+    static std::unique_ptr<XlsWorkbook> open(ByteSource& file, QString* error);
     ~XlsWorkbook();
     XlsWorkbook(const XlsWorkbook&) = delete;
     XlsWorkbook& operator=(const XlsWorkbook&) = delete;
 
-    // Sheet names in workbook order.
+    // Worksheet names in workbook order, hidden sheets included (charts and macro sheets
+    // are no tables).
     const QStringList& sheetNames() const { return names_; }
     // Reads one sheet (matched exactly, else ignoring case). An empty sheet gives a table
     // without columns. nullptr and *error on failure.
     TablePtr readSheet(const QString& sheet, QString* error);
 
-  private:
-    XlsWorkbook() = default;
-    const void* handle_ = nullptr;
+    struct Book;
+
+private:
+    XlsWorkbook();
+    std::unique_ptr<Book> book_;
     QStringList names_;
 };
 

@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+# Reads workbooks with Debian's python3-xlrd (the reference reader of the Excel tests) and
+# prints what each sheet holds in the program's own conventions, as JSON:
+#
+#   xlrd_dump.py FILE.xls...  ->  {"FILE.xls": [{"name": ..., "columns": [...],
+#                                                "rows": [[text or null, ...], ...]}, ...]}
+#
+# Columns are the first row (a blank heading named F1, F2 ... by its column number), rows the
+# others, over the sheet's used range including blank cells. A value is given as the program
+# shows it: numbers with at most 15 significant digits and no trailing zeros, dates as
+# yyyy-M-d (with H:mm:ss when the time is not midnight), a time of day as H:mm:ss, logical
+# values as True/False, text as it is; empty and blank cells and error values are null.
+# Exit status 77 with a line saying so when xlrd is missing.
+import json
+import math
+import sys
+
+try:
+    import xlrd
+except ImportError:
+    print("skip: python3-xlrd is not installed (apt-get install python3-xlrd)")
+    sys.exit(77)
+
+
+def number_text(v):
+    if math.isnan(v):
+        return "NaN"
+    if math.isinf(v):
+        return "Infinity" if v > 0 else "-Infinity"
+    if v == 0:
+        return "0"
+    m = "%.14e" % v
+    mantissa, exponent = m.split("e")
+    exponent = int(exponent)
+    if exponent >= 15 or exponent < -15:
+        if "." in mantissa:
+            mantissa = mantissa.rstrip("0").rstrip(".")
+        return "%s%s%02d" % (mantissa, "E-" if exponent < 0 else "E+", abs(exponent))
+    s = "%.*f" % (max(0, 14 - exponent), v)
+    if "." in s:
+        s = s.rstrip("0").rstrip(".")
+    return "0" if s == "-0" else s
+
+
+def date_text(v, datemode):
+    if datemode == 0 and 1 <= v < 61:
+        # Before 1 March 1900 Excel counts a 29 February 1900; xlrd refuses these days.
+        days, seconds = divmod(int(round(v * 86400)), 86400)
+        if days == 60:
+            y, mo, d = 1900, 2, 29
+        else:
+            y, mo, d = (1900, 1, days) if days <= 31 else (1900, 2, days - 31)
+        h, mi, s = seconds // 3600, seconds // 60 % 60, seconds % 60
+    else:
+        y, mo, d, h, mi, s = xlrd.xldate_as_tuple(v, datemode)
+    clock = "%d:%02d:%02d" % (h, mi, s)
+    if y == 0:
+        return clock
+    if h == mi == s == 0:
+        return "%d-%d-%d" % (y, mo, d)
+    return "%d-%d-%d %s" % (y, mo, d, clock)
+
+
+def value(cell, datemode):
+    if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK, xlrd.XL_CELL_ERROR):
+        return None
+    if cell.ctype == xlrd.XL_CELL_TEXT:
+        return cell.value
+    if cell.ctype == xlrd.XL_CELL_NUMBER:
+        return number_text(cell.value)
+    if cell.ctype == xlrd.XL_CELL_DATE:
+        return date_text(cell.value, datemode)
+    if cell.ctype == xlrd.XL_CELL_BOOLEAN:
+        return "True" if cell.value else "False"
+    raise ValueError("unknown cell type %r" % cell.ctype)
+
+
+def sheets(path):
+    book = xlrd.open_workbook(path, formatting_info=True)
+    out = []
+    for sheet in book.sheets():
+        rows = [[value(sheet.cell(r, c), book.datemode) for c in range(sheet.ncols)]
+                for r in range(sheet.nrows)]
+        columns = [(v or "F%d" % (c + 1)) for c, v in enumerate(rows[0])] if rows else []
+        out.append({"name": sheet.name, "columns": columns, "rows": rows[1:]})
+    return out
+
+
+if __name__ == "__main__":
+    json.dump({path: sheets(path) for path in sys.argv[1:]}, sys.stdout)

@@ -1,0 +1,84 @@
+// Small Excel workbooks built in memory, for what no spreadsheet program at hand writes (a
+// phonetic guide, an encrypted or damaged workbook, the single-sheet files of Excel 2.x-4.0):
+// BIFF records, and a compound file that holds a workbook stream.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+
+namespace xlsbuilder {
+
+inline QByteArray u8(int v) {
+    return QByteArray(1, static_cast<char>(v & 0xFF));
+}
+inline QByteArray u16(int v) {
+    return u8(v) + u8(v >> 8);
+}
+inline QByteArray u32(uint32_t v) {
+    return u16(static_cast<int>(v & 0xFFFF)) + u16(static_cast<int>(v >> 16));
+}
+inline QByteArray f64(double d) {
+    QByteArray b(8, '\0');
+    std::memcpy(b.data(), &d, 8);
+    return b;
+}
+inline QByteArray record(int type, const QByteArray& body = QByteArray()) {
+    return u16(type) + u16(body.size()) + body;
+}
+// The characters of a BIFF8 text: one byte each when all are Latin-1, else two.
+inline QByteArray chars(const QString& s, bool wide) {
+    QByteArray out;
+    for (QChar c : s) out += wide ? u16(c.unicode()) : u8(c.unicode());
+    return out;
+}
+// A BIFF8 text with a 16-bit count and its flag byte.
+inline QByteArray text16(const QString& s, bool wide = true) {
+    return u16(s.size()) + u8(wide ? 1 : 0) + chars(s, wide);
+}
+// Row, column and XF of a cell record.
+inline QByteArray cell(int row, int col, int xf = 0) {
+    return u16(row) + u16(col) + u16(xf);
+}
+
+constexpr uint32_t kEnd = 0xFFFFFFFE;
+constexpr uint32_t kFree = 0xFFFFFFFF;
+
+// A compound file whose root holds one stream named `name`: version 3 with 512-byte sectors
+// (shift 9) or version 4 with 4 096-byte sectors (shift 12). Sector 0 is the FAT, sector 1
+// the directory, the stream follows from sector 2 (padded to the 4 096 bytes below which it
+// would go to the mini stream).
+inline QByteArray compoundFile(QByteArray stream, const QString& name = QStringLiteral("Workbook"),
+                               int shift = 9) {
+    const int size = 1 << shift;
+    if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
+    const int sectors = (stream.size() + size - 1) / size;
+    QByteArray header;
+    header += QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0');
+    header += u16(0x3E) + u16(shift == 12 ? 4 : 3) + u16(0xFFFE) + u16(shift) + u16(6) +
+              QByteArray(6, '\0');
+    header +=
+        u32(0) + u32(1) + u32(1) + u32(0) + u32(4096) + u32(kEnd) + u32(0) + u32(kEnd) + u32(0);
+    header += u32(0);
+    for (int i = 1; i < 109; ++i) header += u32(kFree);
+    header.append(QByteArray(size - header.size(), '\0'));
+    QByteArray fat = u32(0xFFFFFFFD) + u32(kEnd);
+    for (int i = 0; i < sectors; ++i) fat += u32(i + 1 < sectors ? 3 + i : kEnd);
+    while (fat.size() < size) fat += u32(kFree);
+    auto entry = [](const QString& n, int type, uint32_t child, uint32_t start, uint32_t length) {
+        QByteArray e = chars(n, true);
+        e.append(QByteArray(64 - e.size(), '\0'));
+        e += u16(n.isEmpty() ? 0 : (n.size() + 1) * 2) + u8(type) + u8(1);
+        e += u32(kFree) + u32(kFree) + u32(child) + QByteArray(16 + 4 + 16, '\0');
+        return e + u32(start) + u32(length) + u32(0);
+    };
+    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, kEnd, 0) +
+                     entry(name, 2, kFree, 2, static_cast<uint32_t>(stream.size()));
+    while (dir.size() < size) dir += entry(QString(), 0, kFree, 0, 0);
+    stream.append(QByteArray(sectors * size - stream.size(), '\0'));
+    return header + fat + dir + stream;
+}
+
+}  // namespace xlsbuilder
