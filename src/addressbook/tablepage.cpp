@@ -1,6 +1,8 @@
 #include "addressbook/tablepage.h"
 
 #include "platform/recordset.h"
+#include "platform/value.h"
+#include "platform/vb.h"
 
 namespace addressbook {
 
@@ -54,20 +56,41 @@ RowPlan planRow(const TablePage& p) {
     return r;
 }
 
+// Prints `text` with its top-left corner at (x, y) and leaves the Y as it was. The text ends
+// its line, so its advance is never measured: every piece of a row sets its own X.
+void printAt(platform::Canvas& c, double x, double y, const QString& text) {
+    c.setCurrentX(x);
+    c.Print(text);
+    c.setCurrentY(y);
+}
+
 // One row at the current Y: the opening bar, each column's text (none when empty) and the bar
 // after it, then the line ends with the closing bar.
 void drawRow(platform::Canvas& c, const RowPlan& r, const QString* texts) {
     static const QString bar = QStringLiteral("|");
-    c.setCurrentX(r.bars[0]);
-    c.Print(bar, true);
+    const double y = c.CurrentY();
+    printAt(c, r.bars[0], y, bar);
     for (int k = 0; k < 6; ++k) {
-        if (texts && !texts[k].isEmpty()) {
-            c.setCurrentX(r.texts[k]);
-            c.Print(texts[k], true);
-        }
-        c.setCurrentX(r.bars[k + 1]);
-        c.Print(bar, k < 5);
+        if (texts && !texts[k].isEmpty()) printAt(c, r.texts[k], y, texts[k]);
+        if (k < 5) printAt(c, r.bars[k + 1], y, bar);
     }
+    c.setCurrentX(r.bars[6]);
+    c.Print(bar);
+}
+
+// The column that the field map pairs with a standard field: the first item of the map whose
+// blank-trimmed text is the name; -1 when none is.
+int mappedColumn(const QStringList& fieldMap, const QString& name) {
+    for (int j = 0; j < fieldMap.size(); ++j)
+        if (platform::trimBlanks(fieldMap[j]) == name) return j;
+    return -1;
+}
+
+// A field of the current record as the books print it: its text without blanks at either
+// end; empty for a null value or a column the records lack.
+QString fieldText(const platform::Recordset& rs, int column) {
+    if (column < 0 || column >= rs.fieldCount()) return QString();
+    return platform::trimBlanks(platform::valueToText(rs.field(column)));
 }
 
 // A rule across the table at Y, 1 pixel wide and black.
@@ -96,8 +119,10 @@ render::PageEnd composePage(platform::Canvas& c, const render::PageJob& job, con
     for (int k = 0; k < 6; ++k) headers[k] = QString::fromUtf8(cols.headers[k]);
     drawRow(c, plan, headers);
 
-    QString fields[6];
-    for (int k = 0; k < 6; ++k) fields[k] = QString::fromUtf8(cols.fields[k]);
+    // The column of each standard field, by the field map, once for the page.
+    int fieldColumn[6];
+    for (int k = 0; k < 6; ++k)
+        fieldColumn[k] = mappedColumn(job.fieldMap, QString::fromUtf8(cols.fields[k]));
     const int64_t size = rs.pageSize();
     const int64_t count = rs.recordCount();
     const int64_t firstPosition = static_cast<int64_t>(job.pageIndex) * size;
@@ -112,7 +137,7 @@ render::PageEnd composePage(platform::Canvas& c, const render::PageJob& job, con
             break;
         }
         rs.setAbsolutePosition(static_cast<int>(position));
-        for (int k = 0; k < 6; ++k) values[k] = job.mappedField(fields[k]);
+        for (int k = 0; k < 6; ++k) values[k] = fieldText(rs, fieldColumn[k]);
         rule(c, t, c.CurrentY());
         c.setFont(t.contentFont);
         drawRow(c, plan, values);
