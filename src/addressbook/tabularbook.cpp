@@ -168,6 +168,7 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     Combo1 = new QComboBox(t);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);  // typed text chooses no box
     Combo1->setEditText(QStringLiteral("方框宽窄调整"));
     placeTwips(Combo1, 7920, 0, variant.combo1Width, 300);
     Command9 = makeButton(t, QStringLiteral("Command9"), QStringLiteral("增宽"),
