@@ -354,11 +354,11 @@ void TabularBookWindow::stepRecordsPerPage(int delta) {
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::hasRecords(rs)) return;
     // A page holds 1 to 32 767 records; a step past either end does nothing.
-    const int n = rs->pageSize() + delta;
+    const int64_t n = static_cast<int64_t>(rs->pageSize()) + delta;
     if (n < 1 || n > 32767) return;
-    if (!core::paging::setRecordsPerPage(n)) return;
+    if (!core::paging::setRecordsPerPage(static_cast<int>(n))) return;
     core::paging::resetToWholeRange();
-    ownRecordsPerPage = n;
+    ownRecordsPerPage = static_cast<int>(n);
     writePageTexts(s.currentPage);
     Text5->setText(QString::number(n));
     redrawReported();
