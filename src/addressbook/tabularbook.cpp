@@ -4,13 +4,22 @@
 #include "core/paging.h"
 #include "core/windows.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/pointer.h"
+#include "platform/printercanvas.h"
 #include "platform/twips.h"
+#include "platform/vb.h"
+#include "render/job.h"
 
 #include <QMenuBar>
+#include <QPrinter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 using platform::makeButton;
@@ -29,6 +38,7 @@ const TabularVariant& format2Variant() {
         t.defaultTitle = "通  信  录（格式2 邮政）";
         t.box4Item = "地址方框宽窄";
         t.box5Item = "邮编方框宽窄";
+        t.columns = &format2Columns();
         t.picture2Left = 240;
         t.picture3Left = 3360;
         t.combo1Width = 1815;
@@ -53,6 +63,7 @@ const TabularVariant& format3Variant() {
         t.defaultTitle = "通  信  录（格式3 电信）";
         t.box4Item = "电话方框宽窄";
         t.box5Item = "手机方框宽窄";
+        t.columns = &format3Columns();
         t.picture2Left = 600;
         t.picture3Left = 3000;
         t.combo1Width = 1695;
@@ -157,6 +168,7 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     Combo1 = new QComboBox(t);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);  // typed text chooses no box
     Combo1->setEditText(QStringLiteral("方框宽窄调整"));
     placeTwips(Combo1, 7920, 0, variant.combo1Width, 300);
     Command9 = makeButton(t, QStringLiteral("Command9"), QStringLiteral("增宽"),
@@ -178,6 +190,11 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     for (int i = 0; i < 3; ++i)
         Text1[i] = findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i));
     Command4 = pageButtons();
+    // The page buttons first take the range afresh when the window loaded without records.
+    for (int i = 0; i < 4; ++i) {
+        disconnect(Command4[i], &QPushButton::clicked, this, nullptr);
+        connect(Command4[i], &QPushButton::clicked, this, [this, i] { Command4_Click(i); });
+    }
     Text5 =
         makeTextBox(Frame1, QStringLiteral("Text5"), QString(), 5520, 120, variant.text5Width, 270);
     Command10[0] = makeButton(Frame1, QStringLiteral("Command10(0)"), QStringLiteral("记录数/页加"),
@@ -262,10 +279,6 @@ void TabularBookWindow::Form_Load() {
     T.titleFont = textFont("黑体", 14, true);
     T.fieldNameFont = textFont("黑体", 10, true);
     T.contentFont = textFont("宋体", 10, false);
-    // The font dialogs are primed with name and size only.
-    CommonDialog[1] = textFont("黑体", 14, false);
-    CommonDialog[2] = textFont("黑体", 10, false);
-    CommonDialog[3] = textFont("宋体", 10, false);
 
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::isOpen(rs)) {
@@ -283,7 +296,11 @@ void TabularBookWindow::Form_Load() {
         rs->moveFirst();
     }
     writePageTexts(s.currentPage);
-    redrawPage();
+    try {
+        redrawPage();
+    } catch (...) {
+        // The load goes on after a failing step and reports nothing.
+    }
 }
 
 void TabularBookWindow::printRecordsRebuilt() {
@@ -293,38 +310,171 @@ void TabularBookWindow::printRecordsRebuilt() {
     if (!platform::isOpen(rs)) return;
     writePageTexts(s.currentPage);
     Text5->setText(QString::number(core::paging::pageCount() > 0 ? rs->pageSize() : 0));
-    redrawPage();
+    redrawReported();
+}
+
+addressbook::TablePage TabularBookWindow::tablePage() const {
+    return {&tableLayout, variant_.columns, core::state().bookTitle};
 }
 
 void TabularBookWindow::redrawPage() {
-    Picture2->canvas().Cls();
+    previewSurface().Cls();
     printA();
 }
 
-// The table is not drawn yet: the page stays cleared.
-void TabularBookWindow::printA() {}
+void TabularBookWindow::printA() {
+    const core::AppState& s = core::state();
+    if (!platform::isOpen(s.printRecordset)) return;
+    addressbook::drawTablePreview(previewSurface(), render::jobOf(s), tablePage(),
+                                  Picture2->Width());
+}
 
-// The table's print run is not built yet: nothing is printed.
-void TabularBookWindow::printRange(platform::PagedCanvas&) {}
+void TabularBookWindow::printRange(platform::PagedCanvas& printer) {
+    // The page box names each sheet whose rows all held records as it is finished.
+    addressbook::printTablePages(printer, render::jobOf(core::state()), tablePage(),
+                                 [this](int32_t page) { writePageText(page); });
+}
+
+// Paging and printing.
+
+void TabularBookWindow::takeRangeIfLoadedEmpty() {
+    const core::AppState& s = core::state();
+    if (!platform::hasRecords(s.printRecordset)) return;
+    if (s.startPage >= 1 && s.endPage >= 1) return;
+    printRecordsRebuilt();
+}
+
+void TabularBookWindow::Command4_Click(int index) {
+    takeRangeIfLoadedEmpty();
+    pageButtonClicked(index);
+}
+
+void TabularBookWindow::stepRecordsPerPage(int delta) {
+    const core::AppState& s = core::state();
+    const platform::RecordsetPtr& rs = s.printRecordset;
+    if (!platform::hasRecords(rs)) return;
+    // A page holds 1 to 32 767 records; a step past either end does nothing.
+    const int64_t n = static_cast<int64_t>(rs->pageSize()) + delta;
+    if (n < 1 || n > 32767) return;
+    if (!core::paging::setRecordsPerPage(static_cast<int>(n))) return;
+    core::paging::resetToWholeRange();
+    ownRecordsPerPage = static_cast<int>(n);
+    writePageTexts(s.currentPage);
+    Text5->setText(QString::number(n));
+    redrawReported();
+}
+
+void TabularBookWindow::Command10_Click(int index) {
+    if (index == 0) stepRecordsPerPage(+1);
+    if (index == 1) stepRecordsPerPage(-1);
+}
+
+void TabularBookWindow::Command2_Click() {
+    if (!platform::hasRecords(core::state().printRecordset)) return;
+    takeRangeIfLoadedEmpty();
+    printClicked(false);
+}
+
+void TabularBookWindow::Command3_Click() {
+    if (!platform::hasRecords(core::state().printRecordset)) return;
+    takeRangeIfLoadedEmpty();
+    printClicked(true);
+}
 
 void TabularBookWindow::Command1_Click() {
     core::showWindow(core::WindowName::PrintMenu);
     closeForm();
 }
 
-// Commands of the tabular books' later features: they do nothing yet.
-void TabularBookWindow::Command5_Click(int) {}
-void TabularBookWindow::Command6_Click(int) {}
-void TabularBookWindow::Command7_Click(int) {}
-void TabularBookWindow::Command9_Click() {}
-void TabularBookWindow::Command8_Click() {}
-void TabularBookWindow::Combo1_Click() {}
-void TabularBookWindow::Command4_Click(int index) {
-    pageButtonClicked(index);
+void TabularBookWindow::Combo1_Click() {
+    tableLayout.selectedBox = static_cast<int16_t>(Combo1->currentIndex() + 1);
 }
-void TabularBookWindow::Command10_Click(int) {}
-void TabularBookWindow::Command3_Click() {}
-void TabularBookWindow::Command2_Click() {}
-void TabularBookWindow::font_Click(int) {}
-void TabularBookWindow::tName2_Click() {}
-void TabularBookWindow::pSetup2_Click() {}
+
+// Layout commands: each does nothing while the print records are not open.
+
+void TabularBookWindow::showLayoutValue(QLineEdit* box, double value) {
+    box->setText(platform::numberText(value));
+    redrawReported();
+}
+
+void TabularBookWindow::Command5_Click(int index) {
+    if (!platform::isOpen(core::state().printRecordset) || index < 0 || index > 1) return;
+    tableLayout.tableLeft += index == 0 ? 1 : -1;
+    showLayoutValue(Text2, tableLayout.tableLeft);
+}
+
+void TabularBookWindow::Command6_Click(int index) {
+    if (!platform::isOpen(core::state().printRecordset) || index < 0 || index > 1) return;
+    tableLayout.tableTop += index == 0 ? 1 : -1;
+    showLayoutValue(Text3, tableLayout.tableTop);
+}
+
+void TabularBookWindow::Command7_Click(int index) {
+    if (!platform::isOpen(core::state().printRecordset) || index < 0 || index > 3) return;
+    addressbook::TableLayout& T = tableLayout;
+    if (index < 2) {
+        // The title's left is a 16-bit value: a move past its range does nothing.
+        const int left = T.bookTitleLeft + (index == 0 ? -T.tableCharStep : T.tableCharStep);
+        if (left < INT16_MIN || left > INT16_MAX) return;
+        T.bookTitleLeft = static_cast<int16_t>(left);
+        showLayoutValue(Text4, T.bookTitleLeft);
+    } else {
+        T.bookTitleTop += index == 2 ? -1 : 1;
+        showLayoutValue(Text4, T.bookTitleTop);
+    }
+}
+
+void TabularBookWindow::Command9_Click() {
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    addressbook::TableLayout& T = tableLayout;
+    if (T.selectedBox >= 1 && T.selectedBox <= 5) T.boxShift[T.selectedBox] += 1;
+    redrawReported();
+}
+
+void TabularBookWindow::Command8_Click() {
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    addressbook::TableLayout& T = tableLayout;
+    if (T.selectedBox >= 1 && T.selectedBox <= 5) T.boxShift[T.selectedBox] -= 1;
+    redrawReported();
+}
+
+// Menus.
+
+void TabularBookWindow::font_Click(int index) {
+    static platform::TextItemFont addressbook::TableLayout::*const fonts[] = {
+        &addressbook::TableLayout::titleFont, &addressbook::TableLayout::fieldNameFont,
+        &addressbook::TableLayout::contentFont};
+    if (index < 0 || index > 2) return;
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    // The dialog opens on the item's whole font; a cancelled dialog changes nothing.
+    platform::TextItemFont& font = tableLayout.*fonts[index];
+    const std::optional<platform::TextItemFont> chosen = chooseFont(font);
+    if (!chosen) return;
+    font = *chosen;
+    redrawReported();
+}
+
+void TabularBookWindow::tName2_Click() {
+    core::AppState& s = core::state();
+    if (!platform::isOpen(s.printRecordset)) return;
+    // The answer as typed; Cancel gives the empty text, which clears the title.
+    s.bookTitle = platform::dialogs().inputBox(QStringLiteral("请输入标题："),
+                                               QStringLiteral("标题输入"), QString());
+    redrawReported();
+}
+
+void TabularBookWindow::pSetup2_Click() {
+    // The dialog works on a copy: only a confirmed choice becomes the program's printer, for
+    // every window and the rest of the run. The table run sets landscape itself.
+    try {
+        platform::ProgramPrinter& printer = platform::programPrinter();
+        std::unique_ptr<QPrinter> copy = printer.setupCopy();
+        const std::optional<platform::PrintSetupResult> result =
+            platform::dialogs().printSetup(*copy);
+        if (!result) return;
+        printer.adoptSetup(*copy, result->landscape ? platform::Orientation::Landscape
+                                                    : platform::Orientation::Portrait);
+    } catch (...) {
+        // A failing setup ends quietly and changes nothing.
+    }
+}

@@ -3,7 +3,7 @@
 // default, under the book title. Each window keeps its own table layout; the title is shared.
 #pragma once
 
-#include "platform/textitemfont.h"
+#include "addressbook/tablepage.h"
 #include "print/printwindow.h"
 
 #include <QComboBox>
@@ -19,21 +19,6 @@
 
 namespace addressbook {
 
-// The table layout of one tabular window, millimetres on the page.
-struct TableLayout {
-    int16_t tableCharStep = 0;  // width of "宽" in the page's font, whole mm
-    double tableLeft = 0;       // X of the table's left end
-    int16_t tableWidth = 0;     // length of the horizontal rules
-    double tableTop = 0;        // Y of the first rule
-    int16_t bookTitleLeft = 0;  // the title stands at X bookTitleLeft + 115
-    double bookTitleTop = 0;
-    std::array<double, 6> boxShift{};  // shift of the right boundary of column box 1..5
-    int16_t selectedBox = 0;           // the box 增宽 and 变窄 act on
-    platform::TextItemFont titleFont;
-    platform::TextItemFont fieldNameFont;
-    platform::TextItemFont contentFont;
-};
-
 // What differs between the two windows.
 struct TabularVariant {
     const char* formName = "";
@@ -41,6 +26,7 @@ struct TabularVariant {
     const char* defaultTitle = "";
     const char* box4Item = "";  // Combo1 items 4 and 5
     const char* box5Item = "";
+    const TableColumns* columns = nullptr;
     // Places and widths in twips.
     int picture2Left = 0;  // first place of the page in Picture1
     int picture3Left = 0;  // place of the panel in the page
@@ -75,6 +61,8 @@ public:
     int ownRecordsPerPage = 45;
 
     addressbook::TableLayout tableLayout;
+    // What printA and the print run draw: this window's layout and columns, the shared title.
+    addressbook::TablePage tablePage() const;
 
     // Layout commands.
     void Command5_Click(int index);  // 左边距增, 减
@@ -114,14 +102,18 @@ public:
     QPushButton* Command2;
     QPushButton* Command1;
 
-    // The fonts the three font dialogs open on: title (and printer setup), field names,
-    // contents (index 1..3; 0 unused).
-    std::array<platform::TextItemFont, 4> CommonDialog{};
-
 protected:
     int rebuildRecordsPerPage() const override { return ownRecordsPerPage; }
     void printRange(platform::PagedCanvas& printer) override;
 
 private:
+    // Open print records with records while the range still holds page 0 (the window loaded
+    // without records): the range and records per page the load would have set.
+    void takeRangeIfLoadedEmpty();
+    // The records per page changed by one: the whole book as the range, from page 1.
+    void stepRecordsPerPage(int delta);
+    // The layout commands end here: the value shown in its box, the redraw.
+    void showLayoutValue(QLineEdit* box, double value);
+
     const addressbook::TabularVariant& variant_;
 };
