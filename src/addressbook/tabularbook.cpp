@@ -190,11 +190,6 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     for (int i = 0; i < 3; ++i)
         Text1[i] = findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i));
     Command4 = pageButtons();
-    // The page buttons first take the range afresh when the window loaded without records.
-    for (int i = 0; i < 4; ++i) {
-        disconnect(Command4[i], &QPushButton::clicked, this, nullptr);
-        connect(Command4[i], &QPushButton::clicked, this, [this, i] { Command4_Click(i); });
-    }
     Text5 =
         makeTextBox(Frame1, QStringLiteral("Text5"), QString(), 5520, 120, variant.text5Width, 270);
     Command10[0] = makeButton(Frame1, QStringLiteral("Command10(0)"), QStringLiteral("记录数/页加"),
@@ -337,15 +332,7 @@ void TabularBookWindow::printRange(platform::PagedCanvas& printer) {
 
 // Paging and printing.
 
-void TabularBookWindow::takeRangeIfLoadedEmpty() {
-    const core::AppState& s = core::state();
-    if (!platform::hasRecords(s.printRecordset)) return;
-    if (s.startPage >= 1 && s.endPage >= 1) return;
-    printRecordsRebuilt();
-}
-
 void TabularBookWindow::Command4_Click(int index) {
-    takeRangeIfLoadedEmpty();
     pageButtonClicked(index);
 }
 
@@ -371,13 +358,11 @@ void TabularBookWindow::Command10_Click(int index) {
 
 void TabularBookWindow::Command2_Click() {
     if (!platform::hasRecords(core::state().printRecordset)) return;
-    takeRangeIfLoadedEmpty();
     printClicked(false);
 }
 
 void TabularBookWindow::Command3_Click() {
     if (!platform::hasRecords(core::state().printRecordset)) return;
-    takeRangeIfLoadedEmpty();
     printClicked(true);
 }
 

@@ -108,8 +108,6 @@ protected:
 
 private:
     // Open print records with records while the range still holds page 0 (the window loaded
-    // without records): the range and records per page the load would have set.
-    void takeRangeIfLoadedEmpty();
     // The records per page changed by one: the whole book as the range, from page 1.
     void stepRecordsPerPage(int delta);
     // The layout commands end here: the value shown in its box, the redraw.

@@ -152,8 +152,16 @@ void PrintWindow::showNotReady() {
     if (pageBox_) pageBox_->setText(QStringLiteral("第 0 页"));
 }
 
+void PrintWindow::takeRangeIfLoadedEmpty() {
+    const core::AppState& s = core::state();
+    if (!platform::hasRecords(s.printRecordset)) return;
+    if (s.startPage >= 1 && s.endPage >= 1) return;
+    printRecordsRebuilt();
+}
+
 void PrintWindow::pageButtonClicked(int index) {
     if (index < 0 || index > 3) return;
+    takeRangeIfLoadedEmpty();
     if (core::paging::pageCount() < 1) return;
     scaleToBase();
     scaleToZoom();
@@ -183,6 +191,7 @@ void PrintWindow::dataDisplayClicked(bool scaleFirst) {
 void PrintWindow::printClicked(bool currentPageOnly) {
     core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset)) return;
+    takeRangeIfLoadedEmpty();
     const double keptZoom = s.layout.zoomFactor;
     QString error;
     try {

@@ -141,6 +141,10 @@ protected:
     // The page buttons: the page the controller gives, the page texts ("<<" and ">>" rewrite
     // all three), the redraw. Nothing while the records hold no page.
     void pageButtonClicked(int index);
+    // A window that loaded without records takes its range afresh once records exist (the
+    // range still holds page 0): its records per page and the clamped range, as after a
+    // rebuild. The page buttons and the print commands do this first.
+    void takeRangeIfLoadedEmpty();
     // 打印范围: the print-range dialog (the start page 0 first when there are no records).
     void printRangeClicked();
     // 数据显示: the base scaling (unless the window says not), then the data display.
