@@ -107,7 +107,6 @@ protected:
     void printRange(platform::PagedCanvas& printer) override;
 
 private:
-    // Open print records with records while the range still holds page 0 (the window loaded
     // The records per page changed by one: the whole book as the range, from page 1.
     void stepRecordsPerPage(int delta);
     // The layout commands end here: the value shown in its box, the redraw.
