@@ -26,8 +26,18 @@ render::PageEnd walkLabelPage(const render::PageJob& job, const layout::LabelWin
         bool ended = false;
         for (int j = 0; j < columns; ++j) {
             labels[j] = walk.cleared;
-            // The row's places past the page's last record stay empty.
-            if (ended || i + j > size) continue;
+            if (ended) continue;
+            if (i + j > size) {
+                // The row's places past the page's last record stay empty. When that record
+                // was the last of all, the records end here, as a move to the next place finds.
+                render::runStep(tolerant, [&] {
+                    if (rs.absolutePosition() == count) {
+                        rs.moveNext();
+                        ended = true;
+                    }
+                });
+                continue;
+            }
             if (j > 0) {
                 bool atEnd = true;
                 const bool moved = render::runStep(tolerant, [&] {

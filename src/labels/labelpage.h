@@ -34,7 +34,8 @@ struct LabelPageWalk {
 
 // Walks page job.pageIndex of the job's records (which must hold records). Returns RecordsEnded
 // when the records end on the page: a row's first place lies past the last record (that row
-// is not drawn), or a row ran out of records (its other places stay cleared). The print
+// is not drawn), or a row ran out of records (its other places stay cleared), also where the
+// page's last record, in a row the page does not fill, is the last of all. The print
 // records are left on the last record read, or past the last one when they ended.
 render::PageEnd walkLabelPage(const render::PageJob& job, const layout::LabelWindowLayout& w,
                               const LabelPageWalk& walk);

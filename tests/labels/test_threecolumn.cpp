@@ -149,6 +149,17 @@ TEST_F(ThreeColumn, FirstRowAndAPartlyFilledLastRow) {
     EXPECT_EQ(items[0].text, " 第 3页");
 }
 
+TEST_F(ThreeColumn, PageLabelWhereTheLastRecordEndsAPartlyEmptyRow) {
+    // 20 records at 10 a page: page 2 ends with record 20 alone in its row.
+    printFm1* w = open(records(20));
+    s.printRecordset->setPageSize(10);
+    const auto items = draw(w, 1);
+    EXPECT_EQ(items.back().text, " 第 2页");
+    EXPECT_TRUE(s.printRecordset->eof());
+    // Page 1's partly empty row does not end the records: no label.
+    EXPECT_NE(draw(w, 0).back().text, " 第 1页");
+}
+
 TEST_F(ThreeColumn, TextsCutAtFifteenAndTheReceiverOfEachColumn) {
     const QString longAddress = QStringLiteral("北京市海淀区中关村大街一号科技大厦十二层");
     // 16 characters ending in 厂: judged by its first fifteen, which end in 机.

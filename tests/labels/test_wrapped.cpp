@@ -101,6 +101,15 @@ TEST(WrappedSplit, LineLengths) {
     }
 }
 
+TEST_F(Wrapped, PageLabelWhereTheLastRecordEndsAPartlyEmptyRow) {
+    // 40 records at 5 a page: page 8 ends with record 40 alone in its row.
+    printFm1* w = open(labeltest::records(40, "bTable"), "rule10");
+    s.printRecordset->setPageSize(5);
+    EXPECT_EQ(draw(w, 7, false).back().text, " 第 8页");
+    EXPECT_TRUE(s.printRecordset->eof());
+    EXPECT_NE(draw(w, 6, false).back().text, " 第 7页");
+}
+
 TEST_F(Wrapped, TwoColumnsRowsWithAndWithoutWrapLines) {
     const QString addr25 = kLong30.left(25), unit25 = kLong30.left(23) + QStringLiteral("公司");
     const QString unit24 = kLong30.left(23) + QStringLiteral("厂");
