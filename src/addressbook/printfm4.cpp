@@ -149,6 +149,8 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
     addFamily("规格", {{"rule9", "9条记录"}, {"rule10", "10条记录 "}, {"rule11", "11条记录"}},
               &printFm4::rule_Click);
     addMenu("格式调整", {{"adjust1", "格式调整", &printFm4::adjust1_Click}});
+    // Sized again with its menu bar, so that the bottom bar is not cut off.
+    setTwipsSize(11880, 8070);
 }
 
 void printFm4::Form_Load() {
