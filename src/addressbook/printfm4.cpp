@@ -1,5 +1,7 @@
 #include "addressbook/printfm4.h"
 
+#include "addressbook/book1page.h"
+
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "core/windows.h"
@@ -7,6 +9,7 @@
 #include "platform/pointer.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
+#include "render/job.h"
 
 #include <QMenuBar>
 
@@ -146,6 +149,8 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
     addFamily("规格", {{"rule9", "9条记录"}, {"rule10", "10条记录 "}, {"rule11", "11条记录"}},
               &printFm4::rule_Click);
     addMenu("格式调整", {{"adjust1", "格式调整", &printFm4::adjust1_Click}});
+    // Sized again with its menu bar, so that the bottom bar is not cut off.
+    setTwipsSize(11880, 8070);
 }
 
 void printFm4::Form_Load() {
@@ -179,9 +184,6 @@ void printFm4::Form_Load() {
         t.FontBold = f.bold;
         t.FontItalic = t.FontStrikethru = t.FontUnderline = false;
         t.ForeColor = 0;
-        // The font dialogs are primed with name and size only.
-        CommonDialog[f.item].FontName = t.FontName;
-        CommonDialog[f.item].FontSize = t.FontSize;
     }
     Combo1->clear();
     for (const auto& [item, label] : {std::pair{1, "标题 "}, std::pair{2, "内容 "}}) {
@@ -231,7 +233,16 @@ void printFm4::Form_Load() {
 
 void printFm4::Form_Activate() {
     if (!platform::isOpen(core::state().printRecordset)) return;
-    redrawPage();
+    renewEmptyRange();
+    // The page shown and the page box are the current page, as the print-range dialog or
+    // another window left it.
+    core::paging::activate(pagingPolicy());
+    writePageTexts(core::state().currentPage);
+    redrawReported();
+}
+
+void printFm4::renewEmptyRange() {
+    if (core::paging::renewEmptyRange()) writePageTexts(core::state().currentPage);
 }
 
 void printFm4::printRecordsRebuilt() {
@@ -257,40 +268,22 @@ void printFm4::showPage() {
 void printFm4::redrawPage() {
     sf4_Setup();
     sf4_Setup2();
-    Picture2->canvas().Cls();
+    previewSurface().Cls();
     printA();
 }
 
-// The record blocks of the page are not drawn yet: the page stays cleared.
-void printFm4::printA() {}
+void printFm4::printA() {
+    addressbook::drawBook1Preview(previewSurface(), render::jobOf(core::state()), page_.pageWidth);
+}
+
+void printFm4::clearAndDraw() {
+    try {
+        previewSurface().Cls();
+        printA();
+    } catch (...) {
+        showError(describe(std::current_exception()));
+    }
+}
 
 // Nothing else reads the font list: choosing in it changes nothing.
 void printFm4::Combo1_Click() {}
-
-void printFm4::Command7_Click() {
-    printRangeClicked();
-}
-
-void printFm4::Command17_Click() {
-    dataDisplayClicked(false);
-}
-
-// The book's print run is not built yet: nothing is printed.
-void printFm4::printRange(platform::PagedCanvas&) {}
-
-void printFm4::Command6_Click() {
-    closeForm();
-}
-
-// Commands of the address book's later features: they do nothing yet.
-void printFm4::Command13_Click() {}
-void printFm4::Command10_Click(int index) {
-    pageButtonClicked(index);
-}
-void printFm4::Command11_Click() {}
-void printFm4::Command12_Click() {}
-void printFm4::font_Click(int) {}
-void printFm4::size_Click(int) {}
-void printFm4::zoom_Click(int) {}
-void printFm4::rule_Click(int) {}
-void printFm4::adjust1_Click() {}

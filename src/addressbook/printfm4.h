@@ -31,6 +31,8 @@ public:
     void printA();
     // The activation's redraw: sf4_Setup, sf4_Setup2, Picture2 cleared, printA.
     void redrawPage() override;
+    // Picture2 cleared and printA, a failure reported (the adjustment window's redraw).
+    void clearAndDraw();
 
     // Called when the print menu rebuilt the print records for this open window: its records
     // per page go to the new records and its page range is clamped.
@@ -75,18 +77,24 @@ public:
     QPushButton* Command17;
     QPushButton* Command6;
 
-    // The fonts the caption and value font dialogs open on (index 1 and 2; 0 unused).
-    std::array<platform::TextItemFont, 3> CommonDialog{};
-
 protected:
     int rebuildRecordsPerPage() const override { return ownRecordsPerPage; }
     void scaleToBase() override { sf4_Setup(); }
     void scaleToZoom() override { sf4_Setup2(); }
     void printRange(platform::PagedCanvas& printer) override;
+    void reportPrintFailure(std::exception_ptr failure) override;
     QLineEdit* zoomBox() const override { return Text1; }
 
 private:
     void showPage();
+    // A range left at page 0 by a load without records is taken afresh once there are records;
+    // the page texts then show it.
+    void renewEmptyRange();
+    // The records per page of the 规格 menu and of 记录数/页: the page size, Text12, the page
+    // texts written again, the redraw; the page range keeps its numbers.
+    void applyRecordsPerPage(int32_t perPage);
+    // The paper and font menus draw the page at 100 %.
+    void backTo100();
 
     layout::Book1Page page_;
 };

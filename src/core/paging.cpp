@@ -132,7 +132,17 @@ void showStartPage(const PagingPolicy& policy) {
 }
 
 void activate(const PagingPolicy& policy) {
-    if (policy.activationShowsStartPage) showStartPage(policy);
+    if (policy.activationShowsStartPage)
+        showStartPage(policy);
+    else
+        followCurrentPage(state(), policy);
+}
+
+bool renewEmptyRange() {
+    const AppState& s = state();
+    if (pageCount() < 1 || (s.startPage >= 1 && s.endPage >= 1)) return false;
+    resetToWholeRange();
+    return true;
 }
 
 int32_t beginPrint(const PagingPolicy& policy) {

@@ -72,8 +72,14 @@ bool step(PageButton button, const PagingPolicy& policy, int32_t* page = nullptr
 // The start page becomes the current page and the page shown.
 void showStartPage(const PagingPolicy& policy);
 // A window's activation: the start page shown when the policy says so, else the current page
-// kept.
+// kept and shown (pageIndex follows it when the policy draws by page index, so the page shown
+// is the one the print-range dialog or another window left as the current page).
 void activate(const PagingPolicy& policy);
+
+// A range left at page 0 (a load or a print-range dialog that saw no records) while the print
+// records now hold pages: the whole set becomes the range, from its first page, as
+// resetToWholeRange gives it. True when the range was taken afresh; nothing changes otherwise.
+bool renewEmptyRange();
 
 // The first page a print run prints: the start page (which becomes the current page), or the
 // current page when the policy says so.

@@ -193,7 +193,7 @@ void PrintWindow::printClicked(bool currentPageOnly) {
     if (!platform::isOpen(s.printRecordset)) return;
     takeRangeIfLoadedEmpty();
     const double keptZoom = s.layout.zoomFactor;
-    QString error;
+    std::exception_ptr failure;
     try {
         // The page drawn at 100 % gives the layout at 100 % that the run prints with.
         s.layout.zoomFactor = 1;
@@ -209,14 +209,14 @@ void PrintWindow::printClicked(bool currentPageOnly) {
         printRange(printer);
     } catch (...) {
         // Leaving the run's scope has ended the job and restored the end page.
-        error = describe(std::current_exception());
+        failure = std::current_exception();
     }
     s.layout.zoomFactor = keptZoom;
     scaleToZoom();
     // The page shown after the run is the current page, as the page box names it.
     core::paging::endPrint(policy_);
     writePageText(s.currentPage);
-    if (error.isEmpty()) {
+    if (!failure) {
         redrawReported();
         return;
     }
@@ -225,7 +225,11 @@ void PrintWindow::printClicked(bool currentPageOnly) {
     } catch (...) {
         // The failure is reported once.
     }
-    reportPrintError(error);
+    reportPrintFailure(failure);
+}
+
+void PrintWindow::reportPrintFailure(std::exception_ptr failure) {
+    reportPrintError(describe(failure));
 }
 
 void PrintWindow::reportPrintError(const QString& description) {

@@ -152,8 +152,11 @@ protected:
     // 打印 (the range) and 打印测试 (the current page alone): the zoom kept and set to 100 %,
     // the page drawn at 100 %, the run on the printer inside a print run, the end page and the
     // zoom restored, the page shown named, the redraw; a failure ends the job and is reported
-    // once by reportPrintError. The print records must be open.
+    // once by reportPrintFailure. The print records must be open.
     void printClicked(bool currentPageOnly);
+    // The report of a failed print run: by default its description (reportPrintError) under
+    // "提示信息"; a window with a message of its own overrides either.
+    virtual void reportPrintFailure(std::exception_ptr failure);
     virtual void reportPrintError(const QString& description);
     // A zoom step: the zoom, the scaling, the page's place, the zoom text, the redraw.
     void applyZoomStep(const print::ZoomStep& step);

@@ -113,8 +113,6 @@ TEST_F(BookWindows, Format1DefaultsAndActivationAt35Percent) {
     EXPECT_FALSE(L.textItemFont[2].FontBold);
     EXPECT_EQ(L.fontSizeBase[1], 10);
     EXPECT_EQ(L.fontSizeBase[2], 10);
-    EXPECT_EQ(w->CommonDialog[1].FontName, "黑体");
-    EXPECT_FALSE(w->CommonDialog[1].FontBold);
     EXPECT_EQ(w->Combo1->count(), 2);
     EXPECT_EQ(w->Combo1->itemText(0), "标题 黑体 10");
     EXPECT_EQ(w->Combo1->currentText(), "内容 宋体 10");
