@@ -449,17 +449,6 @@ void TabularBookWindow::tName2_Click() {
 }
 
 void TabularBookWindow::pSetup2_Click() {
-    // The dialog works on a copy: only a confirmed choice becomes the program's printer, for
-    // every window and the rest of the run. The table run sets landscape itself.
-    try {
-        platform::ProgramPrinter& printer = platform::programPrinter();
-        std::unique_ptr<QPrinter> copy = printer.setupCopy();
-        const std::optional<platform::PrintSetupResult> result =
-            platform::dialogs().printSetup(*copy);
-        if (!result) return;
-        printer.adoptSetup(*copy, result->landscape ? platform::Orientation::Landscape
-                                                    : platform::Orientation::Portrait);
-    } catch (...) {
-        // A failing setup ends quietly and changes nothing.
-    }
+    // The table run sets landscape itself.
+    printSetupClicked();
 }

@@ -22,17 +22,5 @@ void printFm1::zoom_Click(int index) {
 }
 
 void printFm1::pSetup2_Click() {
-    // The dialog works on a copy: only a confirmed choice becomes the program's printer, for
-    // every window and the rest of the run. The system's default printer stays as it is.
-    try {
-        platform::ProgramPrinter& printer = platform::programPrinter();
-        std::unique_ptr<QPrinter> copy = printer.setupCopy();
-        const std::optional<platform::PrintSetupResult> result =
-            platform::dialogs().printSetup(*copy);
-        if (!result) return;
-        printer.adoptSetup(*copy, result->landscape ? platform::Orientation::Landscape
-                                                    : platform::Orientation::Portrait);
-    } catch (...) {
-        // A failing setup ends quietly and changes nothing.
-    }
+    printSetupClicked();
 }

@@ -8,6 +8,7 @@
 #include "platform/twips.h"
 
 #include <QMenuBar>
+#include <QPrinter>
 
 #include <algorithm>
 
@@ -234,6 +235,20 @@ void PrintWindow::reportPrintFailure(std::exception_ptr failure) {
 
 void PrintWindow::reportPrintError(const QString& description) {
     showError(description);
+}
+
+void PrintWindow::printSetupClicked() {
+    try {
+        platform::ProgramPrinter& printer = platform::programPrinter();
+        std::unique_ptr<QPrinter> copy = printer.setupCopy();
+        const std::optional<platform::PrintSetupResult> result =
+            platform::dialogs().printSetup(*copy);
+        if (!result) return;
+        printer.adoptSetup(*copy, result->landscape ? platform::Orientation::Landscape
+                                                    : platform::Orientation::Portrait);
+    } catch (...) {
+        // A failing setup ends quietly and changes nothing.
+    }
 }
 
 void PrintWindow::applyZoomStep(const print::ZoomStep& step) {

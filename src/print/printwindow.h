@@ -158,6 +158,11 @@ protected:
     // "提示信息"; a window with a message of its own overrides either.
     virtual void reportPrintFailure(std::exception_ptr failure);
     virtual void reportPrintError(const QString& description);
+    // Print setup: the dialog works on a copy of the program's printer; only a confirmed choice
+    // becomes the program's printer, for every window and the rest of the run (the system's
+    // default printer stays). The orientation the dialog returned is kept apart. A cancelled or
+    // failing setup changes nothing.
+    static void printSetupClicked();
     // A zoom step: the zoom, the scaling, the page's place, the zoom text, the redraw.
     void applyZoomStep(const print::ZoomStep& step);
     // The redraw the window's own commands make: a failure is reported, never passed on.

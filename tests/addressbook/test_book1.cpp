@@ -9,6 +9,7 @@
 #include "platform/printercanvas.h"
 #include "platform/recordingcanvas.h"
 #include "support/apptest.h"
+#include "support/failingprinter.h"
 #include "support/fonts.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
@@ -44,22 +45,6 @@ platform::RecordsetPtr bookRecords(int n, const QString& unit = QString()) {
                 c == QStringLiteral("单位") && !unit.isNull() ? unit : c + QString::number(i)));
     return platform::Recordset::open(t, QStringLiteral("t"));
 }
-
-// A printer that fails while drawing its n-th text.
-class FailingPrinter : public RecordingCanvas {
-public:
-    explicit FailingPrinter(int failAt) : failAt_(failAt) {}
-
-protected:
-    void drawText(const TextOut& t) override {
-        if (++texts_ == failAt_) throw std::runtime_error("打印机出错");
-        RecordingCanvas::drawText(t);
-    }
-
-private:
-    int failAt_;
-    int texts_ = 0;
-};
 
 double lineHeight(const TextItemFont& font) {
     return platform::FontFace::get(font)->height();

@@ -8,6 +8,7 @@
 #include "platform/printercanvas.h"
 #include "platform/recordingcanvas.h"
 #include "support/apptest.h"
+#include "support/failingprinter.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
 
@@ -102,22 +103,6 @@ std::vector<Cell> format2Row(const QString& n) {
             {"|", 225}, {v[4].constData(), 227}, {"|", 238}, {v[5].constData(), 240},
             {"|", 266}};
 }
-
-// A printer that fails while drawing its n-th text.
-class FailingPrinter : public RecordingCanvas {
-public:
-    explicit FailingPrinter(int failAt) : failAt_(failAt) {}
-
-protected:
-    void drawText(const TextOut& t) override {
-        if (++texts_ == failAt_) throw std::runtime_error("打印机出错");
-        RecordingCanvas::drawText(t);
-    }
-
-private:
-    int failAt_;
-    int texts_ = 0;
-};
 
 class TabularBook : public AppTest {
 protected:
