@@ -180,7 +180,7 @@ void PrintWindow::dataDisplayClicked(bool scaleFirst) {
     core::showWindow(core::WindowName::DataDisplay);
 }
 
-void PrintWindow::printClicked(bool currentPageOnly) {
+void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
     core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset)) return;
     const double keptZoom = s.layout.zoomFactor;
@@ -202,8 +202,10 @@ void PrintWindow::printClicked(bool currentPageOnly) {
         // Leaving the run's scope has ended the job and restored the end page.
         error = describe(std::current_exception());
     }
-    s.layout.zoomFactor = keptZoom;
-    scaleToZoom();
+    if (zoomAfter == ZoomAfterPrint::Restored) {
+        s.layout.zoomFactor = keptZoom;
+        scaleToZoom();
+    }
     // The page shown after the run is the current page, as the page box names it.
     core::paging::endPrint(policy_);
     writePageText(s.currentPage);

@@ -145,11 +145,16 @@ protected:
     void printRangeClicked();
     // 数据显示: the base scaling (unless the window says not), then the data display.
     void dataDisplayClicked(bool scaleFirst = true);
+    // What the zoom is after 打印 and 打印测试: the zoom of before, the page scaled back to it
+    // (every window but one), or 100 % kept, as every other command of the listing leaves it
+    // (the window then writes its zoom box).
+    enum class ZoomAfterPrint { Restored, FullSize };
     // 打印 (the range) and 打印测试 (the current page alone): the zoom kept and set to 100 %,
     // the page drawn at 100 %, the run on the printer inside a print run, the end page and the
-    // zoom restored, the page shown named, the redraw; a failure ends the job and is reported
-    // once by reportPrintError. The print records must be open.
-    void printClicked(bool currentPageOnly);
+    // zoom restored (unless `zoomAfter` keeps 100 %), the page shown named, the redraw; a
+    // failure ends the job and is reported once by reportPrintError. The print records must be
+    // open.
+    void printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter = ZoomAfterPrint::Restored);
     virtual void reportPrintError(const QString& description);
     // A zoom step: the zoom, the scaling, the page's place, the zoom text, the redraw.
     void applyZoomStep(const print::ZoomStep& step);
