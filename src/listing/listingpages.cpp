@@ -108,7 +108,11 @@ render::PageEnd drawListingRows(platform::Canvas& c, const render::PageJob& job,
                 c.Print(left[k]);
                 continue;
             }
-            c.Print(left[k], true);
+            // The right line shares the left line's place: the left one is printed without
+            // moving on (which would measure it for nothing) and the position set back.
+            const double y = c.CurrentY();
+            c.Print(left[k]);
+            c.setCurrentY(y);
             c.setCurrentX(l.listingLeftMargin + l.listingColumnOffset);
             c.Print(hasRight ? right[k] : QString());
         }
