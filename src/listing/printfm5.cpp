@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/paging.h"
+#include "core/stateevents.h"
 #include "listing/listingpages.h"
 #include "platform/controls.h"
 #include "platform/pointer.h"
@@ -97,6 +98,11 @@ printFm5::printFm5() : PrintWindow(windowShape(), windowPaging()) {
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    // New print records (another window rebuilt them): the grid shows what the pages show.
+    connect(&core::stateEvents(), &core::StateEvents::printRecordsetReplaced, this, [this] {
+        DataGrid1->bind(core::state().printRecordset);
+        Text9->setText(positionText());
+    });
 }
 
 void printFm5::buildMenus() {
@@ -211,7 +217,7 @@ void printFm5::buildDataView() {
     Frame2 = new QFrame(Picture1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     platform::setBackground(Frame2, platform::colourFromNumber(0x00E0E0E0));
-    placeTwips(Frame2, 0, 0, 11520, 5985);
+    placeTwips(Frame2, 0, 0, 11535, 6000);  // the whole preview area
     DataGrid1 = new platform::DataGrid(Frame2);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     placeTwips(DataGrid1, 0, 0, 11520, 5400);

@@ -339,6 +339,10 @@ TEST_F(ListingWindow, GridButtonsNameThePageOfTheRecord) {
     // The page view then shows that page.
     w->Command16->click();
     EXPECT_EQ(firstLine(), "人名： 人名21");
+    // New print records: the grid and the position box follow them.
+    core::setPrintRecordset(numberedRecords(7, kColumns));
+    EXPECT_EQ(w->DataGrid1->recordset(), s.printRecordset);
+    EXPECT_EQ(w->Text9->text(), "1/7");
 }
 
 TEST_F(ListingWindow, PrintAndTestPrint) {
