@@ -527,3 +527,19 @@ TEST_F(ListingWindow, NothingHappensWhileThePrintRecordsAreNotOpen) {
     EXPECT_EQ(w->Command16->text(), "打印预览");
     EXPECT_EQ(core::openWindow(core::WindowName::PrintRange), nullptr);
 }
+
+TEST_F(ListingWindow, EmptyRecords) {
+    printFm5* w = open(numberedRecords(0, kColumns));
+    EXPECT_EQ(w->Text9->text(), "0/0");
+    EXPECT_EQ(w->Text6->text(), "终止页：0");
+    EXPECT_EQ(w->Text7->text(), "起始页：0");
+    EXPECT_EQ(w->Text8->text(), "第 0 页");
+    w->Command16->click();
+    for (QPushButton* b : w->Command9) b->click();
+    for (QPushButton* b : w->Command19) b->click();
+    w->Command11->click();
+    EXPECT_EQ(w->Text8->text(), "第 0 页");
+    EXPECT_TRUE(shownPage().empty());
+    EXPECT_TRUE(paper.items.empty());
+    EXPECT_TRUE(dlg->messages().isEmpty());
+}
