@@ -324,6 +324,7 @@ void printFm5::Form_Activate() {
     if (!platform::isOpen(s.printRecordset)) return;
     core::paging::activate(pagingPolicy());
     writePageTexts(s.currentPage);
+    showZoom();
     sf5_Setup();
     sf5_Setup2();
     redrawReported();

@@ -67,6 +67,17 @@ QString twoColumnCaption(int perPage) {
 
 }  // namespace
 
+void printFm5::showZoom() {
+    // The zoom is shared: another window may have set one this window's menu does not offer.
+    const double zoom = core::state().layout.zoomFactor;
+    for (const print::ZoomStep& step : kZoomSteps)
+        if (step.percent / 100.0 == zoom) {
+            Text11->setText(QString::fromUtf8(step.caption));
+            return;
+        }
+    Text11->setText(platform::numberText(zoom * 100) + QStringLiteral(" %"));
+}
+
 void printFm5::toFullSize() {
     core::state().layout.zoomFactor = 1;
     Text11->setText(QStringLiteral("100 %"));

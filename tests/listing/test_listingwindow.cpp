@@ -179,6 +179,14 @@ TEST_F(ListingWindow, ZoomDrawsAtItsScaleUntilACommandReturnsTo100) {
     EXPECT_EQ(w->Text11->text(), "100 %");
     EXPECT_EQ(shownPage().front().font.FontSize, 10);
     EXPECT_EQ(firstLine(), "人名： 人名11");
+    // Another window set the shared zoom: the page and the box follow it.
+    s.layout.zoomFactor = 0.95;
+    w->Form_Activate();
+    EXPECT_EQ(w->Text11->text(), "95 %");
+    EXPECT_FLOAT_EQ(static_cast<float>(shownPage().front().font.FontSize), 9.5f);
+    s.layout.zoomFactor = 0.75;
+    w->Command9[0]->click();
+    EXPECT_EQ(w->Text11->text(), "75 %");
 }
 
 TEST_F(ListingWindow, RecordsPerPage) {
