@@ -116,6 +116,12 @@ bool step(PageButton button, const PagingPolicy& policy, int32_t* shown) {
             page = std::min(pages, s.endPage);
             break;
     }
+    return goToPage(page, policy, shown);
+}
+
+bool goToPage(int32_t page, const PagingPolicy& policy, int32_t* shown) {
+    AppState& s = state();
+    if (pageCount() < 1) return false;
     page = std::min(page, s.endPage);
     page = std::max(page, s.startPage);
     page = std::max(page, 1);  // a range from page 0 shows its first page of records

@@ -69,6 +69,12 @@ void resetToWholeRange();
 // while the print records are not open or hold no page.
 bool step(PageButton button, const PagingPolicy& policy, int32_t* page = nullptr);
 
+// A page chosen by other means than the page buttons (the listing's grid buttons show the page
+// of the record they moved to): currentPage := `page` kept within [startPage, endPage] and at
+// least 1, and pageIndex its index when the policy draws by page index. False, and nothing
+// changes, while the print records hold no page.
+bool goToPage(int32_t page, const PagingPolicy& policy, int32_t* shown = nullptr);
+
 // The start page becomes the current page and the page shown.
 void showStartPage(const PagingPolicy& policy);
 // A window's activation: the start page shown when the policy says so, else the current page

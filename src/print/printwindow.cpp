@@ -189,7 +189,7 @@ void PrintWindow::dataDisplayClicked(bool scaleFirst) {
     core::showWindow(core::WindowName::DataDisplay);
 }
 
-void PrintWindow::printClicked(bool currentPageOnly) {
+void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
     core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset)) return;
     takeRangeIfLoadedEmpty();
@@ -212,8 +212,10 @@ void PrintWindow::printClicked(bool currentPageOnly) {
         // Leaving the run's scope has ended the job and restored the end page.
         failure = std::current_exception();
     }
-    s.layout.zoomFactor = keptZoom;
-    scaleToZoom();
+    if (zoomAfter == ZoomAfterPrint::Restored) {
+        s.layout.zoomFactor = keptZoom;
+        scaleToZoom();
+    }
     // The page shown after the run is the current page, as the page box names it.
     core::paging::endPrint(policy_);
     writePageText(s.currentPage);

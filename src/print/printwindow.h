@@ -149,11 +149,16 @@ protected:
     void printRangeClicked();
     // 数据显示: the base scaling (unless the window says not), then the data display.
     void dataDisplayClicked(bool scaleFirst = true);
+    // What the zoom is after 打印 and 打印测试: the zoom of before, the page scaled back to it
+    // (every window but one), or 100 % kept, as every other command of the listing leaves it
+    // (the window then writes its zoom box).
+    enum class ZoomAfterPrint { Restored, FullSize };
     // 打印 (the range) and 打印测试 (the current page alone): the zoom kept and set to 100 %,
     // the page drawn at 100 %, the run on the printer inside a print run, the end page and the
-    // zoom restored, the page shown named, the redraw; a failure ends the job and is reported
-    // once by reportPrintFailure. The print records must be open.
-    void printClicked(bool currentPageOnly);
+    // zoom restored (unless `zoomAfter` keeps 100 %), the page shown named, the redraw; a
+    // failure ends the job and is reported once by reportPrintFailure. The print records must
+    // be open.
+    void printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter = ZoomAfterPrint::Restored);
     // The report of a failed print run: by default its description (reportPrintError) under
     // "提示信息"; a window with a message of its own overrides either.
     virtual void reportPrintFailure(std::exception_ptr failure);

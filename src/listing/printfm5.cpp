@@ -1,0 +1,403 @@
+#include "listing/printfm5.h"
+
+#include "core/appstate.h"
+#include "core/paging.h"
+#include "core/stateevents.h"
+#include "listing/listingpages.h"
+#include "platform/controls.h"
+#include "platform/pointer.h"
+#include "platform/printercanvas.h"
+#include "platform/twips.h"
+#include "platform/vb.h"
+
+#include <QMenuBar>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+using platform::placeTwips;
+
+namespace {
+
+print::WindowShape windowShape() {
+    using print::BarRole;
+    print::WindowShape w;
+    w.formName = "printFm5";
+    w.caption = "打印全记录浏览";
+    w.widthTwips = 11880;
+    w.heightTwips = 8070;
+    w.background = 0x00E0E0E0;
+    w.previewArea = {0, 720, 11535, 6000};
+    w.previewAreaColour = 0x00E2FCF4;
+    w.pageLeft = 0;
+    w.pageTop = 0;
+    w.pageWidth = 210 * listing::kPaperShare;
+    w.pageHeight = 297 * listing::kPaperShare;
+    w.vScroll = {11520, 720, 255, 6000};
+    w.hScroll = {0, 6720, 11775, 255};
+    w.notReady = {3360, 2400, 0, 0};
+    w.notReadyTextLeft = 360;
+    w.barName = "Frame1";
+    w.bar = {0, 7080, 11775, 495};
+    w.barControls = {
+        {BarRole::EndPage, "Text6", "", {0, 120, 1335, 270}},
+        {BarRole::StartPage, "Text7", "", {1320, 120, 1335, 270}},
+        {BarRole::Page, "Text8", "", {2640, 120, 1335, 270}},
+        {BarRole::PageButton, "Command9(0)", "<<", {3960, 120, 375, 255}},
+        {BarRole::PageButton, "Command9(1)", "<", {4320, 120, 375, 255}},
+        {BarRole::PageButton, "Command9(2)", ">", {4680, 120, 375, 255}},
+        {BarRole::PageButton, "Command9(3)", ">>", {5040, 120, 375, 255}},
+        {BarRole::TestPrint, "Command10", "打印测试", {5640, 90, 975, 300}},
+        {BarRole::Print, "Command11", "打印", {6600, 90, 975, 300}},
+        {BarRole::PrintRange, "Command6", "打印范围", {7560, 90, 975, 300}},
+        {BarRole::DataDisplay, "Command16", "打印预览", {8520, 90, 975, 300}},
+        {BarRole::Return, "Command5", "返回", {9480, 90, 855, 300}},
+    };
+    return w;
+}
+
+core::PagingPolicy windowPaging() {
+    core::PagingPolicy p;
+    p.drawsPageIndex = true;
+    p.loadResetsPageIndex = true;
+    return p;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* name, const QString& toolTip = QString()) {
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    if (!toolTip.isEmpty()) t->setToolTip(toolTip);
+    return t;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+}  // namespace
+
+printFm5::printFm5() : PrintWindow(windowShape(), windowPaging()) {
+    buildMenus();
+    buildToolbars();
+    buildDataView();
+
+    Frame1 = bottomBar;
+    Text6 = endPageBox();
+    Text7 = startPageBox();
+    Text8 = pageBox();
+    Command9 = pageButtons();
+    Command10 = barButton(print::BarRole::TestPrint);
+    Command11 = barButton(print::BarRole::Print);
+    Command6 = barButton(print::BarRole::PrintRange);
+    Command16 = barButton(print::BarRole::DataDisplay);
+    Command5 = barButton(print::BarRole::Return);
+    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    // New print records (another window rebuilt them): the grid shows what the pages show.
+    connect(&core::stateEvents(), &core::StateEvents::printRecordsetReplaced, this, [this] {
+        DataGrid1->bind(core::state().printRecordset);
+        Text9->setText(positionText());
+    });
+}
+
+void printFm5::buildMenus() {
+    auto menu = [this](const char* name, const char* caption) {
+        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [](QMenu* m, const char* name, const char* caption) {
+        QAction* a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+
+    QMenu* word = menu("word", "字选择");
+    connect(item(word, "open_word", "打开字库"), &QAction::triggered, this,
+            [this] { open_word_Click(); });
+
+    QMenu* paper = menu("paperSize", "纸尺寸");
+    const auto& papers = listing::listingPapers();
+    for (int i = 0; i < static_cast<int>(papers.size()); ++i) {
+        // The item shows the paper's name, the first word of its caption.
+        const QString name = QString::fromUtf8(papers[i].caption).section(QLatin1Char(' '), 0, 0);
+        QAction* a = paper->addAction(name);
+        a->setObjectName(QString::fromLatin1(papers[i].item));
+        connect(a, &QAction::triggered, this, [this, i] { page_Click(i); });
+    }
+
+    QMenu* zoom = menu("zoom", "缩放");
+    const char* const zoomItems[][2] = {{"f100", "100 %"},
+                                        {"f75", "75 %"},
+                                        {"f50", "50 %"},
+                                        {"f30", "30 %"},
+                                        {"f35", "整页（35 %）"}};
+    for (int i = 0; i < 5; ++i)
+        connect(item(zoom, zoomItems[i][0], zoomItems[i][1]), &QAction::triggered, this,
+                [this, i] { zoom_Click(i); });
+
+    QMenu* rule = menu("rule", "规格");
+    rule->addSeparator();
+    const char* const ruleItems[][2] = {{"record8", "8条记录(双栏)"},
+                                        {"record10", "10条记录(双栏)"},
+                                        {"record12", "12条记录(双栏)"}};
+    for (int i = 0; i < 3; ++i)
+        connect(item(rule, ruleItems[i][0], ruleItems[i][1]), &QAction::triggered, this,
+                [this, i] { record_Click(i); });
+}
+
+void printFm5::buildToolbars() {
+    auto toolbar = [this](const char* name, int top) {
+        auto* t = new QToolBar(client());
+        t->setObjectName(QString::fromLatin1(name));
+        t->setMovable(false);
+        placeTwips(t, 0, top, 11880, 360);
+        return t;
+    };
+    auto add = [](QToolBar* bar, QWidget* w, int widthTwips) {
+        w->setFixedWidth(platform::twipsToPixels(widthTwips));
+        bar->addWidget(w);
+    };
+
+    Toolbar1 = toolbar("Toolbar1", 0);
+    Combo1 = new QComboBox(client());
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setToolTip(QStringLiteral("纸大小选择"));
+    add(Toolbar1, Combo1, 2520);
+    Text10 = textBox(client(), "Text10");
+    add(Toolbar1, Text10, 1320);
+    Text11 = textBox(client(), "Text11");
+    add(Toolbar1, Text11, 1440);
+    Text12 = textBox(client(), "Text12");
+    add(Toolbar1, Text12, 1320);
+    Command14 = button(client(), "Command14", "记录数/页加");
+    add(Toolbar1, Command14, 1320);
+    Command15 = button(client(), "Command15", "减");
+    add(Toolbar1, Command15, 600);
+    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+    connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
+
+    Toolbar2 = toolbar("Toolbar2", 360);
+    Text1 = textBox(client(), "Text1");
+    Text2 = textBox(client(), "Text2");
+    Text3 = textBox(client(), "Text3");
+    Text4 = textBox(client(), "Text4");
+    const struct {
+        QLineEdit* box;  // the box standing before the pair of buttons
+        const char* names[2];
+        const char* captions[2];
+        int widths[2];
+    } pairs[] = {
+        {Text1, {"Command1", "Command2"}, {"行距递增", "减"}, {1080, 540}},
+        {Text2, {"Command3", "Command4"}, {"左边距大", "小"}, {1080, 540}},
+        {Text3, {"Command7", "Command8"}, {"顶边距大", "小"}, {1080, 540}},
+        {Text4, {"Command12", "Command13"}, {"记录空间大", "小"}, {1260, 540}},
+    };
+    int index = 0;
+    for (const auto& p : pairs) {
+        add(Toolbar2, p.box, 720);
+        for (int b = 0; b < 2; ++b) {
+            QPushButton* c = button(client(), p.names[b], p.captions[b]);
+            add(Toolbar2, c, p.widths[b]);
+            adjusters[index] = c;
+            const int i = index++;
+            connect(c, &QPushButton::clicked, this, [this, i] { adjust_Click(i); });
+        }
+    }
+}
+
+void printFm5::buildDataView() {
+    Frame2 = new QFrame(Picture1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    platform::setBackground(Frame2, platform::colourFromNumber(0x00E0E0E0));
+    placeTwips(Frame2, 0, 0, 11535, 6000);  // the whole preview area
+    DataGrid1 = new platform::DataGrid(Frame2);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    placeTwips(DataGrid1, 0, 0, 11520, 5400);
+    connect(DataGrid1, &platform::DataGrid::currentCellChanged, this,
+            [this] { DataGrid1_Moved(); });
+    Text9 = platform::makeTextBox(Frame2, QStringLiteral("Text9"), QString(), 120, 5520, 1335, 315);
+    const char* const captions[] = {"<<", "<", ">", ">>"};
+    for (int i = 0; i < 4; ++i) {
+        Command19[i] =
+            platform::makeButton(Frame2, QStringLiteral("Command19(%1)").arg(i),
+                                 QString::fromLatin1(captions[i]), 1560 + i * 420, 5520, 405, 315);
+        connect(Command19[i], &QPushButton::clicked, this, [this, i] { Command19_Click(i); });
+    }
+    // The data view lies over the page.
+    Frame2->raise();
+}
+
+void printFm5::Form_Load() {
+    core::AppState& s = core::state();
+    listing::ListingLayout& l = listingLayout;
+    const platform::RecordsetPtr& rs = s.printRecordset;
+    // The size again now that the menu bar stands.
+    setTwipsSize(11880, 8070);
+    centreOnScreen();
+    // The data view first.
+    Frame2->show();
+    Command16->setText(QStringLiteral("打印预览"));
+    platform::PointerGuard hourglass(platform::Pointer::Hourglass);
+
+    // The print records: the grid, the whole set in pages of ten from page 1, the position.
+    DataGrid1->bind(rs);
+    if (platform::isOpen(rs)) {
+        ownRecordsPerPage_ = 10;
+        core::paging::setWholeRange(ownRecordsPerPage_, pagingPolicy());
+        Text9->setText(positionText());
+    }
+    writePageTexts(s.currentPage);
+    setPageButtonsEnabled(false);
+
+    // The body font: 宋体 10, the styles as a new picture has them.
+    l = listing::ListingLayout();
+    l.font = Picture2->canvas().font();
+    l.font.FontName = QStringLiteral("宋体");
+    l.font.FontSize = 10;
+    l.listingFontSizeBase = 10;
+    CommonDialog1 = l.font;
+    Combo1->setEditText(l.font.FontName + QLatin1Char(' ') + platform::numberText(l.font.FontSize));
+    Combo1->addItem(Combo1->currentText());
+
+    // A4 at 97 %.
+    l.listingPaperWidth = 210 * listing::kPaperShare;
+    l.listingPaperHeight = 297 * listing::kPaperShare;
+    l.pageWidth = static_cast<float>(l.listingPaperWidth);
+    l.pageHeight = static_cast<float>(l.listingPaperHeight);
+    sizePicture2();
+
+    // The left margin is two widths of "宽" in the body font.
+    platform::PreviewCanvas& page = Picture2->canvas();
+    page.setCurrentX(0);
+    page.setCurrentY(0);
+    page.setFont(l.font);
+    l.listingCharWidth = static_cast<int>(std::floor(page.TextWidth(QStringLiteral("宽"))));
+    l.listingColumnOffset = l.pageWidth / 2;
+    l.listingLeftMargin = l.listingLeftMarginBase = 2 * l.listingCharWidth;
+    l.listingLineSpacing = l.listingRecordSpace = l.listingTopMargin = 0;
+    Text1->setText(platform::numberText(l.listingLineSpacing));
+    Text4->setText(platform::numberText(l.listingRecordSpace));
+    Text3->setText(platform::numberText(l.listingTopMargin));
+    Text2->setText(platform::numberText(l.listingLeftMargin));
+
+    Text10->setText(QStringLiteral("A4 210*297"));
+    s.layout.zoomFactor = 1;
+    Text11->setText(QStringLiteral("100 %"));
+    Text12->setText(QStringLiteral("10条记录"));
+
+    HScroll1->setPageStep(300);
+    HScroll1->setSingleStep(2);
+    VScroll1->setPageStep(200);
+    VScroll1->setSingleStep(2);
+    {
+        // The limits of the first page; later papers and zooms leave them.
+        const QSignalBlocker blockH(HScroll1), blockV(VScroll1);
+        VScroll1->setRange(-1, static_cast<int>(platform::roundHalfEven(l.pageHeight)));
+        HScroll1->setRange(-1, static_cast<int>(platform::roundHalfEven(l.pageWidth)));
+    }
+    l.listingMode = QStringLiteral("A");
+
+    // The first page at 100 %, behind the data view.
+    redrawReported();
+
+    l.pageWidth = static_cast<float>(l.listingPaperWidth);
+    l.pageHeight = static_cast<float>(l.listingPaperHeight);
+    sizePicture2();
+    l.listingColumnOffsetBase = l.listingColumnOffset;
+    l.listingLeftMarginBase = l.listingLeftMargin;
+    l.listingLineSpacingBase = l.listingLineSpacing;
+    l.listingRecordSpaceBase = l.listingRecordSpace;
+    l.listingTopMarginBase = l.listingTopMargin;
+    l.listingFontSizeBase = 10;
+}
+
+void printFm5::Form_Activate() {
+    core::AppState& s = core::state();
+    if (!platform::isOpen(s.printRecordset)) return;
+    core::paging::activate(pagingPolicy());
+    writePageTexts(s.currentPage);
+    showZoom();
+    sf5_Setup();
+    sf5_Setup2();
+    redrawReported();
+}
+
+void printFm5::sizePicture2() {
+    Picture2->Move(Picture2->Left(), Picture2->Top(), listingLayout.pageWidth,
+                   listingLayout.pageHeight);
+}
+
+void printFm5::sf5_Setup() {
+    listing::sf5Setup(listingLayout);
+    sizePicture2();
+}
+
+void printFm5::sf5_Setup2() {
+    listing::sf5Setup2(listingLayout, core::state().layout.zoomFactor);
+    sizePicture2();
+}
+
+void printFm5::printA() {
+    listing::drawListingPage(previewSurface(), render::jobOf(core::state()), listingLayout);
+}
+
+void printFm5::printD() {
+    listing::drawSingleColumnPage(previewSurface(), render::jobOf(core::state()), listingLayout);
+}
+
+void printFm5::printSelect() {
+    previewSurface().Cls();
+    if (listingLayout.singleColumn())
+        printD();
+    else
+        printA();
+}
+
+void printFm5::printB() {
+    listing::printListingPages(printerSurface(), render::jobOf(core::state()), listingLayout);
+}
+
+void printFm5::printE() {
+    listing::printSingleColumnPages(printerSurface(), render::jobOf(core::state()), listingLayout);
+}
+
+void printFm5::printRange(platform::PagedCanvas& printer) {
+    const render::PageJob job = render::jobOf(core::state());
+    if (listingLayout.singleColumn())
+        listing::printSingleColumnPages(printer, job, listingLayout);
+    else
+        listing::printListingPages(printer, job, listingLayout);
+}
+
+void printFm5::print_testD() {
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    platform::PagedCanvas& printer = printerSurface();
+    QString error;
+    try {
+        platform::PrintRun run(printer);
+        listing::printSingleColumnTestPage(printer, render::jobOf(core::state()), listingLayout);
+    } catch (...) {
+        // Leaving the run's scope has ended the job.
+        error = describe(std::current_exception());
+    }
+    if (!error.isEmpty()) showError(error);
+}
+
+QString printFm5::positionText() const {
+    const platform::RecordsetPtr& rs = core::state().printRecordset;
+    if (!platform::hasRecords(rs)) return QStringLiteral("0/0");
+    const int position = rs->absolutePosition();
+    return QStringLiteral("%1/%2").arg(position >= 1 ? position : 0).arg(rs->recordCount());
+}
+
+void printFm5::setPageButtonsEnabled(bool enabled) {
+    for (QPushButton* b : Command9) b->setEnabled(enabled);
+}

@@ -1,0 +1,312 @@
+// The listing window's commands: the adjusters, records per page, paper, zoom, body font, the
+// two views, the grid buttons, printing, the print range and the procedures no control calls.
+// Every command does nothing while the print records are not open; all but the zoom and the
+// page buttons work at 100 % and leave the zoom there.
+#include "core/appstate.h"
+#include "core/paging.h"
+#include "core/windows.h"
+#include "listing/printfm5.h"
+#include "platform/vb.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace {
+
+using listing::ListingLayout;
+
+const platform::RecordsetPtr& printRecords() {
+    return core::state().printRecordset;
+}
+
+bool recordsOpen() {
+    return platform::isOpen(printRecords());
+}
+
+// The adjusters of Toolbar2, in the order of printFm5::adjusters.
+struct Adjuster {
+    double ListingLayout::*work;
+    double ListingLayout::*base;
+    double step;  // millimetres; 0: the width of "宽" (listingCharWidth)
+    int sign;     // +1 or -1
+    QLineEdit* printFm5::*box;
+};
+const Adjuster kAdjusters[] = {
+    {&ListingLayout::listingLineSpacing, &ListingLayout::listingLineSpacingBase, 0.1, 1,
+     &printFm5::Text1},
+    {&ListingLayout::listingLineSpacing, &ListingLayout::listingLineSpacingBase, 0.1, -1,
+     &printFm5::Text1},
+    {&ListingLayout::listingLeftMargin, &ListingLayout::listingLeftMarginBase, 0, 1,
+     &printFm5::Text2},
+    {&ListingLayout::listingLeftMargin, &ListingLayout::listingLeftMarginBase, 0, -1,
+     &printFm5::Text2},
+    {&ListingLayout::listingTopMargin, &ListingLayout::listingTopMarginBase, 0.5, 1,
+     &printFm5::Text3},
+    {&ListingLayout::listingTopMargin, &ListingLayout::listingTopMarginBase, 0.5, -1,
+     &printFm5::Text3},
+    {&ListingLayout::listingRecordSpace, &ListingLayout::listingRecordSpaceBase, 0.5, 1,
+     &printFm5::Text4},
+    {&ListingLayout::listingRecordSpace, &ListingLayout::listingRecordSpaceBase, 0.5, -1,
+     &printFm5::Text4},
+};
+
+const print::ZoomStep kZoomSteps[] = {
+    {100, 0, 0, "100 %"}, {75, 0, 0, "75 %"},         {50, 0, 0, "50 %"},
+    {30, 0, 0, "30 %"},   {35, 0, 0, "整页（35 %）"},
+};
+
+const struct {
+    int perPage;
+    const char* caption;
+} kRecordItems[] = {{8, "8条(双栏)"}, {10, "10条(双栏)"}, {12, "12条(双栏)"}};
+
+QString twoColumnCaption(int perPage) {
+    return QString::number(perPage) + QStringLiteral("条(双栏)");
+}
+
+}  // namespace
+
+void printFm5::showZoom() {
+    // The zoom is shared: another window may have set one this window's menu does not offer.
+    const double zoom = core::state().layout.zoomFactor;
+    for (const print::ZoomStep& step : kZoomSteps)
+        if (step.percent / 100.0 == zoom) {
+            Text11->setText(QString::fromUtf8(step.caption));
+            return;
+        }
+    Text11->setText(platform::numberText(zoom * 100) + QStringLiteral(" %"));
+}
+
+void printFm5::toFullSize() {
+    core::state().layout.zoomFactor = 1;
+    Text11->setText(QStringLiteral("100 %"));
+    sf5_Setup();
+}
+
+void printFm5::adjust_Click(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kAdjusters)) || !recordsOpen()) return;
+    const Adjuster& a = kAdjusters[index];
+    toFullSize();
+    ListingLayout& l = listingLayout;
+    const double step = a.step > 0 ? a.step : l.listingCharWidth;
+    l.*a.work += a.sign * step;
+    l.*a.base = l.*a.work;
+    (this->*a.box)->setText(platform::numberText(l.*a.work));
+    redrawReported();
+}
+
+void printFm5::setSpacings(double value) {
+    ListingLayout& l = listingLayout;
+    l.listingLineSpacing = l.listingLineSpacingBase = value;
+    l.listingRecordSpace = l.listingRecordSpaceBase = value;
+    l.listingTopMargin = l.listingTopMarginBase = value;
+    Text1->setText(platform::numberText(value));
+    Text4->setText(platform::numberText(value));
+    Text3->setText(platform::numberText(value));
+}
+
+bool printFm5::applyRecordsPerPage(int perPage) {
+    if (!recordsOpen() || perPage < 1) return false;
+    toFullSize();
+    // The end page follows the new page count, so that 打印 still reaches the last record; the
+    // current page stays within the range.
+    core::paging::setRecordsPerPage(perPage);
+    core::paging::goToPage(core::state().currentPage, pagingPolicy());
+    writePageTexts(core::state().currentPage);
+    ownRecordsPerPage_ = perPage;
+    return true;
+}
+
+bool printFm5::setRecordsPerPage(int perPage, const QString& caption, double spacing) {
+    if (!applyRecordsPerPage(perPage)) return false;
+    Text12->setText(caption);
+    listingLayout.listingMode = QStringLiteral("A");
+    setSpacings(spacing);
+    redrawReported();
+    return true;
+}
+
+void printFm5::record_Click(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kRecordItems))) return;
+    setRecordsPerPage(kRecordItems[index].perPage, QString::fromUtf8(kRecordItems[index].caption));
+}
+
+void printFm5::Command14_Click() {
+    if (!recordsOpen()) return;
+    const int perPage = printRecords()->pageSize() + 2;
+    setRecordsPerPage(perPage, twoColumnCaption(perPage));
+}
+
+void printFm5::Command15_Click() {
+    if (!recordsOpen()) return;
+    // Below one record a page is refused: nothing changes.
+    const int perPage = printRecords()->pageSize() - 2;
+    setRecordsPerPage(perPage, twoColumnCaption(perPage));
+}
+
+void printFm5::set_record8_1() {
+    setRecordsPerPage(8, QString::fromUtf8(kRecordItems[0].caption), 1);
+}
+
+void printFm5::set_record10() {
+    record_Click(1);
+}
+
+void printFm5::set_record2_D() {
+    if (!applyRecordsPerPage(2)) return;
+    Text12->setText(QStringLiteral("2条(单栏)"));
+    ListingLayout& l = listingLayout;
+    l.listingMode = QStringLiteral("D");
+    l.listingLineSpacing = l.listingLineSpacingBase = 0.1;
+    l.listingRecordSpace = l.listingRecordSpaceBase = 0;
+    l.listingTopMargin = l.listingTopMarginBase = 1;
+    Text1->setText(platform::numberText(l.listingLineSpacing));
+    Text4->setText(platform::numberText(l.listingRecordSpace));
+    Text3->setText(platform::numberText(l.listingTopMargin));
+    redrawReported();
+}
+
+void printFm5::back_printFm2() {
+    closeForm();
+    // The print menu stays loaded under the print windows; a closed one is not made anew.
+    if (core::openWindow(core::WindowName::PrintMenu))
+        core::showWindow(core::WindowName::PrintMenu);
+}
+
+void printFm5::page_Click(int index) {
+    const auto& papers = listing::listingPapers();
+    if (index < 0 || index >= static_cast<int>(papers.size()) || !recordsOpen()) return;
+    const listing::ListingPaper& p = papers[index];
+    toFullSize();
+    ListingLayout& l = listingLayout;
+    l.listingPaperWidth = p.width * listing::kPaperShare;
+    l.listingPaperHeight = p.height * listing::kPaperShare;
+    l.pageWidth = static_cast<float>(l.listingPaperWidth);
+    l.pageHeight = static_cast<float>(l.listingPaperHeight);
+    sizePicture2();
+    l.listingColumnOffset = l.listingColumnOffsetBase = l.pageWidth / 2;
+    Text10->setText(QString::fromUtf8(p.caption));
+    redrawReported();
+}
+
+void printFm5::zoom_Click(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;
+    print::ZoomStep step = kZoomSteps[index];
+    // The page keeps its place in the preview area.
+    step.left = Picture2->Left();
+    step.top = Picture2->Top();
+    applyZoomStep(step);
+}
+
+void printFm5::open_word_Click() {
+    if (!recordsOpen()) return;
+    ListingLayout& l = listingLayout;
+    // The dialog opens on the whole body font at 100 %; cancelled, nothing changes.
+    platform::TextItemFont current = l.font;
+    current.FontSize = l.listingFontSizeBase;
+    const std::optional<platform::TextItemFont> chosen = chooseFont(current);
+    if (!chosen) return;
+    toFullSize();
+    CommonDialog1 = *chosen;
+    l.font = *chosen;
+    l.listingFontSizeBase = chosen->FontSize;
+    const QString text = chosen->FontName + platform::numberText(chosen->FontSize);
+    Combo1->addItem(text);
+    Combo1->setEditText(text);
+    sizePicture2();
+    redrawReported();
+}
+
+void printFm5::Command16_Click() {
+    const platform::RecordsetPtr& rs = printRecords();
+    if (!platform::isOpen(rs)) return;
+    toFullSize();
+    if (Command16->text() == QStringLiteral("打印预览")) {
+        Command16->setText(QStringLiteral("数据显示"));
+        Frame2->hide();
+        redrawReported();
+        setPageButtonsEnabled(true);
+    } else {
+        previewSurface().Cls();
+        Command16->setText(QStringLiteral("打印预览"));
+        Frame2->show();
+        DataGrid1->bind(rs);
+        setPageButtonsEnabled(false);
+    }
+}
+
+void printFm5::Command19_Click(int index) {
+    core::AppState& s = core::state();
+    const platform::RecordsetPtr& rs = s.printRecordset;
+    if (index < 0 || index > 3 || !platform::hasRecords(rs)) return;
+    toFullSize();
+    const int64_t size = rs->pageSize();
+    const int64_t count = rs->recordCount();
+    const int first = static_cast<int>(
+        std::clamp<int64_t>((static_cast<int64_t>(s.startPage) - 1) * size + 1, 1, count));
+    const int last =
+        static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(s.endPage) * size, 1, count));
+    switch (index) {
+        case 0:
+            rs->setAbsolutePosition(first);
+            break;
+        case 1:
+            rs->movePrevious();
+            if (rs->bof()) {
+                rs->moveFirst();
+                QApplication::beep();
+            }
+            if (rs->absolutePosition() < first) rs->setAbsolutePosition(first);
+            break;
+        case 2:
+            if (rs->eof()) {
+                rs->moveLast();
+                DataGrid1->followCursor();
+                return;
+            }
+            rs->moveNext();
+            if (rs->eof()) {
+                rs->moveLast();
+                QApplication::beep();
+            }
+            break;
+        case 3:
+            rs->setAbsolutePosition(last);
+            break;
+    }
+    DataGrid1->followCursor();
+    Text9->setText(positionText());
+    // The page of the record becomes the current page (within the range), so that the page
+    // box, the page view and 打印测试 name the same page.
+    int32_t page = s.currentPage;
+    core::paging::goToPage(rs->absolutePage(), pagingPolicy(), &page);
+    writePageText(page);
+}
+
+void printFm5::DataGrid1_Moved() {
+    if (!recordsOpen()) return;
+    Text9->setText(positionText());
+}
+
+void printFm5::print(bool currentPageOnly) {
+    if (!recordsOpen()) return;
+    printClicked(currentPageOnly, ZoomAfterPrint::FullSize);
+    Text11->setText(QStringLiteral("100 %"));
+}
+
+void printFm5::Command11_Click() {
+    print(false);
+}
+
+void printFm5::Command10_Click() {
+    print(true);
+}
+
+void printFm5::Command6_Click() {
+    printRangeClicked();
+}
+
+void printFm5::Command5_Click() {
+    closeForm();
+}
