@@ -230,7 +230,7 @@ void PrintWindow::applyZoomStep(const print::ZoomStep& step) {
     scaleToBase();
     scaleToZoom();
     // The scroll bars keep their values; their next change moves the page again.
-    Picture2->Move(step.left, step.top);
+    if (!step.keepsPlace) Picture2->Move(step.left, step.top);
     if (QLineEdit* box = zoomBox()) box->setText(QString::fromUtf8(step.caption));
     redrawReported();
 }

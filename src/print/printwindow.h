@@ -75,10 +75,12 @@ struct WindowShape {
 };
 
 // One step of a zoom menu: the zoom, the page's place in the preview area, the zoom box text.
+// A window whose page place is also its print offset (the envelope) keeps the page where it is.
 struct ZoomStep {
     int percent;
     double left, top;
     const char* caption;
+    bool keepsPlace = false;
 };
 
 }  // namespace print
@@ -151,7 +153,8 @@ protected:
     // once by reportPrintError. The print records must be open.
     void printClicked(bool currentPageOnly);
     virtual void reportPrintError(const QString& description);
-    // A zoom step: the zoom, the scaling, the page's place, the zoom text, the redraw.
+    // A zoom step: the zoom, the scaling, the page's place (unless the step keeps it), the zoom
+    // text, the redraw.
     void applyZoomStep(const print::ZoomStep& step);
     // The redraw the window's own commands make: a failure is reported, never passed on.
     void redrawReported();
