@@ -114,4 +114,23 @@ std::optional<EnvelopeTexts> drawEnvelopePreview(platform::Canvas& c, const rend
     return t;
 }
 
+bool printEnvelopes(platform::PagedCanvas& printer, const render::PageJob& job,
+                    const layout::EnvelopeState& e, double left, double top, int orientation) {
+    printer.setOrientation(orientation == 2 ? platform::Orientation::Landscape
+                                            : platform::Orientation::Portrait);
+    bool ended = false;
+    render::runPages(printer, job, [&](const render::PageJob& page) {
+        // Envelope p is record p, whatever page size the records have.
+        const int32_t p = page.pageIndex + 1;
+        if (p > page.records->recordCount()) {
+            ended = true;
+            return render::PageEnd::RecordsEnded;
+        }
+        page.records->setAbsolutePosition(p);
+        drawEnvelope(printer, *page.layout, e, readEnvelope(page), left, top);
+        return render::PageEnd::Full;
+    });
+    return ended;
+}
+
 }  // namespace envelopes

@@ -1,12 +1,14 @@
-// One envelope: which text of the record stands where, in which font, and who the receiver is,
-// drawn on any surface from a place of its own (the preview draws from the picture's corner at
-// the zoom the working layout carries).
+// One envelope: which text of the record stands where, in which font, and who the receiver is.
+// The same composition draws the preview (at the zoom the working layout carries, from the
+// picture's corner) and prints (at 100 %, moved by the envelope's place on the sheet), so both
+// put every item in the same place.
 #pragma once
 
 #include "layout/envelopestate.h"
 #include "layout/layoutstate.h"
 #include "platform/canvas.h"
 #include "render/job.h"
+#include "render/printloop.h"
 
 #include <QString>
 
@@ -57,5 +59,12 @@ void drawEnvelope(platform::Canvas& c, const layout::LayoutState& l, const layou
 // while the records are not open or hold none). Gives the texts drawn, or nothing.
 std::optional<EnvelopeTexts> drawEnvelopePreview(platform::Canvas& c, const render::PageJob& job,
                                                  const layout::EnvelopeState& e);
+
+// The print run: envelope p is record p, for p from job.currentPage to job.endPage, one a
+// page, each moved by (left, top), in print jobs of at most 1000 envelopes, the printer turned
+// to portrait (orientation 1, 横向) or landscape (2, 纵向) first. A range that runs past the
+// last record ends the job at the last record; true when it did. The paper is the printer's.
+bool printEnvelopes(platform::PagedCanvas& printer, const render::PageJob& job,
+                    const layout::EnvelopeState& e, double left, double top, int orientation);
 
 }  // namespace envelopes

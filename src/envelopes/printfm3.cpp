@@ -1,6 +1,7 @@
 #include "envelopes/printfm3.h"
 
 #include "envelopes/envelopecomposition.h"
+#include "envelopes/envelopesizes.h"
 
 #include "core/appstate.h"
 #include "core/paging.h"
@@ -233,22 +234,11 @@ void printFm3::buildMenus() {
     // The envelope sizes: the numbered ones, then the new sizes of their own menu.
     QMenu* envelopSize = addMenu("envelop_size", "信封尺寸");
     QMenu* newSize = addMenu("New_envelop_size", "新信封尺寸");
-    const struct {
-        const char* name;
-        const char* caption;
-        bool newSize;
-    } sizeItems[] = {
-        {"envelopDL", "一号信封 165*109", false}, {"envelopC3", "二号信封 176*109", false},
-        {"envelopC4", "三号信封 187*109", false}, {"envelopC5", "四号信封 220*110", false},
-        {"envelopC6", "五号信封 231*110", false}, {"envelopC65", "六号信封 230*120", false},
-        {"envelopB4", "七号信封 231*159", false}, {"envelopB5", "八号信封 263*189", false},
-        {"envelopB6", "九号信封 350*230", false}, {"envelop信封", "十号信封 340*220", false},
-        {"define_size", "自定义尺寸", false},     {"B6_DL_ZL", "B6/DL/ZL/ 160*125", true},
-        {"C5_C4", "C5/C4/ 229*162", true}};
-    for (int i = 0; i < static_cast<int>(std::size(sizeItems)); ++i) {
-        QMenu* m = sizeItems[i].newSize ? newSize : envelopSize;
-        QAction* a = m->addAction(QString::fromUtf8(sizeItems[i].caption));
-        a->setObjectName(QString::fromUtf8(sizeItems[i].name));
+    const auto& sizes = envelopes::envelopeSizes();
+    for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
+        QMenu* m = sizes[i].newSizes ? newSize : envelopSize;
+        QAction* a = m->addAction(QString::fromUtf8(sizes[i].caption));
+        a->setObjectName(QString::fromUtf8(sizes[i].item));
         connect(a, &QAction::triggered, this, [this, i] { size_Click(i); });
     }
     QMenu* show4 = addMenu("show4", "缩放显示");

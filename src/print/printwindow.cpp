@@ -206,6 +206,7 @@ void PrintWindow::printClicked(bool currentPageOnly) {
     scaleToZoom();
     // The page shown after the run is the current page, as the page box names it.
     core::paging::endPrint(policy_);
+    pageChosen(s.currentPage);
     writePageText(s.currentPage);
     if (error.isEmpty()) {
         redrawReported();

@@ -134,7 +134,9 @@ protected:
     // Prints the range from the current page to the end page on the printer; a failure passes
     // to the caller.
     virtual void printRange(platform::PagedCanvas& printer) = 0;
-    // After a page button chose the page, before the redraw.
+    // After the page to show was chosen (by a page button, or as the current page at the end of
+    // a print run), before the redraw: a window that draws the record at the cursor moves it
+    // there.
     virtual void pageChosen(int32_t /*page*/) {}
     // Where the window writes its zoom (nullptr: it has none).
     virtual QLineEdit* zoomBox() const { return nullptr; }
