@@ -99,7 +99,9 @@ void resetToWholeRange() {
 
 bool step(PageButton button, const PagingPolicy& policy, int32_t* shown) {
     AppState& s = state();
-    const int32_t pages = pageCount();
+    const platform::RecordsetPtr& rs = s.printRecordset;
+    const int32_t pages =
+        policy.pagesAreRecords ? (platform::isOpen(rs) ? rs->recordCount() : 0) : pageCount();
     if (pages < 1) return false;
     int32_t page = s.currentPage;
     switch (button) {

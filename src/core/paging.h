@@ -24,6 +24,9 @@ struct PagingPolicy {
     bool printFromCurrentPage = false;
     // Its load resets pageIndex to 0 with the whole range (labels, tabular books).
     bool loadResetsPageIndex = false;
+    // A page is one record, addressed by its position whatever page size another window has
+    // since given the records (envelopes): the page buttons count the records as the pages.
+    bool pagesAreRecords = false;
 };
 
 namespace paging {
@@ -63,7 +66,8 @@ bool setRecordsPerPage(int recordsPerPage);
 void resetToWholeRange();
 
 // The page a page button shows: "<<" the start page, "<" and ">" one page from the current
-// page, ">>" the end page or the last page when that is smaller; always within
+// page, ">>" the end page or the last page (the last record when pages are records) when that
+// is smaller; always within
 // [startPage, endPage] and at least 1 (the range is never widened). currentPage := that page,
 // and pageIndex its index when the policy draws by page index. False, and nothing changes,
 // while the print records are not open or hold no page.

@@ -1,5 +1,8 @@
 #include "envelopes/printfm3.h"
 
+#include "envelopes/envelopecomposition.h"
+#include "envelopes/envelopesizes.h"
+
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "core/windows.h"
@@ -8,6 +11,7 @@
 #include "platform/twips.h"
 #include "platform/vb.h"
 
+#include <QEvent>
 #include <QMenuBar>
 #include <QPainter>
 
@@ -88,9 +92,15 @@ print::WindowShape windowShape() {
     return w;
 }
 
+// How the envelope window pages: envelope n is record n, by its position, whatever page size
+// another window has since left (the cursor goes there: pageChosen); it draws the record at the
+// cursor and leaves pageIndex alone; and its activation shows the start page as the current
+// page, so the page shown, the page box and what 打印测试 prints agree.
 core::PagingPolicy windowPaging() {
     core::PagingPolicy p;
+    p.pagesAreRecords = true;
     p.drawsPageIndex = false;
+    p.activationShowsStartPage = true;
     return p;
 }
 
@@ -139,14 +149,15 @@ printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
     connect(Command30, &QPushButton::clicked, this, [this] { Command30_Click(); });
     connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
     connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
+    // A position box that gets the focus selects its text.
+    Text3->installEventFilter(this);
+    Text4->installEventFilter(this);
 
     Picture1->setToolTip(QStringLiteral(" "));
-
-    Frame1 = new QFrame(Picture2);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    placeTwips(Frame1, 6720, 3840, 5055, 2295);
-    Frame1->hide();
+    // The envelope is dragged with any mouse button and dropped on the sheet area.
+    Picture2->installEventFilter(this);
+    dragOutline_ = new QRubberBand(QRubberBand::Rectangle, Picture1);
+    dragOutline_->hide();
 
     for (int i = 0; i < layout::kPostcodeBoxes; ++i) {
         const QColor border = i < 2 ? QColor(242, 38, 28) : QColor(247, 23, 40);
@@ -173,7 +184,10 @@ printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
     connect(Command27, &QPushButton::clicked, this, [this] { Command27_Click(); });
     connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
 
-    // Menus.
+    buildMenus();
+}
+
+void printFm3::buildMenus() {
     using Handler = void (printFm3::*)();
     auto addMenu = [this](const char* name, const char* caption) {
         QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
@@ -220,22 +234,11 @@ printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
     // The envelope sizes: the numbered ones, then the new sizes of their own menu.
     QMenu* envelopSize = addMenu("envelop_size", "信封尺寸");
     QMenu* newSize = addMenu("New_envelop_size", "新信封尺寸");
-    const struct {
-        const char* name;
-        const char* caption;
-        bool newSize;
-    } sizeItems[] = {
-        {"envelopDL", "一号信封 165*109", false}, {"envelopC3", "二号信封 176*109", false},
-        {"envelopC4", "三号信封 187*109", false}, {"envelopC5", "四号信封 220*110", false},
-        {"envelopC6", "五号信封 231*110", false}, {"envelopC65", "六号信封 230*120", false},
-        {"envelopB4", "七号信封 231*159", false}, {"envelopB5", "八号信封 263*189", false},
-        {"envelopB6", "九号信封 350*230", false}, {"envelop信封", "十号信封 340*220", false},
-        {"define_size", "自定义尺寸", false},     {"B6_DL_ZL", "B6/DL/ZL/ 160*125", true},
-        {"C5_C4", "C5/C4/ 229*162", true}};
-    for (int i = 0; i < static_cast<int>(std::size(sizeItems)); ++i) {
-        QMenu* m = sizeItems[i].newSize ? newSize : envelopSize;
-        QAction* a = m->addAction(QString::fromUtf8(sizeItems[i].caption));
-        a->setObjectName(QString::fromUtf8(sizeItems[i].name));
+    const auto& sizes = envelopes::envelopeSizes();
+    for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
+        QMenu* m = sizes[i].newSizes ? newSize : envelopSize;
+        QAction* a = m->addAction(QString::fromUtf8(sizes[i].caption));
+        a->setObjectName(QString::fromUtf8(sizes[i].item));
         connect(a, &QAction::triggered, this, [this, i] { size_Click(i); });
     }
     QMenu* show4 = addMenu("show4", "缩放显示");
@@ -281,13 +284,13 @@ void printFm3::Form_Load() {
     s.layoutTag.clear();
     L.addressLineChars = 25;
     L.unitLineChars = 25;
-    Frame1->hide();
     E.positionEditLive = false;
     E.adjustWindowState = QStringLiteral("Open");
 
     // From here every step is independent of the previous one succeeding; none reports.
     platform::PointerGuard hourglass(platform::Pointer::Hourglass);
     Picture3->hide();
+    loadedNotReady_ = false;
     E.envelopeOrientation = 1;
 
     layout::resetElementFontStyles(L);
@@ -319,11 +322,8 @@ void printFm3::Form_Load() {
         E.postcodeBoxWidth[i] = static_cast<float>(twipsToMm(375));
     }
 
-    for (int k = 1; k <= layout::kTextItems; ++k) {
-        CommonDialog[k] = platform::TextItemFont();
-        CommonDialog[k].FontName = L.textItemFont[k].FontName;
-        CommonDialog[k].FontSize = L.textItemFont[k].FontSize;
-    }
+    // Each font dialog opens on its item's whole font (see font_Click).
+    for (int k = 1; k <= layout::kTextItems; ++k) CommonDialog[k] = L.textItemFont[k];
 
     Picture2->canvas().setCurrentX(0);
     Picture2->canvas().setCurrentY(0);
@@ -349,16 +349,23 @@ void printFm3::Form_Load() {
     s.appendix2Text.clear();
     for (QString& digit : E.postcodeDigits) digit.clear();
 
-    for (QScrollBar* bar : {HScroll1, VScroll1}) {
-        bar->setPageStep(10);
-        bar->setSingleStep(1);
+    {
+        // The bars start at 0; their limits follow the envelope at 100 %.
+        const QSignalBlocker blockH(HScroll1), blockV(VScroll1);
+        for (QScrollBar* bar : {HScroll1, VScroll1}) {
+            bar->setPageStep(10);
+            bar->setSingleStep(1);
+        }
+        VScroll1->setRange(-120, static_cast<int>(std::lround(Picture2->Height())));
+        HScroll1->setRange(-170, static_cast<int>(std::lround(Picture2->Width())));
+        HScroll1->setValue(0);
+        VScroll1->setValue(0);
     }
-    VScroll1->setRange(-120, static_cast<int>(std::lround(Picture2->Height())));
-    HScroll1->setRange(-170, static_cast<int>(std::lround(Picture2->Width())));
 
     Picture2->canvas().Cls();
 
     if (!platform::isOpen(s.printRecordset)) {
+        loadedNotReady_ = true;
         showNotReady();
         return;
     }
@@ -368,8 +375,7 @@ void printFm3::Form_Load() {
     L.zoomFactor = 50.0 / 100;
     Text2->setText(QStringLiteral("50 % 显示"));
     Picture2->Move(50, 35);
-    Text3->setText(QStringLiteral("50"));
-    Text4->setText(QStringLiteral("35"));
+    writePositionBoxes();
 
     // The base copies.
     for (int k = 1; k <= layout::kTextItems; ++k) L.fontSizeBase[k] = L.textItemFont[k].FontSize;
@@ -394,19 +400,37 @@ void printFm3::Form_Activate() {
         E.adjustWindowState = QStringLiteral("Open");
         return;
     }
+    // The start page is the current page, shown and named; envelope n is record n.
+    core::paging::activate(pagingPolicy());
     writePageTexts(s.startPage);
-    if (rs->recordCount() > 0) {
-        // A start page outside the pages (a range set on other records) goes to the nearest.
-        (void)rs->setAbsolutePage(std::clamp(s.startPage, 1, rs->pageCount()));
-    } else {
-        writePageText(0);
+    try {
+        if (rs->recordCount() > 0)
+            rs->setAbsolutePosition(std::clamp(s.startPage, 1, rs->recordCount()));
+        else
+            writePageText(0);
+    } catch (...) {
+        showError(describe(std::current_exception()));
     }
     redrawEnvelope();
     E.positionEditLive = true;
-    if (s.ownDbConnection) {
-        s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable3"));
-        s.layoutFontRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable33"));
+    try {
+        if (s.ownDbConnection) {
+            s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable3"));
+            s.layoutFontRecordset =
+                s.ownDbConnection->openTable(QStringLiteral("structureTable33"));
+        }
+    } catch (...) {
+        showError(describe(std::current_exception()));
     }
+}
+
+void printFm3::printRecordsRebuilt() {
+    if (loadedNotReady_ && platform::isOpen(core::state().printRecordset)) {
+        // The steps the load left out need the records: load again.
+        Form_Load();
+        return;
+    }
+    PrintWindow::printRecordsRebuilt();
 }
 
 void printFm3::sf3_Setup() {
@@ -434,16 +458,38 @@ void printFm3::showWorkingLayout() {
                         working_.boxHeight[i]);
 }
 
-void printFm3::redrawEnvelope() {
-    sf3_Setup();
-    sf3_Setup2();
-    shape_setup();
-    Picture2->canvas().Cls();
+void printFm3::drawRecord() {
+    core::AppState& s = core::state();
+    const std::optional<envelopes::EnvelopeTexts> drawn =
+        envelopes::drawEnvelopePreview(previewSurface(), render::jobOf(s), s.envelope);
+    if (!drawn) return;
+    for (int k = 1; k <= 6; ++k) s.envelope.postcodeDigits[k] = drawn->postcode[k - 1];
+}
+
+void printFm3::printAA() {
+    try {
+        drawRecord();
+    } catch (...) {
+        showError(describe(std::current_exception()));
+    }
+}
+
+void printFm3::showRecord() {
+    previewSurface().Cls();
     printAA();
 }
 
-// The envelope composition is not built yet: nothing is drawn on the cleared envelope.
-void printFm3::printAA() {}
+void printFm3::redrawPage() {
+    sf3_Setup();
+    sf3_Setup2();
+    shape_setup();
+    previewSurface().Cls();
+    drawRecord();
+}
+
+void printFm3::redrawEnvelope() {
+    redrawReported();
+}
 
 void printFm3::combo1_3_add() {
     const layout::LayoutState& L = core::state().layout;
@@ -464,6 +510,15 @@ void printFm3::combo1_3_add() {
     Combo1->setEditText(text);
 }
 
+void printFm3::pageChosen(int32_t page) {
+    const platform::RecordsetPtr& rs = core::state().printRecordset;
+    if (platform::hasRecords(rs)) rs->setAbsolutePosition(page);
+}
+
+void printFm3::Command11_Click(int index) {
+    pageButtonClicked(index);
+}
+
 void printFm3::Command24_Click() {
     printRangeClicked();
 }
@@ -472,40 +527,10 @@ void printFm3::Command27_Click() {
     dataDisplayClicked();
 }
 
-void printFm3::redrawPage() {
-    redrawEnvelope();
-}
-
-void printFm3::pageChosen(int32_t page) {
-    const platform::RecordsetPtr& rs = core::state().printRecordset;
-    if (platform::hasRecords(rs)) (void)rs->setAbsolutePosition(page);
-}
-
-// The envelope's print run is not built yet: nothing is printed.
-void printFm3::printRange(platform::PagedCanvas&) {}
-
 void printFm3::Command23_Click() {
     closeForm();
 }
 
-// Commands of the envelope's later features: they do nothing yet.
-void printFm3::Command8_Click(int) {}
+// Saving and choosing envelope layouts belong to the saved layouts: they do nothing here yet.
 void printFm3::Command29_Click() {}
 void printFm3::Command30_Click() {}
-void printFm3::Text3_Change() {}
-void printFm3::Text4_Change() {}
-void printFm3::Command11_Click(int index) {
-    pageButtonClicked(index);
-}
-void printFm3::Command10_Click() {}
-void printFm3::Command12_Click() {}
-void printFm3::font_Click(int) {}
-void printFm3::size_Click(int) {}
-void printFm3::zoom_Click(int) {}
-void printFm3::wordDefine1_Click() {}
-void printFm3::fuyu_Click() {}
-void printFm3::fuyu2_Click() {}
-void printFm3::receiverMode_Click(int) {}
-void printFm3::define_Long_Click() {}
-void printFm3::adjust_envelop1_Click() {}
-void printFm3::pSetup1_Click() {}

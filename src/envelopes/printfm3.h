@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QScrollBar>
 #include <QToolBar>
 
@@ -48,16 +49,28 @@ public:
     void sf3_Setup();
     void sf3_Setup2();
     void shape_setup();
-    // Draws the envelope of the record at the cursor on Picture2 (the caller clears it).
+    // Draws the envelope of the record at the cursor on Picture2 (the caller clears it); a
+    // failure is shown under "提示信息" and the drawing stops there.
     void printAA();
+    // Picture2 cleared, then printAA.
+    void showRecord();
     // The full redraw: sf3_Setup, sf3_Setup2, shape_setup, Picture2 cleared, printAA.
     void redrawEnvelope();
+    // Prints envelopes currentPage to endPage on `printer` at the working layout (100 % when
+    // the print buttons call it), each moved by the envelope's place; "打印结束 ！" when the
+    // records end before the range does.
+    void printBB(platform::PagedCanvas& printer);
     // Refills the font list of Combo1 from the eleven text items.
     void combo1_3_add();
+    // The numbered sizes' text positions and postcode digits, and their postcode boxes (base
+    // copies; neither scales nor redraws).
+    void setup_X_Y_1();
+    void setup_shapeXY_1();
 
-    // Called when the print menu rebuilt the print records for this open window: one envelope
-    // per page on the new records, the page range clamped to them.
-    using PrintWindow::printRecordsRebuilt;
+    // The print menu rebuilt the print records for this open window: one envelope per page on
+    // the new records, the page range clamped to them. A window that loaded while the print
+    // records were not open loads afresh once they are.
+    void printRecordsRebuilt() override;
 
     // Toolbar.
     void Command8_Click(int index);  // 信封左移, 右移, 上移, 下移
@@ -72,6 +85,8 @@ public:
     void Command24_Click();           // 打印范围
     void Command27_Click();           // 数据显示
     void Command23_Click();           // 返回
+    // The envelope dropped at (x, y) mm of Picture1, where it does not cover the sheet area.
+    void Picture1_DragDrop(double x, double y);
     // 字体选择: the font of text item k (1..11, the envelope's numbering).
     void font_Click(int k);
     // 信封尺寸 and 新信封尺寸, in menu order: 一号 … 十号, 自定义尺寸, B6/DL/ZL, C5/C4.
@@ -99,8 +114,7 @@ public:
     std::array<QPushButton*, 4> Command8;
     QPushButton* Command29;
     QPushButton* Command30;
-    // What lies on the envelope.
-    QFrame* Frame1;
+    // The postcode boxes on the envelope.
     std::array<PostcodeBox*, layout::kPostcodeBoxes> Shape1;
     // Bottom frame.
     QFrame* Frame2;
@@ -114,22 +128,49 @@ public:
     QPushButton* Command27;
     QPushButton* Command23;
 
-    // The font each of the eleven font dialogs CommonDialog1..11 opens on (index 0 unused).
+    // The font each of the eleven font dialogs CommonDialog1..11 confirmed last, or the item's
+    // font at the load (index 0 unused).
     std::array<platform::TextItemFont, 12> CommonDialog{};
 
 protected:
     int rebuildRecordsPerPage() const override { return 1; }
     void scaleToBase() override { sf3_Setup(); }
     void scaleToZoom() override { sf3_Setup2(); }
+    // The full redraw; a failure passes to the caller.
     void redrawPage() override;
-    void printRange(platform::PagedCanvas& printer) override;
+    void printRange(platform::PagedCanvas& printer) override { printBB(printer); }
     QLineEdit* zoomBox() const override { return Text2; }
-    // Envelope n is record n: a page button moves the cursor to the record of the page.
+    // Envelope n is record n: the cursor goes to the record at that position.
     void pageChosen(int32_t page) override;
+    // The scroll bars put the envelope at minus their value.
+    void hScrollChanged() override;
+    void vScrollChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMenus();
     // Puts the working geometry on Picture2 and the six boxes.
     void showWorkingLayout();
+    // Draws the envelope of the record at the cursor; a failure passes to the caller.
+    void drawRecord();
+    // Text3 and Text4 show the envelope's place (the envelope does not move).
+    void writePositionBoxes();
+    // Places the envelope at a typed or computed position; false (and it stays) when the
+    // position cannot be placed.
+    bool placeEnvelope(double left, double top);
+    // A fixed envelope size of the size table; the user-defined size.
+    void fixedSize(int index);
+    void define_size();
+    // The receiver texts and modes, then the redraw.
+    void customReceiver(int mode);
+    // The envelope at 100 % with item k's new font (a confirmed font dialog).
+    void applyFont(int k, const platform::TextItemFont& font);
 
     layout::EnvelopeWindowLayout working_;
+    // The load found the print records not open: the panel stays until a load with records.
+    bool loadedNotReady_ = false;
+    // Dragging the envelope: the outline shown and the grab point inside the envelope (pixels).
+    QRubberBand* dragOutline_ = nullptr;
+    QPoint dragGrab_;
+    bool dragging_ = false;
 };

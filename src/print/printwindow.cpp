@@ -218,6 +218,7 @@ void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
     }
     // The page shown after the run is the current page, as the page box names it.
     core::paging::endPrint(policy_);
+    pageChosen(s.currentPage);
     writePageText(s.currentPage);
     if (!failure) {
         redrawReported();
@@ -260,7 +261,7 @@ void PrintWindow::applyZoomStep(const print::ZoomStep& step) {
     scaleToBase();
     scaleToZoom();
     // The scroll bars keep their values; their next change moves the page again.
-    Picture2->Move(step.left, step.top);
+    if (!step.keepsPlace) Picture2->Move(step.left, step.top);
     if (QLineEdit* box = zoomBox()) box->setText(QString::fromUtf8(step.caption));
     redrawReported();
 }

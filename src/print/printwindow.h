@@ -75,10 +75,12 @@ struct WindowShape {
 };
 
 // One step of a zoom menu: the zoom, the page's place in the preview area, the zoom box text.
+// A window whose page place is also its print offset (the envelope) keeps the page where it is.
 struct ZoomStep {
     int percent;
     double left, top;
     const char* caption;
+    bool keepsPlace = false;
 };
 
 }  // namespace print
@@ -132,7 +134,9 @@ protected:
     // Prints the range from the current page to the end page on the printer; a failure passes
     // to the caller.
     virtual void printRange(platform::PagedCanvas& printer) = 0;
-    // After a page button chose the page, before the redraw.
+    // After the page to show was chosen (by a page button, or as the current page at the end of
+    // a print run), before the redraw: a window that draws the record at the cursor moves it
+    // there.
     virtual void pageChosen(int32_t /*page*/) {}
     // Where the window writes its zoom (nullptr: it has none).
     virtual QLineEdit* zoomBox() const { return nullptr; }
@@ -168,7 +172,8 @@ protected:
     // default printer stays). The orientation the dialog returned is kept apart. A cancelled or
     // failing setup changes nothing.
     static void printSetupClicked();
-    // A zoom step: the zoom, the scaling, the page's place, the zoom text, the redraw.
+    // A zoom step: the zoom, the scaling, the page's place (unless the step keeps it), the zoom
+    // text, the redraw.
     void applyZoomStep(const print::ZoomStep& step);
     // The redraw the window's own commands make: a failure is reported, never passed on.
     void redrawReported();

@@ -217,7 +217,8 @@ TEST_F(EnvelopeWindow, ActivationShowsTheStartPage) {
     EXPECT_EQ(w->Text16->text(), "起始页：5");
     EXPECT_EQ(w->Text15->text(), "第 5 页");
     EXPECT_EQ(s.printRecordset->absolutePosition(), 5);
-    EXPECT_EQ(s.currentPage, 2);
+    // The start page is the current page: the page shown, the page box and 打印测试 agree.
+    EXPECT_EQ(s.currentPage, 5);
     // A start page past the last page goes to the last record without an error.
     s.startPage = 40;
     w->Form_Activate();

@@ -1,0 +1,177 @@
+// The envelope window's zoom and the envelope's place on the sheet area: the move buttons, the
+// position boxes, the scroll bars and dragging the envelope. The place is also the print
+// offset, so the zoom never changes it.
+#include "core/appstate.h"
+#include "envelopes/printfm3.h"
+#include "platform/chars.h"
+#include "platform/vb.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// In menu order; the envelope stays where it is.
+const print::ZoomStep kZoomSteps[] = {{100, 0, 0, "100%显示", true},
+                                      {75, 0, 0, "75%显示", true},
+                                      {50, 0, 0, "50%显示", true},
+                                      {35, 0, 0, "35%显示", true}};
+
+// A place further than this from the sheet area's corner is refused (millimetres).
+constexpr double kFarthestPlace = 10000;
+
+bool placeable(float v) {
+    return std::isfinite(v) && std::fabs(v) <= kFarthestPlace;
+}
+
+// The envelope's new left and top for a drop at (x, y), the envelope at (l, t) with the size
+// (w, h) it shows: the first row whose condition holds (all strict), or none.
+std::optional<std::pair<double, double>> dropPlace(double l, double t, double w, double h, double x,
+                                                   double y) {
+    if (x > l + w) {
+        if (y < t) return std::make_pair(x - w, y);
+        if (y < t + h) return std::make_pair(x - w, y - h / 2);
+        if (y > t + h) return std::make_pair(x - w, y - h);
+    }
+    if (x < l) {
+        if (y < t) return std::make_pair(x, y);
+        if (y < t + h) return std::make_pair(x, y - h / 2);
+        if (y > t + h) return std::make_pair(x, y - h);
+    }
+    if (x < l + w) {
+        if (y < t) return std::make_pair(x - w / 2, y);
+        if (y > t + h) return std::make_pair(x - w / 2, y - h);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void printFm3::zoom_Click(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    applyZoomStep(kZoomSteps[index]);
+    writePositionBoxes();
+}
+
+void printFm3::writePositionBoxes() {
+    // The boxes show where the envelope already is: writing them moves nothing.
+    const QSignalBlocker block3(Text3), block4(Text4);
+    Text3->setText(platform::singleText(static_cast<float>(Picture2->Left())));
+    Text4->setText(platform::singleText(static_cast<float>(Picture2->Top())));
+}
+
+bool printFm3::placeEnvelope(double left, double top) {
+    const auto l = static_cast<float>(left), t = static_cast<float>(top);
+    if (!placeable(l) || !placeable(t)) return false;
+    Picture2->Move(l, t);
+    return true;
+}
+
+void printFm3::Command8_Click(int index) {
+    if (index < 0 || index > 3) return;
+    layout::EnvelopeState& E = core::state().envelope;
+    E.positionEditLive = false;
+    const auto left = static_cast<float>(Picture2->Left());
+    const auto top = static_cast<float>(Picture2->Top());
+    switch (index) {
+        case 0:
+            Picture2->setLeft(static_cast<float>(left - 1));
+            break;
+        case 1:
+            Picture2->setLeft(static_cast<float>(left + 1));
+            break;
+        case 2:
+            Picture2->setTop(static_cast<float>(top - 1));
+            break;
+        default:
+            Picture2->setTop(static_cast<float>(top + 1));
+            break;
+    }
+    writePositionBoxes();
+    E.positionEditLive = true;
+    showRecord();
+}
+
+void printFm3::Text3_Change() {
+    if (!core::state().envelope.positionEditLive) return;
+    // A text that is no number puts the envelope at 0; one that cannot be placed is refused.
+    if (!placeEnvelope(platform::val(platform::trimBlanks(Text3->text())), Picture2->Top())) return;
+    showRecord();
+}
+
+void printFm3::Text4_Change() {
+    if (!core::state().envelope.positionEditLive) return;
+    if (!placeEnvelope(Picture2->Left(), platform::val(platform::trimBlanks(Text4->text()))))
+        return;
+    showRecord();
+}
+
+void printFm3::hScrollChanged() {
+    Picture2->setLeft(-HScroll1->value());
+    writePositionBoxes();
+    if (core::state().envelope.positionEditLive) showRecord();
+}
+
+void printFm3::vScrollChanged() {
+    Picture2->setTop(-VScroll1->value());
+    writePositionBoxes();
+    if (core::state().envelope.positionEditLive) showRecord();
+}
+
+void printFm3::Picture1_DragDrop(double x, double y) {
+    if (const auto place = dropPlace(Picture2->Left(), Picture2->Top(), Picture2->Width(),
+                                     Picture2->Height(), x, y))
+        placeEnvelope(place->first, place->second);
+    writePositionBoxes();
+    if (core::state().envelope.positionEditLive) showRecord();
+}
+
+bool printFm3::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Text3 || watched == Text4) && event->type() == QEvent::FocusIn) {
+        // The selection covers the box's text (without blanks at either end) from its start;
+        // set after the focus change, which would otherwise move the cursor.
+        auto* box = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(
+            0, box, [box] { box->setSelection(0, platform::trimBlanks(box->text()).size()); });
+        return false;
+    }
+    if (watched != Picture2) return PrintWindow::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            dragging_ = true;
+            dragGrab_ = e->position().toPoint();
+            dragOutline_->setGeometry(Picture2->geometry());
+            dragOutline_->show();
+            dragOutline_->raise();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!dragging_) return false;
+            const auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint at = Picture2->mapTo(Picture1, e->position().toPoint());
+            dragOutline_->move(at - dragGrab_);
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!dragging_) return false;
+            dragging_ = false;
+            dragOutline_->hide();
+            const auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint at = Picture2->mapTo(Picture1, e->position().toPoint());
+            // Only a drop on the sheet area, where the envelope does not cover it, counts.
+            if (Picture1->rect().contains(at) && !Picture2->geometry().contains(at))
+                Picture1_DragDrop(at.x() / platform::kPreviewPixelsPerMm,
+                                  at.y() / platform::kPreviewPixelsPerMm);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
