@@ -10,13 +10,23 @@
 
 namespace labels {
 
-bool useClassTableForLabels(const QString& name) {
+bool useClassTableForLabels(const QString& name, QString* error) {
     if (!core::isClassTable(name)) return false;
     core::AppState& s = core::state();
     printFm1* window = platform::forms().find<printFm1>();
     if (!window || !s.ownDbConnection) return false;
+    // A box that gives no page size hands nothing over.
+    int32_t perPage = 0;
+    if (!platform::toInt32HalfEven(platform::val(window->Text11->text()), &perPage) || perPage < 1)
+        return false;
     platform::RecordsetPtr records = s.ownDbConnection->openTable(name);
-    if (!platform::hasRecords(records)) return false;
+    if (!platform::isOpen(records)) {
+        if (error)
+            *error =
+                QStringLiteral("不能打开数据表 %1：%2").arg(name, s.ownDbConnection->lastError());
+        return false;
+    }
+    if (records->recordCount() == 0) return false;
 
     s.currentTable = name;
     core::setPrintRecordset(records);
@@ -24,10 +34,7 @@ bool useClassTableForLabels(const QString& name) {
         window->set_z_8();
     else if (s.layout.labelRows == 9)
         window->set_z_9();
-    int32_t perPage = 0;
-    // A size below 1 is refused by the records, which keep theirs.
-    if (platform::toInt32HalfEven(platform::val(window->Text11->text()), &perPage))
-        s.printRecordset->setPageSize(perPage);
+    s.printRecordset->setPageSize(perPage);
     window->Form_ActivateAA();
     return true;
 }
