@@ -89,6 +89,16 @@ void printFm9::Command2_Click() {
     platform::PointerGuard pointer(platform::Pointer::Hourglass);
     const platform::RecordsetPtr records = core::state().printRecordset;
     if (!platform::hasRecords(records)) return;
+    // A class handed to the label window meanwhile is no source to classify: the run empties
+    // every class table first.
+    if (core::isClassTable(records->sourceName())) {
+        pointer.restore();
+        platform::dialogs().messageBox(
+            QStringLiteral("当前数据表是已分类表： ") + records->sourceName() +
+                QStringLiteral(" ，不能再执行此操作！"),
+            platform::MsgButtons::Ok, platform::MsgIcon::None, QString());
+        return;
+    }
 
     QPointer<printFm9> self(this);
     // The window is gone when the program closed it (its registry no longer knows it).

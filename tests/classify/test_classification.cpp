@@ -225,7 +225,8 @@ TEST_F(Classification, ASecondRunGivesTheSameRowsAndTheTablesOutlastARestart) {
 
     // The window's next load empties them.
     printFm9* again = open();
-    for (const QString& t : core::classTableNames()) EXPECT_TRUE(classRows(t).empty()) << t.toStdString();
+    for (const QString& t : core::classTableNames())
+        EXPECT_TRUE(classRows(t).empty()) << t.toStdString();
     EXPECT_EQ(again->Text1[0]->text(), "A 类数据（字段长正常）");
 }
 
@@ -351,7 +352,8 @@ TEST_F(Classification, ARunStopsWhenThePrintRecordsAreReplacedOrClosed) {
         ASSERT_EQ(dlg->messages(),
                   QStringList{"打印记录已更换或关闭，归类没有完成，归类表已清空！"});
         EXPECT_EQ(dlg->shown[0].title, "提示信息");
-        for (const QString& t : core::classTableNames()) EXPECT_TRUE(classRows(t).empty()) << t.toStdString();
+        for (const QString& t : core::classTableNames())
+            EXPECT_TRUE(classRows(t).empty()) << t.toStdString();
         EXPECT_EQ(w->Text1[2]->text(), "C 类数据（地址字段超长）");
         w->Command3[2]->click();  // nothing to browse
         EXPECT_EQ(platform::forms().find<printFm8>(), nullptr);

@@ -94,6 +94,12 @@ TEST_F(ClassPrint, NothingIsHandedOverWithoutAPageSizeOrWithoutTheLabelWindow) {
         EXPECT_EQ(s.currentTable, "t") << box;
     }
     labels->Text11->setText(QStringLiteral("14"));
+    // Emptied since the window counted it (the classification window loaded meanwhile).
+    core::state().ownDbConnection->clearTable(QStringLiteral("dTable"));
+    w->Command1[3]->click();
+    EXPECT_EQ(platform::forms().find<printFm13>(), w);
+    EXPECT_EQ(s.printRecordset, user);
+    classifytest::fillClassTable(QStringLiteral("dTable"), 5);
     labels->Command11->click();  // 返回: the label window closes, class printing stays
     ASSERT_EQ(platform::forms().find<printFm1>(), nullptr);
     w->Command1[3]->click();
@@ -198,4 +204,39 @@ TEST_F(ClassPrint, ThirtyClassCRecordsAtFourteenAPageFromTheLabelWindow) {
     // The class behind the print records: 记录归类 refuses.
     labels->menuItem(QStringLiteral("classRecord1"))->trigger();
     EXPECT_EQ(dlg->messages(), QStringList{"当前数据表是已分类表： cTable ，不能再执行此操作！"});
+}
+
+TEST_F(ClassPrint, AClassBrowsedOrHandedOverIsNeverClassifiedAgain) {
+    std::vector<std::vector<Value>> rows;
+    for (int i = 1; i <= 4; ++i)
+        rows.push_back({QString::number(i), QString(30, QChar(u'地')), QStringLiteral("位")});
+    printFm1* labels = openLabels();
+    usePrintRecords(rows);
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();
+    printFm9* classify = platform::forms().find<printFm9>();
+    classify->Command2->click();
+    // 浏览 names cTable; the window is left by its close box, which keeps the name: the user's
+    // records are behind the print records, so 记录归类 asks again instead of refusing.
+    classify->Command3[2]->click();
+    classify->close();
+    ASSERT_EQ(s.currentTable, "cTable");
+    dlg->clear();
+    dlg->messageAnswers.push_back(platform::MsgAnswer::Cancel);
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();
+    ASSERT_EQ(dlg->shown.size(), 1u);
+    EXPECT_EQ(dlg->shown[0].title, "归类记录");
+
+    // With the classification window open, class C goes to the label window; its run refuses.
+    dlg->clear();
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();
+    classify = platform::forms().find<printFm9>();
+    classify->Command2->click();
+    openClassPrint(labels)->Command1[2]->click();
+    ASSERT_EQ(s.printRecordset->sourceName(), "cTable");
+    dlg->clear();
+    classify->Command2->click();
+    EXPECT_EQ(dlg->messages(), QStringList{"当前数据表是已分类表： cTable ，不能再执行此操作！"});
+    EXPECT_EQ(dlg->shown[0].title, "");
+    EXPECT_EQ(classifytest::classRows(QStringLiteral("cTable")).size(), 4u);
+    EXPECT_EQ(classify->Text1[2]->text(), "C 地址字段超长记录条数： 4");
 }
