@@ -6,7 +6,7 @@
 // classifies the print records as a user does (记录归类, confirmed; 按标签行宽归类; 返回), then
 // hands that class to the label window through 打印归类记录 and the class's button, so the
 // wrapped renderers print it (aTable: the cutting ones). The time of the classification run and
-// the count of each class go to the error stream.
+// the count of each class go to the error stream (wall and processor time).
 #include "classify/printfm13.h"
 #include "classify/printfm9.h"
 #include "core/appstate.h"
@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -31,13 +32,15 @@ bool classifyAndChoose(printtool::Session& session, printFm1* labels, const QStr
         return false;
     }
     const auto started = std::chrono::steady_clock::now();
+    const std::clock_t cpuStarted = std::clock();
     classify->Command2->click();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStarted) / CLOCKS_PER_SEC;
     QStringList counts;
     for (QLineEdit* box : classify->Text1) counts << box->text().section(QLatin1Char(' '), -1);
-    std::fprintf(stderr, "classify_seconds=%.3f classes=%s\n", seconds,
-                 counts.join(QLatin1Char('/')).toUtf8().constData());
+    std::fprintf(stderr, "classify_seconds=%.3f classify_cpu_seconds=%.3f classes=%s\n", seconds,
+                 cpuSeconds, counts.join(QLatin1Char('/')).toUtf8().constData());
     const QStringList messages = session.dialogs->messages();
     if (messages.size() != 2 || messages.last() != QStringLiteral("OK! ")) {
         *why = messages.join(QLatin1Char(' '));

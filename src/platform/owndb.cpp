@@ -314,10 +314,10 @@ bool OwnDb::appendRows(const QString& table, const QStringList& columns,
         picks << QStringLiteral("json_extract(value,'$[%1]')").arg(c);
     }
     if (cells.empty()) return true;
-    // The rows travel as one bound JSON array of row arrays, taken apart by the statement in
-    // their order.
+    // The rows travel as one bound JSON array of row arrays; each takes the key after the
+    // table's last row, in their order.
     QString rows;
-    rows.reserve(static_cast<qsizetype>(cells.size()) * 16);
+    rows.reserve(static_cast<qsizetype>(cells.size()) * 24);
     rows += QLatin1Char('[');
     for (size_t i = 0; i < cells.size(); ++i) {
         const bool rowStart = i % width == 0;
@@ -326,13 +326,20 @@ bool OwnDb::appendRows(const QString& table, const QStringList& columns,
         appendJson(rows, cells[i]);
     }
     rows += QLatin1String("]]");
+    QSqlQuery last(database());
+    if (!last.exec(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(quoted(table))) ||
+        !last.next()) {
+        lastError_ = last.lastError().text();
+        return false;
+    }
     QSqlQuery q(database());
     if (!q.prepare(
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM json_each(?) ORDER BY key")
+            QStringLiteral("INSERT INTO %1 (rowid,%2) SELECT ?+1+key,%3 FROM json_each(?)")
                 .arg(quoted(table), names.join(QLatin1Char(',')), picks.join(QLatin1Char(','))))) {
         lastError_ = q.lastError().text();
         return false;
     }
+    q.addBindValue(last.value(0).toLongLong());
     q.addBindValue(rows);
     if (q.exec()) return true;
     lastError_ = q.lastError().text();

@@ -37,8 +37,8 @@ public:
     bool clearTable(const QString& table);
     // Appends rows to one of the program's tables in one statement: `cells` holds the values of
     // `columns` (which must be the table's own), row after row. A null value stays null, any
-    // other is stored as its text. The rows are bound as one value, so that many rows cost one
-    // statement. All or nothing: false, and no row added, when any row is refused.
+    // other is stored as its text. The rows are bound together as one value, so that many rows
+    // cost one statement. All or nothing: false, and no row added, when any row is refused.
     bool appendRows(const QString& table, const QStringList& columns,
                     const std::vector<Value>& cells);
 

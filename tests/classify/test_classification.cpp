@@ -203,6 +203,11 @@ TEST_F(Classification, ASecondRunGivesTheSameRowsAndTheTablesOutlastARestart) {
     const QStringList counts = {w->Text1[0]->text(), w->Text1[1]->text(), w->Text1[2]->text(),
                                 w->Text1[3]->text()};
     EXPECT_EQ(counts[2], "C 地址字段超长记录条数： 8");
+    // In the order of the records.
+    QStringList codes;
+    for (const auto& row : classRows(QStringLiteral("cTable")))
+        codes << platform::valueToText(row[5]);
+    EXPECT_EQ(codes, (QStringList{"3", "6", "9", "12", "18", "21", "24", "27"}));
     std::vector<std::vector<std::vector<Value>>> before;
     for (const QString& t : core::classTableNames()) before.push_back(classRows(t));
     w->Command2->click();
