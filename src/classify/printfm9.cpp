@@ -114,6 +114,7 @@ void printFm9::Command2_Click() {
         pauseMs);
     if (!alive()) return;
     setRunning(false);
+    if (result.status == classify::RunResult::Status::NoRecords) return;
 
     platform::Dialogs& d = platform::dialogs();
     if (result.status == classify::RunResult::Status::Stopped) {
