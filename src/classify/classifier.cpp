@@ -134,7 +134,9 @@ RunResult classifyPrintRecords(const Pause& pause, int pauseMs) {
     std::array<int, 8> source{};
     for (int c = 0; c < 8; ++c) source[c] = mappedColumn(s.list3, columns[c]);
 
-    bool inTransaction = db->beginTransaction();
+    // One transaction for the run; a window that writes the own database while events run
+    // nests its own inside it.
+    const bool inTransaction = db->beginTransaction();
     std::array<Target, 4> targets;
     for (int k = 0; k < 4; ++k) {
         targets[k] = openTarget(*db, core::classTableNames()[k], columns);
@@ -172,32 +174,28 @@ RunResult classifyPrintRecords(const Pause& pause, int pauseMs) {
         }
 
         if (position < count && sincePause.elapsed() >= pauseMs) {
-            // Other windows may write the own database while events run: nothing of the run
-            // stays pending meanwhile.
-            writeAll();
-            if (inTransaction && !db->commit()) result.lastError = db->lastError();
-            inTransaction = false;
-            const bool goOn = pause(position);
-            if (!goOn || s.printRecordset != records || !records->isOpen()) {
+            if (!pause(position) || s.printRecordset != records || !records->isOpen()) {
                 stopped = true;
                 break;
             }
-            inTransaction = db->beginTransaction();
             sincePause.restart();
         }
     }
 
     if (stopped) {
         // Part of a classification is no classification: the class tables are left empty.
-        db->beginTransaction();
         for (const QString& name : core::classTableNames()) db->clearTable(name);
-        db->commit();
+        if (inTransaction) db->commit();
         result.counts = {};
         result.status = RunResult::Status::Stopped;
         return result;
     }
     writeAll();
-    if (inTransaction && !db->commit()) result.lastError = db->lastError();
+    if (inTransaction && !db->commit()) {
+        result.lastError = db->lastError();
+        db->rollback();
+        result.counts = {};  // nothing of the run was kept
+    }
     records->moveLast();
     result.status = RunResult::Status::Done;
     return result;

@@ -54,11 +54,10 @@ using Pause = std::function<bool(int position)>;
 // the four class tables, then writes one row per record to the table of its class, reading
 // the address line length afresh at every record. The address and organisation are found by
 // the field map; one that is null or not paired counts as empty text. A row that cannot be
-// written is dropped and the run goes on; the last failure is reported. The writes are
-// committed and `pause` called every `pauseMs` milliseconds, so no transaction stays open while
-// other windows handle their events. When the print records are replaced or closed meanwhile
-// (or `pause` says stop), the run stops and leaves the class tables empty. Afterwards the
-// print records stand on their last record.
+// written is dropped and the run goes on; the last failure is reported. The run is one
+// transaction of the own database; `pause` is called every `pauseMs` milliseconds. When the
+// print records are replaced or closed meanwhile (or `pause` says stop), the run stops and
+// leaves the class tables empty. Afterwards the print records stand on their last record.
 RunResult classifyPrintRecords(const Pause& pause, int pauseMs);
 
 }  // namespace classify

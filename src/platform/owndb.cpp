@@ -348,15 +348,44 @@ bool OwnDb::appendRows(const QString& table, const QStringList& columns,
 
 bool OwnDb::beginTransaction() {
     QSqlDatabase db = database();
-    return noted(db.transaction(), db, &lastError_);
+    bool ok = false;
+    if (transactionDepth_ == 0) {
+        ok = noted(db.transaction(), db, &lastError_);
+    } else {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("SAVEPOINT nested%1").arg(transactionDepth_));
+        if (!ok) lastError_ = q.lastError().text();
+    }
+    if (ok) ++transactionDepth_;
+    return ok;
 }
+
 bool OwnDb::commit() {
     QSqlDatabase db = database();
-    return noted(db.commit(), db, &lastError_);
+    if (transactionDepth_ <= 1) {
+        transactionDepth_ = 0;
+        return noted(db.commit(), db, &lastError_);
+    }
+    --transactionDepth_;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("RELEASE nested%1").arg(transactionDepth_))) return true;
+    lastError_ = q.lastError().text();
+    return false;
 }
+
 bool OwnDb::rollback() {
     QSqlDatabase db = database();
-    return noted(db.rollback(), db, &lastError_);
+    if (transactionDepth_ <= 1) {
+        transactionDepth_ = 0;
+        return noted(db.rollback(), db, &lastError_);
+    }
+    --transactionDepth_;
+    QSqlQuery q(db);
+    const QString name = QStringLiteral("nested%1").arg(transactionDepth_);
+    if (q.exec(QStringLiteral("ROLLBACK TO ") + name) && q.exec(QStringLiteral("RELEASE ") + name))
+        return true;
+    lastError_ = q.lastError().text();
+    return false;
 }
 
 }  // namespace platform

@@ -42,6 +42,9 @@ public:
     bool appendRows(const QString& table, const QStringList& columns,
                     const std::vector<Value>& cells);
 
+    // Transactions nest: one begun while another is open is a savepoint inside it, which its
+    // commit keeps and its rollback undoes, so that a window writing while a long run holds
+    // its transaction open (letting events run) neither fails nor ends that run's transaction.
     bool beginTransaction();
     bool commit();
     bool rollback();
@@ -55,6 +58,7 @@ private:
     QString path_;
     QString connectionName_;
     QString lastError_;
+    int transactionDepth_ = 0;
 };
 
 using OwnDbPtr = std::shared_ptr<OwnDb>;

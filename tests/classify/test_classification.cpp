@@ -390,3 +390,40 @@ TEST_F(Classification, BrowseOpensTheBrowserOnAClassWithRows) {
     w->Command1->click();
     EXPECT_EQ(s.currentTable, "");
 }
+
+TEST_F(Classification, AWindowWritingTheOwnDatabaseDuringARunKeepsItsRows) {
+    for (const bool stop : {false, true}) {
+        std::vector<std::vector<Value>> rows;
+        for (int i = 1; i <= 5; ++i) rows.push_back({Value(), chars(30), chars(3)});
+        usePrintRecords(rows);
+        s.layout.addressLineChars = 23;
+        printFm9* w = open();
+        s.ownDbConnection->clearTable(QStringLiteral("structureTable11"));
+        int pauses = 0;
+        {
+            // A layout saved (and one given up) in a transaction of its own while the run lets
+            // events run.
+            WhileEventsRun save([&] {
+                if (++pauses > 1) return;
+                platform::OwnDb& db = *s.ownDbConnection;
+                for (const char* tag : {"kept", "given up"}) {
+                    ASSERT_TRUE(db.beginTransaction());
+                    platform::RecordsetPtr fonts = db.openTable(QStringLiteral("structureTable11"));
+                    fonts->addNew();
+                    fonts->setField(QStringLiteral("标记"), Value(tag));
+                    ASSERT_TRUE(fonts->update());
+                    ASSERT_TRUE(tag == std::string("kept") ? db.commit() : db.rollback());
+                }
+                if (stop) s.printRecordset->close();
+            });
+            w->Command2->click();
+        }
+        const auto saved = classRows(QStringLiteral("structureTable11"));
+        ASSERT_EQ(saved.size(), 1u) << stop;
+        EXPECT_EQ(saved[0][0], Value("kept"));
+        EXPECT_EQ(classRows(QStringLiteral("cTable")).size(), stop ? 0u : 5u);
+        EXPECT_EQ(dlg->messages().size(), 1) << dlg->messages().join(' ').toStdString();
+        dlg->clear();
+        w->close();
+    }
+}
