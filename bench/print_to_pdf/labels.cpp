@@ -3,43 +3,65 @@
 //   [--grid "14 2*7"] [--per-page N] [--class-table aTable|bTable|cTable|dTable]
 //
 // --grid takes every grid of the menu 标签格式, two and three columns. --class-table first
-// fills that class table of the own database with the mapped records (the eight columns the
-// classification fills, emptied before) and then makes it the print records by the steps of
-// class printing, so the wrapped renderers print it (aTable: the cutting ones); the time of
-// filling it goes to the error stream.
+// classifies the print records as a user does (记录归类, confirmed; 按标签行宽归类; 返回), then
+// hands that class to the label window through 打印归类记录 and the class's button, so the
+// wrapped renderers print it (aTable: the cutting ones). The time of the classification run and
+// the count of each class go to the error stream (wall and processor time).
+#include "classify/printfm13.h"
+#include "classify/printfm9.h"
 #include "core/appstate.h"
 #include "core/fields.h"
-#include "labels/classprint.h"
 #include "labels/labelgrids.h"
-#include "labels/labelpage.h"
 #include "labels/printfm1.h"
 #include "session.h"
-#include "source/printquery.h"
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
-// Fills a class table with the mapped print records, as the classification leaves them.
-bool fillClassTable(const QString& name) {
-    core::AppState& s = core::state();
-    platform::OwnDb& db = *s.ownDbConnection;
-    const platform::RecordsetPtr& from = s.printRecordset;
-    if (!platform::isOpen(from) || !db.clearTable(name)) return false;
-    platform::RecordsetPtr to = db.openTable(name);
-    if (!platform::isOpen(to) || !db.beginTransaction()) return false;
-    const QStringList& columns = labels::labelColumnNames();
-    for (from->moveFirst(); !from->eof(); from->moveNext()) {
-        to->addNew();
-        for (const QString& c : columns)
-            to->setField(c, platform::Value(source::fieldByMap(*from, s.list3, c)));
-        if (!to->update()) {
-            db.rollback();
-            return false;
-        }
+// Classifies the print records through the classification window and hands class `table` to
+// the label window; false and *why when a step fails.
+bool classifyAndChoose(printtool::Session& session, printFm1* labels, const QString& table,
+                       QString* why) {
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();  // the question answers OK
+    printFm9* classify = platform::forms().find<printFm9>();
+    if (!classify) {
+        *why = QStringLiteral("the classification window did not open");
+        return false;
     }
-    return db.commit();
+    const auto started = std::chrono::steady_clock::now();
+    const std::clock_t cpuStarted = std::clock();
+    classify->Command2->click();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStarted) / CLOCKS_PER_SEC;
+    QStringList counts;
+    for (QLineEdit* box : classify->Text1) counts << box->text().section(QLatin1Char(' '), -1);
+    std::fprintf(stderr, "classify_seconds=%.3f classify_cpu_seconds=%.3f classes=%s\n", seconds,
+                 cpuSeconds, counts.join(QLatin1Char('/')).toUtf8().constData());
+    const QStringList messages = session.dialogs->messages();
+    if (messages.size() != 2 || messages.last() != QStringLiteral("OK! ")) {
+        *why = messages.join(QLatin1Char(' '));
+        return false;
+    }
+    session.dialogs->clear();
+    classify->Command1->click();  // 返回: the label window is active again
+
+    labels->menuItem(QStringLiteral("classPrint1"))->trigger();
+    printFm13* classPrint = platform::forms().find<printFm13>();
+    if (!classPrint) {
+        *why = QStringLiteral("the class printing window did not open");
+        return false;
+    }
+    classPrint->Command1[core::classTableNames().indexOf(table)]->click();
+    if (platform::forms().find<printFm13>()) {
+        *why = QStringLiteral("class printing handed nothing over: ") + table +
+               QStringLiteral(" ") + session.dialogs->messages().join(QLatin1Char(' '));
+        return false;
+    }
+    return true;
 }
 
 int run(printtool::Session& session) {
@@ -69,16 +91,8 @@ int run(printtool::Session& session) {
             return Session::fail(QStringLiteral("records per page refused: ") + perPage);
     }
     if (!classTable.isEmpty()) {
-        const auto fillStarted = std::chrono::steady_clock::now();
-        if (!fillClassTable(classTable))
-            return Session::fail(QStringLiteral("cannot fill ") + classTable);
-        const double fillSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStarted).count();
-        std::fprintf(stderr, "class_table_fill_seconds=%.3f\n", fillSeconds);
-        if (!labels::useClassTableForLabels(classTable))
-            return Session::fail(QStringLiteral("class printing refused ") + classTable);
-        // The class-printing window closes and the label window becomes active again.
-        labels->Form_Activate();
+        QString why;
+        if (!classifyAndChoose(session, labels, classTable, &why)) return Session::fail(why);
     }
     return session.print(labels, labels->Command12, printtool::recordsInRange);
 }

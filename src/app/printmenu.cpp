@@ -7,6 +7,9 @@
 #include "app/fieldmap.h"
 #include "app/printfm2.h"
 #include "app/printfm6.h"
+#include "classify/printfm13.h"
+#include "classify/printfm8.h"
+#include "classify/printfm9.h"
 #include "core/stateevents.h"
 #include "core/windows.h"
 #include "envelopes/printfm3.h"
@@ -51,6 +54,9 @@ void registerWindows() {
     r.registerForm<printFm2>(core::formName(core::WindowName::PrintMenu));
     r.registerForm<printFm6>(core::formName(core::WindowName::PrintRange));
     r.registerForm<displayFm1>(core::formName(core::WindowName::DataDisplay));
+    r.registerForm<printFm9>(core::formName(core::WindowName::Classify));
+    r.registerForm<printFm8>(core::formName(core::WindowName::ClassBrowser));
+    r.registerForm<printFm13>(core::formName(core::WindowName::ClassPrint));
 }
 
 }  // namespace app

@@ -10,7 +10,7 @@
 
 namespace labels {
 
-bool useClassTableForLabels(const QString& name) {
+bool useClassTableForLabels(const QString& name, QString* error) {
     if (!core::isClassTable(name)) return false;
     core::AppState& s = core::state();
     printFm1* window = platform::forms().find<printFm1>();
@@ -22,7 +22,13 @@ bool useClassTableForLabels(const QString& name) {
         perPage = window->recordsPerPageInForce();
     if (perPage < 1) return false;
     platform::RecordsetPtr records = s.ownDbConnection->openTable(name);
-    if (!platform::hasRecords(records)) return false;
+    if (!platform::isOpen(records)) {
+        if (error)
+            *error =
+                QStringLiteral("不能打开数据表 %1：%2").arg(name, s.ownDbConnection->lastError());
+        return false;
+    }
+    if (records->recordCount() == 0) return false;
 
     s.currentTable = name;
     core::setPrintRecordset(records);

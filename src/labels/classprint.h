@@ -6,13 +6,14 @@
 
 namespace labels {
 
-// For "aTable" … "dTable" holding records, with the label window open: currentTable := the
-// name; the print records := the table opened by its name; the margins of the eight-row or
-// nine-row grid when the window's grid has 8 or 9 rows; the page size := the leading number of
-// the window's records-per-page box, rounded to a whole number (a half to the even one); the
-// window's page state for class printing (Form_ActivateAA). The window's next activation draws
-// the class. False, and nothing changes, for any other name, an empty table, no own database
-// or no label window.
-bool useClassTableForLabels(const QString& name);
+// For "aTable" … "dTable" holding records, with the label window open and a page size of at
+// least 1 in its records-per-page box (its leading number rounded to a whole number, a half to
+// the even one): the table is opened by its name, and only then currentTable := the name and
+// the print records := the table, together; the margins of the eight-row or nine-row grid when
+// the window's grid has 8 or 9 rows; the page size := the box's; the window's page state for
+// class printing (Form_ActivateAA). The window's next activation draws the class. False, and
+// nothing changes, for any other name, no label window, no page size, no own database or an
+// empty table; when the table cannot be opened also *error says why.
+bool useClassTableForLabels(const QString& name, QString* error = nullptr);
 
 }  // namespace labels

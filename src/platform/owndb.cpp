@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
+
 // The schema is a resource of the static library, which must be registered by hand.
 static void initSchemaResource() { Q_INIT_RESOURCE(data); }
 
@@ -245,7 +247,10 @@ RecordsetPtr OwnDb::openTable(const QString& table) {
     if (!isOwnTable(table)) return std::make_shared<Recordset>();
     const QSqlDatabase sql = database();
     const std::vector<ColumnInfo> cols = columnsOf(sql, table);
-    if (cols.empty()) return std::make_shared<Recordset>();
+    if (cols.empty()) {
+        lastError_ = QStringLiteral("%1 中没有数据表 %2").arg(path_, table);
+        return std::make_shared<Recordset>();
+    }
     auto t = std::make_shared<Table>();
     t->name = table;
     QStringList names;
@@ -256,8 +261,10 @@ RecordsetPtr OwnDb::openTable(const QString& table) {
     QSqlQuery q(sql);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                    .arg(names.join(QLatin1Char(',')), quoted(table))))
+                    .arg(names.join(QLatin1Char(',')), quoted(table)))) {
+        lastError_ = q.lastError().text();
         return std::make_shared<Recordset>();
+    }
     while (q.next()) {
         t->rowIds.push_back(q.value(0).toLongLong());
         for (size_t i = 0; i < cols.size(); ++i)
@@ -269,11 +276,133 @@ RecordsetPtr OwnDb::openTable(const QString& table) {
 bool OwnDb::clearTable(const QString& table) {
     if (!isOwnTable(table)) return false;
     QSqlQuery q(database());
-    return q.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)));
+    if (q.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)))) return true;
+    lastError_ = q.lastError().text();
+    return false;
 }
 
-bool OwnDb::beginTransaction() { return database().transaction(); }
-bool OwnDb::commit() { return database().commit(); }
-bool OwnDb::rollback() { return database().rollback(); }
+namespace {
+
+// A value as an element of a JSON array: null, or its text as a JSON string.
+void appendJson(QString& out, const Value& value) {
+    if (value.isNull()) {
+        out += QLatin1String("null");
+        return;
+    }
+    out += QLatin1Char('"');
+    for (const QChar ch : valueToText(value)) {
+        const char16_t u = ch.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += QLatin1Char('\\');
+            out += ch;
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += ch;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+bool noted(bool ok, const QSqlDatabase& db, QString* lastError) {
+    if (!ok) *lastError = db.lastError().text();
+    return ok;
+}
+
+}  // namespace
+
+bool OwnDb::appendRows(const QString& table, const QStringList& columns,
+                       const std::vector<Value>& cells) {
+    const int width = static_cast<int>(columns.size());
+    if (!isOwnTable(table) || width == 0 || cells.size() % width != 0) {
+        lastError_ = QStringLiteral("数据表 %1 的行不完整").arg(table);
+        return false;
+    }
+    const std::vector<ColumnInfo> own = columnsOf(database(), table);
+    QStringList names, picks;
+    for (int c = 0; c < width; ++c) {
+        const bool known = std::any_of(own.begin(), own.end(),
+                                       [&](const ColumnInfo& o) { return o.name == columns[c]; });
+        if (!known) {
+            lastError_ = QStringLiteral("数据表 %1 中没有列“%2”").arg(table, columns[c]);
+            return false;
+        }
+        names << quoted(columns[c]);
+        picks << QStringLiteral("json_extract(value,'$[%1]')").arg(c);
+    }
+    if (cells.empty()) return true;
+    // The rows travel as one bound JSON array of row arrays; each takes the key after the
+    // table's last row, in their order.
+    QString rows;
+    rows.reserve(static_cast<qsizetype>(cells.size()) * 24);
+    rows += QLatin1Char('[');
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const bool rowStart = i % width == 0;
+        if (rowStart && i > 0) rows += QLatin1String("],");
+        rows += rowStart ? QLatin1Char('[') : QLatin1Char(',');
+        appendJson(rows, cells[i]);
+    }
+    rows += QLatin1String("]]");
+    QSqlQuery last(database());
+    if (!last.exec(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(quoted(table))) ||
+        !last.next()) {
+        lastError_ = last.lastError().text();
+        return false;
+    }
+    QSqlQuery q(database());
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO %1 (rowid,%2) SELECT ?+1+key,%3 FROM json_each(?)")
+                .arg(quoted(table), names.join(QLatin1Char(',')), picks.join(QLatin1Char(','))))) {
+        lastError_ = q.lastError().text();
+        return false;
+    }
+    q.addBindValue(last.value(0).toLongLong());
+    q.addBindValue(rows);
+    if (q.exec()) return true;
+    lastError_ = q.lastError().text();
+    return false;
+}
+
+bool OwnDb::beginTransaction() {
+    QSqlDatabase db = database();
+    bool ok = false;
+    if (transactionDepth_ == 0) {
+        ok = noted(db.transaction(), db, &lastError_);
+    } else {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("SAVEPOINT nested%1").arg(transactionDepth_));
+        if (!ok) lastError_ = q.lastError().text();
+    }
+    if (ok) ++transactionDepth_;
+    return ok;
+}
+
+bool OwnDb::commit() {
+    QSqlDatabase db = database();
+    if (transactionDepth_ <= 1) {
+        transactionDepth_ = 0;
+        return noted(db.commit(), db, &lastError_);
+    }
+    --transactionDepth_;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("RELEASE nested%1").arg(transactionDepth_))) return true;
+    lastError_ = q.lastError().text();
+    return false;
+}
+
+bool OwnDb::rollback() {
+    QSqlDatabase db = database();
+    if (transactionDepth_ <= 1) {
+        transactionDepth_ = 0;
+        return noted(db.rollback(), db, &lastError_);
+    }
+    --transactionDepth_;
+    QSqlQuery q(db);
+    const QString name = QStringLiteral("nested%1").arg(transactionDepth_);
+    if (q.exec(QStringLiteral("ROLLBACK TO ") + name) && q.exec(QStringLiteral("RELEASE ") + name))
+        return true;
+    lastError_ = q.lastError().text();
+    return false;
+}
 
 }  // namespace platform

@@ -37,15 +37,30 @@ public:
     RecordsetPtr openTable(const QString& table);
     // Deletes every row of one of the program's tables.
     bool clearTable(const QString& table);
+    // Appends rows to one of the program's tables in one statement: `cells` holds the values of
+    // `columns` (which must be the table's own), row after row. A null value stays null, any
+    // other is stored as its text. The rows are bound together as one value, so that many rows
+    // cost one statement. All or nothing: false, and no row added, when any row is refused.
+    bool appendRows(const QString& table, const QStringList& columns,
+                    const std::vector<Value>& cells);
 
+    // Transactions nest: one begun while another is open is a savepoint inside it, which its
+    // commit keeps and its rollback undoes, so that a window writing while a long run holds
+    // its transaction open (letting events run) neither fails nor ends that run's transaction.
     bool beginTransaction();
     bool commit();
     bool rollback();
+
+    // The database's description of the last failure of clearTable, openTable, appendRows or a
+    // transaction; empty while none has failed.
+    QString lastError() const { return lastError_; }
 
 private:
     OwnDb() = default;
     QString path_;
     QString connectionName_;
+    QString lastError_;
+    int transactionDepth_ = 0;
 };
 
 using OwnDbPtr = std::shared_ptr<OwnDb>;

@@ -1,0 +1,63 @@
+// The classification: every print record goes into one of the four class tables of the own
+// database by the length of its address and of its organisation against the address line
+// length.
+#pragma once
+
+#include "platform/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+namespace classify {
+
+// The classes in the order of their tables (core::classTableNames()).
+enum ClassIndex {
+    ClassA = 0,  // aTable: both fit
+    ClassB = 1,  // bTable: address and organisation too long
+    ClassC = 2,  // cTable: only the address too long
+    ClassD = 3,  // dTable: only the organisation too long
+};
+
+// The class of a record whose address and organisation are that many characters long; a text
+// of exactly `lineChars` characters fits.
+ClassIndex classOf(int addressChars, int unitChars, int lineChars);
+
+// The eight columns a row of a class table holds, in the order a row is written.
+const QStringList& classColumns();
+
+// What a class-table column stores of a value: the value as text (null: empty text) without
+// blanks at either end, cut to `definedSize` characters, without blanks left at the cut.
+QString columnText(const platform::Value& value, int definedSize);
+
+// The text a class shows after a run: its prefix, "记录条数： " and the count.
+QString countText(int classIndex, int count);
+
+struct RunResult {
+    enum class Status {
+        NoRecords,  // nothing to classify (or no own database): nothing changed
+        Done,       // every record classified
+        Stopped,    // the print records were replaced or closed, or the pause said stop
+    };
+    Status status = Status::NoRecords;
+    std::array<int, 4> counts{};  // rows written to each class table
+    QString lastError;            // description of the last failure; empty when none
+};
+
+// Called while a run lets pending events run, with the position of the record classified
+// last; false stops the run.
+using Pause = std::function<bool(int position)>;
+
+// Classifies every record of the shared print records, whatever page range is set: empties
+// the four class tables, then writes one row per record to the table of its class, reading
+// the address line length afresh at every record. The address and organisation are found by
+// the field map; one that is null or not paired counts as empty text. A row that cannot be
+// written is dropped and the run goes on; the last failure is reported. The run is one
+// transaction of the own database; `pause` is called every `pauseMs` milliseconds. When the
+// print records are replaced or closed meanwhile (or `pause` says stop), the run stops and
+// leaves the class tables empty. Afterwards the print records stand on their last record.
+RunResult classifyPrintRecords(const Pause& pause, int pauseMs);
+
+}  // namespace classify

@@ -1,0 +1,160 @@
+#include "classify/printfm9.h"
+
+#include "classify/classifier.h"
+#include "classify/printfm8.h"
+#include "core/appstate.h"
+#include "core/fields.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/pointer.h"
+#include "platform/twips.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+namespace {
+
+const char* const kClassCaptions[] = {"A 类数据（字段长正常）", "B 类数据（地址，单位字段超长）",
+                                      "C 类数据（地址字段超长）", "D 类数据（单位字段超长）"};
+
+}  // namespace
+
+printFm9::printFm9() : Form(QStringLiteral("printFm9")) {
+    setWindowTitle(QStringLiteral("按标签定义行宽归类记录"));
+    setBorder(Border::FixedDialog, true);
+    QWidget* c = client();
+    Label2 = platform::makeLabel(c, QStringLiteral("Label2"), QString(), 360, 120);
+    Text2 = platform::makeTextBox(c, QStringLiteral("Text2"), QString(), 4320, 120, 1455, 270);
+    Text2->setReadOnly(true);
+    Frame1 = new QGroupBox(c);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    platform::placeTwips(Frame1, 240, 360, 5535, 2895);
+    Label1 =
+        platform::makeLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("结果显示"), 240, 240);
+    for (int k = 0; k < 4; ++k) {
+        Text1[k] = platform::makeTextBox(Frame1, QStringLiteral("Text1(%1)").arg(k),
+                                         QString::fromUtf8(kClassCaptions[k]), 240, 480 + 480 * k,
+                                         3975, 270);
+        Text1[k]->setReadOnly(true);
+        Command3[k] = platform::makeButton(Frame1, QStringLiteral("Command3(%1)").arg(k),
+                                           QStringLiteral("浏览"), 4440, 480 + 480 * k, 855, 255);
+        connect(Command3[k], &QPushButton::clicked, this, [this, k] { Command3_Click(k); });
+    }
+    Command2 = platform::makeButton(Frame1, QStringLiteral("Command2"),
+                                    QStringLiteral("按标签行宽归类"), 240, 2400, 3015, 375);
+    Command1 = platform::makeButton(Frame1, QStringLiteral("Command1"), QStringLiteral("返回"),
+                                    4440, 2400, 855, 255);
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    setTwipsSize(6015, 3495);
+    moveTwips(3555, 2145);
+}
+
+void printFm9::Form_Load() {
+    const core::AppState& s = core::state();
+    Text2->setText(QStringLiteral("0"));
+    Label2->setText(QStringLiteral("定义标签行字符数 = ") +
+                    QString::number(s.layout.addressLineChars));
+    Label2->adjustSize();
+
+    // The previous classification is cleared, as the confirmation said.
+    QStringList problems;
+    classCount_ = {};
+    if (const platform::OwnDbPtr& db = s.ownDbConnection) {
+        for (int k = 0; k < 4; ++k) {
+            const QString& name = core::classTableNames()[k];
+            if (!db->clearTable(name))
+                problems << QStringLiteral("不能清空数据表 %1：%2").arg(name, db->lastError());
+            const platform::RecordsetPtr rows = db->openTable(name);
+            if (platform::isOpen(rows))
+                classCount_[k] = rows->recordCount();
+            else
+                problems << QStringLiteral("不能打开数据表 %1：%2").arg(name, db->lastError());
+        }
+    }
+    if (!problems.isEmpty())
+        platform::dialogs().messageBox(problems.join(QLatin1Char('\n')), platform::MsgButtons::Ok,
+                                       platform::MsgIcon::None, QStringLiteral("提示信息"));
+}
+
+void printFm9::setRunning(bool running) {
+    running_ = running;
+    Command2->setEnabled(!running);
+    Command1->setEnabled(!running);
+    for (QPushButton* b : Command3) b->setEnabled(!running);
+}
+
+void printFm9::Command2_Click() {
+    if (running_) return;
+    platform::PointerGuard pointer(platform::Pointer::Hourglass);
+    const platform::RecordsetPtr records = core::state().printRecordset;
+    if (!platform::hasRecords(records)) return;
+    // A class handed to the label window meanwhile is no source to classify: the run empties
+    // every class table first.
+    if (core::isClassTable(records->sourceName())) {
+        pointer.restore();
+        platform::dialogs().messageBox(
+            QStringLiteral("当前数据表是已分类表： ") + records->sourceName() +
+                QStringLiteral(" ，不能再执行此操作！"),
+            platform::MsgButtons::Ok, platform::MsgIcon::None, QString());
+        return;
+    }
+
+    QPointer<printFm9> self(this);
+    // The window is gone when the program closed it (its registry no longer knows it).
+    auto alive = [self] { return self && platform::forms().find<printFm9>() == self.data(); };
+    setRunning(true);
+    const classify::RunResult result = classify::classifyPrintRecords(
+        [self, alive](int position) {
+            if (!alive()) return false;
+            self->Text2->setText(QString::number(position));
+            platform::doEvents();
+            return alive();
+        },
+        pauseMs);
+    if (!alive()) return;
+    setRunning(false);
+    if (result.status == classify::RunResult::Status::NoRecords) return;
+
+    platform::Dialogs& d = platform::dialogs();
+    if (result.status == classify::RunResult::Status::Stopped) {
+        classCount_ = {};
+        for (int k = 0; k < 4; ++k) Text1[k]->setText(QString::fromUtf8(kClassCaptions[k]));
+        pointer.restore();
+        d.messageBox(QStringLiteral("打印记录已更换或关闭，归类没有完成，归类表已清空！"),
+                     platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("提示信息"));
+    } else {
+        Text2->setText(QString::number(records->recordCount()));
+        classCount_ = result.counts;
+        for (int k = 0; k < 4; ++k) Text1[k]->setText(classify::countText(k, classCount_[k]));
+        pointer.restore();
+        if (!result.lastError.isEmpty())
+            d.messageBox(result.lastError, platform::MsgButtons::Ok, platform::MsgIcon::None,
+                         QString());
+        else
+            d.messageBox(QStringLiteral("OK! "), platform::MsgButtons::Ok, platform::MsgIcon::None,
+                         QStringLiteral("信息提示"));
+    }
+    if (closeWhenDone_ && alive()) closeForm();
+}
+
+void printFm9::Command3_Click(int index) {
+    if (running_ || index < 0 || index > 3 || classCount_[index] <= 0) return;
+    core::state().currentTable = core::classTableNames()[index];
+    platform::forms().show<printFm8>();
+}
+
+void printFm9::Command1_Click() {
+    if (running_) return;
+    core::state().currentTable.clear();
+    closeForm();
+}
+
+void printFm9::closeEvent(QCloseEvent* e) {
+    if (running_) {
+        closeWhenDone_ = true;
+        e->ignore();
+        return;
+    }
+    Form::closeEvent(e);
+}

@@ -1,0 +1,69 @@
+// Shared helpers of the classification tests: print records from rows of values, and reading a
+// class table back from the own database.
+#pragma once
+
+#include "core/appstate.h"
+#include "core/stateevents.h"
+#include "platform/recordset.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace classifytest {
+
+// The columns of the test records, each paired with the standard field of its name.
+inline const QStringList& columns() {
+    static const QStringList names = {QStringLiteral("邮编"), QStringLiteral("地址"),
+                                      QStringLiteral("单位"), QStringLiteral("人名"),
+                                      QStringLiteral("职务"), QStringLiteral("唯一性代码"),
+                                      QStringLiteral("部门"), QStringLiteral("备用名")};
+    return names;
+}
+
+// Print records of the user's table "t" from rows of values (a short row is filled with nulls),
+// paired with the standard fields of `list3` (the column names unless given).
+inline void usePrintRecords(const std::vector<std::vector<platform::Value>>& rows,
+                            const QStringList& list3 = columns()) {
+    auto t = std::make_shared<platform::Table>();
+    for (const QString& c : columns()) t->columns.push_back({c, 100});
+    for (const auto& row : rows)
+        for (int c = 0; c < columns().size(); ++c)
+            t->cells.push_back(c < static_cast<int>(row.size()) ? row[c] : platform::Value());
+    core::AppState& s = core::state();
+    s.list2 = columns();
+    s.list3 = list3;
+    s.sourceTable = s.currentTable = QStringLiteral("t");
+    core::setPrintRecordset(platform::Recordset::open(t, QStringLiteral("t")));
+}
+
+// Every row of a class table as the own database holds it, in its order.
+inline std::vector<std::vector<platform::Value>> classRows(const QString& table) {
+    std::vector<std::vector<platform::Value>> out;
+    const platform::RecordsetPtr rs = core::state().ownDbConnection->openTable(table);
+    for (int p = 1; p <= rs->recordCount(); ++p) {
+        std::vector<platform::Value> row;
+        for (int c = 0; c < rs->fieldCount(); ++c) row.push_back(rs->fieldAt(p, c));
+        out.push_back(row);
+    }
+    return out;
+}
+
+// Fills a class table with n rows whose 唯一性代码 is the row number and 地址 `address`.
+inline void fillClassTable(const QString& table, int n,
+                           const QString& address = QStringLiteral("地址")) {
+    std::vector<platform::Value> cells;
+    for (int i = 1; i <= n; ++i) {
+        cells.emplace_back(QString::number(100000 + i));
+        cells.emplace_back(address);
+        cells.emplace_back(QStringLiteral("单位%1").arg(i));
+        cells.emplace_back(QStringLiteral("人%1").arg(i));
+        cells.emplace_back();
+        cells.emplace_back(QString::number(i));
+        cells.emplace_back();
+        cells.emplace_back();
+    }
+    core::state().ownDbConnection->appendRows(table, columns(), cells);
+}
+
+}  // namespace classifytest

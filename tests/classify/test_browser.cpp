@@ -1,0 +1,113 @@
+// The class browser: the table it opens, navigation at both ends, GO with numbers, fractions and
+// text, the grid's row and its read-only cells.
+#include "classify/printfm8.h"
+#include "classifytest.h"
+#include "support/apptest.h"
+#include "support/qtprint.h"
+
+#include <QAbstractItemView>
+
+namespace {
+
+class Browser : public AppTest {
+protected:
+    printFm8* open(const QString& table) {
+        s.currentTable = table;
+        return platform::forms().show<printFm8>();
+    }
+    static int gridRow(printFm8* w) { return w->DataGrid1->currentIndex().row(); }
+
+    core::AppState& s = core::state();
+};
+
+}  // namespace
+
+TEST_F(Browser, NavigationStaysWithinTheTable) {
+    classifytest::fillClassTable(QStringLiteral("cTable"), 25);
+    printFm8* w = open(QStringLiteral("cTable"));
+    EXPECT_EQ(w->Label1->text(), "cTable");
+    EXPECT_EQ(w->Text1->text(), "1/25");
+    EXPECT_EQ(w->Text2->text(), "1");
+    EXPECT_EQ(w->DataGrid1->model()->rowCount(), 25);
+    EXPECT_EQ(w->DataGrid1->model()->columnCount(), 8);
+    const struct {
+        int button;
+        const char* position;
+    } steps[] = {{1, "1/25"},  {2, "2/25"}, {3, "25/25"}, {2, "25/25"},
+                 {1, "24/25"}, {0, "1/25"}, {1, "1/25"}};
+    for (const auto& step : steps) {
+        w->Command2[step.button]->click();
+        EXPECT_EQ(w->Text1->text(), step.position) << step.button;
+        EXPECT_EQ(gridRow(w) + 1, w->classBrowseRecordset()->absolutePosition());
+    }
+    // A row chosen in the grid moves the record but not the box; the next step starts there.
+    w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(9, 2));
+    EXPECT_EQ(w->Text1->text(), "1/25");
+    w->Command2[2]->click();
+    EXPECT_EQ(w->Text1->text(), "11/25");
+    EXPECT_EQ(gridRow(w), 10);
+}
+
+TEST_F(Browser, GoTakesAWholeNumberWithinTheTable) {
+    classifytest::fillClassTable(QStringLiteral("aTable"), 25);
+    printFm8* w = open(QStringLiteral("aTable"));
+    const struct {
+        const char* typed;
+        const char* position;  // after GO from record 5
+    } cases[] = {
+        {"7", "7/25"},     {"30", "25/25"},    {"25", "25/25"},    {"1", "1/25"},
+        {" 2.5 ", "2/25"}, {"3.5", "4/25"},    {"0", "5/25"},      {"-3", "5/25"},
+        {"0.4", "5/25"},   {"abc", "5/25"},    {"7x", "5/25"},     {"", "5/25"},
+        {"40000", "5/25"}, {"-40000", "5/25"}, {"32767", "25/25"}, {"1e1", "10/25"},
+    };
+    for (const auto& c : cases) {
+        w->Text2->setText(QStringLiteral("5"));
+        w->Command3->click();
+        w->Text2->setText(QString::fromUtf8(c.typed));
+        w->Command3->click();
+        EXPECT_EQ(w->Text1->text(), c.position) << c.typed;
+        EXPECT_EQ(gridRow(w) + 1, w->classBrowseRecordset()->absolutePosition()) << c.typed;
+        EXPECT_EQ(w->Text2->text(), QString::fromUtf8(c.typed));  // kept as typed
+    }
+    EXPECT_EQ(platform::valueToText(w->classBrowseRecordset()->field(QStringLiteral("唯一性代码"))),
+              "10");
+}
+
+TEST_F(Browser, TheGridIsReadOnly) {
+    classifytest::fillClassTable(QStringLiteral("bTable"), 3);
+    printFm8* w = open(QStringLiteral("bTable"));
+    EXPECT_EQ(w->DataGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    const QModelIndex cell = w->DataGrid1->model()->index(1, 1);
+    EXPECT_FALSE(w->DataGrid1->model()->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(w->DataGrid1->model()->setData(cell, QStringLiteral("改")));
+    EXPECT_EQ(classifytest::classRows(QStringLiteral("bTable"))[1][1], platform::Value("地址"));
+}
+
+TEST_F(Browser, OpenOnlyOnAClassTableAndBroughtToTheFrontOnTheOneItShows) {
+    // No class table named: the grid stays empty and nothing moves.
+    for (const char* name : {"", "structureTable1", "ATABLE"}) {
+        printFm8* w = open(QString::fromUtf8(name));
+        EXPECT_EQ(w->DataGrid1->model()->rowCount(), 0) << name;
+        EXPECT_EQ(w->Label1->text(), "表名") << name;
+        w->Command2[3]->click();
+        w->Text2->setText(QStringLiteral("3"));
+        w->Command3->click();
+        EXPECT_EQ(w->Text1->text(), "") << name;
+        w->Command1->click();
+        EXPECT_EQ(platform::forms().find<printFm8>(), nullptr);
+    }
+    // An empty class table shows 0/0.
+    printFm8* w = open(QStringLiteral("dTable"));
+    EXPECT_EQ(w->Text1->text(), "0/0");
+    w->Command2[2]->click();
+    EXPECT_EQ(w->Text1->text(), "0/0");
+    w->close();
+
+    // Shown again while open: it keeps the table it shows.
+    classifytest::fillClassTable(QStringLiteral("aTable"), 2);
+    classifytest::fillClassTable(QStringLiteral("bTable"), 3);
+    w = open(QStringLiteral("aTable"));
+    EXPECT_EQ(open(QStringLiteral("bTable")), w);
+    EXPECT_EQ(w->Label1->text(), "aTable");
+    EXPECT_EQ(w->Text1->text(), "1/2");
+}

@@ -1,0 +1,242 @@
+// Class printing: the counts, the buttons that hand a class to the label window and those that
+// do nothing; and a whole session from the label window: 记录归类, the run, 打印归类记录 and a
+// class of 30 over-long records printed at 14 a page.
+#include "classify/printfm13.h"
+#include "classify/printfm9.h"
+#include "classifytest.h"
+#include "core/fields.h"
+#include "labels/printfm1.h"
+#include "labels/renderchoice.h"
+#include "platform/printercanvas.h"
+#include "platform/recordingcanvas.h"
+#include "support/apptest.h"
+#include "support/pdfcheck.h"
+#include "support/qtprint.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using classifytest::usePrintRecords;
+using platform::Value;
+
+namespace {
+
+class ClassPrint : public AppTest {
+protected:
+    // The label window on `n` records of the user's with short addresses.
+    printFm1* openLabels(int n = 20) {
+        std::vector<std::vector<Value>> rows;
+        for (int i = 1; i <= n; ++i)
+            rows.push_back({QString::number(200000 + i), QStringLiteral("短地址%1").arg(i),
+                            QStringLiteral("单位%1").arg(i), QStringLiteral("人%1").arg(i)});
+        usePrintRecords(rows);
+        printFm1* w = platform::forms().show<printFm1>();
+        w->setPreviewSurface(&preview);
+        w->setPrinterSurface(&paper);
+        return w;
+    }
+    printFm13* openClassPrint(printFm1* labels) {
+        labels->menuItem(QStringLiteral("classPrint1"))->trigger();
+        return platform::forms().find<printFm13>();
+    }
+
+    platform::RecordingCanvas preview;
+    platform::RecordingCanvas paper;
+    core::AppState& s = core::state();
+};
+
+}  // namespace
+
+TEST_F(ClassPrint, CountsAndTheButtonsOfClassesWithAndWithoutRows) {
+    classifytest::fillClassTable(QStringLiteral("aTable"), 120);
+    classifytest::fillClassTable(QStringLiteral("cTable"), 7);
+    printFm1* labels = openLabels();
+    const platform::RecordsetPtr user = s.printRecordset;
+    printFm13* w = openClassPrint(labels);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "归类记录打印");
+    const char* const counts[] = {"120", "0", "7", "0"};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(w->Text1[k]->text(), counts[k]) << k;
+    EXPECT_EQ(w->Label1[1]->toolTip(), "地址，单位字段超长");
+    EXPECT_EQ(w->Text1[1]->toolTip(), "记录数");
+
+    for (int k : {1, 3}) {
+        w->Command1[k]->click();
+        EXPECT_EQ(platform::forms().find<printFm13>(), w) << k;
+        EXPECT_EQ(s.printRecordset, user);
+        EXPECT_EQ(s.currentTable, "t");
+    }
+    // Chosen again while open, it keeps the counts of its load.
+    classifytest::fillClassTable(QStringLiteral("bTable"), 4);
+    EXPECT_EQ(openClassPrint(labels), w);
+    EXPECT_EQ(w->Text1[1]->text(), "0");
+
+    w->Command1[2]->click();
+    EXPECT_EQ(platform::forms().find<printFm13>(), nullptr);
+    EXPECT_EQ(s.currentTable, "cTable");
+    EXPECT_EQ(s.printRecordset->sourceName(), "cTable");
+    EXPECT_EQ(s.printRecordset->recordCount(), 7);
+    EXPECT_EQ(s.endPage, 1);
+    EXPECT_TRUE(dlg->shown.empty());
+}
+
+TEST_F(ClassPrint, NothingIsHandedOverWithoutAPageSizeOrWithoutTheLabelWindow) {
+    classifytest::fillClassTable(QStringLiteral("dTable"), 5);
+    printFm1* labels = openLabels();
+    const platform::RecordsetPtr user = s.printRecordset;
+    printFm13* w = openClassPrint(labels);
+    for (const char* box : {"0", "abc", "-3", "0.4"}) {
+        labels->Text11->setText(QString::fromLatin1(box));
+        w->Command1[3]->click();
+        EXPECT_EQ(platform::forms().find<printFm13>(), w) << box;
+        EXPECT_EQ(s.printRecordset, user) << box;
+        EXPECT_EQ(s.currentTable, "t") << box;
+    }
+    labels->Text11->setText(QStringLiteral("14"));
+    // Emptied since the window counted it (the classification window loaded meanwhile).
+    core::state().ownDbConnection->clearTable(QStringLiteral("dTable"));
+    w->Command1[3]->click();
+    EXPECT_EQ(platform::forms().find<printFm13>(), w);
+    EXPECT_EQ(s.printRecordset, user);
+    classifytest::fillClassTable(QStringLiteral("dTable"), 5);
+    labels->Command11->click();  // 返回: the label window closes, class printing stays
+    ASSERT_EQ(platform::forms().find<printFm1>(), nullptr);
+    w->Command1[3]->click();
+    EXPECT_EQ(platform::forms().find<printFm13>(), w);
+    EXPECT_EQ(s.printRecordset, user);
+    EXPECT_TRUE(dlg->shown.empty());
+}
+
+TEST_F(ClassPrint, AClassTableThatCannotBeOpenedIsReported) {
+    classifytest::fillClassTable(QStringLiteral("bTable"), 5);
+    printFm1* labels = openLabels();
+    const platform::RecordsetPtr user = s.printRecordset;
+    printFm13* w = openClassPrint(labels);
+    // Another program takes the table away meanwhile.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+        db.setDatabaseName(s.ownDbConnection->path());
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("DROP TABLE \"bTable\""));
+    }
+    QSqlDatabase::removeDatabase("other");
+    w->Command1[1]->click();
+    ASSERT_EQ(dlg->shown.size(), 1u);
+    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能打开数据表 bTable："));
+    EXPECT_EQ(dlg->shown[0].title, "提示信息");
+    EXPECT_EQ(s.printRecordset, user);
+    EXPECT_EQ(s.currentTable, "t");
+    EXPECT_EQ(platform::forms().find<printFm13>(), w);
+}
+
+TEST_F(ClassPrint, ThirtyClassCRecordsAtFourteenAPageFromTheLabelWindow) {
+    // 30 records with over-long addresses among 5 that fit.
+    std::vector<std::vector<Value>> rows;
+    const QString longAddress =
+        QStringLiteral("北京市海淀区中关村大街一二三号院四五六号楼七八九室");
+    for (int i = 1; i <= 35; ++i)
+        rows.push_back({QString::number(100000 + i),
+                        i % 7 ? longAddress + QString::number(i) : QStringLiteral("短地址"),
+                        QStringLiteral("单位%1").arg(i), QStringLiteral("人%1").arg(i)});
+    usePrintRecords(rows);
+    printFm1* labels = platform::forms().show<printFm1>();
+    labels->setPreviewSurface(&preview);
+    QTemporaryDir out;
+    platform::ProgramPrinter& printer = platform::programPrinter();
+    printer.reset();
+    printer.setOutputFolder(out.path());
+    labels->setPrinterSurface(nullptr);
+    ASSERT_EQ(s.layout.zoomFactor, 0.35);
+    ASSERT_EQ(labels->Text11->text(), "14");
+
+    // 记录归类, confirmed; the run; 返回.
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();
+    printFm9* classify = platform::forms().find<printFm9>();
+    ASSERT_NE(classify, nullptr);
+    classify->Command2->click();
+    EXPECT_EQ(classify->Text1[2]->text(), "C 地址字段超长记录条数： 30");
+    EXPECT_EQ(classify->Text1[0]->text(), "A 字段长正常， 记录条数： 5");
+    classify->Command1->click();
+    EXPECT_EQ(dlg->messages().last(), "OK! ");
+    dlg->clear();
+
+    // 打印归类记录, 打印标签C: the label window shows page 1 of 3 of the class at 100 %.
+    printFm13* classPrint = openClassPrint(labels);
+    ASSERT_NE(classPrint, nullptr);
+    EXPECT_EQ(classPrint->Text1[2]->text(), "30");
+    preview.clearRecording();
+    classPrint->Command1[2]->click();
+    EXPECT_EQ(platform::forms().find<printFm13>(), nullptr);
+    EXPECT_EQ(platform::forms().activeForm(), labels);
+    EXPECT_EQ(s.currentTable, "cTable");
+    EXPECT_EQ(s.printRecordset->pageSize(), 14);
+    EXPECT_EQ(s.startPage, 1);
+    EXPECT_EQ(s.currentPage, 1);
+    EXPECT_EQ(s.endPage, 3);
+    EXPECT_EQ(s.pageIndex, 0);
+    EXPECT_EQ(s.layout.zoomFactor, 1);
+    EXPECT_EQ(labels->Text6->text(), "终止页：3");
+    EXPECT_EQ(labels->Text7->text(), "起始页：1");
+    EXPECT_EQ(labels->Text8->text(), "第 1 页");
+    EXPECT_EQ(labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()),
+              labels::LabelRenderer::Wrap2);
+    // The preview holds the first class record with its address on two lines.
+    QStringList drawn;
+    for (const auto& t : preview.texts()) drawn << t.text.trimmed();
+    EXPECT_TRUE(drawn.contains(QStringLiteral("100001")));
+    EXPECT_TRUE(drawn.contains(longAddress.left(23)));
+    EXPECT_TRUE(drawn.contains(longAddress.mid(23) + QStringLiteral("1")));
+    EXPECT_FALSE(drawn.contains(QStringLiteral("100007")));  // a record of class A
+
+    // Printed: three pages, the last with the two records left.
+    labels->Command12->click();
+    const QStringList files = printer.writtenFiles();
+    printer.reset();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(testsupport::pdfPageCount(files[0]), 3);
+    const QString last = testsupport::pdfText(files[0], 3);
+    EXPECT_TRUE(last.contains(QStringLiteral("100034")));
+    EXPECT_TRUE(last.contains(QStringLiteral("100033")));
+    EXPECT_FALSE(last.contains(QStringLiteral("100032")));
+    EXPECT_TRUE(dlg->shown.empty());
+
+    // The class behind the print records: 记录归类 refuses.
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();
+    EXPECT_EQ(dlg->messages(), QStringList{"当前数据表是已分类表： cTable ，不能再执行此操作！"});
+}
+
+TEST_F(ClassPrint, AClassBrowsedOrHandedOverIsNeverClassifiedAgain) {
+    std::vector<std::vector<Value>> rows;
+    for (int i = 1; i <= 4; ++i)
+        rows.push_back({QString::number(i), QString(30, QChar(u'地')), QStringLiteral("位")});
+    printFm1* labels = openLabels();
+    usePrintRecords(rows);
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();
+    printFm9* classify = platform::forms().find<printFm9>();
+    classify->Command2->click();
+    // 浏览 names cTable; the window is left by its close box, which keeps the name: the user's
+    // records are behind the print records, so 记录归类 asks again instead of refusing.
+    classify->Command3[2]->click();
+    classify->close();
+    ASSERT_EQ(s.currentTable, "cTable");
+    dlg->clear();
+    dlg->messageAnswers.push_back(platform::MsgAnswer::Cancel);
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();
+    ASSERT_EQ(dlg->shown.size(), 1u);
+    EXPECT_EQ(dlg->shown[0].title, "归类记录");
+
+    // With the classification window open, class C goes to the label window; its run refuses.
+    dlg->clear();
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();
+    classify = platform::forms().find<printFm9>();
+    classify->Command2->click();
+    openClassPrint(labels)->Command1[2]->click();
+    ASSERT_EQ(s.printRecordset->sourceName(), "cTable");
+    dlg->clear();
+    classify->Command2->click();
+    EXPECT_EQ(dlg->messages(), QStringList{"当前数据表是已分类表： cTable ，不能再执行此操作！"});
+    EXPECT_EQ(dlg->shown[0].title, "");
+    EXPECT_EQ(classifytest::classRows(QStringLiteral("cTable")).size(), 4u);
+    EXPECT_EQ(classify->Text1[2]->text(), "C 地址字段超长记录条数： 4");
+}
