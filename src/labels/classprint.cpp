@@ -15,12 +15,11 @@ bool useClassTableForLabels(const QString& name, QString* error) {
     core::AppState& s = core::state();
     printFm1* window = platform::forms().find<printFm1>();
     if (!window || !s.ownDbConnection) return false;
-    // The records per page of the window's box, through the window's one check; a refused
-    // value leaves the size in force, and without one nothing is handed over.
+    // The records per page of the window's box, through the window's one check: a box that
+    // gives no page size the check accepts hands nothing over (and shows the size in force
+    // again).
     int32_t perPage = 0;
-    if (!window->checkRecordsPerPage(window->Text11->text(), &perPage))
-        perPage = window->recordsPerPageInForce();
-    if (perPage < 1) return false;
+    if (!window->checkRecordsPerPage(window->Text11->text(), &perPage)) return false;
     platform::RecordsetPtr records = s.ownDbConnection->openTable(name);
     if (!platform::isOpen(records)) {
         if (error)
