@@ -7,10 +7,13 @@
 #include "app/fieldmap.h"
 #include "app/printfm2.h"
 #include "app/printfm6.h"
+#include "core/commands.h"
 #include "core/stateevents.h"
 #include "core/windows.h"
 #include "envelopes/printfm3.h"
 #include "labels/printfm1.h"
+#include "savedlayouts/labelsave.h"
+#include "savedlayouts/printfm7.h"
 
 namespace {
 
@@ -51,6 +54,8 @@ void registerWindows() {
     r.registerForm<printFm2>(core::formName(core::WindowName::PrintMenu));
     r.registerForm<printFm6>(core::formName(core::WindowName::PrintRange));
     r.registerForm<displayFm1>(core::formName(core::WindowName::DataDisplay));
+    r.registerForm<printFm7>(core::formName(core::WindowName::LayoutChooser));
+    core::setCommand(core::CommandName::SaveLabelLayout, savedlayouts::saveLabelLayout);
 }
 
 }  // namespace app
