@@ -2,6 +2,8 @@
 // (applying a label layout) and 返回; layouts read back after a restart; damaged rows refused.
 #include "savedfixture.h"
 
+#include "core/windows.h"
+
 #include "savedlayouts/labelformat.h"
 #include "savedlayouts/layoutcolumns.h"
 
@@ -365,4 +367,45 @@ TEST_F(SavedLayoutTest, ChooseOpensNothingWithoutPrintRecordsOrLayouts) {
     dlg->clear();
     EXPECT_EQ(choose(w), nullptr);
     EXPECT_TRUE(dlg->shown.empty());
+}
+
+TEST_F(SavedLayoutTest, AnApplyOnEmptyPrintRecordsTakesEveryValueAndKeepsNoPages) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("甲")});
+    const layout::LayoutState saved = s.layout;
+    restart();
+    w = openLabels(0);
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    c->Command2_Click();
+    expectSameLayout(s.layout, saved);
+    EXPECT_EQ(w->Text11->text(), "18");
+    EXPECT_EQ(s.startPage, 0);
+    EXPECT_EQ(s.endPage, 0);
+    EXPECT_EQ(w->Text8->text(), "第 0 页");
+}
+
+TEST_F(SavedLayoutTest, EachOpenerSeesOnlyItsOwnLayouts) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("标签")});
+    sql(QStringLiteral("INSERT INTO structureTable3 (\"标记\") VALUES ('信封一')"));
+    sql(QStringLiteral("INSERT INTO structureTable3 (\"标记\") VALUES ('信封二')"));
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Text1->text(), "1/1");
+    // Asked for by the envelope window while open: its layouts, from the first.
+    platform::forms().activate(w);
+    s.layoutChooserMode = 3;
+    EXPECT_EQ(core::showWindow(core::WindowName::LayoutChooser), c);
+    EXPECT_EQ(c->kind(), savedlayouts::LayoutKind::Envelope);
+    EXPECT_EQ(c->Text1->text(), "1/2");
+    EXPECT_EQ(c->DataGrid1->model()->index(1, 0).data().toString(), "信封二");
+    // And by the label window again: the label layouts.
+    platform::forms().activate(w);
+    w->Command14_Click();
+    EXPECT_EQ(c->kind(), savedlayouts::LayoutKind::Label);
+    EXPECT_EQ(c->Text1->text(), "1/1");
+    EXPECT_EQ(c->DataGrid1->model()->index(0, 0).data().toString(), "标签");
 }
