@@ -10,10 +10,13 @@
 #include "classify/printfm13.h"
 #include "classify/printfm8.h"
 #include "classify/printfm9.h"
+#include "core/commands.h"
 #include "core/stateevents.h"
 #include "core/windows.h"
 #include "envelopes/printfm3.h"
 #include "labels/printfm1.h"
+#include "savedlayouts/labelsave.h"
+#include "savedlayouts/printfm7.h"
 
 namespace {
 
@@ -57,6 +60,8 @@ void registerWindows() {
     r.registerForm<printFm9>(core::formName(core::WindowName::Classify));
     r.registerForm<printFm8>(core::formName(core::WindowName::ClassBrowser));
     r.registerForm<printFm13>(core::formName(core::WindowName::ClassPrint));
+    r.registerForm<printFm7>(core::formName(core::WindowName::LayoutChooser));
+    core::setCommand(core::CommandName::SaveLabelLayout, savedlayouts::saveLabelLayout);
 }
 
 }  // namespace app

@@ -148,6 +148,8 @@ void printFm1::buildToolbar() {
     Command14 = button(client(), QStringLiteral("Command14"), QStringLiteral("选择设置"));
     add(Command14, 1200);
     connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
 }
 
 void printFm1::buildMenus() {
@@ -365,7 +367,10 @@ void printFm1::showRecordsPerPage(int32_t perPage) {
 }
 
 bool printFm1::checkRecordsPerPage(const QString& text, int32_t* perPage) {
-    const int32_t labels = core::state().layout.labelsPerPage;
+    return checkRecordsPerPage(text, perPage, core::state().layout.labelsPerPage);
+}
+
+bool printFm1::checkRecordsPerPage(const QString& text, int32_t* perPage, int32_t labels) {
     const double v = platform::val(text);
     int32_t value = 0;
     const bool whole = platform::toInt32HalfEven(v, &value);

@@ -61,8 +61,10 @@ public:
     // the activation after a rebuild, class printing, an applied layout): the text's leading
     // number, a half to the even whole number, at least 1 and at most the labels of the grid in
     // force. A value it refuses is never applied: the box shows the size in force again, and a
-    // value larger than the grid says why in a message.
+    // value larger than the grid says why in a message. `labels`: the labels of the grid the
+    // size is for, when that grid is not in force yet (an applied layout brings its own).
     bool checkRecordsPerPage(const QString& text, int32_t* perPage);
+    bool checkRecordsPerPage(const QString& text, int32_t* perPage, int32_t labels);
     // The records per page the window applied last (its box shows it).
     int32_t recordsPerPageInForce() const { return recordsPerPageInForce_; }
     // Applies a records per page the window chose itself (a grid, a stock, its load): the box
@@ -75,6 +77,8 @@ public:
     void rule_Click(int index);      // 0..10: the grids in menu order
     void Command12_Click();          // 打印
     void Command16_Click();          // 记录数/页
+    void Command13_Click();          // 保留设置: saves the layout in force
+    void Command14_Click();          // 选择设置: the chooser of the saved label layouts
     void Command9_Click(int index);  // page buttons: 0 "<<", 1 "<", 2 ">", 3 ">>"
     void Command8_Click();           // 打印测试
     void Command17_Click();          // 打印范围

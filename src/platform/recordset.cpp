@@ -73,6 +73,12 @@ Value Recordset::fieldAt(int position, int i) const {
     return table_->cell(rowOf(position), cols_[i]);
 }
 
+int64_t Recordset::rowIdAt(int position) const {
+    if (!open_ || position < 1 || position > recordCount()) return 0;
+    const auto row = static_cast<size_t>(rowOf(position));
+    return row < table_->rowIds.size() ? table_->rowIds[row] : 0;
+}
+
 int Recordset::recordCount() const { return open_ && table_ ? table_->rowCount() : 0; }
 
 bool Recordset::bof() const { return open_ && (pos_ <= 0 || recordCount() == 0); }

@@ -52,6 +52,8 @@ public:
     Value field(const QString& name) const;
     // Value of field i of record `position` (1-based) without moving the cursor.
     Value fieldAt(int position, int i) const;
+    // Own-database tables: the key of record `position` (1-based) in its table; 0 otherwise.
+    int64_t rowIdAt(int position) const;
 
     // Cursor.
     int recordCount() const;

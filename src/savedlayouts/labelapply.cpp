@@ -1,0 +1,57 @@
+#include "savedlayouts/labelapply.h"
+
+#include "core/appstate.h"
+#include "core/paging.h"
+#include "labels/printfm1.h"
+#include "platform/dialogs.h"
+#include "platform/vb.h"
+#include "savedlayouts/labelformat.h"
+
+namespace savedlayouts {
+
+ApplyResult applyLabelLayout(const LayoutStore& store, int position) {
+    core::AppState& s = core::state();
+    if (!platform::isOpen(s.printRecordset) || store.layoutCount() == 0)
+        return ApplyResult::Nothing;
+    printFm1* window = platform::forms().find<printFm1>();
+    if (!window) return ApplyResult::Nothing;
+
+    StoredLabelLayout read;
+    QString why;
+    bool whole = readLabelLayout(store, position, s.layout, &read, &why);
+    int32_t perPage = 0;
+    if (whole && !window->checkRecordsPerPage(read.perPageText, &perPage, read.labelsPerPage)) {
+        whole = false;
+        why = QStringLiteral("每页记录数“%1”无效").arg(read.perPageText);
+    }
+    if (!whole) {
+        platform::dialogs().messageBox(QStringLiteral("所选设置已损坏，不能使用：%1。").arg(why),
+                                       platform::MsgButtons::Ok, platform::MsgIcon::None,
+                                       QStringLiteral("提示信息"));
+        return ApplyResult::Refused;
+    }
+
+    s.layout = read.layout;
+    core::paging::clampAfterRebuild(perPage, window->pagingPolicy());
+    window->showRecordsPerPage(perPage);
+
+    window->sf1_Setup();
+    window->combo1_add();
+    const platform::TextItemFont& postcode = s.layout.textItemFont[1];
+    window->Combo1->setEditText(QStringLiteral("邮编 ") + postcode.FontName + QLatin1Char(' ') +
+                                platform::numberText(postcode.FontSize));
+    // Each font dialog opens on the item's font as applied.
+    for (int k = 1; k <= layout::kTextItems; ++k)
+        window->commonDialogFont[k] = s.layout.textItemFont[k];
+    try {
+        window->previewSurface().Cls();
+        window->showA_AA();
+    } catch (...) {
+        // The window's activation draws the layout again and reports a failure there.
+    }
+    window->Text2->setText(read.paperWidthText + QStringLiteral(" * ") + read.paperHeightText);
+    window->Text4->setText(read.perPageText);
+    return ApplyResult::Applied;
+}
+
+}  // namespace savedlayouts

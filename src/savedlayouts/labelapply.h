@@ -1,0 +1,21 @@
+// Applying a saved label layout to the label window.
+#pragma once
+
+#include "savedlayouts/layoutstore.h"
+
+namespace savedlayouts {
+
+enum class ApplyResult {
+    Nothing,  // no print records, no layout or no label window: nothing to do
+    Applied,
+    Refused,  // the stored layout cannot be applied as a whole: said why, nothing changed
+};
+
+// Applies settings row `position` of a store of label layouts and its font-style row: the
+// pair is read and checked as a whole first (its records per page through the label window's
+// one check), then every value goes to its 100 % copy, the page size and the records-per-page
+// box take the labels per page, a page range beyond the new last page comes back to it, and
+// the label window shows the layout at 100 % (its activation then shows it at its zoom).
+ApplyResult applyLabelLayout(const LayoutStore& store, int position);
+
+}  // namespace savedlayouts

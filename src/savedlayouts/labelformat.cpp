@@ -1,0 +1,157 @@
+#include "savedlayouts/labelformat.h"
+
+#include "platform/vb.h"
+#include "savedlayouts/layoutcolumns.h"
+
+#include <cmath>
+
+namespace savedlayouts {
+
+namespace {
+
+using layout::LayoutState;
+
+struct NumberColumn {
+    const char* name;
+    double LayoutState::*base;
+};
+
+// The font sizes and the font names, by text item, in the order they are written.
+const int kSizeOrder[] = {1, 2, 3, 4, 5, 8, 7, 9, 6, 10, 11};
+const int kNameOrder[] = {1, 2, 3, 4, 5, 8, 6, 7, 9, 10, 11};
+
+const char* const kPaperWidth = "纸宽";
+const char* const kPaperHeight = "纸高";
+
+// The grid and the margins.
+const NumberColumn kGrid[] = {
+    {"第二列中间分割点", &LayoutState::columnPitchBase},
+    {"第三列中间分割点", &LayoutState::thirdColumnShiftBase},
+    {"行距", &LayoutState::lineSpacingBase},
+    {"记录上边距", &LayoutState::recordTopBase},
+    {"记录左边距", &LayoutState::recordLeftBase},
+    {"顶边距", &LayoutState::topMarginBase},
+};
+
+// The offsets of the positioned items by the item's name, Y before X.
+const NumberColumn kOffsets[] = {
+    {"邮编上边距", &LayoutState::postcodeTopBase},
+    {"邮编左边距", &LayoutState::postcodeLeftBase},
+    {"地上边距", &LayoutState::addressTopBase},
+    {"地左边距", &LayoutState::addressLeftBase},
+    {"单上边距", &LayoutState::unitTopBase},
+    {"单左边距", &LayoutState::unitLeftBase},
+    {"名上边距", &LayoutState::nameTopBase},
+    {"名左边距", &LayoutState::nameLeftBase},
+    {"职务上边距", &LayoutState::titleTopBase},
+    {"职务左边距", &LayoutState::titleLeftBase},
+    {"收字上边距", &LayoutState::receiveWordTopBase},
+    {"收字左边距", &LayoutState::receiveWordLeftBase},
+    {"代码上边距", &LayoutState::codeTopBase},
+    {"代码左边距", &LayoutState::codeLeftBase},
+    {"第一附语上边距", &LayoutState::appendix1TopBase},
+    {"第一附语左边距", &LayoutState::appendix1LeftBase},
+    {"第二附语上边距", &LayoutState::appendix2TopBase},
+    {"第二附语左边距", &LayoutState::appendix2LeftBase},
+    {"回行1上边距", &LayoutState::wrapLine1TopBase},
+    {"回行1左边距", &LayoutState::wrapLine1LeftBase},
+    {"回行2上边距", &LayoutState::wrapLine2TopBase},
+    {"回行2左边距", &LayoutState::wrapLine2LeftBase},
+    {"部门上边距", &LayoutState::departmentTopBase},
+    {"部门左边距", &LayoutState::departmentLeftBase},
+    {"备用名上边距", &LayoutState::spareNameTopBase},
+    {"备用名左边距", &LayoutState::spareNameLeftBase},
+};
+
+const char* const kLabelsPerPage = "规格";
+const char* const kColumns = "列";
+
+QString name(const char* column) {
+    return QString::fromUtf8(column);
+}
+
+}  // namespace
+
+ColumnValues labelSettingsRow(const layout::LayoutState& l, const QString& tag) {
+    ColumnValues row;
+    auto text = [&row](const QString& column, const QString& value) {
+        row.emplace_back(column, platform::Value(value));
+    };
+    text(tagColumn(), trimmedForm(tag));
+    for (int k : kSizeOrder) text(sizeColumn(k), fontSizeForm(l.fontSizeBase[k]));
+    for (int k : kNameOrder) text(nameColumn(k), trimmedForm(l.textItemFont[k].FontName));
+    text(name(kPaperWidth), singleForm(l.paperWidth));
+    text(name(kPaperHeight), singleForm(l.paperHeight));
+    for (const NumberColumn& c : kGrid) text(name(c.name), numberForm(l.*c.base));
+    for (const NumberColumn& c : kOffsets) text(name(c.name), numberForm(l.*c.base));
+    text(name(kLabelsPerPage), numberForm(l.labelsPerPage));
+    row.emplace_back(name(kColumns), platform::Value(static_cast<int64_t>(l.labelColumns)));
+    return row;
+}
+
+bool labelLayoutStored(const LayoutStore& store, int position, const layout::LayoutState& l) {
+    if (position < 1 || position > store.layoutCount()) return false;
+    const QString columns = name(kColumns);
+    for (const auto& [column, value] : labelSettingsRow(l, QString())) {
+        if (column == tagColumn()) continue;  // the tag plays no part
+        const platform::Value stored = store.settingsValue(position, column);
+        if (column == columns) {
+            if (numberOf(stored) != l.labelColumns) return false;
+        } else if (trimmedForm(textOf(stored)) != textOf(value)) {
+            return false;
+        }
+    }
+    return fontStylesStored(store, store.fontStyleRowOf(store.tagOf(position)), l);
+}
+
+bool readLabelLayout(const LayoutStore& store, int position, const layout::LayoutState& current,
+                     StoredLabelLayout* out, QString* why) {
+    auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (position < 1 || position > store.layoutCount())
+        return refuse(QStringLiteral("没有这条设置"));
+    auto value = [&](const QString& column) { return store.settingsValue(position, column); };
+    for (const auto& column : labelSettingsRow(current, QString()))
+        if (value(column.first).isNull())
+            return refuse(QStringLiteral("“%1”没有值").arg(column.first));
+    const int partner = store.fontStyleRowOf(store.tagOf(position));
+    if (partner < 1) return refuse(QStringLiteral("找不到它的字体样式记录"));
+
+    StoredLabelLayout read;
+    read.layout = current;
+    LayoutState& l = read.layout;
+    for (int k : kSizeOrder) {
+        const double size = numberOf(value(sizeColumn(k)));
+        if (size > kMaxFontSize) return refuse(QStringLiteral("“%1”的字号过大").arg(sizeColumn(k)));
+        l.fontSizeBase[k] = size;
+    }
+    for (int k : kNameOrder) l.textItemFont[k].FontName = trimmedForm(textOf(value(nameColumn(k))));
+    if (!readFontStyles(store, partner, l, why)) return false;
+
+    read.paperWidthText = textOf(value(name(kPaperWidth)));
+    read.paperHeightText = textOf(value(name(kPaperHeight)));
+    l.paperWidth = static_cast<float>(platform::val(read.paperWidthText));
+    l.paperHeight = static_cast<float>(platform::val(read.paperHeightText));
+    if (!std::isfinite(l.paperWidth) || !std::isfinite(l.paperHeight))
+        return refuse(QStringLiteral("纸张尺寸超出范围"));
+    for (const NumberColumn& c : kGrid) l.*c.base = numberOf(value(name(c.name)));
+    for (const NumberColumn& c : kOffsets) l.*c.base = numberOf(value(name(c.name)));
+
+    read.perPageText = textOf(value(name(kLabelsPerPage)));
+    // Whether it makes a records per page is the label window's check.
+    if (!platform::toInt32HalfEven(platform::val(read.perPageText), &read.labelsPerPage))
+        return refuse(QStringLiteral("每页记录数“%1”无效").arg(read.perPageText));
+    l.labelsPerPage = read.labelsPerPage;
+    const QString columnsText = textOf(value(name(kColumns)));
+    const double columns = platform::roundHalfEven(platform::val(columnsText));
+    if (columns != 2 && columns != 3)
+        return refuse(QStringLiteral("列数“%1”不是 2 或 3").arg(columnsText));
+    l.labelColumns = static_cast<int16_t>(columns);
+
+    *out = read;
+    return true;
+}
+
+}  // namespace savedlayouts

@@ -1,0 +1,124 @@
+#include "savedlayouts/layoutcolumns.h"
+
+#include "platform/vb.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace savedlayouts {
+
+namespace {
+
+// The stems of the text items' columns, by item number k.
+const char* const kStems[] = {"",     "邮", "地",       "单",   "名",   "第一附语",
+                              "职务", "收", "第二附语", "代码", "部门", "备用名"};
+
+QStringList makeFontStyleColumns() {
+    QStringList names;
+    for (int k = 1; k <= layout::kTextItems; ++k)
+        for (const char* field :
+             {"FontBold", "FontItalic", "FontStrikethru", "FontUnderline", "ForeColor"})
+            names << QString::fromLatin1(field) + QString::number(k);
+    return names;
+}
+
+}  // namespace
+
+QString numberForm(double value) {
+    return platform::numberText(value, 15);
+}
+
+QString singleForm(float value) {
+    return platform::singleText(value);
+}
+
+QString fontSizeForm(double points) {
+    return platform::numberText(points, 7);
+}
+
+QString trimmedForm(const QString& text) {
+    return platform::trimBlanks(text);
+}
+
+QString textOf(const platform::Value& v) {
+    return platform::valueToText(v);
+}
+
+double numberOf(const platform::Value& v) {
+    return platform::val(textOf(v));
+}
+
+QString sizeColumn(int k) {
+    if (k < 1 || k > layout::kTextItems) return QString();
+    return QString::fromUtf8(kStems[k]) +
+           (k <= 4 ? QStringLiteral("字符尺寸") : QStringLiteral("字尺寸"));
+}
+
+QString nameColumn(int k) {
+    if (k < 1 || k > layout::kTextItems) return QString();
+    return QString::fromUtf8(kStems[k]) + QStringLiteral("字体");
+}
+
+const QStringList& fontStyleColumns() {
+    static const QStringList names = makeFontStyleColumns();
+    return names;
+}
+
+ColumnValues fontStyleRow(const layout::LayoutState& l, const QString& tag) {
+    ColumnValues row;
+    row.emplace_back(tagColumn(), platform::Value(trimmedForm(tag)));
+    const QStringList& names = fontStyleColumns();
+    for (int k = 1; k <= layout::kTextItems; ++k) {
+        const platform::TextItemFont& f = l.textItemFont[k];
+        const int first = (k - 1) * 5;
+        row.emplace_back(names[first], platform::Value(f.FontBold));
+        row.emplace_back(names[first + 1], platform::Value(f.FontItalic));
+        row.emplace_back(names[first + 2], platform::Value(f.FontStrikethru));
+        row.emplace_back(names[first + 3], platform::Value(f.FontUnderline));
+        row.emplace_back(names[first + 4], platform::Value(static_cast<int64_t>(f.ForeColor)));
+    }
+    return row;
+}
+
+bool fontStylesStored(const LayoutStore& store, int row, const layout::LayoutState& l) {
+    if (row < 1) return false;
+    const ColumnValues current = fontStyleRow(l, QString());
+    // The tag matched the row already; the styles are compared as values.
+    for (size_t i = 1; i < current.size(); ++i)
+        if (store.fontStyleValue(row, current[i].first) != current[i].second) return false;
+    return true;
+}
+
+bool readFontStyles(const LayoutStore& store, int row, layout::LayoutState& into, QString* why) {
+    const QStringList& names = fontStyleColumns();
+    std::array<platform::TextItemFont, layout::kTextItems + 1> fonts = into.textItemFont;
+    for (int k = 1; k <= layout::kTextItems; ++k) {
+        platform::TextItemFont& f = fonts[k];
+        bool* flags[] = {&f.FontBold, &f.FontItalic, &f.FontStrikethru, &f.FontUnderline};
+        for (int i = 0; i < 5; ++i) {
+            const QString& column = names[(k - 1) * 5 + i];
+            const platform::Value v = store.fontStyleValue(row, column);
+            const auto& s = v.storage();
+            if (i < 4) {
+                const bool* flag = std::get_if<bool>(&s);
+                if (!flag) {
+                    if (why) *why = QStringLiteral("“%1”没有是/否值").arg(column);
+                    return false;
+                }
+                *flags[i] = *flag;
+            } else {
+                const int64_t* colour = std::get_if<int64_t>(&s);
+                if (!colour || *colour < std::numeric_limits<int32_t>::min() ||
+                    *colour > std::numeric_limits<int32_t>::max()) {
+                    if (why) *why = QStringLiteral("“%1”不是颜色值").arg(column);
+                    return false;
+                }
+                f.ForeColor = static_cast<int32_t>(*colour);
+            }
+        }
+    }
+    into.textItemFont = fonts;
+    return true;
+}
+
+}  // namespace savedlayouts

@@ -1,0 +1,78 @@
+// The saved layouts of one window in the own database: a pair of tables, one settings row and
+// one font-style row per layout, the two rows of a layout carrying the same tag (标记). The
+// store reads both tables in their own order, finds a layout's font-style row by its tag as
+// one whole value, and writes and deletes the two rows of a layout together, in one
+// transaction, with every value bound.
+#pragma once
+
+#include "platform/owndb.h"
+#include "platform/recordset.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace savedlayouts {
+
+// Whose layouts: the label window's or the envelope window's.
+enum class LayoutKind { Label, Envelope };
+
+// The column holding the tag, in both tables of either kind.
+inline QString tagColumn() {
+    return QStringLiteral("标记");
+}
+
+// A row as it is written: the values by column name, in the order of writing.
+using ColumnValues = std::vector<std::pair<QString, platform::Value>>;
+
+class LayoutStore {
+public:
+    LayoutStore(platform::OwnDbPtr db, LayoutKind kind);
+
+    LayoutKind kind() const { return kind_; }
+    QString settingsTable() const;
+    QString fontStyleTable() const;
+
+    // Reads both tables anew; false and *error when they cannot be read (both then empty).
+    bool reload(QString* error = nullptr);
+
+    // The settings rows and the font-style rows as last read, in table order.
+    const platform::RecordsetPtr& settings() const { return settings_; }
+    const platform::RecordsetPtr& fontStyles() const { return fontStyles_; }
+    int layoutCount() const;
+
+    // A value of settings row `position` (1-based); null when the row or the column is missing.
+    platform::Value settingsValue(int position, const QString& column) const;
+    platform::Value fontStyleValue(int position, const QString& column) const;
+    // The tag of settings row `position` as text, blanks at both ends removed.
+    QString tagOf(int position) const;
+    // The font-style row of a tag: the position of the first row, in table order, whose tag
+    // equals `tag` as one whole value (no character of it has a meaning of its own); 0 when
+    // there is none.
+    int fontStyleRowOf(const QString& tag) const;
+    // The position of the first settings row whose tag, blanks at both ends removed, equals
+    // `tag` exactly (letter case and width count); 0 when there is none.
+    int settingsRowTagged(const QString& tag) const;
+
+    // Appends a layout: its font-style row, then its settings row, in one transaction; nothing
+    // is written unless both are. Reads the tables anew either way. On success *position is
+    // the new settings row's position; on failure *error says why.
+    bool appendPair(const ColumnValues& settingsRow, const ColumnValues& fontStyleRow,
+                    int* position, QString* error);
+    // Deletes settings row `position` together with the font-style row of its tag (the first
+    // one; a layout without one is deleted alone), in one transaction, and reads the tables
+    // anew. False, nothing deleted and *error set when the database refuses.
+    bool deletePair(int position, QString* error);
+
+private:
+    bool insertRow(const QString& table, const ColumnValues& row, int64_t* rowId, QString* error);
+    bool deleteRow(const QString& table, int64_t rowId, QString* error);
+
+    platform::OwnDbPtr db_;
+    LayoutKind kind_;
+    platform::RecordsetPtr settings_;
+    platform::RecordsetPtr fontStyles_;
+};
+
+}  // namespace savedlayouts

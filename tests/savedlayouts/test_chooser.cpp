@@ -1,0 +1,411 @@
+// The layout chooser printFm7 opened from the label window: listing, navigation, 删除, 确认
+// (applying a label layout) and 返回; layouts read back after a restart; damaged rows refused.
+#include "savedfixture.h"
+
+#include "core/windows.h"
+
+#include "savedlayouts/labelformat.h"
+#include "savedlayouts/layoutcolumns.h"
+
+#include <QHeaderView>
+
+using savedtest::expectSameLayout;
+using savedtest::SavedLayoutTest;
+using savedtest::setDistinctLayout;
+
+namespace {
+
+const char* const kSettings = "structureTable1";
+const char* const kStyles = "structureTable11";
+
+// The postcodes of each drawing on the preview (a drawing begins by clearing it).
+std::vector<std::vector<platform::RecordingCanvas::Item>> postcodesPerDrawing(
+    const platform::RecordingCanvas& c) {
+    std::vector<std::vector<platform::RecordingCanvas::Item>> drawings;
+    for (const auto& item : c.items) {
+        if (item.kind == platform::RecordingCanvas::Kind::Cls)
+            drawings.emplace_back();
+        else if (!drawings.empty() && item.kind == platform::RecordingCanvas::Kind::Text &&
+                 item.text.startsWith(QStringLiteral("1000")))
+            drawings.back().push_back(item);
+    }
+    return drawings;
+}
+
+}  // namespace
+
+TEST_F(SavedLayoutTest, LayoutsSavedComeBackAfterARestartValueForValue) {
+    printFm1* w = openLabels();
+    layout::LayoutState& l = s.layout;
+    setDistinctLayout(l, 0);
+    save(w, {QStringLiteral("三列")});
+    const layout::LayoutState first = l;
+    setDistinctLayout(l, 1);
+    l.labelColumns = 2;
+    l.labelsPerPage = 12;
+    save(w, {QStringLiteral("两列")});
+    const layout::LayoutState second = l;
+
+    restart();
+    w = openLabels();
+    EXPECT_EQ(w->Text4->text(), "14 2*7");
+    EXPECT_EQ(s.layout.labelColumns, 2);
+    dlg->clear();
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->windowTitle(), "选择设置参数");
+    EXPECT_EQ(s.layoutChooserMode, 1);
+    EXPECT_EQ(c->Text1->text(), "1/2");
+    ASSERT_EQ(c->DataGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(c->DataGrid1->model()->columnCount(), 59);
+    EXPECT_EQ(c->DataGrid1->model()->headerData(0, Qt::Horizontal).toString(), "标记");
+    EXPECT_EQ(c->DataGrid1->model()->index(1, 0).data().toString(), "两列");
+    EXPECT_FALSE(c->DataGrid1->model()->flags(c->DataGrid1->model()->index(0, 0)) &
+                 Qt::ItemIsEditable);
+
+    preview.clearRecording();
+    c->Command2_Click();
+    EXPECT_EQ(platform::forms().find<printFm7>(), nullptr);
+    EXPECT_TRUE(dlg->shown.empty());
+    expectSameLayout(l, first);
+    EXPECT_EQ(s.printRecordset->pageSize(), 18);
+    EXPECT_EQ(w->Text11->text(), "18");
+    EXPECT_EQ(w->Text4->text(), "18");
+    EXPECT_EQ(w->Text2->text(), "185.5 * 260.25");
+    EXPECT_EQ(w->Combo1->currentText(), "邮编 " + first.textItemFont[1].FontName + " 8.5");
+    // The list as the apply filled it, at 100 %.
+    EXPECT_EQ(w->Combo1->itemText(7), "代码字符" + first.textItemFont[8].FontName + "/ 15.5");
+    // The label window took the layout back at its zoom: 35 %, three columns of 18 labels.
+    EXPECT_EQ(l.zoomFactor, 0.35);
+    EXPECT_DOUBLE_EQ(l.columnPitch, first.columnPitchBase * 0.35);
+    EXPECT_DOUBLE_EQ(l.textItemFont[9].FontSize, first.fontSizeBase[9] * 0.35);
+    EXPECT_FLOAT_EQ(w->Picture2->Width(), 185.5f * 0.35f);
+    EXPECT_EQ(l.labelRows, 6);
+    // Drawn at 100 % by the apply, then at 35 % by the label window's activation.
+    const auto drawings = postcodesPerDrawing(preview);
+    ASSERT_EQ(drawings.size(), 2u);
+    ASSERT_EQ(drawings[0].size(), 18u);
+    ASSERT_EQ(drawings[1].size(), 18u);
+    EXPECT_EQ(drawings[0][0].font.FontSize, first.fontSizeBase[1]);
+    EXPECT_DOUBLE_EQ(drawings[1][0].font.FontSize, first.fontSizeBase[1] * 0.35);
+    EXPECT_EQ(drawings[1][0].font.FontName, first.textItemFont[1].FontName);
+    EXPECT_EQ(drawings[1][0].font.ForeColor, first.textItemFont[1].ForeColor);
+    // Each font dialog opens on the applied font.
+    EXPECT_EQ(w->commonDialogFont[8].FontName, first.textItemFont[8].FontName);
+    EXPECT_EQ(w->commonDialogFont[8].FontSize, first.fontSizeBase[8]);
+
+    // The other one.
+    c = choose(w);
+    ASSERT_NE(c, nullptr);
+    c->Command4_Click(3);
+    EXPECT_EQ(c->Text1->text(), "2/2");
+    c->Command2_Click();
+    expectSameLayout(l, second);
+    EXPECT_EQ(w->Text11->text(), "12");
+    EXPECT_EQ(s.printRecordset->pageSize(), 12);
+
+    // Saving it again finds it.
+    dlg->clear();
+    save(w, {});
+    EXPECT_EQ(dlg->messages(), QStringList{QStringLiteral("该设置已保存，标记为两列")});
+}
+
+TEST_F(SavedLayoutTest, AnApplyKeepsWhatALayoutDoesNotHoldAndBringsThePageRangeIntoTheNewPages) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("甲")});
+    restart();
+    w = openLabels();  // 30 records, 14 to a page: 3 pages
+    core::paging::setRange(3, 3);
+    w->stockCode = QStringLiteral("L7160");
+    s.receiverMode = 4;
+    s.customReceiver = QStringLiteral("收发室");
+    s.receiveWord = QStringLiteral("启");
+    s.appendix1Text = QStringLiteral("附一");
+    s.layout.addressLineChars = 17;
+    s.layout.unitLineChars = 19;
+    w->zoom_Click(4);  // 50 %
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    c->Command2_Click();
+    // 18 to a page: 2 pages, the range on the last one.
+    EXPECT_EQ(s.printRecordset->pageSize(), 18);
+    EXPECT_EQ(s.startPage, 2);
+    EXPECT_EQ(s.endPage, 2);
+    EXPECT_EQ(s.currentPage, 2);
+    EXPECT_EQ(w->Text6->text(), "终止页：2");
+    EXPECT_EQ(w->Text8->text(), "第 2 页");
+    EXPECT_EQ(w->stockCode, "L7160");
+    EXPECT_EQ(s.receiverMode, 4);
+    EXPECT_EQ(s.customReceiver, "收发室");
+    EXPECT_EQ(s.receiveWord, "启");
+    EXPECT_EQ(s.appendix1Text, "附一");
+    EXPECT_EQ(s.layout.addressLineChars, 17);
+    EXPECT_EQ(s.layout.unitLineChars, 19);
+    EXPECT_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_EQ(w->Text3->text(), "50 % 显示");
+    EXPECT_DOUBLE_EQ(s.layout.recordTop, s.layout.recordTopBase * 0.5);
+}
+
+TEST_F(SavedLayoutTest, NavigationDeletionAndTheEmptyList) {
+    printFm1* w = openLabels();
+    for (int i = 0; i < 5; ++i) {
+        setDistinctLayout(s.layout, i);
+        save(w, {QStringLiteral("t%1").arg(i + 1)});
+    }
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    // It stands on the layout saved last.
+    EXPECT_EQ(c->Text1->text(), "5/5");
+    c->Command4_Click(2);
+    EXPECT_EQ(c->Text1->text(), "5/5");
+    EXPECT_EQ(c->beeps(), 1);
+    c->Command4_Click(0);
+    EXPECT_EQ(c->Text1->text(), "1/5");
+    c->Command4_Click(1);
+    EXPECT_EQ(c->Text1->text(), "1/5");
+    EXPECT_EQ(c->beeps(), 2);
+    c->Command4_Click(2);
+    c->Command4_Click(2);
+    EXPECT_EQ(c->Text1->text(), "3/5");
+    EXPECT_EQ(c->DataGrid1->currentIndex().row(), 2);
+    EXPECT_EQ(c->beeps(), 2);
+    // A line chosen in the grid.
+    c->DataGrid1->setCurrentIndex(c->DataGrid1->model()->index(3, 1));
+    EXPECT_EQ(c->Text1->text(), "4/5");
+    c->Command4_Click(1);
+
+    // Cancel deletes nothing.
+    dlg->clear();
+    dlg->messageAnswers.push_back(platform::MsgAnswer::Cancel);
+    c->Command3_Click();
+    ASSERT_EQ(dlg->shown.size(), 1u);
+    EXPECT_EQ(dlg->shown[0].text, "确实要删除这条记录吗 ？");
+    EXPECT_EQ(dlg->shown[0].title, "提示信息");
+    EXPECT_EQ(dlg->shown[0].buttons, platform::MsgButtons::OkCancel);
+    EXPECT_EQ(dlg->shown[0].icon, platform::MsgIcon::Question);
+    EXPECT_EQ(rowCount(kSettings), 5);
+
+    // The third of five: the former fourth is current, and no row is left without its partner.
+    c->Command3_Click();
+    EXPECT_EQ(c->Text1->text(), "3/4");
+    EXPECT_EQ(c->DataGrid1->model()->rowCount(), 4);
+    EXPECT_EQ(c->DataGrid1->currentIndex().row(), 2);
+    const QStringList four = {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t4"),
+                              QStringLiteral("t5")};
+    EXPECT_EQ(tags(kSettings), four);
+    EXPECT_EQ(tags(kStyles), four);
+
+    // The last of four: the new last one is current.
+    c->Command4_Click(3);
+    c->Command3_Click();
+    EXPECT_EQ(c->Text1->text(), "3/3");
+    EXPECT_EQ(tags(kSettings), four.mid(0, 3));
+    EXPECT_EQ(tags(kStyles), four.mid(0, 3));
+
+    // 返回 keeps the deletions; a layout whose font-style row is gone is still deleted.
+    c->Command1_Click();
+    EXPECT_EQ(platform::forms().find<printFm7>(), nullptr);
+    sql(QStringLiteral("DELETE FROM structureTable11 WHERE \"标记\" = 't1'"));
+    c = choose(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Text1->text(), "1/3");  // the label window's activation put its rows on the first
+    dlg->clear();
+    for (int i = 0; i < 3; ++i) c->Command3_Click();
+    EXPECT_EQ(dlg->messages().size(), 3);  // the questions, nothing else
+    EXPECT_EQ(c->Text1->text(), "0/0");
+    EXPECT_EQ(c->DataGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(rowCount(kSettings), 0);
+    EXPECT_EQ(rowCount(kStyles), 0);
+
+    // With no rows: no moves, no question, and 确认 only closes.
+    dlg->clear();
+    for (int i = 0; i < 4; ++i) c->Command4_Click(i);
+    c->Command3_Click();
+    EXPECT_EQ(c->Text1->text(), "0/0");
+    EXPECT_EQ(c->beeps(), 0);
+    EXPECT_TRUE(dlg->shown.empty());
+    const int perPage = s.layout.labelsPerPage;
+    c->Command2_Click();
+    EXPECT_EQ(platform::forms().find<printFm7>(), nullptr);
+    EXPECT_EQ(s.layout.labelsPerPage, perPage);
+    // And 选择设置 opens nothing now.
+    EXPECT_EQ(choose(w), nullptr);
+}
+
+TEST_F(SavedLayoutTest, ATagWithQuotesSavesListsAppliesAndDeletes) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    const QString tag = QStringLiteral("O'Neil \"甲\"");
+    save(w, {tag});
+    const layout::LayoutState saved = s.layout;
+    restart();
+    w = openLabels();
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->DataGrid1->model()->index(0, 0).data().toString(), tag);
+    c->Command2_Click();
+    expectSameLayout(s.layout, saved);  // the styles came from its font-style row
+    c = choose(w);
+    ASSERT_NE(c, nullptr);
+    c->Command3_Click();
+    EXPECT_EQ(rowCount(kSettings), 0);
+    EXPECT_EQ(rowCount(kStyles), 0);
+}
+
+TEST_F(SavedLayoutTest, ADamagedLayoutIsRefusedWithNothingApplied) {
+    const struct {
+        const char* what;
+        const char* damage;
+    } cases[] = {
+        {"no font-style row", "DELETE FROM structureTable11"},
+        {"font-style row of another tag", "UPDATE structureTable11 SET \"标记\" = '乙'"},
+        {"a setting without a value", "UPDATE structureTable1 SET \"纸宽\" = NULL"},
+        {"an offset without a value", "UPDATE structureTable1 SET \"回行2左边距\" = NULL"},
+        {"a style without a value", "UPDATE structureTable11 SET \"FontItalic4\" = NULL"},
+        {"columns without a value", "UPDATE structureTable1 SET \"列\" = NULL"},
+        {"four columns", "UPDATE structureTable1 SET \"列\" = 4"},
+        {"labels per page 0", "UPDATE structureTable1 SET \"规格\" = '0'"},
+        {"labels per page no number", "UPDATE structureTable1 SET \"规格\" = '十四'"},
+        {"a colour beyond 32 bits", "UPDATE structureTable11 SET \"ForeColor2\" = 4294967296"},
+        {"a font size beyond any font", "UPDATE structureTable1 SET \"地字符尺寸\" = '1e6'"},
+    };
+    printFm1* w = openLabels();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        sql(QStringLiteral("DELETE FROM structureTable1"));
+        sql(QStringLiteral("DELETE FROM structureTable11"));
+        setDistinctLayout(s.layout, 0);
+        save(w, {QStringLiteral("甲")});
+        // The window shows another layout, which the refused one must leave as it is.
+        setDistinctLayout(s.layout, 2);
+        s.layout.labelColumns = 2;
+        s.layout.labelsPerPage = 10;
+        w->Form_Activate();
+        sql(QString::fromUtf8(k.damage));
+        const savedlayouts::ColumnValues before =
+            savedlayouts::labelSettingsRow(s.layout, QString());
+        const savedlayouts::ColumnValues stylesBefore =
+            savedlayouts::fontStyleRow(s.layout, QString());
+        const QString boxes =
+            w->Text2->text() + w->Text4->text() + w->Text11->text() + w->Combo1->currentText();
+        const int pageSize = s.printRecordset->pageSize();
+
+        printFm7* c = choose(w);
+        ASSERT_NE(c, nullptr);
+        dlg->clear();
+        c->Command2_Click();
+        ASSERT_EQ(dlg->messages().size(), 1);
+        EXPECT_TRUE(dlg->messages()[0].startsWith(QStringLiteral("所选设置已损坏，不能使用")))
+            << dlg->messages()[0].toStdString();
+        EXPECT_EQ(dlg->shown[0].title, "提示信息");
+        EXPECT_TRUE(savedlayouts::labelSettingsRow(s.layout, QString()) == before);
+        EXPECT_TRUE(savedlayouts::fontStyleRow(s.layout, QString()) == stylesBefore);
+        EXPECT_EQ(
+            w->Text2->text() + w->Text4->text() + w->Text11->text() + w->Combo1->currentText(),
+            boxes);
+        EXPECT_EQ(s.printRecordset->pageSize(), pageSize);
+        // The chooser stays, to choose or delete another.
+        EXPECT_EQ(platform::forms().find<printFm7>(), c);
+        c->Command1_Click();
+    }
+}
+
+TEST_F(SavedLayoutTest, TheChooserActsOnTheLabelTablesWhateverWasActivatedLast) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("标签")});
+    // An envelope layout beside it, and the envelope tables opened last.
+    sql(QStringLiteral("INSERT INTO structureTable3 (\"标记\") VALUES ('信封')"));
+    sql(QStringLiteral("INSERT INTO structureTable33 (\"标记\") VALUES ('信封')"));
+    s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable3"));
+    s.layoutFontRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable33"));
+    const layout::LayoutState saved = s.layout;
+    setDistinctLayout(s.layout, 1);
+
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->kind(), savedlayouts::LayoutKind::Label);
+    EXPECT_EQ(c->Text1->text(), "1/1");
+    EXPECT_EQ(c->DataGrid1->model()->index(0, 0).data().toString(), "标签");
+    // Another window activated meanwhile changes nothing of what it acts on.
+    s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable3"));
+    c->Command2_Click();
+    expectSameLayout(s.layout, saved);
+    EXPECT_EQ(rowCount(QStringLiteral("structureTable3")), 1);
+
+    // 删除 there leaves the envelope layout alone.
+    c = choose(w);
+    ASSERT_NE(c, nullptr);
+    c->Command3_Click();
+    EXPECT_EQ(rowCount(kSettings), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("structureTable3")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("structureTable33")), 1);
+}
+
+TEST_F(SavedLayoutTest, ConfirmAfterTheLabelWindowClosedAppliesNothing) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("甲")});
+    setDistinctLayout(s.layout, 1);
+    const layout::LayoutState shown = s.layout;
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    w->Command11_Click();
+    c->Command2_Click();
+    EXPECT_EQ(platform::forms().find<printFm7>(), nullptr);
+    EXPECT_EQ(platform::forms().find<printFm1>(), nullptr);  // not made again
+    expectSameLayout(s.layout, shown);
+}
+
+TEST_F(SavedLayoutTest, ChooseOpensNothingWithoutPrintRecordsOrLayouts) {
+    printFm1* w = openLabels();
+    EXPECT_EQ(choose(w), nullptr);  // nothing saved
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("甲")});
+    s.printRecordset->close();
+    dlg->clear();
+    EXPECT_EQ(choose(w), nullptr);
+    EXPECT_TRUE(dlg->shown.empty());
+}
+
+TEST_F(SavedLayoutTest, AnApplyOnEmptyPrintRecordsTakesEveryValueAndKeepsNoPages) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("甲")});
+    const layout::LayoutState saved = s.layout;
+    restart();
+    w = openLabels(0);
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    c->Command2_Click();
+    expectSameLayout(s.layout, saved);
+    EXPECT_EQ(w->Text11->text(), "18");
+    EXPECT_EQ(s.startPage, 0);
+    EXPECT_EQ(s.endPage, 0);
+    EXPECT_EQ(w->Text8->text(), "第 0 页");
+}
+
+TEST_F(SavedLayoutTest, EachOpenerSeesOnlyItsOwnLayouts) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("标签")});
+    sql(QStringLiteral("INSERT INTO structureTable3 (\"标记\") VALUES ('信封一')"));
+    sql(QStringLiteral("INSERT INTO structureTable3 (\"标记\") VALUES ('信封二')"));
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Text1->text(), "1/1");
+    // Asked for by the envelope window while open: its layouts, from the first.
+    platform::forms().activate(w);
+    s.layoutChooserMode = 3;
+    EXPECT_EQ(core::showWindow(core::WindowName::LayoutChooser), c);
+    EXPECT_EQ(c->kind(), savedlayouts::LayoutKind::Envelope);
+    EXPECT_EQ(c->Text1->text(), "1/2");
+    EXPECT_EQ(c->DataGrid1->model()->index(1, 0).data().toString(), "信封二");
+    // And by the label window again: the label layouts.
+    platform::forms().activate(w);
+    w->Command14_Click();
+    EXPECT_EQ(c->kind(), savedlayouts::LayoutKind::Label);
+    EXPECT_EQ(c->Text1->text(), "1/1");
+    EXPECT_EQ(c->DataGrid1->model()->index(0, 0).data().toString(), "标签");
+}
