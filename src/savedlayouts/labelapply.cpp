@@ -40,9 +40,6 @@ ApplyResult applyLabelLayout(const LayoutStore& store, int position) {
     const platform::TextItemFont& postcode = s.layout.textItemFont[1];
     window->Combo1->setEditText(QStringLiteral("邮编 ") + postcode.FontName + QLatin1Char(' ') +
                                 platform::numberText(postcode.FontSize));
-    // Each font dialog opens on the item's font as applied.
-    for (int k = 1; k <= layout::kTextItems; ++k)
-        window->commonDialogFont[k] = s.layout.textItemFont[k];
     try {
         window->previewSurface().Cls();
         window->showA_AA();

@@ -90,9 +90,11 @@ TEST_F(SavedLayoutTest, LayoutsSavedComeBackAfterARestartValueForValue) {
     EXPECT_DOUBLE_EQ(drawings[1][0].font.FontSize, first.fontSizeBase[1] * 0.35);
     EXPECT_EQ(drawings[1][0].font.FontName, first.textItemFont[1].FontName);
     EXPECT_EQ(drawings[1][0].font.ForeColor, first.textItemFont[1].ForeColor);
-    // Each font dialog opens on the applied font.
-    EXPECT_EQ(w->commonDialogFont[8].FontName, first.textItemFont[8].FontName);
-    EXPECT_EQ(w->commonDialogFont[8].FontSize, first.fontSizeBase[8]);
+    // Each font dialog opens on the applied font (the code's, item 8, at its size at 100 %).
+    dlg->fontAnswers = {std::nullopt};
+    w->menuItem("codeword")->trigger();
+    EXPECT_EQ(dlg->lastFontInitial.FontName, first.textItemFont[8].FontName);
+    EXPECT_EQ(dlg->lastFontInitial.FontSize, first.fontSizeBase[8]);
 
     // The other one.
     c = choose(w);
