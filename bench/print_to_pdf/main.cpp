@@ -149,10 +149,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
     // Started as labels_to_pdf, the tool prints labels unless told otherwise.
-    QString window = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() ==
-                             QLatin1String("labels_to_pdf")
-                         ? QStringLiteral("labels")
-                         : QString();
+    QString window =
+        QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() == QLatin1String("labels_to_pdf")
+            ? QStringLiteral("labels")
+            : QString();
     QString sourceFile, table;
     QList<QPair<QString, QString>> map;
     const QStringList args = QApplication::arguments();

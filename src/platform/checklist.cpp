@@ -23,7 +23,9 @@ QStringList CheckList::items() const {
     return out;
 }
 
-bool CheckList::isChecked(int row) const { return item(row) && item(row)->checkState() == Qt::Checked; }
+bool CheckList::isChecked(int row) const {
+    return item(row) && item(row)->checkState() == Qt::Checked;
+}
 
 void CheckList::setChecked(int row, bool checked) {
     if (item(row)) item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);

@@ -65,7 +65,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetMo
             });
 }
 
-DataGrid::~DataGrid() { unhook(); }
+DataGrid::~DataGrid() {
+    unhook();
+}
 
 void DataGrid::unhook() {
     if (listenerToken_ && model_->recordset()) model_->recordset()->removeListener(listenerToken_);

@@ -21,11 +21,11 @@ enum class MsgIcon { None, Information, Question, Warning, Critical };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 struct OpenFileRequest {
-    QStringList filters;   // e.g. {"所有文件 (*.*)", "mdb文件 (*.mdb)"}
-    int filterIndex = 1;   // 1-based, the filter preselected
-    QString defaultExt;    // without the dot
+    QStringList filters;  // e.g. {"所有文件 (*.*)", "mdb文件 (*.mdb)"}
+    int filterIndex = 1;  // 1-based, the filter preselected
+    QString defaultExt;   // without the dot
     QString title;
-    bool mustExist = true; // only existing files are accepted
+    bool mustExist = true;  // only existing files are accepted
 };
 
 struct OpenFileResult {
@@ -53,7 +53,8 @@ public:
     virtual QString inputBox(const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;
     virtual std::optional<OpenFileResult> openFile(const OpenFileRequest& request) = 0;
-    virtual std::optional<FontChoice> chooseFont(const TextItemFont& initial, const QString& title) = 0;
+    virtual std::optional<FontChoice> chooseFont(const TextItemFont& initial,
+                                                 const QString& title) = 0;
     // Shows the print setup for `printer` (a copy the caller owns); on confirmation the
     // chosen printer and settings are in it.
     virtual std::optional<PrintSetupResult> printSetup(QPrinter& printer) = 0;

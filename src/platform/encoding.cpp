@@ -11,30 +11,54 @@ namespace platform {
 
 const char* codePageName(int codePage) {
     switch (codePage) {
-        case 936: return "GB18030";
-        case 54936: return "GB18030";
-        case 950: return "BIG5-HKSCS";
-        case 932: return "CP932";
-        case 949: return "CP949";
-        case 437: return "CP437";
-        case 850: return "CP850";
-        case 852: return "CP852";
-        case 866: return "CP866";
-        case 865: return "CP865";
-        case 861: return "CP861";
-        case 874: return "CP874";
-        case 1250: return "CP1250";
-        case 1251: return "CP1251";
-        case 1252: return "CP1252";
-        case 1253: return "CP1253";
-        case 1254: return "CP1254";
-        case 1255: return "CP1255";
-        case 1256: return "CP1256";
-        case 1257: return "CP1257";
-        case 1258: return "CP1258";
-        case 10000: return "MACINTOSH";
-        case 65001: return "UTF-8";
-        default: return "";
+        case 936:
+            return "GB18030";
+        case 54936:
+            return "GB18030";
+        case 950:
+            return "BIG5-HKSCS";
+        case 932:
+            return "CP932";
+        case 949:
+            return "CP949";
+        case 437:
+            return "CP437";
+        case 850:
+            return "CP850";
+        case 852:
+            return "CP852";
+        case 866:
+            return "CP866";
+        case 865:
+            return "CP865";
+        case 861:
+            return "CP861";
+        case 874:
+            return "CP874";
+        case 1250:
+            return "CP1250";
+        case 1251:
+            return "CP1251";
+        case 1252:
+            return "CP1252";
+        case 1253:
+            return "CP1253";
+        case 1254:
+            return "CP1254";
+        case 1255:
+            return "CP1255";
+        case 1256:
+            return "CP1256";
+        case 1257:
+            return "CP1257";
+        case 1258:
+            return "CP1258";
+        case 10000:
+            return "MACINTOSH";
+        case 65001:
+            return "UTF-8";
+        default:
+            return "";
     }
 }
 

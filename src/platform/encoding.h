@@ -14,7 +14,9 @@ QString decodeCodePage(const char* data, int size, int codePage);
 inline QString decodeCodePage(const QByteArray& bytes, int codePage) {
     return decodeCodePage(bytes.constData(), bytes.size(), codePage);
 }
-inline QString decodeCp936(const QByteArray& bytes) { return decodeCodePage(bytes, 936); }
+inline QString decodeCp936(const QByteArray& bytes) {
+    return decodeCodePage(bytes, 936);
+}
 
 // Encodes text into CP936 (GB18030 for characters GBK lacks).
 QByteArray encodeCp936(const QString& text);

@@ -3,8 +3,8 @@
 #include "platform/twips.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -51,8 +51,10 @@ void Form::setTwipsSize(int width, int height) {
         size.setWidth(std::max(size.width(), used.right() + 1 + kControlMarginPx));
         size.setHeight(std::max(size.height(), used.bottom() + 1 + kControlMarginPx + menuHeight));
     }
-    if (fixed_) setFixedSize(size);
-    else resize(size);
+    if (fixed_)
+        setFixedSize(size);
+    else
+        resize(size);
 }
 
 void Form::moveTwips(int left, int top) {
@@ -63,7 +65,8 @@ void Form::moveTwips(int left, int top) {
 
 void Form::centreOnScreen() {
     const QSize screen = screenSizeTwips();
-    moveTwips(centredOffset(screen.width(), twipsWidth_), centredOffset(screen.height(), twipsHeight_));
+    moveTwips(centredOffset(screen.width(), twipsWidth_),
+              centredOffset(screen.height(), twipsHeight_));
 }
 
 void Form::setBorder(Border border, bool showInTaskbar) {
@@ -110,7 +113,9 @@ FormRegistry& FormRegistry::instance() {
     return registry;
 }
 
-void FormRegistry::add(std::type_index type, Form* form) { forms_[type] = form; }
+void FormRegistry::add(std::type_index type, Form* form) {
+    forms_[type] = form;
+}
 
 void FormRegistry::setMaker(const QString& name, Maker make) {
     if (make)
@@ -135,7 +140,8 @@ Form* FormRegistry::find(const QString& name) const {
 
 void FormRegistry::loadAndShow(Form* form) {
     form->Form_Load();
-    if (!std::count_if(forms_.begin(), forms_.end(), [form](const auto& p) { return p.second == form; }))
+    if (!std::count_if(forms_.begin(), forms_.end(),
+                       [form](const auto& p) { return p.second == form; }))
         return;  // the load closed the form
     form->show();
     raiseWindow(form);
@@ -150,7 +156,8 @@ void FormRegistry::bringToFront(Form* form) {
 
 void FormRegistry::activate(Form* form) {
     if (!form || form == active_ || closingAll_) return;
-    if (!std::count_if(forms_.begin(), forms_.end(), [form](const auto& p) { return p.second == form; }))
+    if (!std::count_if(forms_.begin(), forms_.end(),
+                       [form](const auto& p) { return p.second == form; }))
         return;
     active_ = form;
     history_.erase(std::remove(history_.begin(), history_.end(), form), history_.end());
@@ -218,8 +225,12 @@ void quitProgram() {
     QCoreApplication::exit(0);
 }
 
-void setQuitAction(std::function<void()> action) { quitAction() = std::move(action); }
+void setQuitAction(std::function<void()> action) {
+    quitAction() = std::move(action);
+}
 
-void doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void doEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 }  // namespace platform

@@ -124,7 +124,9 @@ private:
     bool closingAll_ = false;
 };
 
-inline FormRegistry& forms() { return FormRegistry::instance(); }
+inline FormRegistry& forms() {
+    return FormRegistry::instance();
+}
 
 // Ends the program at once (every window closes, no window's closing step runs). Tests
 // replace the action.

@@ -12,7 +12,9 @@
 #include <algorithm>
 
 // The schema is a resource of the static library, which must be registered by hand.
-static void initSchemaResource() { Q_INIT_RESOURCE(data); }
+static void initSchemaResource() {
+    Q_INIT_RESOURCE(data);
+}
 
 namespace platform {
 
@@ -65,10 +67,14 @@ std::vector<ColumnInfo> columnsOf(const QSqlDatabase& db, const QString& table) 
 Value fromVariant(const QVariant& v, ColumnKind kind) {
     if (v.isNull()) return Value();
     switch (kind) {
-        case ColumnKind::Boolean: return Value(v.toLongLong() != 0);
-        case ColumnKind::Integer: return Value(static_cast<int64_t>(v.toLongLong()));
-        case ColumnKind::Real: return Value(v.toDouble());
-        case ColumnKind::Text: return Value(v.toString());
+        case ColumnKind::Boolean:
+            return Value(v.toLongLong() != 0);
+        case ColumnKind::Integer:
+            return Value(static_cast<int64_t>(v.toLongLong()));
+        case ColumnKind::Real:
+            return Value(v.toDouble());
+        case ColumnKind::Text:
+            return Value(v.toString());
     }
     return Value();
 }
@@ -105,7 +111,8 @@ public:
                                  .arg(quoted(table_), names.join(QLatin1Char(',')),
                                       marks.join(QLatin1Char(','))));
         }
-        for (size_t i = 0; i < row.size(); ++i) insert_->bindValue(static_cast<int>(i), toVariant(row[i]));
+        for (size_t i = 0; i < row.size(); ++i)
+            insert_->bindValue(static_cast<int>(i), toVariant(row[i]));
         if (!insert_->exec()) return false;
         *rowId = insert_->lastInsertId().toLongLong();
         return true;
@@ -157,16 +164,21 @@ int connectionCounter = 0;
 }  // namespace
 
 const QStringList& OwnDb::tableNames() {
-    static const QStringList names = {
-        QStringLiteral("empty_table"),     QStringLiteral("structureTable1"),
-        QStringLiteral("structureTable11"), QStringLiteral("structureTable3"),
-        QStringLiteral("structureTable33"), QStringLiteral("aTable"),
-        QStringLiteral("bTable"),           QStringLiteral("cTable"),
-        QStringLiteral("dTable")};
+    static const QStringList names = {QStringLiteral("empty_table"),
+                                      QStringLiteral("structureTable1"),
+                                      QStringLiteral("structureTable11"),
+                                      QStringLiteral("structureTable3"),
+                                      QStringLiteral("structureTable33"),
+                                      QStringLiteral("aTable"),
+                                      QStringLiteral("bTable"),
+                                      QStringLiteral("cTable"),
+                                      QStringLiteral("dTable")};
     return names;
 }
 
-bool OwnDb::isOwnTable(const QString& name) { return tableNames().contains(name); }
+bool OwnDb::isOwnTable(const QString& name) {
+    return tableNames().contains(name);
+}
 
 std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
     std::shared_ptr<OwnDb> db(new OwnDb());
@@ -241,7 +253,9 @@ OwnDb::~OwnDb() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QSqlDatabase OwnDb::database() const { return QSqlDatabase::database(connectionName_); }
+QSqlDatabase OwnDb::database() const {
+    return QSqlDatabase::database(connectionName_);
+}
 
 RecordsetPtr OwnDb::openTable(const QString& table) {
     if (!isOwnTable(table)) return std::make_shared<Recordset>();

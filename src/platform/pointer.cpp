@@ -12,7 +12,9 @@ PointerGuard::PointerGuard(Pointer p) {
     QGuiApplication::setOverrideCursor(QCursor(shape));
 }
 
-PointerGuard::~PointerGuard() { restore(); }
+PointerGuard::~PointerGuard() {
+    restore();
+}
 
 void PointerGuard::restore() {
     if (!active_) return;

@@ -19,7 +19,7 @@ inline constexpr double kPreviewPixelsPerMm = 96.0 / 25.4;
 int previewPixels(double mm);
 
 class PreviewCanvas : public Canvas {
-  public:
+public:
     // A white picture of the given size in millimetres.
     explicit PreviewCanvas(double widthMm = 0, double heightMm = 0);
 
@@ -38,12 +38,12 @@ class PreviewCanvas : public Canvas {
     // Called after every change of the drawing (the widget repaints).
     void setChangedHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
-  protected:
+protected:
     void drawText(const TextOut& t) override;
     void drawLine(const LineOut& l) override;
     void clearSurface() override;
 
-  private:
+private:
     void changed() {
         if (changed_) changed_();
     }
@@ -59,7 +59,7 @@ class PreviewCanvas : public Canvas {
 // are kept as given and never read back from pixels.
 class PictureBox : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     PreviewCanvas& canvas() { return canvas_; }
@@ -78,10 +78,10 @@ class PictureBox : public QWidget {
 
     void setBackColor(int32_t colour);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     void place();
 
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;

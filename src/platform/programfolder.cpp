@@ -19,7 +19,9 @@ QString programFolder() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath());
 }
 
-void setProgramFolder(const QString& folder) { overrideFolder() = QDir::cleanPath(folder); }
+void setProgramFolder(const QString& folder) {
+    overrideFolder() = QDir::cleanPath(folder);
+}
 
 QString ownDbFolder() {
     const QString folder = programFolder();

@@ -17,7 +17,9 @@ namespace platform {
 
 namespace {
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+QWidget* dialogParent() {
+    return QApplication::activeWindow();
+}
 
 class QtDialogs : public Dialogs {
 public:
@@ -27,36 +29,55 @@ public:
         box.setWindowTitle(title.isEmpty() ? programTitle() : title);
         box.setText(text);
         switch (icon) {
-            case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-            case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-            case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-            case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-            case MsgIcon::None: break;
+            case MsgIcon::Information:
+                box.setIcon(QMessageBox::Information);
+                break;
+            case MsgIcon::Question:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case MsgIcon::Warning:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case MsgIcon::Critical:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case MsgIcon::None:
+                break;
         }
         QMessageBox::StandardButtons b;
         switch (buttons) {
-            case MsgButtons::Ok: b = QMessageBox::Ok; break;
-            case MsgButtons::OkCancel: b = QMessageBox::Ok | QMessageBox::Cancel; break;
-            case MsgButtons::YesNo: b = QMessageBox::Yes | QMessageBox::No; break;
+            case MsgButtons::Ok:
+                b = QMessageBox::Ok;
+                break;
+            case MsgButtons::OkCancel:
+                b = QMessageBox::Ok | QMessageBox::Cancel;
+                break;
+            case MsgButtons::YesNo:
+                b = QMessageBox::Yes | QMessageBox::No;
+                break;
             case MsgButtons::YesNoCancel:
                 b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
                 break;
         }
         box.setStandardButtons(b);
         switch (box.exec()) {
-            case QMessageBox::Ok: return MsgAnswer::Ok;
-            case QMessageBox::Yes: return MsgAnswer::Yes;
-            case QMessageBox::No: return MsgAnswer::No;
+            case QMessageBox::Ok:
+                return MsgAnswer::Ok;
+            case QMessageBox::Yes:
+                return MsgAnswer::Yes;
+            case QMessageBox::No:
+                return MsgAnswer::No;
             default:
                 return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
         }
     }
 
-    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override {
+    QString inputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText) override {
         bool ok = false;
-        const QString text = QInputDialog::getText(dialogParent(),
-                                                   title.isEmpty() ? programTitle() : title, prompt,
-                                                   QLineEdit::Normal, defaultText, &ok);
+        const QString text =
+            QInputDialog::getText(dialogParent(), title.isEmpty() ? programTitle() : title, prompt,
+                                  QLineEdit::Normal, defaultText, &ok);
         return ok ? text : QString();
     }
 
@@ -68,12 +89,14 @@ public:
         if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
             dialog.selectNameFilter(request.filters[request.filterIndex - 1]);
         dialog.setDefaultSuffix(request.defaultExt);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
         const QString path = dialog.selectedFiles().first();
         return OpenFileResult{path, QFileInfo(path).fileName()};
     }
 
-    std::optional<FontChoice> chooseFont(const TextItemFont& initial, const QString& title) override {
+    std::optional<FontChoice> chooseFont(const TextItemFont& initial,
+                                         const QString& title) override {
         // The program's own dialog: Qt's has no colour.
         FontDialog dialog(initial, title, dialogParent());
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -111,8 +134,12 @@ Dialogs& dialogs() {
     return *current();
 }
 
-void setDialogs(std::shared_ptr<Dialogs> d) { current() = std::move(d); }
+void setDialogs(std::shared_ptr<Dialogs> d) {
+    current() = std::move(d);
+}
 
-QString programTitle() { return QStringLiteral("信封标签打印软件"); }
+QString programTitle() {
+    return QStringLiteral("信封标签打印软件");
+}
 
 }  // namespace platform

@@ -12,7 +12,7 @@
 namespace platform {
 
 class RecordingCanvas : public PagedCanvas {
-  public:
+public:
     enum class Kind { Text, Line, Cls, JobStart, PageBreak, JobEnd };
 
     struct Item {
@@ -59,14 +59,14 @@ class RecordingCanvas : public PagedCanvas {
 
     void Cls() override;
 
-  protected:
+protected:
     void drawText(const TextOut& t) override;
     void drawLine(const LineOut& l) override;
     bool startJob(QString* error) override;
     void startPage() override;
     bool finishJob(QString* error) override;
 
-  private:
+private:
     double width_, height_;
     Orientation orientation_ = Orientation::Portrait;
     QString failMessage_;

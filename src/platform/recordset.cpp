@@ -65,7 +65,9 @@ Value Recordset::field(int i) const {
     return table_->cell(rowOf(pos_), cols_[i]);
 }
 
-Value Recordset::field(const QString& name) const { return field(fieldIndex(name)); }
+Value Recordset::field(const QString& name) const {
+    return field(fieldIndex(name));
+}
 
 Value Recordset::fieldAt(int position, int i) const {
     if (!open_ || i < 0 || i >= fieldCount() || position < 1 || position > recordCount())
@@ -79,10 +81,16 @@ int64_t Recordset::rowIdAt(int position) const {
     return row < table_->rowIds.size() ? table_->rowIds[row] : 0;
 }
 
-int Recordset::recordCount() const { return open_ && table_ ? table_->rowCount() : 0; }
+int Recordset::recordCount() const {
+    return open_ && table_ ? table_->rowCount() : 0;
+}
 
-bool Recordset::bof() const { return open_ && (pos_ <= 0 || recordCount() == 0); }
-bool Recordset::eof() const { return open_ && (pos_ > recordCount() || recordCount() == 0); }
+bool Recordset::bof() const {
+    return open_ && (pos_ <= 0 || recordCount() == 0);
+}
+bool Recordset::eof() const {
+    return open_ && (pos_ > recordCount() || recordCount() == 0);
+}
 
 bool Recordset::moveFirst() {
     if (!open_) return false;
@@ -215,13 +223,16 @@ bool Recordset::setField(int i, const Value& v) {
         if (bof() || eof() || deletedCurrent_) return false;
         editing_ = true;
         pending_.clear();
-        for (int c = 0; c < fieldCount(); ++c) pending_.push_back(table_->cell(rowOf(pos_), cols_[c]));
+        for (int c = 0; c < fieldCount(); ++c)
+            pending_.push_back(table_->cell(rowOf(pos_), cols_[c]));
     }
     pending_[i] = v;
     return true;
 }
 
-bool Recordset::setField(const QString& name, const Value& v) { return setField(fieldIndex(name), v); }
+bool Recordset::setField(const QString& name, const Value& v) {
+    return setField(fieldIndex(name), v);
+}
 
 bool Recordset::update() {
     if (!open_ || !writer_ || (!adding_ && !editing_)) return false;
@@ -288,7 +299,9 @@ namespace platform {
 
 void stepRecord(Recordset& rs, int index) {
     switch (index) {
-        case 0: rs.moveFirst(); break;
+        case 0:
+            rs.moveFirst();
+            break;
         case 1:
             rs.movePrevious();
             if (rs.bof()) rs.moveFirst();
@@ -297,8 +310,11 @@ void stepRecord(Recordset& rs, int index) {
             rs.moveNext();
             if (rs.eof()) rs.moveLast();
             break;
-        case 3: rs.moveLast(); break;
-        default: break;
+        case 3:
+            rs.moveLast();
+            break;
+        default:
+            break;
     }
 }
 

@@ -61,9 +61,9 @@ public:
     bool eof() const;
     bool moveFirst();
     bool moveLast();
-    bool moveNext();      // false (and nothing moves) when already at EOF
-    bool movePrevious();  // false (and nothing moves) when already at BOF
-    bool move(int rows);  // relative; stops at BOF/EOF
+    bool moveNext();               // false (and nothing moves) when already at EOF
+    bool movePrevious();           // false (and nothing moves) when already at BOF
+    bool move(int rows);           // relative; stops at BOF/EOF
     int absolutePosition() const;  // 1-based, or adPosBOF / adPosEOF / adPosUnknown
     // Beyond the last record or below 1 leaves the cursor at EOF without an error.
     void setAbsolutePosition(int position);
@@ -115,9 +115,13 @@ private:
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
 // True when the recordset exists and is open.
-inline bool isOpen(const RecordsetPtr& rs) { return rs && rs->isOpen(); }
+inline bool isOpen(const RecordsetPtr& rs) {
+    return rs && rs->isOpen();
+}
 // True when it is open and holds at least one record.
-inline bool hasRecords(const RecordsetPtr& rs) { return isOpen(rs) && rs->recordCount() > 0; }
+inline bool hasRecords(const RecordsetPtr& rs) {
+    return isOpen(rs) && rs->recordCount() > 0;
+}
 
 }  // namespace platform
 

@@ -11,16 +11,19 @@ MsgAnswer ScriptedDialogs::messageBox(const QString& text, MsgButtons buttons, M
         return a;
     }
     switch (buttons) {
-        case MsgButtons::YesNo: return MsgAnswer::No;
-        case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
-        default: return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Cancel;
+        default:
+            return MsgAnswer::Ok;
     }
 }
 
 QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
                                   const QString& defaultText) {
-    shown.push_back({QStringLiteral("input"), prompt, title, MsgButtons::OkCancel, MsgIcon::None,
-                     defaultText});
+    shown.push_back(
+        {QStringLiteral("input"), prompt, title, MsgButtons::OkCancel, MsgIcon::None, defaultText});
     if (inputAnswers.empty()) return QString();
     const QString a = inputAnswers.front();
     inputAnswers.pop_front();

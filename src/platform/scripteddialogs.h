@@ -34,9 +34,11 @@ public:
 
     MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                          const QString& title) override;
-    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString inputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText) override;
     std::optional<OpenFileResult> openFile(const OpenFileRequest& request) override;
-    std::optional<FontChoice> chooseFont(const TextItemFont& initial, const QString& title) override;
+    std::optional<FontChoice> chooseFont(const TextItemFont& initial,
+                                         const QString& title) override;
     std::optional<PrintSetupResult> printSetup(QPrinter& printer) override;
 
     // The last request given to openFile, for checking its filters and title.

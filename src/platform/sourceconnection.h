@@ -22,7 +22,7 @@ class XlsWorkbook;
 enum class SourceKind { Mdb, Xls, Dbf };
 
 class SourceConnection {
-  public:
+public:
     // Opens the file read-only. Always returns an object; isOpen() is false and error() says
     // why when the file cannot be read (missing, not that format, corrupt). For Dbf, `path`
     // is the .dbf file.
@@ -53,7 +53,7 @@ class SourceConnection {
     // True when a name is hidden from the table list ("MSys" at its start, case-sensitive).
     static bool isSystemTableName(const QString& name);
 
-  private:
+private:
     struct Stamp {
         qint64 size = -1;
         QDateTime modified;

@@ -26,7 +26,9 @@ struct Table {
     int rowCount() const {
         return columns.empty() ? 0 : static_cast<int>(cells.size() / columns.size());
     }
-    const Value& cell(int row, int col) const { return cells[static_cast<size_t>(row) * columns.size() + col]; }
+    const Value& cell(int row, int col) const {
+        return cells[static_cast<size_t>(row) * columns.size() + col];
+    }
     Value& cell(int row, int col) { return cells[static_cast<size_t>(row) * columns.size() + col]; }
     // Index of the column of that name (exact, case-sensitive), or -1.
     int columnIndex(const QString& columnName) const;

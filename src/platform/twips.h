@@ -10,8 +10,12 @@ namespace platform {
 
 constexpr int kTwipsPerPixel = 15;
 
-inline int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
-inline int pixelsToTwips(int px) { return px * kTwipsPerPixel; }
+inline int twipsToPixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
+inline int pixelsToTwips(int px) {
+    return px * kTwipsPerPixel;
+}
 
 // Places a control at (left, top) with the given size, all in twips of its parent.
 void placeTwips(QWidget* w, int left, int top, int width, int height);

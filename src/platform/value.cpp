@@ -20,16 +20,14 @@ overloaded(Ts...) -> overloaded<Ts...>;
 }  // namespace
 
 double Value::toDouble() const {
-    return std::visit(overloaded{[](std::monostate) { return 0.0; },
-                                 [](const QString& s) { return val(s); },
-                                 [](int64_t i) { return static_cast<double>(i); },
-                                 [](double d) { return d; },
-                                 [](Single f) { return static_cast<double>(f.v); },
-                                 [](bool b) { return b ? -1.0 : 0.0; },
-                                 [](const QDate&) { return 0.0; },
-                                 [](const QDateTime&) { return 0.0; },
-                                 [](Currency c) { return c.tenThousandths / 10000.0; }},
-                      v_);
+    return std::visit(
+        overloaded{[](std::monostate) { return 0.0; }, [](const QString& s) { return val(s); },
+                   [](int64_t i) { return static_cast<double>(i); }, [](double d) { return d; },
+                   [](Single f) { return static_cast<double>(f.v); },
+                   [](bool b) { return b ? -1.0 : 0.0; }, [](const QDate&) { return 0.0; },
+                   [](const QDateTime&) { return 0.0; },
+                   [](Currency c) { return c.tenThousandths / 10000.0; }},
+        v_);
 }
 
 bool Value::operator==(const Value& o) const {
@@ -42,8 +40,7 @@ bool Value::operator==(const Value& o) const {
 
 QString valueToText(const Value& v) {
     return std::visit(
-        overloaded{[](std::monostate) { return QString(); },
-                   [](const QString& s) { return s; },
+        overloaded{[](std::monostate) { return QString(); }, [](const QString& s) { return s; },
                    [](int64_t i) { return QString::number(i); },
                    [](double d) { return numberText(d, 15); },
                    [](Single f) { return numberText(static_cast<double>(f.v), 7); },

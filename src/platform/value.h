@@ -22,8 +22,8 @@ struct Currency {
 
 class Value {
 public:
-    using Storage =
-        std::variant<std::monostate, QString, int64_t, double, Single, bool, QDate, QDateTime, Currency>;
+    using Storage = std::variant<std::monostate, QString, int64_t, double, Single, bool, QDate,
+                                 QDateTime, Currency>;
 
     Value() = default;
     Value(const QString& s) : v_(s) {}

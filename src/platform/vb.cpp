@@ -1,11 +1,11 @@
 #include "platform/vb.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -37,8 +37,8 @@ double val(const QString& text) {
             bool any = false;
             while (i < n) {
                 const int d = text[i].unicode() < 128 ? QString(text[i]).toInt(nullptr, 16) : -1;
-                const bool ok = text[i].unicode() < 128 && std::isxdigit(text[i].toLatin1()) &&
-                                d < base;
+                const bool ok =
+                    text[i].unicode() < 128 && std::isxdigit(text[i].toLatin1()) && d < base;
                 if (!ok) break;
                 v = v * base + d;
                 any = true;
@@ -188,7 +188,8 @@ QString trimBlanksRight(const QString& text) {
 
 QString numberText(double value, int significantDigits) {
     if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     if (value == 0) return QStringLiteral("0");
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, value);

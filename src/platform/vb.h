@@ -35,13 +35,19 @@ QString trimBlanksRight(const QString& text);
 // significant digits (15 for a double, 7 for a single), exponent form only for very large or
 // very small magnitudes. 0.1 + 0.2 gives "0.3"; 1.1f gives "1.1"; -1 gives "-1".
 QString numberText(double value, int significantDigits = 15);
-inline QString singleText(float value) { return numberText(static_cast<double>(value), 7); }
+inline QString singleText(float value) {
+    return numberText(static_cast<double>(value), 7);
+}
 
 // Rounds to single precision, as a value held in a single-precision variable.
-inline double toSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
+inline double toSingle(double x) {
+    return static_cast<double>(static_cast<float>(x));
+}
 
 // The number of characters of a text as the program counts them (one per UTF-16 unit, a
 // Chinese character being one).
-inline int textLength(const QString& text) { return text.size(); }
+inline int textLength(const QString& text) {
+    return text.size();
+}
 
 }  // namespace platform

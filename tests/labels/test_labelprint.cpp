@@ -141,10 +141,9 @@ TEST_F(LabelPrint, RecordsPerPage) {
         const char* answer;
         int pageSize;
         bool saysWhy = false;  // more records than the grid's labels: refused with a message
-    } cases[] = {{"7.5", 8},        {"6.5", 6},  {"abc", 14}, {"0", 14},
-                 {"", 14},          {"-3", 14},  {"20", 14, true},
-                 {"14", 14},        {"1", 1},    {"1e10", 14, true},
-                 {"9 个", 9}};
+    } cases[] = {{"7.5", 8}, {"6.5", 6},         {"abc", 14},      {"0", 14},
+                 {"", 14},   {"-3", 14},         {"20", 14, true}, {"14", 14},
+                 {"1", 1},   {"1e10", 14, true}, {"9 个", 9}};
     for (const auto& c : cases) {
         printFm1* w = open(records(30));
         s.startPage = 1;

@@ -372,8 +372,14 @@ TEST_F(LabelWindow, CustomSheet) {
 
     // A size of 0 or less, above 1000 mm, or an answer that is no number, changes neither
     // dimension nor the paper box, and says why.
-    for (const auto& bad : {std::pair{"0", "300"}, {"abc", "300"}, {"-5", "250"}, {"150", "8"},
-                            {"150", "x"}, {"1001", "300"}, {"150", "1e12"}, {"1e7", "300"}}) {
+    for (const auto& bad : {std::pair{"0", "300"},
+                            {"abc", "300"},
+                            {"-5", "250"},
+                            {"150", "8"},
+                            {"150", "x"},
+                            {"1001", "300"},
+                            {"150", "1e12"},
+                            {"1e7", "300"}}) {
         w->Text2->setText("A4 210*297");
         custom(bad.first, bad.second);
         EXPECT_EQ(l.paperWidth, 200.5f) << bad.first << " " << bad.second;

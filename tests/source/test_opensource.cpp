@@ -2,9 +2,9 @@
 // through the controls with scripted dialogs.
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
-#include "platform/sourceconnection.h"
 #include "app/tablefm1.h"
 #include "core/fields.h"
+#include "platform/sourceconnection.h"
 #include "support/apptest.h"
 #include "support/dbfwriter.h"
 #include "support/qtprint.h"
@@ -40,10 +40,13 @@ protected:
     }
     QString writeDbf(const QString& name) {
         testsupport::DbfWriter w(0x03, 0x7A);
-        w.field("YZBM", 'C', 6).field(testsupport::gbk(QStringLiteral("地址")), 'C', 40)
+        w.field("YZBM", 'C', 6)
+            .field(testsupport::gbk(QStringLiteral("地址")), 'C', 40)
             .field(testsupport::gbk(QStringLiteral("姓名")), 'C', 10);
-        w.record({"100080", testsupport::gbk(QStringLiteral("北京市海淀区")), testsupport::gbk(QStringLiteral("张三"))});
-        w.record({"200001", testsupport::gbk(QStringLiteral("上海市")), testsupport::gbk(QStringLiteral("李四"))});
+        w.record({"100080", testsupport::gbk(QStringLiteral("北京市海淀区")),
+                  testsupport::gbk(QStringLiteral("张三"))});
+        w.record({"200001", testsupport::gbk(QStringLiteral("上海市")),
+                  testsupport::gbk(QStringLiteral("李四"))});
         const QString path = QDir(folder->path()).filePath(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -193,13 +196,29 @@ TEST_F(OpenSource, ListMoves) {
         std::function<void()> act;
         QStringList list1, list2;
     } columnCases[] = {
-        {"> nothing checked", [&] { w->Command3[0]->click(); }, {"ShipperID", "CompanyName", "Phone"}, {}},
-        {"> two checked", [&] { check(w->List1, {"Phone", "ShipperID"}); w->Command3[0]->click(); },
-         {"CompanyName"}, {"ShipperID", "Phone"}},
-        {"< back", [&] { check(w->List2, {"ShipperID"}); w->Command3[2]->click(); },
-         {"CompanyName", "ShipperID"}, {"Phone"}},
+        {"> nothing checked",
+         [&] { w->Command3[0]->click(); },
+         {"ShipperID", "CompanyName", "Phone"},
+         {}},
+        {"> two checked",
+         [&] {
+             check(w->List1, {"Phone", "ShipperID"});
+             w->Command3[0]->click();
+         },
+         {"CompanyName"},
+         {"ShipperID", "Phone"}},
+        {"< back",
+         [&] {
+             check(w->List2, {"ShipperID"});
+             w->Command3[2]->click();
+         },
+         {"CompanyName", "ShipperID"},
+         {"Phone"}},
         {">> all", [&] { w->Command3[1]->click(); }, {}, {"Phone", "CompanyName", "ShipperID"}},
-        {">> on empty", [&] { w->Command3[1]->click(); }, {}, {"Phone", "CompanyName", "ShipperID"}},
+        {">> on empty",
+         [&] { w->Command3[1]->click(); },
+         {},
+         {"Phone", "CompanyName", "ShipperID"}},
         {"<< reset", [&] { w->Command3[3]->click(); }, {"ShipperID", "CompanyName", "Phone"}, {}},
     };
     for (const auto& c : columnCases) {

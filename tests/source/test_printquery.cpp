@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using core::labelFieldValue;
 using source::buildPrintQuery;
 using source::fieldByMap;
 using source::fieldByName;
-using core::labelFieldValue;
 
 namespace {
 

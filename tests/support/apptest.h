@@ -6,8 +6,8 @@
 #include "platform/form.h"
 #include "platform/scripteddialogs.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <memory>
 

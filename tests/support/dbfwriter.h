@@ -68,7 +68,7 @@ struct DbfField {
 };
 
 class DbfWriter {
-  public:
+public:
     DbfWriter(uint8_t version, uint8_t languageDriver) : version_(version), ldid_(languageDriver) {}
 
     DbfWriter& field(const QByteArray& name, char type, int length, int decimals = 0,
@@ -138,7 +138,7 @@ class DbfWriter {
         return h;
     }
 
-  private:
+private:
     uint8_t version_;
     uint8_t ldid_;
     bool backlink_ = false;
@@ -149,7 +149,7 @@ class DbfWriter {
 // FoxPro memo file (.fpt): big-endian block size in the header, each memo a block of
 // type (1 = text) and length followed by the text.
 class FptWriter {
-  public:
+public:
     explicit FptWriter(int blockSize = 64) : blockSize_(blockSize), data_(512, '\0') {}
     // Adds a memo; gives its block number (as the record stores it).
     uint32_t add(const QByteArray& text, uint32_t type = 1, int64_t claimedLength = -1) {
@@ -168,7 +168,7 @@ class FptWriter {
         return d;
     }
 
-  private:
+private:
     int blockSize_;
     QByteArray data_;
 };
@@ -176,7 +176,7 @@ class FptWriter {
 // dBase memo file (.dbt): dBase III blocks of 512 bytes ending at 0x1A 0x1A, or dBase IV
 // blocks that start with FF FF 08 00 and the length (counting those 8 bytes).
 class DbtWriter {
-  public:
+public:
     explicit DbtWriter(bool dBase4, int blockSize = 512)
         : dBase4_(dBase4), blockSize_(dBase4 ? blockSize : 512), data_(blockSize_, '\0') {}
     uint32_t add(const QByteArray& text) {
@@ -195,7 +195,7 @@ class DbtWriter {
         return d;
     }
 
-  private:
+private:
     bool dBase4_;
     int blockSize_;
     QByteArray data_;

@@ -1,7 +1,7 @@
 // Test programs start one QApplication (offscreen unless a display is asked for) and run
 // every GoogleTest case.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -12,7 +12,7 @@
 namespace platform::readers {
 
 class ByteSource {
-  public:
+public:
     virtual ~ByteSource() = default;
     virtual int64_t size() const = 0;
     // Copies up to `length` bytes from `offset` into `out`; gives the number copied (0 past
@@ -24,7 +24,7 @@ class ByteSource {
 };
 
 class FileSource : public ByteSource {
-  public:
+public:
     // Opens the file read-only; isOpen() tells whether that worked.
     explicit FileSource(const QString& path);
     bool isOpen() const { return file_.isOpen(); }
@@ -32,18 +32,18 @@ class FileSource : public ByteSource {
     int64_t size() const override { return size_; }
     int64_t read(int64_t offset, char* out, int64_t length) override;
 
-  private:
+private:
     QFile file_;
     int64_t size_ = 0;
 };
 
 class BufferSource : public ByteSource {
-  public:
+public:
     explicit BufferSource(QByteArray data) : data_(std::move(data)) {}
     int64_t size() const override { return data_.size(); }
     int64_t read(int64_t offset, char* out, int64_t length) override;
 
-  private:
+private:
     QByteArray data_;
 };
 

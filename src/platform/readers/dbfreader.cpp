@@ -153,7 +153,7 @@ bool parseHeader(ByteSource& src, Header* h, QString* error) {
 // Memo blocks of a .dbt or .fpt file. The total read is held to about twice the file's size,
 // so records that all point at one huge block cannot blow up memory.
 class MemoReader {
-  public:
+public:
     MemoReader(ByteSource* src, MemoFormat format, unsigned char dbfVersion)
         : src_(src), format_(src ? format : MemoFormat::None) {
         if (format_ == MemoFormat::None) return;
@@ -211,7 +211,7 @@ class MemoReader {
         return text;
     }
 
-  private:
+private:
     QByteArray take(int64_t offset, int64_t length) {
         if (length <= 0 || budget_ <= 0) return QByteArray();
         length = std::min(length, budget_);
@@ -408,7 +408,7 @@ bool forEachRecord(ByteSource& dbf, const Header& h, Each each) {
 // name or value cut to its field's width does. `multiByte` tells whether any character
 // beyond ASCII was seen.
 class Utf8Check {
-  public:
+public:
     bool valid() const { return valid_; }
     bool multiByte() const { return multiByte_; }
 
@@ -454,7 +454,7 @@ class Utf8Check {
         }
     }
 
-  private:
+private:
     bool valid_ = true;
     bool multiByte_ = false;
 };

@@ -10,12 +10,12 @@
 namespace platform::readers {
 
 class TextDecoder {
-  public:
+public:
     explicit TextDecoder(int codePage) : codePage_(codePage) {}
     QString decode(const char* data, int size) const;
     int codePage() const { return codePage_; }
 
-  private:
+private:
     int codePage_;
 };
 
