@@ -15,6 +15,7 @@ packages=(
   poppler-utils
   cups printer-driver-cups-pdf
   clang libclang-rt-14-dev
+  clang-format  # the format check of make test
 )
 
 missing=()
