@@ -6,6 +6,7 @@
 #include "listing/printfm5.h"
 #include "platform/recordingcanvas.h"
 #include "support/apptest.h"
+#include "support/failingprinter.h"
 #include "support/fonts.h"
 #include "support/qtprint.h"
 #include "support/records.h"
@@ -18,22 +19,6 @@
 using platform::RecordingCanvas;
 
 namespace {
-
-// A printer that fails while drawing its n-th text.
-class FailingPrinter : public RecordingCanvas {
-public:
-    explicit FailingPrinter(int failAt) : failAt_(failAt) {}
-
-protected:
-    void drawText(const TextOut& t) override {
-        if (++texts_ == failAt_) throw std::runtime_error("打印机出错");
-        RecordingCanvas::drawText(t);
-    }
-
-private:
-    int failAt_;
-    int texts_ = 0;
-};
 
 class ListingWindow : public AppTest {
 protected:
