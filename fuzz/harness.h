@@ -106,17 +106,16 @@ inline void runXls(const uint8_t* data, size_t size) {
     for (int i = 0; i < sheets.size() && i < 8; ++i) useTable(c->readTable(sheets[i]));
 }
 
+// The shared sample databases that mdb inputs patch: in the folder ENVLABELS_FIXTURES names,
+// else the one the build was given (empty when they are not found).
 inline const QByteArray& mdbBase(int which) {
-    static const QByteArray bases[2] = {
-        [] {
-            QFile f(QStringLiteral(ENVLABELS_SHARED_FIXTURES "/DateTestDatabase.mdb"));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }(),
-        [] {
-            QFile f(QStringLiteral(ENVLABELS_SHARED_FIXTURES "/nwind.mdb"));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }(),
+    static const auto read = [](const char* name) {
+        QString folder = qEnvironmentVariable("ENVLABELS_FIXTURES");
+        if (folder.isEmpty()) folder = QStringLiteral(ENVLABELS_SHARED_FIXTURES);
+        QFile f(folder + QLatin1Char('/') + QString::fromLatin1(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
+    static const QByteArray bases[2] = {read("DateTestDatabase.mdb"), read("nwind.mdb")};
     return bases[which];
 }
 

@@ -16,6 +16,7 @@ class PrintMenu : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        SKIP_WITHOUT_SHARED_FIXTURES();
         app::registerWindows();
         auto& s = core::state();
         s.sourceConnection =

@@ -12,14 +12,15 @@
 #include <gtest/gtest.h>
 
 #include "readers/readertest.h"
+#include "support/apptest.h"
 
 using namespace platform;
 using namespace readertest;
 
 namespace {
 
-const QString kNwind = QStringLiteral(ENVLABELS_SHARED_FIXTURES "/nwind.mdb");
-const QString kDates = QStringLiteral(ENVLABELS_SHARED_FIXTURES "/DateTestDatabase.mdb");
+const QString kNwind = sharedFixturesFolder() + QStringLiteral("/nwind.mdb");
+const QString kDates = sharedFixturesFolder() + QStringLiteral("/DateTestDatabase.mdb");
 
 TablePtr read(const QString& file, const QString& table) {
     const auto c = SourceConnection::open(SourceKind::Mdb, file);
@@ -33,6 +34,7 @@ TablePtr read(const QString& file, const QString& table) {
 }  // namespace
 
 TEST(MdbReader, TableListSkipsOnlyNamesStartingWithMSys) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     const auto c = SourceConnection::open(SourceKind::Mdb, kNwind);
     ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
     EXPECT_EQ(c->tableNames(),
@@ -50,6 +52,7 @@ TEST(MdbReader, TableListSkipsOnlyNamesStartingWithMSys) {
 }
 
 TEST(MdbReader, Jet3CustomersAsMdbExportReadsThem) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     const TablePtr t = read(kNwind, "Customers");
     ASSERT_TRUE(t);
     ASSERT_EQ(t->rowCount(), 91);
@@ -76,6 +79,7 @@ TEST(MdbReader, Jet3CustomersAsMdbExportReadsThem) {
 }
 
 TEST(MdbReader, Jet3ColumnTypes) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     const TablePtr products = read(kNwind, "Products");
     ASSERT_TRUE(products);
     ASSERT_EQ(products->rowCount(), 77);
@@ -111,6 +115,7 @@ TEST(MdbReader, Jet3ColumnTypes) {
 }
 
 TEST(MdbReader, Jet4DatesMemoAndText) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     const TablePtr t = read(kDates, "DateTest");
     ASSERT_TRUE(t);
     ASSERT_EQ(t->rowCount(), 6);
@@ -130,6 +135,7 @@ TEST(MdbReader, Jet4DatesMemoAndText) {
 }
 
 TEST(MdbReader, Jet3TextFollowsTheCodePageOfTheFile) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     // nwind.mdb with the code page of its header set to 936: the same bytes now read as GBK.
     // The header is stored encrypted; flipping the bits of the stored value flips the plain
     // value the same way.
@@ -154,6 +160,7 @@ TEST(MdbReader, Jet3TextFollowsTheCodePageOfTheFile) {
 }
 
 TEST(MdbReader, NamesAndCache) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     const auto c = SourceConnection::open(SourceKind::Mdb, kNwind);
     ASSERT_TRUE(c->isOpen());
     const TablePtr a = c->readTable("Shippers");
@@ -168,6 +175,7 @@ TEST(MdbReader, NamesAndCache) {
 }
 
 TEST(MdbReader, FilesThatAreNotDatabases) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     QTemporaryDir dir;
     const QByteArray nwind = fileBytes(kNwind);
     QByteArray badVersion = nwind;
@@ -206,6 +214,7 @@ TEST(MdbReader, FilesThatAreNotDatabases) {
 }
 
 TEST(MdbReader, DamagedCopiesAreRefused) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     // Regression inputs: recipes that cut or patch the shared samples (fuzz input layout).
     struct Case {
         const char* name;

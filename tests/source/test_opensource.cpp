@@ -58,6 +58,7 @@ protected:
 }  // namespace
 
 TEST_F(OpenSource, AccessFileThroughTheChooser) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     choose(sharedFixture("nwind.mdb"));
     trigger("openFileMDB");
     const auto& request = dlg->lastOpenRequest;
@@ -120,6 +121,7 @@ TEST_F(OpenSource, WorkbookSheetAndDbaseTable) {
 }
 
 TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     choose(sharedFixture("nwind.mdb"));
     trigger("openFileMDB");
     chooseTable("Shippers");
@@ -173,6 +175,7 @@ TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
 }
 
 TEST_F(OpenSource, ChooserOpenForAnotherSourceIsRefreshed) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     choose(sharedFixture("nwind.mdb"));
     trigger("openFileMDB");
     choose(testFixture("addresses.xls"));
@@ -185,6 +188,7 @@ TEST_F(OpenSource, ChooserOpenForAnotherSourceIsRefreshed) {
 }
 
 TEST_F(OpenSource, ListMoves) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     choose(sharedFixture("nwind.mdb"));
     trigger("openFileMDB");
     chooseTable("Shippers");  // ShipperID, CompanyName, Phone
@@ -259,6 +263,7 @@ TEST_F(OpenSource, ListMoves) {
 }
 
 TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     mainFm1* w = main();
     // Nothing paired: no message, nothing built.
     w->Command5->click();
@@ -324,6 +329,7 @@ TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
 }
 
 TEST_F(OpenSource, ActivationRebuildsOnceTheLabelWindowWasLeft) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
     mainFm1* w = main();
     choose(sharedFixture("nwind.mdb"));
     trigger("openFileMDB");

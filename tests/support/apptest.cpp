@@ -5,6 +5,7 @@
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 void AppTest::SetUp() {
     folder = std::make_unique<QTemporaryDir>();
@@ -30,8 +31,17 @@ void AppTest::TearDown() {
     platform::setQuitAction(nullptr);
 }
 
+QString sharedFixturesFolder() {
+    const QString fromEnvironment = qEnvironmentVariable("ENVLABELS_FIXTURES");
+    return fromEnvironment.isEmpty() ? QStringLiteral(ENVLABELS_SHARED_FIXTURES) : fromEnvironment;
+}
+
+bool sharedFixturesFound() {
+    return QFile::exists(sharedFixturesFolder() + QStringLiteral("/nwind.mdb"));
+}
+
 QString AppTest::sharedFixture(const QString& name) {
-    return QStringLiteral(ENVLABELS_SHARED_FIXTURES "/") + name;
+    return sharedFixturesFolder() + QLatin1Char('/') + name;
 }
 
 QString AppTest::testFixture(const QString& name) {

@@ -26,6 +26,16 @@ protected:
     int quitCalls = 0;
 };
 
+// The team's shared fixtures (nwind.mdb, DateTestDatabase.mdb): the folder ENVLABELS_FIXTURES
+// names, else the one the build found beside the project. A test that reads them skips, saying
+// why, where they are not found.
+QString sharedFixturesFolder();
+bool sharedFixturesFound();
+#define SKIP_WITHOUT_SHARED_FIXTURES()                                                      \
+    if (!sharedFixturesFound())                                                             \
+    GTEST_SKIP() << "shared fixtures not found: set ENVLABELS_FIXTURES to the folder that " \
+                    "holds nwind.mdb"
+
 // Finds a child widget of `root` by object name (fails the test when missing).
 template <class T>
 T* child(QObject* root, const QString& name) {
