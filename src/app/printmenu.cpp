@@ -15,6 +15,7 @@
 #include "core/windows.h"
 #include "envelopes/printfm3.h"
 #include "labels/printfm1.h"
+#include "savedlayouts/envelopesave.h"
 #include "savedlayouts/labelsave.h"
 #include "savedlayouts/printfm7.h"
 
@@ -62,6 +63,7 @@ void registerWindows() {
     r.registerForm<printFm13>(core::formName(core::WindowName::ClassPrint));
     r.registerForm<printFm7>(core::formName(core::WindowName::LayoutChooser));
     core::setCommand(core::CommandName::SaveLabelLayout, savedlayouts::saveLabelLayout);
+    core::setCommand(core::CommandName::SaveEnvelopeLayout, savedlayouts::saveEnvelopeLayout);
 }
 
 }  // namespace app

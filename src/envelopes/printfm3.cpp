@@ -4,6 +4,7 @@
 #include "envelopes/envelopesizes.h"
 
 #include "core/appstate.h"
+#include "core/commands.h"
 #include "core/paging.h"
 #include "core/windows.h"
 #include "platform/controls.h"
@@ -531,6 +532,11 @@ void printFm3::Command23_Click() {
     closeForm();
 }
 
-// Saving and choosing envelope layouts belong to the saved layouts: they do nothing here yet.
-void printFm3::Command29_Click() {}
-void printFm3::Command30_Click() {}
+// Saving and choosing envelope layouts lie in the saved-layouts layer, reached by name.
+void printFm3::Command29_Click() {
+    core::runCommand(core::CommandName::SaveEnvelopeLayout);
+}
+
+void printFm3::Command30_Click() {
+    chooseSavedLayout(3, QStringLiteral("structureTable3"));
+}

@@ -62,6 +62,10 @@ public:
     void printBB(platform::PagedCanvas& printer);
     // Refills the font list of Combo1 from the eleven text items.
     void combo1_3_add();
+    // Text3 and Text4 show the envelope's place (the envelope does not move).
+    void writePositionBoxes();
+    // Whether the envelope can be placed at (left, top) mm of Picture1.
+    static bool canPlaceEnvelope(double left, double top);
     // The numbered sizes' text positions and postcode digits, and their postcode boxes (base
     // copies; neither scales nor redraws).
     void setup_X_Y_1();
@@ -153,8 +157,6 @@ private:
     void showWorkingLayout();
     // Draws the envelope of the record at the cursor; a failure passes to the caller.
     void drawRecord();
-    // Text3 and Text4 show the envelope's place (the envelope does not move).
-    void writePositionBoxes();
     // Places the envelope at a typed or computed position; false (and it stays) when the
     // position cannot be placed.
     bool placeEnvelope(double left, double top);

@@ -66,10 +66,13 @@ void printFm3::writePositionBoxes() {
     Text4->setText(platform::singleText(static_cast<float>(Picture2->Top())));
 }
 
+bool printFm3::canPlaceEnvelope(double left, double top) {
+    return placeable(static_cast<float>(left)) && placeable(static_cast<float>(top));
+}
+
 bool printFm3::placeEnvelope(double left, double top) {
-    const auto l = static_cast<float>(left), t = static_cast<float>(top);
-    if (!placeable(l) || !placeable(t)) return false;
-    Picture2->Move(l, t);
+    if (!canPlaceEnvelope(left, top)) return false;
+    Picture2->Move(static_cast<float>(left), static_cast<float>(top));
     return true;
 }
 

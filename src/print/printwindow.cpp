@@ -290,6 +290,19 @@ std::optional<platform::TextItemFont> PrintWindow::chooseItemFont(int k) {
     return chooseFont(current);
 }
 
+void PrintWindow::chooseSavedLayout(int mode, const QString& settingsTable) {
+    core::AppState& s = core::state();
+    if (!platform::isOpen(s.printRecordset) || !s.ownDbConnection) return;
+    // Nothing to choose while no layout of the window is saved.
+    if (!platform::hasRecords(s.ownDbConnection->openTable(settingsTable))) return;
+    s.layoutChooserMode = mode;
+    try {
+        core::showWindow(core::WindowName::LayoutChooser);
+    } catch (...) {
+        showError(describe(std::current_exception()));
+    }
+}
+
 QString PrintWindow::describe(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);

@@ -192,6 +192,12 @@ protected:
     // at its size at 100 %, so that confirming it unchanged changes nothing.
     static std::optional<platform::TextItemFont> chooseItemFont(int k);
 
+    // 选择设置 of a window with saved layouts: nothing while the print records are not open or
+    // `settingsTable` holds no saved layout; else the layout chooser is shown for `mode` (1 the
+    // label window's layouts, 3 the envelope window's), a failure to show it reported under
+    // "提示信息".
+    void chooseSavedLayout(int mode, const QString& settingsTable);
+
     static QString describe(std::exception_ptr e);
     void showError(const QString& description);
 

@@ -3,18 +3,15 @@
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "labels/printfm1.h"
-#include "platform/dialogs.h"
 #include "platform/vb.h"
 #include "savedlayouts/labelformat.h"
 
 namespace savedlayouts {
 
 ApplyResult applyLabelLayout(const LayoutStore& store, int position) {
-    core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset) || store.layoutCount() == 0)
-        return ApplyResult::Nothing;
-    printFm1* window = platform::forms().find<printFm1>();
+    printFm1* window = applyTarget<printFm1>(store);
     if (!window) return ApplyResult::Nothing;
+    core::AppState& s = core::state();
 
     StoredLabelLayout read;
     QString why;
@@ -24,12 +21,7 @@ ApplyResult applyLabelLayout(const LayoutStore& store, int position) {
         whole = false;
         why = QStringLiteral("每页记录数“%1”无效").arg(read.perPageText);
     }
-    if (!whole) {
-        platform::dialogs().messageBox(QStringLiteral("所选设置已损坏，不能使用：%1。").arg(why),
-                                       platform::MsgButtons::Ok, platform::MsgIcon::None,
-                                       QStringLiteral("提示信息"));
-        return ApplyResult::Refused;
-    }
+    if (!whole) return refuseDamagedLayout(why);
 
     s.layout = read.layout;
     core::paging::clampAfterRebuild(perPage, window->pagingPolicy());

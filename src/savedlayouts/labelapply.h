@@ -1,15 +1,10 @@
 // Applying a saved label layout to the label window.
 #pragma once
 
+#include "savedlayouts/layoutcommands.h"
 #include "savedlayouts/layoutstore.h"
 
 namespace savedlayouts {
-
-enum class ApplyResult {
-    Nothing,  // no print records, no layout or no label window: nothing to do
-    Applied,
-    Refused,  // the stored layout cannot be applied as a whole: said why, nothing changed
-};
 
 // Applies settings row `position` of a store of label layouts and its font-style row: the
 // pair is read and checked as a whole first (its records per page through the label window's

@@ -106,27 +106,15 @@ bool labelLayoutStored(const LayoutStore& store, int position, const layout::Lay
 
 bool readLabelLayout(const LayoutStore& store, int position, const layout::LayoutState& current,
                      StoredLabelLayout* out, QString* why) {
-    auto refuse = [why](const QString& reason) {
-        if (why) *why = reason;
+    int partner = 0;
+    if (!completePair(store, position, labelSettingsRow(current, QString()), &partner, why))
         return false;
-    };
-    if (position < 1 || position > store.layoutCount())
-        return refuse(QStringLiteral("没有这条设置"));
     auto value = [&](const QString& column) { return store.settingsValue(position, column); };
-    for (const auto& column : labelSettingsRow(current, QString()))
-        if (value(column.first).isNull())
-            return refuse(QStringLiteral("“%1”没有值").arg(column.first));
-    const int partner = store.fontStyleRowOf(store.tagOf(position));
-    if (partner < 1) return refuse(QStringLiteral("找不到它的字体样式记录"));
 
     StoredLabelLayout read;
     read.layout = current;
     LayoutState& l = read.layout;
-    for (int k : kSizeOrder) {
-        const double size = numberOf(value(sizeColumn(k)));
-        if (size > kMaxFontSize) return refuse(QStringLiteral("“%1”的字号过大").arg(sizeColumn(k)));
-        l.fontSizeBase[k] = size;
-    }
+    if (!readFontSizes(store, position, l, why)) return false;
     for (int k : kNameOrder) l.textItemFont[k].FontName = trimmedForm(textOf(value(nameColumn(k))));
     if (!readFontStyles(store, partner, l, why)) return false;
 
@@ -135,19 +123,19 @@ bool readLabelLayout(const LayoutStore& store, int position, const layout::Layou
     l.paperWidth = static_cast<float>(platform::val(read.paperWidthText));
     l.paperHeight = static_cast<float>(platform::val(read.paperHeightText));
     if (!std::isfinite(l.paperWidth) || !std::isfinite(l.paperHeight))
-        return refuse(QStringLiteral("纸张尺寸超出范围"));
+        return refused(why, QStringLiteral("纸张尺寸超出范围"));
     for (const NumberColumn& c : kGrid) l.*c.base = numberOf(value(name(c.name)));
     for (const NumberColumn& c : kOffsets) l.*c.base = numberOf(value(name(c.name)));
 
     read.perPageText = textOf(value(name(kLabelsPerPage)));
     // Whether it makes a records per page is the label window's check.
     if (!platform::toInt32HalfEven(platform::val(read.perPageText), &read.labelsPerPage))
-        return refuse(QStringLiteral("每页记录数“%1”无效").arg(read.perPageText));
+        return refused(why, QStringLiteral("每页记录数“%1”无效").arg(read.perPageText));
     l.labelsPerPage = read.labelsPerPage;
     const QString columnsText = textOf(value(name(kColumns)));
     const double columns = platform::roundHalfEven(platform::val(columnsText));
     if (columns != 2 && columns != 3)
-        return refuse(QStringLiteral("列数“%1”不是 2 或 3").arg(columnsText));
+        return refused(why, QStringLiteral("列数“%1”不是 2 或 3").arg(columnsText));
     l.labelColumns = static_cast<int16_t>(columns);
 
     *out = read;

@@ -2,69 +2,10 @@
 
 #include "core/appstate.h"
 #include "labels/printfm1.h"
-#include "platform/dialogs.h"
 #include "savedlayouts/labelformat.h"
-#include "savedlayouts/layoutcolumns.h"
+#include "savedlayouts/layoutcommands.h"
 
 namespace savedlayouts {
-
-namespace {
-
-const QString& noticeTitle() {
-    static const QString title = QStringLiteral("信息提示");
-    return title;
-}
-
-// The shared saved-layout rows follow the label tables as they are now, on the row the save
-// ended on, as the label window's activation would have opened them.
-void showRowsOf(const LayoutStore& store, int position) {
-    core::AppState& s = core::state();
-    s.layoutRecordset = store.settings();
-    s.layoutFontRecordset = store.fontStyles();
-    s.layoutRecordset->setAbsolutePosition(position);
-    const int partner = store.fontStyleRowOf(store.tagOf(position));
-    if (partner > 0)
-        s.layoutFontRecordset->setAbsolutePosition(partner);
-    else
-        s.layoutFontRecordset->moveFirst();
-}
-
-// The check, the prompts and the writing. False with *error when the database fails;
-// *written when a new layout was stored.
-bool storeUnlessSaved(bool* written, QString* error) {
-    core::AppState& s = core::state();
-    platform::Dialogs& d = platform::dialogs();
-    LayoutStore store(s.ownDbConnection, LayoutKind::Label);
-    if (!store.reload(error)) return false;
-
-    for (int p = 1; p <= store.layoutCount(); ++p) {
-        if (!labelLayoutStored(store, p, s.layout)) continue;
-        d.messageBox(
-            QStringLiteral("该设置已保存，标记为") + textOf(store.settingsValue(p, tagColumn())),
-            platform::MsgButtons::Ok, platform::MsgIcon::None, noticeTitle());
-        showRowsOf(store, p);
-        return true;
-    }
-
-    s.layoutTag = d.inputBox(QStringLiteral("请为此设置输入一个标记名（<= 10字符）："),
-                             noticeTitle(), s.layoutTag);
-    if (s.layoutTag.isEmpty()) return true;
-    while (store.settingsRowTagged(trimmedForm(s.layoutTag)) > 0) {
-        s.layoutTag =
-            d.inputBox(QStringLiteral("标记名重复，请重新输入！"), noticeTitle(), s.layoutTag);
-        if (s.layoutTag.isEmpty()) return true;
-    }
-
-    int position = 0;
-    if (!store.appendPair(labelSettingsRow(s.layout, s.layoutTag),
-                          fontStyleRow(s.layout, s.layoutTag), &position, error))
-        return false;
-    showRowsOf(store, position);
-    *written = true;
-    return true;
-}
-
-}  // namespace
 
 void saveLabelLayout() {
     core::AppState& s = core::state();
@@ -73,17 +14,12 @@ void saveLabelLayout() {
     if (!window) return;
     // The values saved are the 100 % copies; the working layout follows them until the end.
     window->sf1_Setup();
-    bool written = false;
-    QString error;
-    const bool ok = storeUnlessSaved(&written, &error);
+    const layout::LayoutState& l = s.layout;
+    saveLayout({LayoutKind::Label, l, [&l](const QString& tag) { return labelSettingsRow(l, tag); },
+                [&l](const LayoutStore& store, int position) {
+                    return labelLayoutStored(store, position, l);
+                }});
     window->sf1_Setup2();
-    platform::Dialogs& d = platform::dialogs();
-    if (!ok)
-        d.messageBox(error, platform::MsgButtons::Ok, platform::MsgIcon::None,
-                     QStringLiteral("提示信息"));
-    else if (written)
-        d.messageBox(QStringLiteral("保存设置成功!"), platform::MsgButtons::Ok,
-                     platform::MsgIcon::None, noticeTitle());
 }
 
 }  // namespace savedlayouts

@@ -2,6 +2,7 @@
 
 #include "platform/vb.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -59,6 +60,34 @@ QString nameColumn(int k) {
     return QString::fromUtf8(kStems[k]) + QStringLiteral("字体");
 }
 
+bool refused(QString* why, const QString& reason) {
+    if (why) *why = reason;
+    return false;
+}
+
+bool completePair(const LayoutStore& store, int position, const ColumnValues& row, int* partner,
+                  QString* why) {
+    if (position < 1 || position > store.layoutCount())
+        return refused(why, QStringLiteral("没有这条设置"));
+    for (const auto& column : row)
+        if (store.settingsValue(position, column.first).isNull())
+            return refused(why, QStringLiteral("“%1”没有值").arg(column.first));
+    *partner = store.fontStyleRowOf(store.tagOf(position));
+    return *partner > 0 || refused(why, QStringLiteral("找不到它的字体样式记录"));
+}
+
+bool readFontSizes(const LayoutStore& store, int position, layout::LayoutState& into,
+                   QString* why) {
+    std::array<double, layout::kTextItems + 1> sizes = into.fontSizeBase;
+    for (int k = 1; k <= layout::kTextItems; ++k) {
+        sizes[k] = numberOf(store.settingsValue(position, sizeColumn(k)));
+        if (!(sizes[k] <= kMaxFontSize))
+            return refused(why, QStringLiteral("“%1”的字号过大").arg(sizeColumn(k)));
+    }
+    into.fontSizeBase = sizes;
+    return true;
+}
+
 const QStringList& fontStyleColumns() {
     static const QStringList names = makeFontStyleColumns();
     return names;
@@ -101,18 +130,13 @@ bool readFontStyles(const LayoutStore& store, int row, layout::LayoutState& into
             const auto& s = v.storage();
             if (i < 4) {
                 const bool* flag = std::get_if<bool>(&s);
-                if (!flag) {
-                    if (why) *why = QStringLiteral("“%1”没有是/否值").arg(column);
-                    return false;
-                }
+                if (!flag) return refused(why, QStringLiteral("“%1”没有是/否值").arg(column));
                 *flags[i] = *flag;
             } else {
                 const int64_t* colour = std::get_if<int64_t>(&s);
                 if (!colour || *colour < std::numeric_limits<int32_t>::min() ||
-                    *colour > std::numeric_limits<int32_t>::max()) {
-                    if (why) *why = QStringLiteral("“%1”不是颜色值").arg(column);
-                    return false;
-                }
+                    *colour > std::numeric_limits<int32_t>::max())
+                    return refused(why, QStringLiteral("“%1”不是颜色值").arg(column));
                 f.ForeColor = static_cast<int32_t>(*colour);
             }
         }

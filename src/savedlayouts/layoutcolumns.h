@@ -30,6 +30,17 @@ double numberOf(const platform::Value& v);
 QString sizeColumn(int k);
 QString nameColumn(int k);
 
+// A stored layout refused: *why (when given) says why; false.
+bool refused(QString* why, const QString& reason);
+
+// Whether settings row `position` holds a value in every column of `row` and has a font-style
+// row (then *partner); false with *why saying what is missing otherwise.
+bool completePair(const LayoutStore& store, int position, const ColumnValues& row, int* partner,
+                  QString* why);
+// Reads the 100 % font size of each text item from settings row `position` into `into`; false,
+// nothing written and *why set when one is beyond any font.
+bool readFontSizes(const LayoutStore& store, int position, layout::LayoutState& into, QString* why);
+
 // The 55 font-style columns in the order they are written: for k = 1 to 11, FontBold k,
 // FontItalic k, FontStrikethru k, FontUnderline k, ForeColor k.
 const QStringList& fontStyleColumns();

@@ -1,10 +1,13 @@
 #include "savedlayouts/printfm7.h"
 
 #include "core/appstate.h"
+#include "envelopes/printfm3.h"
 #include "labels/printfm1.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
+#include "savedlayouts/envelopeapply.h"
+#include "savedlayouts/labelapply.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -184,15 +187,22 @@ savedlayouts::ApplyResult printFm7::printFm1_setup() {
     return savedlayouts::applyLabelLayout(store_, currentPosition());
 }
 
+savedlayouts::ApplyResult printFm7::printFm3_setup() {
+    return savedlayouts::applyEnvelopeLayout(store_, currentPosition());
+}
+
 void printFm7::Command2_Click() {
-    savedlayouts::ApplyResult result = savedlayouts::ApplyResult::Nothing;
-    if (store_.kind() == LayoutKind::Label) result = printFm1_setup();
+    const bool labels = store_.kind() == LayoutKind::Label;
+    const savedlayouts::ApplyResult result = labels ? printFm1_setup() : printFm3_setup();
     // A layout that cannot be applied leaves the chooser open, to choose or delete another.
     if (result == savedlayouts::ApplyResult::Refused) return;
     closeForm();
-    // The label window comes to the front and shows the applied layout at its zoom.
-    if (result == savedlayouts::ApplyResult::Applied && platform::forms().find<printFm1>())
+    if (result != savedlayouts::ApplyResult::Applied) return;
+    // The window applied to comes to the front and shows the layout at its zoom.
+    if (labels && platform::forms().find<printFm1>())
         platform::forms().show<printFm1>();
+    else if (!labels && platform::forms().find<printFm3>())
+        platform::forms().show<printFm3>();
 }
 
 void printFm7::Command1_Click() {

@@ -6,7 +6,7 @@
 
 #include "platform/datagrid.h"
 #include "platform/form.h"
-#include "savedlayouts/labelapply.h"
+#include "savedlayouts/layoutcommands.h"
 #include "savedlayouts/layoutstore.h"
 
 #include <QFrame>
@@ -27,8 +27,9 @@ public:
     void Command2_Click();           // 确认
     void Command3_Click();           // 删除
     void Command4_Click(int index);  // 0 "<<", 1 "<", 2 ">", 3 ">>"
-    // Applies the current row to the label window.
+    // Applies the current row to the label window, or to the envelope window.
     savedlayouts::ApplyResult printFm1_setup();
+    savedlayouts::ApplyResult printFm3_setup();
 
     // Whose layouts it lists, and where it stands (1-based; 0 without rows).
     savedlayouts::LayoutKind kind() const { return store_.kind(); }

@@ -1,0 +1,49 @@
+// A saved envelope layout: the settings row of structureTable3 (the tag, the envelope's number,
+// the 100 % font sizes, the font names as the font records hold them, the size caption, the
+// postcode's place, the line length, the offsets of the text items, the postcode boxes' shift,
+// the postcode digits' offsets and the envelope's place in the preview) and its font-style row
+// in structureTable33. Fonts go by the envelope window's record numbers.
+#pragma once
+
+#include "layout/envelopestate.h"
+#include "layout/layoutstate.h"
+#include "savedlayouts/layoutstore.h"
+
+#include <QString>
+
+class printFm3;
+
+namespace savedlayouts {
+
+// The envelope layout as a saved one holds it.
+struct EnvelopeLayout {
+    // The shared layout (fonts, line spacing, wrap lines, title, department, spare name, line
+    // lengths) and the envelope's own, their 100 % copies.
+    layout::LayoutState layout;
+    layout::EnvelopeState envelope;
+    // The envelope window's size caption (Text1) and the envelope's place in the preview, which
+    // is also its print offset (millimetres, single precision).
+    QString sizeCaption;
+    float top = 0;
+    float left = 0;
+};
+
+// The envelope layout in force: the shared state and the envelope window's caption and place.
+EnvelopeLayout envelopeInForce(const printFm3& window);
+
+// The settings row of `e` under a tag, in the order the save writes it.
+ColumnValues envelopeSettingsRow(const EnvelopeLayout& e, const QString& tag);
+
+// Whether settings row `position` and its font-style row hold `e`, whatever their tag: each
+// value as the save would write it, the font names and styles as held. A row without its
+// font-style row never does.
+bool envelopeLayoutStored(const LayoutStore& store, int position, const EnvelopeLayout& e);
+
+// Reads settings row `position` and its font-style row onto a copy of `current`. False, and
+// *why saying what is wrong, when the row cannot be applied as a whole: no font-style row, a
+// value missing, a line length beyond 0 to 32767, a number, size or style the program cannot
+// hold. Numbers are read by their leading number; the line length sets both line lengths.
+bool readEnvelopeLayout(const LayoutStore& store, int position, const EnvelopeLayout& current,
+                        EnvelopeLayout* out, QString* why);
+
+}  // namespace savedlayouts
