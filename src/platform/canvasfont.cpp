@@ -318,23 +318,37 @@ double FontFace::width(const QString& text) const {
 }
 
 namespace {
-QHash<QString, std::shared_ptr<const FontFace>>* faceCache = nullptr;
+
+// What makes a face: underline, strike-through and colour play no part.
+struct FaceKey {
+    QString name;
+    double size;
+    bool bold, italic;
+    bool operator==(const FaceKey& o) const {
+        return size == o.size && bold == o.bold && italic == o.italic && name == o.name;
+    }
+};
+
+size_t qHash(const FaceKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.name, k.size, k.bold, k.italic);
+}
+
+QHash<FaceKey, std::shared_ptr<const FontFace>>* faceCache = nullptr;
 // The faces hold fonts, which must go before the application does.
 void dropFaceCache() {
     delete faceCache;
     faceCache = nullptr;
 }
+
 }  // namespace
 
 std::shared_ptr<const FontFace> FontFace::get(const TextItemFont& font) {
     if (!faceCache) {
-        faceCache = new QHash<QString, std::shared_ptr<const FontFace>>;
+        faceCache = new QHash<FaceKey, std::shared_ptr<const FontFace>>;
         qAddPostRoutine(dropFaceCache);
     }
     auto& cache = *faceCache;
-    const QString key =
-        font.FontName + QLatin1Char('\x1f') + QString::number(font.FontSize, 'g', 17) +
-        QLatin1Char(font.FontBold ? 'B' : '-') + QLatin1Char(font.FontItalic ? 'I' : '-');
+    const FaceKey key{font.FontName, font.FontSize, font.FontBold, font.FontItalic};
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) return *it;
     if (cache.size() >= 512) cache.clear();

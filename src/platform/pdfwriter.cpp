@@ -17,9 +17,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +40,10 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 // Objects with fixed numbers; the others are numbered as they are written.
 constexpr int kCatalog = 1, kPages = 2, kResources = 3, kInfo = 4, kFirstFree = 5;
 
+inline long long roundToInt(double v) {
+    return static_cast<long long>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
 void appendInt(std::string& out, long long v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -47,7 +55,7 @@ void appendNumber(std::string& out, double v, int decimals = 3) {
     static const double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (!std::isfinite(v)) v = 0;
     const double p = scale[decimals];
-    long long n = std::llround(v * p);
+    long long n = roundToInt(v * p);
     if (n < 0) {
         out += '-';
         n = -n;
@@ -70,16 +78,33 @@ void appendNumber(std::string& out, double v, int decimals = 3) {
     out.append(buf, size_t(digits));
 }
 
-// One byte of a literal string.
-inline void appendStringByte(std::string& out, unsigned char b) {
-    if (b == '(' || b == ')' || b == '\\') {
-        out += '\\';
-        out += char(b);
-    } else if (b == '\r') {
-        out += "\\r";
-    } else {
-        out += char(b);
+// A length in micrometres as millimetres.
+void appendMicro(std::string& out, long long um) {
+    if (um < 0) {
+        out += '-';
+        um = -um;
     }
+    appendInt(out, um / 1000);
+    int frac = int(um % 1000);
+    if (frac == 0) return;
+    char buf[4] = {'.', char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
+    int n = 4;
+    while (buf[n - 1] == '0') --n;
+    out.append(buf, size_t(n));
+}
+
+// One byte of a literal string at `p`; returns the end.
+inline char* putStringByte(char* p, unsigned char b) {
+    if (b == '(' || b == ')' || b == '\\') {
+        *p++ = '\\';
+        *p++ = char(b);
+    } else if (b == '\r') {
+        *p++ = '\\';
+        *p++ = 'r';
+    } else {
+        *p++ = char(b);
+    }
+    return p;
 }
 
 void appendHex16(std::string& out, uint32_t v) {
@@ -194,9 +219,14 @@ struct PdfWriter::Impl {
     double lineWidth = -1;
     int textResource = -1;
     double textSize = -1;
+    bool inText = false, haveLine = false, lineSlanted = false;
+    int renderMode = 0;
+    long long lineX = 0, lineY = 0;  // the current line's start in a text object, µm
 
     std::vector<std::unique_ptr<DocFont>> fonts;
     std::unordered_map<const FontProgram*, DocFont*> fontOf;
+    const FontProgram* lastProgram = nullptr;
+    DocFont* lastFont = nullptr;
     int resources = 0;
 
     z_stream zs{};
@@ -207,6 +237,7 @@ struct PdfWriter::Impl {
     std::vector<Segment> segments;
 
     ~Impl() {
+        waitForPages();
         if (zInit) deflateEnd(&zs);
         if (file) std::fclose(file);
     }
@@ -260,26 +291,95 @@ struct PdfWriter::Impl {
         endObject();
     }
 
+    // A finished page: its content stream and its page object.
+    struct Page {
+        int contents = 0, object = 0;
+        double width = 0, height = 0;
+        std::string content;
+    };
+
+    void writePage(const Page& p) {
+        writeStream(p.contents, p.content.data(), p.content.size());
+        std::string dict = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
+        appendNumber(dict, p.width);
+        dict += ' ';
+        appendNumber(dict, p.height);
+        dict += "]/Resources 3 0 R/Contents ";
+        appendInt(dict, p.contents);
+        dict += " 0 R>>";
+        writeObject(p.object, dict);
+    }
+
+    // Pages are compressed and written by a thread of their own while the next page is drawn;
+    // at most two wait, so memory stays flat. Everything else is written once it has finished
+    // (waitForPages), so the file is written by one thread at a time.
+    std::thread pageThread;
+    std::mutex pageMutex;
+    std::condition_variable pageReady, pageTaken;
+    std::deque<Page> pendingPages;
+    std::vector<std::string> spareBuffers;
+    bool writingPage = false, stopPages = false;
+
+    void pageLoop() {
+        std::unique_lock<std::mutex> lock(pageMutex);
+        for (;;) {
+            pageReady.wait(lock, [&] { return stopPages || !pendingPages.empty(); });
+            if (pendingPages.empty()) return;
+            Page p = std::move(pendingPages.front());
+            pendingPages.pop_front();
+            writingPage = true;
+            lock.unlock();
+            writePage(p);
+            p.content.clear();
+            lock.lock();
+            writingPage = false;
+            spareBuffers.push_back(std::move(p.content));
+            pageTaken.notify_all();
+        }
+    }
+
+    void waitForPages() {
+        if (!pageThread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(pageMutex);
+            stopPages = true;
+        }
+        pageReady.notify_all();
+        pageThread.join();
+        stopPages = false;
+    }
+
     void endPage() {
         if (!pageOpen) return;
         pageOpen = false;
-        const int contents = newObject();
-        writeStream(contents, content.data(), content.size());
-        const int page = newObject();
-        std::string dict = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
-        appendNumber(dict, pageWidth);
-        dict += ' ';
-        appendNumber(dict, pageHeight);
-        dict += "]/Resources 3 0 R/Contents ";
-        appendInt(dict, contents);
-        dict += " 0 R>>";
-        writeObject(page, dict);
-        pageObjects.push_back(page);
+        endText();
+        Page p;
+        p.contents = newObject();
+        p.object = newObject();
+        p.width = pageWidth;
+        p.height = pageHeight;
+        pageObjects.push_back(p.object);
+        if (!pageThread.joinable()) pageThread = std::thread([this] { pageLoop(); });
+        std::unique_lock<std::mutex> lock(pageMutex);
+        pageTaken.wait(lock, [&] { return pendingPages.size() < 2; });
+        p.content.swap(content);
+        if (!spareBuffers.empty()) {
+            content.swap(spareBuffers.back());
+            spareBuffers.pop_back();
+        }
+        pendingPages.push_back(std::move(p));
+        lock.unlock();
+        pageReady.notify_one();
     }
 
     DocFont& fontFor(const std::shared_ptr<FontProgram>& program) {
+        if (program.get() == lastProgram) return *lastFont;
         const auto it = fontOf.find(program.get());
-        if (it != fontOf.end()) return *it->second;
+        if (it != fontOf.end()) {
+            lastProgram = program.get();
+            lastFont = it->second;
+            return *lastFont;
+        }
         auto f = std::make_unique<DocFont>();
         f->program = program;
         f->trueType = program->hasTrueTypeOutlines();
@@ -294,6 +394,8 @@ struct PdfWriter::Impl {
         DocFont* raw = f.get();
         fonts.push_back(std::move(f));
         fontOf.emplace(program.get(), raw);
+        lastProgram = program.get();
+        lastFont = raw;
         return *raw;
     }
 
@@ -317,6 +419,34 @@ struct PdfWriter::Impl {
         appendColour(content, c, " rg\n");
     }
 
+    // A face drawn bold without a bold face: its outlines stroked as well as filled, with a
+    // line a quarter of the face's underline thickness wide (round joins), which gives about
+    // the ink of Qt's way (the text drawn twice, the copy half that thickness to the left).
+    void boldness(const ReferenceFace::Slot& slot, double size, QRgb colour) {
+        const int mode = slot.syntheticBold ? 2 : 0;
+        if (mode == 2) {
+            setStroke(colour);
+            setLineWidth(0.25 * slot.program->metrics().underlineThickness / 1000 * size);
+        }
+        if (mode != renderMode) {
+            renderMode = mode;
+            content += mode ? "2 Tr\n" : "0 Tr\n";
+        }
+    }
+
+    void setStroke(QRgb c) {
+        if (c == stroke) return;
+        stroke = c;
+        appendColour(content, c, " RG\n");
+    }
+
+    void setLineWidth(double w) {
+        if (w == lineWidth) return;
+        lineWidth = w;
+        appendNumber(content, w, 5);
+        content += " w\n";
+    }
+
     void selectFont(int resource, double size) {
         if (resource == textResource && size == textSize) return;
         textResource = resource;
@@ -328,14 +458,40 @@ struct PdfWriter::Impl {
         content += " Tf\n";
     }
 
-    // The text matrix: the y axis turned back up (the page's runs down), slanted for a
+    // Text objects run on from text to text and end before anything else is drawn; each text
+    // starts a line, placed relative to the line before (positions in whole micrometres, so
+    // that the relative moves add up exactly).
+    void beginText() {
+        if (inText) return;
+        content += "BT\n";
+        inText = true;
+        haveLine = false;
+    }
+    void endText() {
+        if (!inText) return;
+        content += "ET\n";
+        inText = false;
+    }
+    // The start of a line: the y axis turned back up (the page's runs down), slanted for a
     // synthesised italic as Qt slants it.
-    void textMatrix(double x, double y, bool slanted) {
-        content += slanted ? "1 0 0.3 -1 " : "1 0 0 -1 ";
-        appendNumber(content, x);
-        content += ' ';
-        appendNumber(content, y);
-        content += " Tm\n";
+    void textLine(double x, double y, bool slanted) {
+        const long long mx = roundToInt(x * 1000), my = roundToInt(y * 1000);
+        if (haveLine && !slanted && !lineSlanted) {
+            appendMicro(content, mx - lineX);
+            content += ' ';
+            appendMicro(content, lineY - my);
+            content += " Td\n";
+        } else {
+            content += slanted ? "1 0 0.3 -1 " : "1 0 0 -1 ";
+            appendMicro(content, mx);
+            content += ' ';
+            appendMicro(content, my);
+            content += " Tm\n";
+        }
+        haveLine = true;
+        lineSlanted = slanted;
+        lineX = mx;
+        lineY = my;
     }
 
     // The glyphs [begin, end) of one face drawn from `x`: one string a font resource.
@@ -343,26 +499,35 @@ struct PdfWriter::Impl {
                     double mmPerUnit, bool slanted) {
         if (f.trueType) {
             selectFont(f.resource, size);
-            textMatrix(x, y, slanted);
-            content += '(';
+            textLine(x, y, slanted);
+            // Two bytes a glyph (its id), each escaped at worst.
+            const size_t at = content.size();
+            content.resize(at + 4 * size_t(end - begin) + 5);
+            char* p = content.data() + at;
+            *p++ = '(';
             for (int i = begin; i < end; ++i) {
                 const uint16_t g = glyphs[size_t(i)].glyph;
-                appendStringByte(content, uint8_t(g >> 8));
-                appendStringByte(content, uint8_t(g));
+                p = putStringByte(p, uint8_t(g >> 8));
+                p = putStringByte(p, uint8_t(g));
             }
-            content += ")Tj\n";
+            *p++ = ')';
+            *p++ = 'T';
+            *p++ = 'j';
+            *p++ = '\n';
+            content.resize(size_t(p - content.data()));
             return;
         }
         int i = begin;
         while (i < end) {
             const int part = outlineCode(f, glyphs[size_t(i)].glyph) >> 8;
             selectFont(f.parts[size_t(part)].resource, size);
-            textMatrix(x, y, slanted);
+            textLine(x, y, slanted);
             content += '(';
             for (; i < end; ++i) {
                 const uint16_t code = outlineCode(f, glyphs[size_t(i)].glyph);
                 if ((code >> 8) != part) break;
-                appendStringByte(content, uint8_t(code));
+                char buf[2];
+                content.append(buf, size_t(putStringByte(buf, uint8_t(code)) - buf));
                 x += glyphs[size_t(i)].advance * mmPerUnit;
             }
             content += ")Tj\n";
@@ -419,9 +584,9 @@ void PdfWriter::Impl::drawText(double x, double baseline, const FontFace& face, 
         }
         at += g.advance * unit;
     }
+    beginText();
     setFill(colour);
     const double size = face.emMm();
-    content += "BT\n";
     if (actual) {
         content += "/Span<</ActualText";
         appendTextString(content, QString(s, n));
@@ -429,26 +594,11 @@ void PdfWriter::Impl::drawText(double x, double baseline, const FontFace& face, 
     }
     for (const Segment& seg : segments) {
         const ReferenceFace::Slot& slot = ref.slot(seg.slot);
+        boldness(slot, size, colour);
         showGlyphs(fontFor(slot.program), seg.begin, seg.end, seg.x, baseline, size, unit,
                    slot.syntheticItalic);
     }
     if (actual) content += "EMC\n";
-    // A face drawn bold without a bold face: drawn once more a little to the left, as Qt
-    // does, the copy read out as nothing.
-    bool bold = false;
-    for (const Segment& seg : segments) bold |= ref.slot(seg.slot).syntheticBold;
-    if (bold) {
-        content += "/Span<</ActualText()>>BDC\n";
-        for (const Segment& seg : segments) {
-            const ReferenceFace::Slot& slot = ref.slot(seg.slot);
-            if (!slot.syntheticBold) continue;
-            const double shift = 0.5 * slot.program->metrics().underlineThickness / 1000 * size;
-            showGlyphs(fontFor(slot.program), seg.begin, seg.end, seg.x - shift, baseline, size,
-                       unit, slot.syntheticItalic);
-        }
-        content += "EMC\n";
-    }
-    content += "ET\n";
 }
 
 void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face,
@@ -463,8 +613,9 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
     const double k = face.mmPerDot();
     const double size = face.emMm();
     const double lineBaseline = line.y() + line.ascent();
+    beginText();
     setFill(colour);
-    content += "BT\n/Span<</ActualText";
+    content += "/Span<</ActualText";
     appendTextString(content, text);
     content += ">>BDC\n";
     struct Placed {
@@ -489,27 +640,14 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
                 {slot, g, x + pos[i].x() * k, baseline + (pos[i].y() - lineBaseline) * k});
         }
     }
-    auto draw = [&](bool copy) {
-        for (const Placed& p : placed) {
-            const ReferenceFace::Slot& slot = ref.slot(p.slot);
-            if (copy && !slot.syntheticBold) continue;
-            DocFont& f = fontFor(slot.program);
-            glyphs.assign(1, ShapedGlyph{p.glyph, uint8_t(p.slot), false, f.advance[p.glyph], 0});
-            const double shift =
-                copy ? 0.5 * slot.program->metrics().underlineThickness / 1000 * size : 0;
-            showGlyphs(f, 0, 1, p.x - shift, p.y, size, k / 64, slot.syntheticItalic);
-        }
-    };
-    draw(false);
-    content += "EMC\n";
-    bool bold = false;
-    for (const Placed& p : placed) bold |= ref.slot(p.slot).syntheticBold;
-    if (bold) {
-        content += "/Span<</ActualText()>>BDC\n";
-        draw(true);
-        content += "EMC\n";
+    for (const Placed& p : placed) {
+        const ReferenceFace::Slot& slot = ref.slot(p.slot);
+        DocFont& f = fontFor(slot.program);
+        boldness(slot, size, colour);
+        glyphs.assign(1, ShapedGlyph{p.glyph, uint8_t(p.slot), false, f.advance[p.glyph], 0});
+        showGlyphs(f, 0, 1, p.x, p.y, size, k / 64, slot.syntheticItalic);
     }
-    content += "ET\n";
+    content += "EMC\n";
 }
 
 int PdfWriter::Impl::writeToUnicode(const std::vector<std::pair<uint32_t, char32_t>>& map,
@@ -802,14 +940,17 @@ void PdfWriter::newPage(double widthPt, double heightPt) {
     d->lineWidth = -1;
     d->textResource = -1;
     d->textSize = -1;
-    // Millimetres from the top-left corner, lines with square ends.
+    d->inText = false;
+    d->renderMode = 0;
+    // Millimetres from the top-left corner, lines with square ends (and round joins for the
+    // outlines of bold text).
     std::string& c = d->content;
     appendNumber(c, kPointsPerMm, 9);
     c += " 0 0 ";
     appendNumber(c, -kPointsPerMm, 9);
     c += " 0 ";
     appendNumber(c, heightPt);
-    c += " cm\n2 J\n";
+    c += " cm\n2 J 1 j\n";
 }
 
 void PdfWriter::drawText(double x, double baseline, const FontFace& face, const QChar* text,
@@ -820,6 +961,7 @@ void PdfWriter::drawText(double x, double baseline, const FontFace& face, const 
 
 void PdfWriter::fillRect(double x, double y, double width, double height, QRgb colour) {
     if (!isOpen() || !d->pageOpen) return;
+    d->endText();
     d->setFill(colour);
     std::string& c = d->content;
     appendNumber(c, x);
@@ -834,16 +976,10 @@ void PdfWriter::fillRect(double x, double y, double width, double height, QRgb c
 
 void PdfWriter::drawLine(double x1, double y1, double x2, double y2, double width, QRgb colour) {
     if (!isOpen() || !d->pageOpen) return;
+    d->endText();
+    d->setStroke(colour);
+    d->setLineWidth(width);
     std::string& c = d->content;
-    if (colour != d->stroke) {
-        d->stroke = colour;
-        appendColour(c, colour, " RG\n");
-    }
-    if (width != d->lineWidth) {
-        d->lineWidth = width;
-        appendNumber(c, width, 5);
-        c += " w\n";
-    }
     appendNumber(c, x1);
     c += ' ';
     appendNumber(c, y1);
@@ -858,6 +994,7 @@ bool PdfWriter::close() {
     if (!isOpen()) return false;
     Impl& i = *d;
     i.endPage();
+    i.waitForPages();
     i.writeFonts();
 
     std::string pages = "<</Type/Pages/Count ";
