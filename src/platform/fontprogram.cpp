@@ -1,7 +1,12 @@
 #include "platform/fontprogram.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
+
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -325,6 +330,136 @@ FontProgram::FontProgram(const QRawFont& raw) : raw_(raw) {
 
 QByteArray FontProgram::table(const char* tag) const {
     return raw_.fontTable(tag);
+}
+
+namespace {
+
+bool readAt(int fd, uint64_t offset, char* to, size_t n) {
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, to, n, off_t(offset));
+        if (r <= 0) return false;
+        to += r;
+        offset += uint64_t(r);
+        n -= size_t(r);
+    }
+    return true;
+}
+
+uint32_t be32(const char* p) {
+    return uint32_t(uint8_t(p[0])) << 24 | uint32_t(uint8_t(p[1])) << 16 |
+           uint32_t(uint8_t(p[2])) << 8 | uint8_t(p[3]);
+}
+
+// Where a face's tables lie in a font file (face `index` of a collection): the header and
+// glyph tables, or false when the file holds no such face.
+bool findTables(const QString& path, int index, QByteArray* head, uint32_t* glyfOffset,
+                uint32_t* glyfLength) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool found = false;
+    char buf[16];
+    uint64_t face = 0;
+    if (readAt(fd, 0, buf, 12)) {
+        if (QByteArray(buf, 4) == "ttcf") {
+            if (index >= 0 && index < int(be32(buf + 8)) &&
+                readAt(fd, 12 + 4 * uint64_t(index), buf, 4))
+                face = be32(buf);
+            else
+                face = ~uint64_t(0);
+        } else if (index != 0) {
+            face = ~uint64_t(0);
+        }
+    }
+    if (face != ~uint64_t(0) && readAt(fd, face, buf, 12)) {
+        const int tables = uint8_t(buf[4]) << 8 | uint8_t(buf[5]);
+        QByteArray records(16 * tables, '\0');
+        uint32_t headAt = 0, headLength = 0;
+        if (readAt(fd, face + 12, records.data(), size_t(records.size()))) {
+            for (int t = 0; t < tables; ++t) {
+                const char* r = records.constData() + 16 * t;
+                const QByteArray tag(r, 4);
+                if (tag == "head") {
+                    headAt = be32(r + 8);
+                    headLength = be32(r + 12);
+                } else if (tag == "glyf") {
+                    *glyfOffset = be32(r + 8);
+                    *glyfLength = be32(r + 12);
+                }
+            }
+        }
+        if (headLength > 0 && headLength < 4096 && *glyfLength > 0) {
+            head->resize(int(headLength));
+            found = readAt(fd, headAt, head->data(), headLength);
+        }
+    }
+    ::close(fd);
+    return found;
+}
+
+}  // namespace
+
+bool FontProgram::locateFile() const {
+    if (fileLooked_) return !file_.isEmpty();
+    fileLooked_ = true;
+    // The files fontconfig lists for the family; the face is the one whose header is the
+    // header Qt reads (it holds the face's checksum and dates).
+    const QByteArray head = table("head");
+    if (head.isEmpty() || !FcInit()) return false;
+    const QByteArray family = raw_.familyName().toUtf8();
+    FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString,
+                                        reinterpret_cast<const FcChar8*>(family.constData()),
+                                        static_cast<char*>(nullptr));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, static_cast<char*>(nullptr));
+    FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    for (int i = 0; fonts && i < fonts->nfont && file_.isEmpty(); ++i) {
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        const QString file = QFile::decodeName(reinterpret_cast<const char*>(path));
+        QByteArray fileHead;
+        uint32_t offset = 0, length = 0;
+        if (findTables(file, index & 0xFFFF, &fileHead, &offset, &length) && fileHead == head) {
+            file_ = file;
+            glyfOffset_ = offset;
+            glyfLength_ = length;
+        }
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    return !file_.isEmpty();
+}
+
+bool FontProgram::glyphTableInFile(QString* file, uint32_t* offset, uint32_t* length) const {
+    if (!locateFile()) return false;
+    *file = file_;
+    *offset = glyfOffset_;
+    *length = glyfLength_;
+    return true;
+}
+
+GlyphTable::GlyphTable(const FontProgram& program) {
+    QString file;
+    if (program.glyphTableInFile(&file, &offset_, &length_))
+        fd_ = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        whole_ = program.table("glyf");
+        offset_ = 0;
+        length_ = uint32_t(whole_.size());
+    }
+}
+
+GlyphTable::~GlyphTable() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+QByteArray GlyphTable::range(uint32_t begin, uint32_t end) {
+    if (end < begin || end > length_) return QByteArray();
+    if (fd_ < 0) return whole_.mid(int(begin), int(end - begin));
+    QByteArray out(int(end - begin), '\0');
+    if (!readAt(fd_, uint64_t(offset_) + begin, out.data(), end - begin)) return QByteArray();
+    return out;
 }
 
 void FontProgram::readNames() {

@@ -64,11 +64,16 @@ public:
     // A table of the face, read afresh each time (large tables are not kept).
     QByteArray table(const char* tag) const;
 
+    // Where the glyph table lies in the face's file, when fontconfig names the file (found on
+    // first use); false when it does not.
+    bool glyphTableInFile(QString* file, uint32_t* offset, uint32_t* length) const;
+
 private:
     void readNames();
     void readStyleAndMetrics();
     void chooseCharacterMap();
     void findShapingSensitiveGlyphs() const;
+    bool locateFile() const;
 
     QRawFont raw_;
     QByteArray psName_;
@@ -82,6 +87,29 @@ private:
     int cmapFormat_ = 0;
     mutable bool shapingRead_ = false;
     mutable std::vector<bool> shaping_;
+    // The face's file and where its glyph table lies in it (found on first use).
+    mutable bool fileLooked_ = false;
+    mutable QString file_;
+    mutable uint32_t glyfOffset_ = 0, glyfLength_ = 0;
+};
+
+// Reads glyph data of a face: from its file, so that a large glyph table is never loaded
+// whole, or else from the whole table as Qt reads it.
+class GlyphTable {
+public:
+    explicit GlyphTable(const FontProgram& program);
+    ~GlyphTable();
+    GlyphTable(const GlyphTable&) = delete;
+    GlyphTable& operator=(const GlyphTable&) = delete;
+
+    uint32_t size() const { return length_; }
+    // The bytes [begin, end) of the table; empty when they cannot be read.
+    QByteArray range(uint32_t begin, uint32_t end);
+
+private:
+    int fd_ = -1;
+    uint32_t offset_ = 0, length_ = 0;
+    QByteArray whole_;
 };
 
 }  // namespace platform

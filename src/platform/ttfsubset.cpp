@@ -67,9 +67,10 @@ std::vector<uint32_t> glyphOffsets(const QByteArray& loca, bool longOffsets, int
 }
 
 // The glyphs a composite glyph is made of.
-void components(const QByteArray& glyf, uint32_t begin, uint32_t end, std::vector<uint16_t>* out) {
-    if (end - begin < 10 || static_cast<int16_t>(get16(glyf, begin)) >= 0) return;
-    size_t p = begin + 10;
+void components(const QByteArray& glyf, std::vector<uint16_t>* out) {
+    const size_t end = size_t(glyf.size());
+    if (end < 10 || static_cast<int16_t>(get16(glyf, 0)) >= 0) return;
+    size_t p = 10;
     for (;;) {
         if (p + 4 > end) return;
         const uint16_t flags = get16(glyf, p);
@@ -92,14 +93,14 @@ QByteArray subsetTrueType(const FontProgram& program, const std::vector<bool>& u
     QByteArray head = program.table("head"), hhea = program.table("hhea");
     QByteArray maxp = program.table("maxp");
     const QByteArray hmtx = program.table("hmtx"), loca = program.table("loca");
-    const QByteArray glyf = program.table("glyf");
+    GlyphTable glyf(program);
     const int glyphs = get16(maxp, 4);
     if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || glyphs == 0) return QByteArray();
-    const std::vector<uint32_t> at =
-        glyphOffsets(loca, get16(head, 50) == 1, glyphs, uint32_t(glyf.size()));
+    const std::vector<uint32_t> at = glyphOffsets(loca, get16(head, 50) == 1, glyphs, glyf.size());
     if (at.empty()) return QByteArray();
 
     // The glyphs to keep: those used, the empty glyph and, in turn, the parts of composites.
+    std::vector<QByteArray> data(static_cast<size_t>(glyphs));
     std::vector<bool> keep(size_t(glyphs), false);
     std::vector<uint16_t> pending{0};
     for (size_t g = 0; g < used.size() && g < keep.size(); ++g)
@@ -111,7 +112,11 @@ QByteArray subsetTrueType(const FontProgram& program, const std::vector<bool>& u
         if (g >= glyphs || keep[g]) continue;
         keep[g] = true;
         last = std::max<int>(last, g);
-        components(glyf, at[g], at[g + 1], &pending);
+        if (at[g + 1] > at[g]) {
+            data[g] = glyf.range(at[g], at[g + 1]);
+            if (data[g].isEmpty()) return QByteArray();
+        }
+        components(data[g], &pending);
     }
     const int count = last + 1;  // glyph ids are kept: those past the last kept one go
 
@@ -124,7 +129,7 @@ QByteArray subsetTrueType(const FontProgram& program, const std::vector<bool>& u
         uint16_t advance = 0;
         int16_t lsb = 0;
         if (keep[g]) {
-            newGlyf.append(glyf.constData() + at[g], int(at[g + 1] - at[g]));
+            newGlyf += data[g];
             while (newGlyf.size() % 4) newGlyf += '\0';
             advance = get16(hmtx, 4 * size_t(std::min(g, metrics - 1)));
             lsb = static_cast<int16_t>(
