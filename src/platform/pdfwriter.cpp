@@ -640,6 +640,10 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
                 {slot, g, x + pos[i].x() * k, baseline + (pos[i].y() - lineBaseline) * k});
         }
     }
+    // Left to right, whatever the direction of the text: a reader takes the span of the text
+    // from its first glyph to its last.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.x < b.x; });
     for (const Placed& p : placed) {
         const ReferenceFace::Slot& slot = ref.slot(p.slot);
         DocFont& f = fontFor(slot.program);
