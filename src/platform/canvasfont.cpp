@@ -241,6 +241,10 @@ ReferenceFace::Glyph ReferenceFace::classify(char32_t c) {
         g.glyph = uint16_t(index);
         g.slot = uint8_t(slot);
         g.missing = index == 0;
+        // Drawn as the face's empty box (read out of a PDF as the character all the same).
+        if (g.missing)
+            qWarning("No installed face has the character U+%04X; it prints as an empty box",
+                     unsigned(c));
     }
     const double advance = metrics_->horizontalAdvance(text) * 64;
     if (advance != std::floor(advance) || std::abs(advance) > 1e9) return g;
