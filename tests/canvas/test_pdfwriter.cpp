@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
@@ -363,6 +364,21 @@ TEST_F(PdfOutput, TextsQtMustShapeAndFacesWithoutTrueTypeOutlines) {
         EXPECT_TRUE(f.embedded && f.toUnicode) << f.name.toStdString();
     }
     EXPECT_TRUE(outlines);
+}
+
+TEST_F(PdfOutput, AFileThatCannotBeWrittenCompletelyIsReportedNotListed) {
+    // A device that takes no bytes (a full disk): the job is reported once, not listed as written.
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    ProgramPrinter& p = programPrinter();
+    p.setOutputFolder(QString());
+    p.setPdfFile(QStringLiteral("/dev/full"));
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("满"));
+    }
+    EXPECT_TRUE(p.writtenFiles().isEmpty());
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("无法写入打印文件：/dev/full")});
+    EXPECT_EQ(dialogs->shown.back().title, QStringLiteral("提示信息"));
 }
 
 TEST(FontMeasure, AdvancesAddUpToQtsMeasureOfTheWholeText) {
