@@ -318,7 +318,7 @@ struct PdfWriter::Impl {
     std::condition_variable pageReady, pageTaken;
     std::deque<Page> pendingPages;
     std::vector<std::string> spareBuffers;
-    bool writingPage = false, stopPages = false;
+    bool stopPages = false;
 
     void pageLoop() {
         std::unique_lock<std::mutex> lock(pageMutex);
@@ -327,12 +327,10 @@ struct PdfWriter::Impl {
             if (pendingPages.empty()) return;
             Page p = std::move(pendingPages.front());
             pendingPages.pop_front();
-            writingPage = true;
             lock.unlock();
             writePage(p);
             p.content.clear();
             lock.lock();
-            writingPage = false;
             spareBuffers.push_back(std::move(p.content));
             pageTaken.notify_all();
         }
