@@ -731,7 +731,8 @@ void PdfWriter::Impl::writeTrueTypeFont(DocFont& f, int type0) {
     d += ">>";
     writeObject(descriptor, d);
 
-    // Widths in thousandths of an em; the commonest is the default.
+    // Widths in thousandths of an em. Readers take only a whole number for the default
+    // width: the commonest width, rounded; every glyph of another width is listed.
     auto width = [](int32_t adv) { return adv / (64.0 * ReferenceFace::kDotsPerEm) * 1000; };
     std::unordered_map<int32_t, int> frequency;
     for (size_t g = 0; g < used.size(); ++g)
@@ -743,21 +744,24 @@ void PdfWriter::Impl::writeTrueTypeFont(DocFont& f, int type0) {
             common = adv;
             most = n;
         }
+    const long long defaultWidth = std::llround(width(common));
+    auto listed = [&](size_t g) {
+        return used[g] && width(f.advance[g]) != static_cast<double>(defaultWidth);
+    };
     std::string w = "[";
     size_t g = 0;
     while (g < used.size()) {
-        if (!used[g] || f.advance[g] == common) {
+        if (!listed(g)) {
             ++g;
             continue;
         }
         appendInt(w, static_cast<long long>(g));
         w += '[';
         bool first = true;
-        while (g < used.size() && used[g] && f.advance[g] != common) {
+        for (; g < used.size() && listed(g); ++g) {
             if (!first) w += ' ';
             first = false;
             appendNumber(w, width(f.advance[g]));
-            ++g;
         }
         w += ']';
     }
@@ -769,7 +773,7 @@ void PdfWriter::Impl::writeTrueTypeFont(DocFont& f, int type0) {
                     "/FontDescriptor ";
     appendInt(c, descriptor);
     c += " 0 R/DW ";
-    appendNumber(c, width(common));
+    appendInt(c, defaultWidth);
     c += "/W";
     c += w;
     c += "/CIDToGIDMap/Identity>>";

@@ -62,6 +62,8 @@ const Sample kLandscape[] = {
 const Sample kCustom[] = {
     {5, 5, fontOf("宋体", 10), "自定义纸张"},
     {5, 140, fontOf("黑体", 10, true, false, true, false, 0x0000FF), "红色粗体"},
+    // Most glyphs of the sans face in this file are digits, of a width not a whole thousandth.
+    {5, 120, fontOf("黑体", 12, true), "672181"},
 };
 
 void print(PagedCanvas& p, const Sample& s) {
