@@ -420,6 +420,7 @@ struct PdfWriter::Impl {
     // A face drawn bold without a bold face: its outlines stroked as well as filled, with a
     // line a quarter of the face's underline thickness wide (round joins), which gives about
     // the ink of Qt's way (the text drawn twice, the copy half that thickness to the left).
+    // (Glyphs drawn from outlines ignore the stroke; drawText draws those twice.)
     void boldness(const ReferenceFace::Slot& slot, double size, QRgb colour) {
         const int mode = slot.syntheticBold ? 2 : 0;
         if (mode == 2) {
@@ -590,13 +591,28 @@ void PdfWriter::Impl::drawText(double x, double baseline, const FontFace& face, 
         appendTextString(content, QString(s, n));
         content += ">>BDC\n";
     }
+    bool outlineCopy = false;
     for (const Segment& seg : segments) {
         const ReferenceFace::Slot& slot = ref.slot(seg.slot);
         boldness(slot, size, colour);
-        showGlyphs(fontFor(slot.program), seg.begin, seg.end, seg.x, baseline, size, unit,
-                   slot.syntheticItalic);
+        DocFont& f = fontFor(slot.program);
+        showGlyphs(f, seg.begin, seg.end, seg.x, baseline, size, unit, slot.syntheticItalic);
+        outlineCopy |= slot.syntheticBold && !f.trueType;
     }
     if (actual) content += "EMC\n";
+    if (!outlineCopy) return;
+    // Glyphs drawn from outlines take no stroke: a bold one is drawn once more half the
+    // underline thickness to the left, as Qt drew every bold, the copy read out as nothing.
+    content += "/Span<</ActualText()>>BDC\n";
+    for (const Segment& seg : segments) {
+        const ReferenceFace::Slot& slot = ref.slot(seg.slot);
+        DocFont& f = fontFor(slot.program);
+        if (!slot.syntheticBold || f.trueType) continue;
+        const double shift = 0.5 * slot.program->metrics().underlineThickness / 1000 * size;
+        showGlyphs(f, seg.begin, seg.end, seg.x - shift, baseline, size, unit,
+                   slot.syntheticItalic);
+    }
+    content += "EMC\n";
 }
 
 void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face,

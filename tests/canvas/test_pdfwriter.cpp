@@ -318,6 +318,26 @@ TEST_F(PdfOutput, SyntheticBoldAndItalicAreDrawnAsQtDrewThem) {
     const double lean = centre(50, 4) - centre(54, 4);
     const double upright = centre(10, 4) - centre(14, 4);
     EXPECT_GT(lean, upright + 3);
+
+    // A face drawn from its outlines (no TrueType glyphs) and without a bold face is
+    // thickened too.
+    p.clearWrittenFiles();
+    const QString latin = QStringLiteral("Bold Zapf");
+    {
+        PrintRun run(p);
+        for (bool bold : {false, true}) {
+            p.setFont(fontOf("Z003", 24, bold));
+            p.setCurrentX(10);
+            p.setCurrentY(bold ? 30 : 10);
+            p.Print(latin);
+        }
+    }
+    ASSERT_EQ(p.writtenFiles().size(), 1);
+    EXPECT_EQ(pdfText(p.writtenFiles().first()).count(latin), 2);
+    const QImage outlines = render(p.writtenFiles().first(), 1, dpi, dir.path());
+    const double lw = FontFace::get(fontOf("Z003", 24))->width(latin);
+    EXPECT_GT(countPixels(outlines, dpi, QRectF(9, 29, lw + 2, 12), dark),
+              countPixels(outlines, dpi, QRectF(9, 9, lw + 2, 12), dark) * 1.1);
 }
 
 TEST_F(PdfOutput, TextsQtMustShapeAndFacesWithoutTrueTypeOutlines) {
