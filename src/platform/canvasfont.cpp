@@ -253,16 +253,6 @@ ReferenceFace::Glyph ReferenceFace::classify(char32_t c) {
     return g;
 }
 
-bool ReferenceFace::plain(const QChar* text, qsizetype length) {
-    for (qsizetype i = 0; i < length; ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-        if (glyph(c).kind != Plain) return false;
-    }
-    return true;
-}
-
 double ReferenceFace::advance(const QString& text) {
     const QChar* s = text.constData();
     const qsizetype n = text.size();

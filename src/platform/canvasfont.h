@@ -39,7 +39,7 @@ class FontProgram;
 // each size of the face scales it. It also knows how each character is drawn: which installed
 // face's glyph stands for it, and its advance.
 class ReferenceFace {
-public:
+  public:
     // The reference size: an em of this many dots.
     static constexpr double kDotsPerEm = 1200.0;
 
@@ -84,10 +84,8 @@ public:
 
     // The advance of a text in reference dots, as Qt measures it.
     double advance(const QString& text);
-    // Whether every character of a text is plain (then its glyphs are its characters' glyphs).
-    bool plain(const QChar* text, qsizetype length);
 
-private:
+  private:
     const Glyph& resolve(char32_t c);
     Glyph classify(char32_t c);
 
@@ -104,7 +102,7 @@ private:
 // a text measures the same on the preview, the printer and the recording canvas whatever the
 // device, and a zoomed text measures exactly the zoom times its width at 100 %.
 class FontFace {
-public:
+  public:
     // The shared face for a font record (underline, strike-through and colour play no part).
     static std::shared_ptr<const FontFace> get(const TextItemFont& font);
 
@@ -129,7 +127,7 @@ public:
 
     explicit FontFace(const TextItemFont& font);
 
-private:
+  private:
     QFont drawFont_;
     std::shared_ptr<ReferenceFace> ref_;
     double scale_ = 0;  // millimetres per reference unit at this size
