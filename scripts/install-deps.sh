@@ -8,7 +8,9 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
   mdbtools-dev
   libcups2-dev
+  zlib1g-dev libfontconfig-dev  # the PDF writer: compression, font files
   fonts-wqy-zenhei fonts-arphic-uming
+  fonts-hanazono  # the Han characters beyond the basic plane (𠀋 …) that the other faces lack
   libgtest-dev
   python3-xlrd  # the reference reader the Excel reader's tests compare with
   xvfb xauth

@@ -1,12 +1,18 @@
 #include "platform/canvasfont.h"
 
+#include "platform/fontprogram.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QRawFont>
+#include <QTextLayout>
 
+#include <cmath>
 #include <mutex>
 
 namespace platform {
@@ -154,39 +160,114 @@ void installFontSubstitutions() {
     });
 }
 
-// A face (family, bold, italic) measured once at the reference size; every size scales it.
-class ReferenceFace {
-  public:
-    ReferenceFace(const QString& family, bool bold, bool italic) {
-        QFont f;
-        f.setFamilies({family});
-        f.setPointSizeF(kReferencePoints);
-        f.setBold(bold);
-        f.setItalic(italic);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        f.setKerning(false);
-        font_ = QFont(f, &referenceDevice());
-        metrics_ = std::make_unique<QFontMetricsF>(font_, &referenceDevice());
-    }
-    const QFontMetricsF& metrics() const { return *metrics_; }
+namespace {
 
-    // Advance in reference dots. Short texts recur (blanks, receive words, captions).
-    double advance(const QString& text) {
-        const auto it = advances_.constFind(text);
-        if (it != advances_.constEnd()) return *it;
-        const double a = metrics_->horizontalAdvance(text);
-        if (text.size() <= 8) {
-            if (advances_.size() >= 4096) advances_.clear();
-            advances_.insert(text, a);
-        }
-        return a;
-    }
+QString textOf(char32_t c) {
+    const char32_t s[1] = {c};
+    return QString::fromUcs4(s, 1);
+}
 
-  private:
-    QFont font_;
-    std::unique_ptr<QFontMetricsF> metrics_;
-    QHash<QString, double> advances_;
-};
+}  // namespace
+
+ReferenceFace::ReferenceFace(const QString& family, bool bold, bool italic)
+    : bold_(bold), italic_(italic) {
+    QFont f;
+    f.setFamilies({family});
+    f.setPointSizeF(kReferencePoints);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    font_ = QFont(f, &referenceDevice());
+    metrics_ = std::make_unique<QFontMetricsF>(font_, &referenceDevice());
+    slotOf(QRawFont::fromFont(font_));
+}
+
+ReferenceFace::~ReferenceFace() = default;
+
+int ReferenceFace::slotOf(const QRawFont& raw) {
+    std::shared_ptr<FontProgram> program = FontProgram::of(raw);
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].program == program) return static_cast<int>(i);
+    // Qt draws a face bold or slanted itself when the font asks for what the face lacks.
+    Slot s;
+    s.program = program;
+    s.syntheticBold = bold_ && !program->isBold();
+    s.syntheticItalic = italic_ && !program->isItalic();
+    slots_.push_back(s);
+    return static_cast<int>(slots_.size() - 1);
+}
+
+const ReferenceFace::Glyph& ReferenceFace::resolve(char32_t c) {
+    if (c < 0x10000) {
+        if (!bmp_) bmp_ = std::make_unique<Glyph[]>(0x10000);
+        Glyph& g = bmp_[c];
+        if (g.kind == Unknown) g = classify(c);
+        return g;
+    }
+    auto it = astral_.find(c);
+    if (it == astral_.end()) it = astral_.insert(c, classify(c));
+    return *it;
+}
+
+ReferenceFace::Glyph ReferenceFace::classify(char32_t c) {
+    Glyph g;
+    g.kind = Shaped;
+    if (slots_.size() >= 255 || !mayBePlain(c)) return g;
+    const QString text = textOf(c);
+    const FontProgram& primary = *slots_[0].program;
+    const int mapped = primary.mapCharacter(c);
+    if (mapped > 0) {
+        if (primary.shapingSensitive(uint32_t(mapped))) return g;
+        g.glyph = uint16_t(mapped);
+        g.slot = 0;
+    } else {
+        // Not in the primary face's map: the glyph Qt draws it with, from whichever face.
+        QTextLayout layout(text, font_);  // the font carries the reference resolution
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1) return g;
+        const QRawFont raw = runs[0].rawFont();
+        const quint32 index = runs[0].glyphIndexes()[0];
+        if (index > 0xFFFF) return g;
+        const int slot = slotOf(raw);
+        if (slots_[size_t(slot)].program->shapingSensitive(index)) return g;
+        // A stand-in glyph at an advance not its own (a blank Qt widened) is no plain glyph.
+        const QList<QPointF> own =
+            raw.advancesForGlyphIndexes(QList<quint32>{index}, QRawFont::UseDesignMetrics);
+        if (own.size() != 1 || own[0].x() != metrics_->horizontalAdvance(text)) return g;
+        g.glyph = uint16_t(index);
+        g.slot = uint8_t(slot);
+        g.missing = index == 0;
+        // Drawn as the face's empty box (read out of a PDF as the character all the same).
+        if (g.missing)
+            qWarning("No installed face has the character U+%04X; it prints as an empty box",
+                     unsigned(c));
+    }
+    const double advance = metrics_->horizontalAdvance(text) * 64;
+    if (advance != std::floor(advance) || std::abs(advance) > 1e9) return g;
+    g.advance = static_cast<int32_t>(advance);
+    g.kind = Plain;
+    return g;
+}
+
+double ReferenceFace::advance(const QString& text) {
+    const QChar* s = text.constData();
+    const qsizetype n = text.size();
+    int64_t sum = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && s[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), s[++i].unicode());
+        const Glyph& g = glyph(c);
+        if (g.kind != Plain) return metrics_->horizontalAdvance(text);
+        sum += g.advance;
+    }
+    // Qt adds advances in 64ths of a dot too: the same sum, exactly.
+    return static_cast<double>(sum) / 64.0;
+}
 
 namespace {
 
@@ -231,23 +312,37 @@ double FontFace::width(const QString& text) const {
 }
 
 namespace {
-QHash<QString, std::shared_ptr<const FontFace>>* faceCache = nullptr;
+
+// What makes a face: underline, strike-through and colour play no part.
+struct FaceKey {
+    QString name;
+    double size;
+    bool bold, italic;
+    bool operator==(const FaceKey& o) const {
+        return size == o.size && bold == o.bold && italic == o.italic && name == o.name;
+    }
+};
+
+size_t qHash(const FaceKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.name, k.size, k.bold, k.italic);
+}
+
+QHash<FaceKey, std::shared_ptr<const FontFace>>* faceCache = nullptr;
 // The faces hold fonts, which must go before the application does.
 void dropFaceCache() {
     delete faceCache;
     faceCache = nullptr;
 }
+
 }  // namespace
 
 std::shared_ptr<const FontFace> FontFace::get(const TextItemFont& font) {
     if (!faceCache) {
-        faceCache = new QHash<QString, std::shared_ptr<const FontFace>>;
+        faceCache = new QHash<FaceKey, std::shared_ptr<const FontFace>>;
         qAddPostRoutine(dropFaceCache);
     }
     auto& cache = *faceCache;
-    const QString key =
-        font.FontName + QLatin1Char('\x1f') + QString::number(font.FontSize, 'g', 17) +
-        QLatin1Char(font.FontBold ? 'B' : '-') + QLatin1Char(font.FontItalic ? 'I' : '-');
+    const FaceKey key{font.FontName, font.FontSize, font.FontBold, font.FontItalic};
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) return *it;
     if (cache.size() >= 512) cache.clear();

@@ -1,21 +1,28 @@
 #include "platform/printercanvas.h"
 
 #include "platform/dialogs.h"
+#include "platform/pdfwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
 namespace {
+
+// The resolution of the print engines the program used to draw with: line widths are counted in
+// its dots.
+constexpr double kPrinterDpi = 1200;
 
 QPageLayout defaultPdfLayout() {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
@@ -205,81 +212,135 @@ bool PrinterCanvas::startJob(QString* error) {
         return false;
     }
     const QString file = nextJobFile();
-    std::unique_ptr<QPrinter> printer;
+    auto pdf = std::make_unique<PdfWriter>();
+    std::unique_ptr<QPrinter> queue;
+    QString spool;
     if (file.isEmpty()) {
         *error = queueRefusal(printerName_);
         if (!error->isEmpty()) return false;
-        printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(printerName_),
-                                             QPrinter::HighResolution);
-        if (!printer->isValid()) {
+        queue = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(printerName_),
+                                           QPrinter::HighResolution);
+        if (!queue->isValid()) {
             *error = QStringLiteral("打印机无法使用：") + printerName_;
             return false;
         }
         // Drawn from the sheet's corner, every position moved by the printable area's place:
-        // Qt's own margins would not turn with a landscape page.
-        printer->setFullPage(true);
-        printer->setPageOrientation(layout_.orientation());
-        printer->setPageSize(layout_.pageSize());
-    } else {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-        printer->setFullPage(true);
-        QPageLayout pdf = layout_;
-        pdf.setMinimumMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setMargins(QMarginsF(0, 0, 0, 0));
-        printer->setPageLayout(pdf);
-    }
-    printer->setDocName(programTitle());
-    auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(printer.get())) {
-        *error = file.isEmpty()
-                     ? QStringLiteral("打印机无法开始打印：") + printerName_
-                     : QStringLiteral("无法写入打印文件：") + QDir::toNativeSeparators(file);
+        // the queue's own margins would not turn with a landscape page.
+        queue->setFullPage(true);
+        queue->setPageOrientation(layout_.orientation());
+        queue->setPageSize(layout_.pageSize());
+        // The document waits in a file of the print system's until the job ends.
+        char name[1024];
+        const int fd = cupsTempFd(name, sizeof name);
+        if (fd >= 0) {
+            ::close(fd);
+            spool = QFile::decodeName(name);
+        }
+        if (spool.isEmpty() || !pdf->open(spool, programTitle())) {
+            if (!spool.isEmpty()) QFile::remove(spool);
+            *error = QStringLiteral("打印机无法开始打印：") + printerName_;
+            return false;
+        }
+    } else if (!pdf->open(file, programTitle())) {
+        *error = QStringLiteral("无法写入打印文件：") + QDir::toNativeSeparators(file);
         return false;
     }
-    printer_ = std::move(printer);
-    painter_ = std::move(painter);
+    pdf_ = std::move(pdf);
+    queue_ = std::move(queue);
+    spoolFile_ = spool;
     currentFile_ = file;
     ++runJobs_;
-    dotsPerMm_ = printer_->resolution() / 25.4;
-    pageWidth_ = ScaleWidth();
-    pageHeight_ = ScaleHeight();
-    originX_ = printableMargins().left();
-    originY_ = printableMargins().top();
-    painterFace_.reset();
-    painterColour_ = 0;
-    painter_->setPen(QColor(0, 0, 0));
+    dotsPerMm_ = kPrinterDpi / 25.4;
+    beginSheet();
     return true;
 }
 
-void PrinterCanvas::startPage() {
-    if (printer_->pageLayout().orientation() != layout_.orientation() ||
-        !printer_->pageLayout().pageSize().isEquivalentTo(layout_.pageSize())) {
-        // A new orientation or paper set during the job takes effect from this page.
-        QPageLayout next = printer_->pageLayout();
-        next.setOrientation(layout_.orientation());
-        next.setPageSize(layout_.pageSize());
-        printer_->setPageLayout(next);
+void PrinterCanvas::beginSheet() {
+    // The page as Qt's print engines size it: the paper in whole points, as oriented.
+    QSize points;
+    if (queue_) {
+        points = queue_->pageLayout().fullRectPoints().size();
+    } else {
+        QPageLayout pdf = layout_;
+        pdf.setMinimumMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setMargins(QMarginsF(0, 0, 0, 0));
+        points = pdf.fullRectPoints().size();
     }
-    printer_->newPage();
+    pdf_->newPage(points.width(), points.height());
     pageWidth_ = ScaleWidth();
     pageHeight_ = ScaleHeight();
     originX_ = printableMargins().left();
     originY_ = printableMargins().top();
 }
 
+void PrinterCanvas::startPage() {
+    if (queue_ && (queue_->pageLayout().orientation() != layout_.orientation() ||
+                   !queue_->pageLayout().pageSize().isEquivalentTo(layout_.pageSize()))) {
+        // A new orientation or paper set during the job takes effect from this page (the
+        // queue names its own paper for it).
+        QPageLayout next = queue_->pageLayout();
+        next.setOrientation(layout_.orientation());
+        next.setPageSize(layout_.pageSize());
+        queue_->setPageLayout(next);
+    }
+    beginSheet();
+}
+
 bool PrinterCanvas::finishJob(QString* error) {
-    // On a system printer, ending the painter hands the document to the print system.
-    const bool toPrinter = currentFile_.isEmpty();
-    painter_->end();
-    painter_.reset();
-    printer_.reset();
-    painterFace_.reset();
+    const bool written = pdf_->close();
+    pdf_.reset();
     dotsPerMm_ = 0;
-    if (!currentFile_.isEmpty()) writtenFiles_ << currentFile_;
+    const QString file = currentFile_;
     currentFile_.clear();
-    if (toPrinter && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (queue_) {
+        // The document goes to the print queue.
+        const bool sent = written && sendToQueue(error);
+        QFile::remove(spoolFile_);
+        spoolFile_.clear();
+        queue_.reset();
+        if (!written)
+            *error = QStringLiteral("打印作业未送到打印机：%1（%2）")
+                         .arg(printerName_, QStringLiteral("无法写入打印文件"));
+        return sent;
+    }
+    if (!written) {
+        *error = QStringLiteral("无法写入打印文件：") + QDir::toNativeSeparators(file);
+        return false;
+    }
+    writtenFiles_ << file;
+    return true;
+}
+
+bool PrinterCanvas::sendToQueue(QString* error) {
+    // The options Qt's print engine gives a job: the paper the queue knows it by, one side
+    // (or the queue's own two-sided setting), the orientation.
+    const QPageLayout layout = queue_->pageLayout();
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    options.emplace_back("media", layout.pageSize().key().toLocal8Bit());
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (queue_->duplex()) {
+        case QPrinter::DuplexNone:
+            options.emplace_back("sides", "one-sided");
+            break;
+        case QPrinter::DuplexAuto:
+            options.emplace_back("sides",
+                                 portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+            break;
+        case QPrinter::DuplexLongSide:
+            options.emplace_back("sides", "two-sided-long-edge");
+            break;
+        case QPrinter::DuplexShortSide:
+            options.emplace_back("sides", "two-sided-short-edge");
+            break;
+    }
+    if (!portrait) options.emplace_back("landscape", "");
+    std::vector<cups_option_t> cupsOptions;
+    for (auto& o : options) cupsOptions.push_back({o.first.data(), o.second.data()});
+    const QByteArray queue = printerName_.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(spoolFile_).constData(),
+                                  programTitle().toLocal8Bit().constData(), int(cupsOptions.size()),
+                                  cupsOptions.data());
+    if (job == 0 || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
         *error = QStringLiteral("打印作业未送到打印机：%1（%2）")
                      .arg(printerName_, QString::fromUtf8(cupsLastErrorString()));
         return false;
@@ -289,48 +350,29 @@ bool PrinterCanvas::finishJob(QString* error) {
 
 void PrinterCanvas::drawText(const TextOut& t) {
     // The sheet cuts off what lies beyond its edges; a text that starts past the right or the
-    // bottom edge is not sent at all. (A clip path would cost a third of the printing time.)
+    // bottom edge is not sent at all.
     if (t.x >= pageWidth_ || t.y >= pageHeight_) return;
-    const double d = dotsPerMm_;
     const FontFace& f = *t.face;
-    if (painterFace_ != t.face) {
-        painter_->setFont(f.drawFont());
-        painterFace_ = t.face;
-    }
-    const QColor colour = colourFromNumber(t.font->ForeColor);
-    if (colour.rgb() != painterColour_) {
-        painter_->setPen(colour);
-        painterColour_ = colour.rgb();
-    }
+    const QRgb colour = colourFromNumber(t.font->ForeColor).rgb();
     const double baseline = originY_ + t.y + f.ascent();
     const double x = originX_ + t.x;
     // Trailing blanks leave no ink: they are not sent (labels pad their lines with them).
-    int inked = t.text->size();
+    qsizetype inked = t.text->size();
     while (inked > 0 && t.text->at(inked - 1) == QLatin1Char(' ')) --inked;
-    if (inked > 0)
-        painter_->drawText(QPointF(x * d, baseline * d),
-                           inked == t.text->size() ? *t.text : t.text->left(inked));
+    if (inked > 0) pdf_->drawText(x, baseline, f, t.text->constData(), inked, colour);
     if (t.font->FontUnderline || t.font->FontStrikethru) {
-        const double thick = std::max(f.lineWidth() * d, 1.0);
-        const double w = t.textWidth() * d;
-        if (t.font->FontUnderline)
-            painter_->fillRect(QRectF(x * d, (baseline + f.underlinePos()) * d, w, thick), colour);
+        // Bars at least one device dot thick across the whole advance.
+        const double thick = std::max(f.lineWidth(), 1 / dotsPerMm_);
+        const double w = t.textWidth();
+        if (t.font->FontUnderline) pdf_->fillRect(x, baseline + f.underlinePos(), w, thick, colour);
         if (t.font->FontStrikethru)
-            painter_->fillRect(
-                QRectF(x * d, (baseline - f.strikeOutPos()) * d - thick / 2, w, thick), colour);
+            pdf_->fillRect(x, baseline - f.strikeOutPos() - thick / 2, w, thick, colour);
     }
 }
 
 void PrinterCanvas::drawLine(const LineOut& l) {
-    const double d = dotsPerMm_;
-    QPen pen(colourFromNumber(l.colour));
-    pen.setWidthF(l.drawWidth);
-    pen.setCapStyle(Qt::SquareCap);
-    const QPen old = painter_->pen();
-    painter_->setPen(pen);
-    painter_->drawLine(QPointF((originX_ + l.x1) * d, (originY_ + l.y1) * d),
-                       QPointF((originX_ + l.x2) * d, (originY_ + l.y2) * d));
-    painter_->setPen(old);
+    pdf_->drawLine(originX_ + l.x1, originY_ + l.y1, originX_ + l.x2, originY_ + l.y2,
+                   l.drawWidth / dotsPerMm_, colourFromNumber(l.colour).rgb());
 }
 
 ProgramPrinter::ProgramPrinter() {

@@ -13,17 +13,21 @@
 
 #include <memory>
 
-class QPainter;
 class QPrinter;
 
 namespace platform {
 
-// A printer over QPrinter: a system printer or a PDF file. Positions are millimetres from the
-// top-left corner of the printable area (on a PDF, of the page). The printable area is the one
-// the printer states for the paper, turned with the page in landscape (a landscape page is
-// printed turned a quarter anticlockwise on the sheet). Each job is one document; a job opens
-// at the first output after the previous job ended, and a printer that is stopped or refuses
-// jobs is reported instead of being sent one.
+class PdfWriter;
+
+// A printer: a system printer or a PDF file. Positions are millimetres from the top-left corner
+// of the printable area (on a PDF, of the page). The printable area is the one the printer
+// states for the paper, turned with the page in landscape (a landscape page is printed turned a
+// quarter anticlockwise on the sheet). Each job is one PDF document, written page by page by
+// the program's own writer (PdfWriter) and, for a system printer, handed to the print system
+// when the job ends, with the paper and orientation options Qt's print engine would give it;
+// QPrinter only describes the printers and their papers. A job opens at the first output after
+// the previous job ended, and a printer that is stopped or refuses jobs is reported instead of
+// being sent one.
 class PrinterCanvas : public PagedCanvas {
   public:
     PrinterCanvas();
@@ -63,7 +67,8 @@ class PrinterCanvas : public PagedCanvas {
     // oriented (none on a PDF).
     QMarginsF printableMargins() const;
 
-    // Device dots per millimetre of the open job (0 without one).
+    // Device dots per millimetre of the open job (0 without one): line widths (DrawWidth) are
+    // counted in these dots.
     double dotsPerMm() const { return dotsPerMm_; }
 
   protected:
@@ -84,6 +89,8 @@ class PrinterCanvas : public PagedCanvas {
     void resetDestination();
     void readPrinterMargins();
     bool pdfOutput() const { return !outputFolder_.isEmpty() || printerName_.isEmpty(); }
+    void beginSheet();  // a page of the open job in the current paper and orientation
+    bool sendToQueue(QString* error);
 
     QString printerName_;
     QString pdfFile_;
@@ -98,13 +105,14 @@ class PrinterCanvas : public PagedCanvas {
     QMarginsF printerMargins_;
     QHash<QString, QMarginsF> marginsByPaper_;
 
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<PdfWriter> pdf_;  // the open job's document
+    // A job for a print queue: the queue's printer as Qt describes it (its paper for each page
+    // and the job's options), and the file that holds the document until it is sent.
+    std::unique_ptr<QPrinter> queue_;
+    QString spoolFile_;
     double dotsPerMm_ = 0;
     double pageWidth_ = 0, pageHeight_ = 0;  // of the page being printed, mm
     double originX_ = 0, originY_ = 0;       // the printable area's corner on that page, mm
-    std::shared_ptr<const FontFace> painterFace_;
-    QRgb painterColour_ = 0;
 };
 
 // The program's printer. It starts as the system's default printer (or none); the print setup

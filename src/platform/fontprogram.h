@@ -1,0 +1,115 @@
+// An installed face as the printer's PDF output reads it: its tables (through Qt, so a face of a
+// collection file works), its Unicode character map, the glyphs that text shaping may change,
+// its own style, and the metrics a PDF font descriptor states.
+#pragma once
+
+#include <QByteArray>
+#include <QRawFont>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Whether a character may stand for one glyph at its own advance whatever stands around it:
+// not a mark, nothing that joins, reorders or vanishes (controls, format characters,
+// right-to-left and complex scripts). Whether it does also depends on the face.
+bool mayBePlain(char32_t c);
+
+class FontProgram {
+public:
+    // The program of the face `raw` draws with: one per face for the whole run, whatever the
+    // size, weight or slant the raw font was asked for.
+    static std::shared_ptr<FontProgram> of(const QRawFont& raw);
+
+    explicit FontProgram(const QRawFont& raw);
+
+    // A raw font of the face (its size is of no concern to the program).
+    const QRawFont& raw() const { return raw_; }
+    QString familyName() const { return raw_.familyName(); }
+    // The face's PostScript name as a PDF name may hold it (ASCII letters, digits, '-', '_').
+    QByteArray postScriptName() const { return psName_; }
+
+    // TrueType outlines (glyf and loca): the face is embedded as a TrueType subset. Any other
+    // face (CFF outlines, Type 1) is drawn from its outlines.
+    bool hasTrueTypeOutlines() const { return trueType_; }
+    // The face's own weight and slant, as FreeType states them: a bold or italic font drawn
+    // with a face that lacks them is bold or slanted by the drawing.
+    bool isBold() const { return bold_; }
+    bool isItalic() const { return italic_; }
+
+    int glyphCount() const { return glyphCount_; }
+    int unitsPerEm() const { return unitsPerEm_; }
+
+    // The glyph of a character by the face's Unicode map: 0 when the map has none, -1 when the
+    // face has no map this reader knows (then only Qt can say).
+    int mapCharacter(char32_t c) const;
+
+    // Whether a glyph may take part in the shaping that Qt applies by default (a ligature, a
+    // contextual or composed form, a mark or its attachment): a text holding one is not a plain
+    // row of glyphs at their advances.
+    bool shapingSensitive(uint32_t glyph) const;
+
+    // Font-wide metrics in thousandths of an em, as a PDF font descriptor states them.
+    struct Metrics {
+        double ascent = 800, descent = -200, capHeight = 700, italicAngle = 0;
+        double bbox[4] = {0, -200, 1000, 800};
+        double underlineThickness = 50;  // also the offset of a synthesised bold
+        int flags = 4;                   // symbolic
+    };
+    const Metrics& metrics() const { return metrics_; }
+
+    // A table of the face, read afresh each time (large tables are not kept).
+    QByteArray table(const char* tag) const;
+
+    // Where the glyph table lies in the face's file, when fontconfig names the file (found on
+    // first use); false when it does not.
+    bool glyphTableInFile(QString* file, uint32_t* offset, uint32_t* length) const;
+
+private:
+    void readNames();
+    void readStyleAndMetrics();
+    void chooseCharacterMap();
+    void findShapingSensitiveGlyphs() const;
+    bool locateFile() const;
+
+    QRawFont raw_;
+    QByteArray psName_;
+    bool trueType_ = false;
+    bool bold_ = false, italic_ = false;
+    int glyphCount_ = 0;
+    int unitsPerEm_ = 1000;
+    Metrics metrics_;
+    QByteArray cmap_;  // the character map table, when it has a known Unicode subtable
+    int cmapOffset_ = -1;
+    int cmapFormat_ = 0;
+    mutable bool shapingRead_ = false;
+    mutable std::vector<bool> shaping_;
+    // The face's file and where its glyph table lies in it (found on first use).
+    mutable bool fileLooked_ = false;
+    mutable QString file_;
+    mutable uint32_t glyfOffset_ = 0, glyfLength_ = 0;
+};
+
+// Reads glyph data of a face: from its file, so that a large glyph table is never loaded
+// whole, or else from the whole table as Qt reads it.
+class GlyphTable {
+public:
+    explicit GlyphTable(const FontProgram& program);
+    ~GlyphTable();
+    GlyphTable(const GlyphTable&) = delete;
+    GlyphTable& operator=(const GlyphTable&) = delete;
+
+    uint32_t size() const { return length_; }
+    // The bytes [begin, end) of the table; empty when they cannot be read.
+    QByteArray range(uint32_t begin, uint32_t end);
+
+private:
+    int fd_ = -1;
+    uint32_t offset_ = 0, length_ = 0;
+    QByteArray whole_;
+};
+
+}  // namespace platform
