@@ -17,7 +17,7 @@ namespace platform {
 enum class Orientation { Portrait = 1, Landscape = 2 };
 
 class Canvas {
-  public:
+public:
     Canvas();
     virtual ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -80,7 +80,7 @@ class Canvas {
     // The measured face of the current font.
     const FontFace& face() const;
 
-  protected:
+protected:
     struct TextOut {
         double x = 0, y = 0;  // top-left corner, mm
         const QString* text = nullptr;
@@ -107,7 +107,7 @@ class Canvas {
     virtual void drawLine(const LineOut& l) = 0;
     virtual void clearSurface() = 0;
 
-  private:
+private:
     double x_ = 0, y_ = 0;
     TextItemFont font_;
     int drawWidth_ = 1;
@@ -118,7 +118,7 @@ class Canvas {
 // kept pending until something is drawn after it, so a run never leaves an empty sheet; the
 // first output after the end of a job opens the next job.
 class PagedCanvas : public Canvas {
-  public:
+public:
     PagedCanvas();
     ~PagedCanvas() override;
 
@@ -152,7 +152,7 @@ class PagedCanvas : public Canvas {
     int pagesInJob() const { return pagesInJob_; }  // pages begun in the open job
     int jobsStarted() const { return jobsStarted_; }
 
-  protected:
+protected:
     // Opens a job with its first page; false with a message (title "提示信息" is added) when
     // the printer cannot start.
     virtual bool startJob(QString* error) = 0;
@@ -165,7 +165,7 @@ class PagedCanvas : public Canvas {
     bool beginOutput() override;
     void clearSurface() override {}
 
-  private:
+private:
     void reportFailure(const QString& error);
 
     bool jobOpen_ = false;
@@ -182,25 +182,25 @@ inline constexpr int kMaxPagesPerJob = 1000;
 // The page count of the jobs of one run: after the 1000th page of a job the job is ended, so
 // the next output opens a new one.
 class JobPageCounter {
-  public:
+public:
     // Counts a finished page; ends the job when it was the job's 1000th.
     void pageFinished(PagedCanvas& printer);
     int count() const { return count_; }
     void reset() { count_ = 0; }
 
-  private:
+private:
     int count_ = 0;
 };
 
 // Brackets a print command on a printer: beginRun() now, endRun() on every way out.
 class PrintRun {
-  public:
+public:
     explicit PrintRun(PagedCanvas& printer) : printer_(printer) { printer_.beginRun(); }
     ~PrintRun() { printer_.endRun(); }
     PrintRun(const PrintRun&) = delete;
     PrintRun& operator=(const PrintRun&) = delete;
 
-  private:
+private:
     PagedCanvas& printer_;
 };
 

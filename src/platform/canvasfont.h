@@ -39,7 +39,7 @@ class FontProgram;
 // each size of the face scales it. It also knows how each character is drawn: which installed
 // face's glyph stands for it, and its advance.
 class ReferenceFace {
-  public:
+public:
     // The reference size: an em of this many dots.
     static constexpr double kDotsPerEm = 1200.0;
 
@@ -85,7 +85,7 @@ class ReferenceFace {
     // The advance of a text in reference dots, as Qt measures it.
     double advance(const QString& text);
 
-  private:
+private:
     const Glyph& resolve(char32_t c);
     Glyph classify(char32_t c);
 
@@ -102,7 +102,7 @@ class ReferenceFace {
 // a text measures the same on the preview, the printer and the recording canvas whatever the
 // device, and a zoomed text measures exactly the zoom times its width at 100 %.
 class FontFace {
-  public:
+public:
     // The shared face for a font record (underline, strike-through and colour play no part).
     static std::shared_ptr<const FontFace> get(const TextItemFont& font);
 
@@ -127,7 +127,7 @@ class FontFace {
 
     explicit FontFace(const TextItemFont& font);
 
-  private:
+private:
     QFont drawFont_;
     std::shared_ptr<ReferenceFace> ref_;
     double scale_ = 0;  // millimetres per reference unit at this size

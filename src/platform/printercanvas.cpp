@@ -159,7 +159,8 @@ void PrinterCanvas::readPrinterMargins() {
         // Drivers state them in points: converted here, not rounded as the layout would.
         const QMarginsF pt = stated.minimumMargins();
         constexpr double mm = 25.4 / 72;
-        printerMargins_ = QMarginsF(pt.left() * mm, pt.top() * mm, pt.right() * mm, pt.bottom() * mm);
+        printerMargins_ =
+            QMarginsF(pt.left() * mm, pt.top() * mm, pt.right() * mm, pt.bottom() * mm);
     } else {
         stated.setUnits(QPageLayout::Millimeter);
         printerMargins_ = stated.minimumMargins();
@@ -183,9 +184,13 @@ QRectF PrinterCanvas::printableArea() const {
     return layout_.fullRect(QPageLayout::Millimeter).marginsRemoved(printableMargins());
 }
 
-double PrinterCanvas::ScaleWidth() const { return printableArea().width(); }
+double PrinterCanvas::ScaleWidth() const {
+    return printableArea().width();
+}
 
-double PrinterCanvas::ScaleHeight() const { return printableArea().height(); }
+double PrinterCanvas::ScaleHeight() const {
+    return printableArea().height();
+}
 
 QString PrinterCanvas::nextJobFile() {
     if (!outputFolder_.isEmpty()) {

@@ -29,7 +29,7 @@ class PdfWriter;
 // the previous job ended, and a printer that is stopped or refuses jobs is reported instead of
 // being sent one.
 class PrinterCanvas : public PagedCanvas {
-  public:
+public:
     PrinterCanvas();
     ~PrinterCanvas() override;  // ends an open job
 
@@ -71,7 +71,7 @@ class PrinterCanvas : public PagedCanvas {
     // counted in these dots.
     double dotsPerMm() const { return dotsPerMm_; }
 
-  protected:
+protected:
     void drawText(const TextOut& t) override;
     void drawLine(const LineOut& l) override;
     bool startJob(QString* error) override;
@@ -83,7 +83,7 @@ class PrinterCanvas : public PagedCanvas {
     // Takes over a printer's page layout (size, orientation, and margins unless on a PDF).
     void takeLayout(const QPageLayout& layout);
 
-  private:
+private:
     QString nextJobFile();
     QRectF printableArea() const;
     void resetDestination();
@@ -118,7 +118,7 @@ class PrinterCanvas : public PagedCanvas {
 // The program's printer. It starts as the system's default printer (or none); the print setup
 // replaces it for the rest of the run. Its font, orientation and paper last between runs.
 class ProgramPrinter : public PrinterCanvas {
-  public:
+public:
     ProgramPrinter();
 
     // Print setup: a copy of the current printer to show in the dialog, and taking over the
@@ -132,7 +132,7 @@ class ProgramPrinter : public PrinterCanvas {
     // folder and no list of written files (tests start from here).
     void reset();
 
-  private:
+private:
     void useDefaultPrinter();
     Orientation dialogOrientation_ = Orientation::Portrait;
 };

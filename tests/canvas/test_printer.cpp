@@ -19,7 +19,7 @@ using namespace testsupport;
 namespace {
 
 class ProgramPrinterTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         dialogs = installScriptedDialogs();
