@@ -233,16 +233,12 @@ void printFm4::Form_Load() {
 
 void printFm4::Form_Activate() {
     if (!platform::isOpen(core::state().printRecordset)) return;
-    renewEmptyRange();
+    takeRangeIfLoadedEmpty();
     // The page shown and the page box are the current page, as the print-range dialog or
     // another window left it.
     core::paging::activate(pagingPolicy());
     writePageTexts(core::state().currentPage);
     redrawReported();
-}
-
-void printFm4::renewEmptyRange() {
-    if (core::paging::renewEmptyRange()) writePageTexts(core::state().currentPage);
 }
 
 void printFm4::printRecordsRebuilt() {

@@ -87,9 +87,6 @@ protected:
 
 private:
     void showPage();
-    // A range left at page 0 by a load without records is taken afresh once there are records;
-    // the page texts then show it.
-    void renewEmptyRange();
     // The records per page of the 规格 menu and of 记录数/页: the page size, Text12, the page
     // texts written again, the redraw; the page range keeps its numbers.
     void applyRecordsPerPage(int32_t perPage);

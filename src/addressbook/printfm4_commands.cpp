@@ -56,17 +56,14 @@ int errorNumber(std::exception_ptr failure) {
 }  // namespace
 
 void printFm4::Command10_Click(int index) {
-    renewEmptyRange();
     pageButtonClicked(index);
 }
 
 void printFm4::Command11_Click() {
-    renewEmptyRange();
     printClicked(true);
 }
 
 void printFm4::Command12_Click() {
-    renewEmptyRange();
     printClicked(false);
 }
 

@@ -146,13 +146,6 @@ void activate(const PagingPolicy& policy) {
         followCurrentPage(state(), policy);
 }
 
-bool renewEmptyRange() {
-    const AppState& s = state();
-    if (pageCount() < 1 || (s.startPage >= 1 && s.endPage >= 1)) return false;
-    resetToWholeRange();
-    return true;
-}
-
 int32_t beginPrint(const PagingPolicy& policy) {
     AppState& s = state();
     if (!policy.printFromCurrentPage) s.currentPage = s.startPage;

@@ -67,10 +67,9 @@ void resetToWholeRange();
 
 // The page a page button shows: "<<" the start page, "<" and ">" one page from the current
 // page, ">>" the end page or the last page (the last record when pages are records) when that
-// is smaller; always within
-// [startPage, endPage] and at least 1 (the range is never widened). currentPage := that page,
-// and pageIndex its index when the policy draws by page index. False, and nothing changes,
-// while the print records are not open or hold no page.
+// is smaller; always within [startPage, endPage] and at least 1 (the range is never widened).
+// currentPage := that page, and pageIndex its index when the policy draws by page index.
+// False, and nothing changes, while the print records are not open or hold no page.
 bool step(PageButton button, const PagingPolicy& policy, int32_t* page = nullptr);
 
 // A page chosen by other means than the page buttons (the listing's grid buttons show the page
@@ -85,11 +84,6 @@ void showStartPage(const PagingPolicy& policy);
 // kept and shown (pageIndex follows it when the policy draws by page index, so the page shown
 // is the one the print-range dialog or another window left as the current page).
 void activate(const PagingPolicy& policy);
-
-// A range left at page 0 (a load or a print-range dialog that saw no records) while the print
-// records now hold pages: the whole set becomes the range, from its first page, as
-// resetToWholeRange gives it. True when the range was taken afresh; nothing changes otherwise.
-bool renewEmptyRange();
 
 // The first page a print run prints: the start page (which becomes the current page), or the
 // current page when the policy says so.
