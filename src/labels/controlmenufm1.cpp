@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "labels/printfm1.h"
 #include "platform/dialogs.h"
+#include "platform/failure.h"
 #include "platform/twips.h"
 
 #include <QPalette>
@@ -131,17 +132,8 @@ void applyStep(int n, int option, Layout& l, const QString& table) {
         }
         if (table != QLatin1String(sp.tables[0]) && table != QLatin1String(sp.tables[1])) continue;
         const int chars = l.*sp.chars + sign;
-        if (chars >= 1 && chars <= kLongestLine) l.*sp.chars = static_cast<int16_t>(chars);
-    }
-}
-
-QString describe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromLocal8Bit(ex.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
+        // The shared line lengths stay within 0 … 32 767 in every window.
+        if (chars >= 0 && chars <= kLongestLine) l.*sp.chars = static_cast<int16_t>(chars);
     }
 }
 
@@ -214,7 +206,8 @@ void control_menuFm1::Command_Click(int n) {
         labelWindow->previewSurface().Cls();
         labelWindow->showA_AA();
     } catch (...) {
-        platform::dialogs().messageBox(describe(std::current_exception()), platform::MsgButtons::Ok,
-                                       platform::MsgIcon::None, QStringLiteral("提示信息"));
+        platform::dialogs().messageBox(platform::describeFailure(std::current_exception()),
+                                       platform::MsgButtons::Ok, platform::MsgIcon::None,
+                                       QStringLiteral("提示信息"));
     }
 }

@@ -4,6 +4,7 @@
 #include "core/windows.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/failure.h"
 #include "platform/printercanvas.h"
 #include "platform/twips.h"
 
@@ -304,13 +305,7 @@ void PrintWindow::chooseSavedLayout(int mode, const QString& settingsTable) {
 }
 
 QString PrintWindow::describe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromLocal8Bit(ex.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
+    return platform::describeFailure(e);
 }
 
 void PrintWindow::showError(const QString& description) {

@@ -126,8 +126,8 @@ TEST_F(Adjustment, LineLengthsByTable) {
         {"bTable", 2, Minus, 23, 22, 23}, {"dTable", 2, Plus, 23, 23, 23},
         {"cTable", 3, Plus, 23, 23, 23},  {"dTable", 3, Plus, 23, 23, 24},
         {"bTable", 3, Minus, 23, 23, 22}, {"CTABLE", 2, Plus, 23, 23, 23},
-        {"cTable", 2, Minus, 1, 1, 1},    {"cTable", 2, Plus, 32767, 32767, 32767},
-        {"dTable", 3, Minus, 1, 1, 1},    {"bTable", 3, Plus, 32767, 32767, 32767},
+        {"cTable", 2, Minus, 1, 0, 1},    {"cTable", 2, Plus, 32767, 32767, 32767},
+        {"dTable", 3, Minus, 0, 0, 0},    {"bTable", 3, Plus, 32767, 32767, 32767},
     };
     for (const auto& c : cases) {
         control_menuFm1* w = open(records(5, QString::fromLatin1(c.table)));
