@@ -2,6 +2,7 @@
 
 #include "addressbook/printfm4.h"
 #include "core/appstate.h"
+#include "platform/controls.h"
 #include "platform/twips.h"
 
 using platform::placeTwips;
@@ -36,23 +37,17 @@ control_menuFm4::control_menuFm4() : Form(QStringLiteral("control_menuFm4")) {
     placeTwips(Frame1, 60, 0, 4155, 915);
     const int optionLeft[5] = {0, 120, 900, 1860, 2820};
     const int optionWidth[5] = {0, 735, 915, 915, 1095};
-    for (int n = 1; n <= 4; ++n) {
-        auto* b = new QRadioButton(QString::fromUtf8(kAdjustments[n].caption), Frame1);
-        b->setObjectName(QStringLiteral("Option%1").arg(n));
-        placeTwips(b, optionLeft[n], 180, optionWidth[n], 255);
-        Option[n] = b;
-    }
-    Line1 = new QFrame(Frame1);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setFrameShadow(QFrame::Sunken);
-    placeTwips(Line1, 120, 480, 3915, 30);
+    for (int n = 1; n <= 4; ++n)
+        Option[n] = platform::makeOption(Frame1, QStringLiteral("Option%1").arg(n),
+                                         QString::fromUtf8(kAdjustments[n].caption), optionLeft[n],
+                                         180, optionWidth[n]);
+    Line1 = platform::makeRule(Frame1, QStringLiteral("Line1"), 120, 480, 3915);
     const char* const captions[4] = {"", "加", "减", "关闭"};
     const int buttonLeft[4] = {0, 2160, 2820, 3480};
     for (int n = 1; n <= 3; ++n) {
-        auto* b = new QPushButton(QString::fromUtf8(captions[n]), Frame1);
-        b->setObjectName(QStringLiteral("Command%1").arg(n));
-        placeTwips(b, buttonLeft[n], 570, 615, 255);
+        QPushButton* b =
+            platform::makeButton(Frame1, QStringLiteral("Command%1").arg(n),
+                                 QString::fromUtf8(captions[n]), buttonLeft[n], 570, 615, 255);
         connect(b, &QPushButton::clicked, this, [this, n] { Command_Click(n); });
         Command[n] = b;
     }

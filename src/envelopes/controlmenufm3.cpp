@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "envelopes/printfm3.h"
+#include "platform/controls.h"
 #include "platform/twips.h"
 
 #include <cstdint>
@@ -134,22 +135,12 @@ control_menuFm3::control_menuFm3() : Form(QStringLiteral("control_menuFm3")) {
     Frame1 = new QGroupBox(client());
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 240, 120, 6855, 3495);
-    for (const OptionPlace& o : kOptionPlaces) {
-        auto* b = new QRadioButton(QString::fromUtf8(o.caption), Frame1);
-        b->setObjectName(QStringLiteral("Option%1").arg(o.option));
-        placeTwips(b, o.left, o.top, o.width, 255);
-        Option[o.option] = b;
-    }
-    auto rule = [this](const char* name, int top) {
-        auto* l = new QFrame(Frame1);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFrameShape(QFrame::HLine);
-        l->setFrameShadow(QFrame::Sunken);
-        placeTwips(l, 120, top, 6600, 30);
-        return l;
-    };
-    Line1 = rule("Line1", 1680);
-    Line2 = rule("Line2", 2520);
+    for (const OptionPlace& o : kOptionPlaces)
+        Option[o.option] =
+            platform::makeOption(Frame1, QStringLiteral("Option%1").arg(o.option),
+                                 QString::fromUtf8(o.caption), o.left, o.top, o.width);
+    Line1 = platform::makeRule(Frame1, QStringLiteral("Line1"), 120, 1680, 6600);
+    Line2 = platform::makeRule(Frame1, QStringLiteral("Line2"), 120, 2520, 6600);
     // 加 and 减 at the right of the rows of the two options they serve, the moves above them,
     // 关闭 at the bottom right.
     const struct {
@@ -158,9 +149,9 @@ control_menuFm3::control_menuFm3() : Form(QStringLiteral("control_menuFm3")) {
     } buttons[] = {{"加", 1800},  {"减", 2160},   {"左移", 240}, {"右移", 600},
                    {"上移", 960}, {"下移", 1320}, {"关闭", 2880}};
     for (int n = 1; n <= 7; ++n) {
-        auto* b = new QPushButton(QString::fromUtf8(buttons[n - 1].caption), Frame1);
-        b->setObjectName(QStringLiteral("Command%1").arg(n));
-        placeTwips(b, 5760, buttons[n - 1].top, 855, 315);
+        QPushButton* b = platform::makeButton(Frame1, QStringLiteral("Command%1").arg(n),
+                                              QString::fromUtf8(buttons[n - 1].caption), 5760,
+                                              buttons[n - 1].top, 855, 315);
         connect(b, &QPushButton::clicked, this, [this, n] { Command_Click(n); });
         Command[n] = b;
     }

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "labels/printfm1.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/twips.h"
@@ -145,31 +146,21 @@ control_menuFm1::control_menuFm1() : Form(QStringLiteral("control_menuFm1")) {
     Frame2 = new QGroupBox(client());
     Frame2->setObjectName(QStringLiteral("Frame2"));
     placeTwips(Frame2, 240, 120, 5895, 2775);
-    for (const OptionPlace& o : kOptionPlaces) {
-        auto* b = new QRadioButton(QString::fromUtf8(o.caption), Frame2);
-        b->setObjectName(QStringLiteral("Option%1").arg(o.option));
-        placeTwips(b, o.left, o.top, o.width, 255);
-        Option[o.option] = b;
-    }
-    auto line = [this](const char* name, int top) {
-        auto* l = new QFrame(Frame2);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFrameShape(QFrame::HLine);
-        l->setFrameShadow(QFrame::Sunken);
-        placeTwips(l, 120, top, 5400, 30);
-        return l;
-    };
-    Line1 = line("Line1", 1320);
-    Line2 = line("Line2", 2160);
+    for (const OptionPlace& o : kOptionPlaces)
+        Option[o.option] =
+            platform::makeOption(Frame2, QStringLiteral("Option%1").arg(o.option),
+                                 QString::fromUtf8(o.caption), o.left, o.top, o.width);
+    Line1 = platform::makeRule(Frame2, QStringLiteral("Line1"), 120, 1320, 5400);
+    Line2 = platform::makeRule(Frame2, QStringLiteral("Line2"), 120, 2160, 5400);
     const struct {
         const char* caption;
         int top;
     } buttons[] = {{"左移", 240}, {"右移", 480}, {"上移", 720}, {"下移", 960},
                    {"加", 1440},  {"减", 1680},  {"关闭", 2280}};
     for (int n = 1; n <= 7; ++n) {
-        auto* b = new QPushButton(QString::fromUtf8(buttons[n - 1].caption), Frame2);
-        b->setObjectName(QStringLiteral("Command%1").arg(n));
-        placeTwips(b, 4920, buttons[n - 1].top, 615, 255);
+        QPushButton* b = platform::makeButton(Frame2, QStringLiteral("Command%1").arg(n),
+                                              QString::fromUtf8(buttons[n - 1].caption), 4920,
+                                              buttons[n - 1].top, 615, 255);
         connect(b, &QPushButton::clicked, this, [this, n] { Command_Click(n); });
         Command[n] = b;
     }

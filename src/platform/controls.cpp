@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace platform {
 
@@ -23,6 +24,23 @@ QLineEdit* makeTextBox(QWidget* parent, const QString& name, const QString& text
     t->setObjectName(name);
     placeTwips(t, left, top, width, height);
     return t;
+}
+
+QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption, int left,
+                         int top, int width) {
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    placeTwips(b, left, top, width, 255);
+    return b;
+}
+
+QFrame* makeRule(QWidget* parent, const QString& name, int left, int top, int width) {
+    auto* l = new QFrame(parent);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::HLine);
+    l->setFrameShadow(QFrame::Sunken);
+    placeTwips(l, left, top, width, 30);
+    return l;
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top) {

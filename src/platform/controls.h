@@ -10,6 +10,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace platform {
@@ -23,6 +24,11 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
                         int top, int width, int height);
 QLineEdit* makeTextBox(QWidget* parent, const QString& name, const QString& text, int left, int top,
                        int width, int height);
+// An option button 255 twips high.
+QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption, int left,
+                         int top, int width);
+// A sunken horizontal rule 30 twips high.
+QFrame* makeRule(QWidget* parent, const QString& name, int left, int top, int width);
 // A label sized to its text at (left, top).
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top);
 // Fills the widget's background with the colour.
