@@ -50,32 +50,28 @@ void appendInt(std::string& out, long long v) {
     out.append(buf, r.ptr);
 }
 
-// A number with at most `decimals` decimals, without trailing zeros.
+// A number with at most `decimals` decimals (0 … 9), without trailing zeros. Written by
+// std::to_chars into a buffer sized for any double, so no precision can overrun it.
 void appendNumber(std::string& out, double v, int decimals = 3) {
-    static const double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (!std::isfinite(v)) v = 0;
-    const double p = scale[decimals];
-    long long n = roundToInt(v * p);
-    if (n < 0) {
-        out += '-';
-        n = -n;
+    decimals = std::clamp(decimals, 0, 9);
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) {  // beyond any page: write the nearest whole number
+        appendInt(out, roundToInt(std::clamp(v, -1e15, 1e15)));
+        return;
     }
-    const long long whole = n / static_cast<long long>(p);
-    long long frac = n % static_cast<long long>(p);
-    appendInt(out, whole);
-    if (frac == 0) return;
-    int digits = decimals;
-    while (frac % 10 == 0) {
-        frac /= 10;
-        --digits;
+    char* end = r.ptr;
+    if (decimals > 0) {
+        while (end[-1] == '0') --end;
+        if (end[-1] == '.') --end;
     }
-    char buf[8];
-    for (int i = digits - 1; i >= 0; --i) {
-        buf[i] = char('0' + frac % 10);
-        frac /= 10;
+    // "-0" and "-0.0…" are written as 0.
+    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+        out += '0';
+        return;
     }
-    out += '.';
-    out.append(buf, size_t(digits));
+    out.append(buf, end);
 }
 
 // A length in micrometres as millimetres.

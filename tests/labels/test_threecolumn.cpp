@@ -325,6 +325,7 @@ TEST_F(ThreeColumn, PdfPagesWordsAndOrientation) {
     QStringList texts;
     for (const auto& word : label) texts << word.text;
     EXPECT_EQ(texts.join(' '), "100001 地址1 单位1 部1 备1 人1 职1 收 C1");
+    ASSERT_GE(label.size(), 6u) << "the first label's words were not read back";
     EXPECT_NEAR(label[0].yMin, 14, 1.0);
     EXPECT_NEAR(label[5].xMin, 8, 0.6);
     EXPECT_NEAR(label[5].yMin, 30, 1.0);
