@@ -204,4 +204,20 @@ private:
     PagedCanvas& printer_;
 };
 
+// Keeps a printer's orientation while a run that turns the printer for itself lasts, and puts
+// it back when the run ends, on every way out: the orientation one window's run needs never
+// governs the next run of another window, and the one chosen in the print setup stays.
+class OrientationKept {
+public:
+    explicit OrientationKept(PagedCanvas& printer)
+        : printer_(printer), kept_(printer.orientation()) {}
+    ~OrientationKept() { printer_.setOrientation(kept_); }
+    OrientationKept(const OrientationKept&) = delete;
+    OrientationKept& operator=(const OrientationKept&) = delete;
+
+private:
+    PagedCanvas& printer_;
+    Orientation kept_;
+};
+
 }  // namespace platform

@@ -68,6 +68,7 @@ bool RecordingCanvas::startJob(QString* error) {
     it.kind = Kind::JobStart;
     it.job = job_;
     it.page = page_;
+    it.orientation = orientation_;
     items.push_back(it);
     return true;
 }
@@ -78,6 +79,7 @@ void RecordingCanvas::startPage() {
     it.kind = Kind::PageBreak;
     it.job = job_;
     it.page = page_;
+    it.orientation = orientation_;
     items.push_back(it);
 }
 
@@ -123,6 +125,13 @@ int RecordingCanvas::count(Kind kind) const {
     for (const Item& it : items)
         if (it.kind == kind) ++n;
     return n;
+}
+
+std::vector<Orientation> RecordingCanvas::pageOrientations() const {
+    std::vector<Orientation> out;
+    for (const Item& it : items)
+        if (it.kind == Kind::JobStart || it.kind == Kind::PageBreak) out.push_back(it.orientation);
+    return out;
 }
 
 std::vector<int> RecordingCanvas::pagesPerJob() const {

@@ -28,6 +28,8 @@ public:
         int drawWidth = 1;       // line
         int job = 0;             // the job the item belongs to (1-based; 0 before any job)
         int page = 0;            // its page within that job (1-based)
+        // JobStart, PageBreak: the orientation of the page begun.
+        Orientation orientation = Orientation::Portrait;
     };
 
     // A picture or sheet of the given size in millimetres (A4 portrait by default).
@@ -42,6 +44,8 @@ public:
     // The texts of one page of one job.
     std::vector<Item> textsOnPage(int job, int page) const;
     int count(Kind kind) const;
+    // The orientation of every page begun, in order.
+    std::vector<Orientation> pageOrientations() const;
     // Pages of every job ended or open, in order (a job's page count is its breaks + 1).
     std::vector<int> pagesPerJob() const;
     void clearRecording() { items.clear(); }

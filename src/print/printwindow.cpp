@@ -207,6 +207,8 @@ void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
         else
             core::paging::beginPrint(policy_);
         platform::PagedCanvas& printer = printerSurface();
+        // A run that turns the printer turns it back once its job has ended.
+        const platform::OrientationKept orientation(printer);
         platform::PrintRun run(printer);
         printRange(printer);
     } catch (...) {

@@ -2,6 +2,7 @@
 // printing, paging, records per page and the layout commands.
 #include "addressbook/printfm10.h"
 #include "addressbook/printfm11.h"
+#include "addressbook/printfm4.h"
 #include "core/appstate.h"
 #include "core/stateevents.h"
 #include "platform/canvasfont.h"
@@ -13,6 +14,7 @@
 #include "support/qtprint.h"
 
 #include <QGuiApplication>
+#include <QPrinter>
 
 #include <cmath>
 
@@ -299,8 +301,8 @@ TEST_F(TabularBook, FiftyRecordsPrintOnTwoLandscapeSheets) {
         EXPECT_GT(n.xMin, 145);
         EXPECT_LT(n.xMin, 148);
     }
-    // The program's printer stays landscape for later runs.
-    EXPECT_EQ(platform::programPrinter().orientation(), platform::Orientation::Landscape);
+    // The run turns the program's printer back to the orientation it found.
+    EXPECT_EQ(platform::programPrinter().orientation(), platform::Orientation::Portrait);
 }
 
 TEST_F(TabularBook, OneMoreRecordPerPageOnAHundredRecords) {
@@ -390,7 +392,9 @@ TEST_F(TabularBook, PrintRunsFromTheCurrentPage) {
                 EXPECT_EQ(t.x, 145);
             }
         EXPECT_EQ(numbers, c.numbers);
-        EXPECT_EQ(paper.orientation(), platform::Orientation::Landscape);
+        for (const platform::Orientation o : paper.pageOrientations())
+            EXPECT_EQ(o, platform::Orientation::Landscape);
+        EXPECT_EQ(paper.orientation(), platform::Orientation::Portrait);
         EXPECT_FALSE(paper.jobOpen());
         // The range is as it was; the page shown, its box and the current page agree.
         EXPECT_EQ(s.endPage, c.end);
@@ -415,6 +419,69 @@ TEST_F(TabularBook, APrintFailureIsReportedAndEndsTheJob) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_NE(platform::forms().find<printFm11>(), nullptr);
     EXPECT_EQ(s.endPage, 3);
+    // The failed run turned the printer back too.
+    EXPECT_EQ(failing.pageOrientations().front(), platform::Orientation::Landscape);
+    EXPECT_EQ(failing.orientation(), platform::Orientation::Portrait);
+}
+
+TEST_F(TabularBook, AFormat1RunAfterATableRunPrintsOnThePortraitSheet) {
+    // The table run prints landscape and turns the program's printer back.
+    printFm10* table = open<printFm10>(25);
+    const QStringList tableFiles = printToPdf(table);
+    ASSERT_EQ(tableFiles.size(), 1);
+    EXPECT_NEAR(testsupport::pdfPageSizeMm(tableFiles[0]).width(), 297, 0.5);
+    platform::ProgramPrinter& printer = platform::programPrinter();
+    EXPECT_EQ(printer.orientation(), platform::Orientation::Portrait);
+
+    // The format-1 book prints book1 on the portrait sheet: its ten blocks and the page
+    // number of every sheet on the paper.
+    const auto printBook1 = [&](const QString& out) {
+        printFm4* book = platform::forms().show<printFm4>();
+        book->setPreviewSurface(&preview);
+        printer.clearWrittenFiles();
+        printer.setOutputFolder(folder->filePath(out));
+        book->Command12->click();
+        printer.setOutputFolder(QString());
+        return printer.writtenFiles();
+    };
+    const QStringList files = printBook1(QStringLiteral("book1"));
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(testsupport::pdfPageCount(files[0]), 3);
+    const int blocks[] = {10, 10, 5};
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const QSizeF size = testsupport::pdfPageSizeMm(files[0], p);
+        EXPECT_NEAR(size.width(), 210, 0.5);
+        EXPECT_NEAR(size.height(), 297, 0.5);
+        const QString text = testsupport::pdfText(files[0], p);
+        EXPECT_EQ(text.count(QStringLiteral("人名：")), blocks[p - 1]);
+        EXPECT_EQ(text.count(QStringLiteral("Email：")), blocks[p - 1]);
+        EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页").arg(p)));
+    }
+    for (const testsupport::PdfWord& word : testsupport::pdfWords(files[0])) {
+        EXPECT_LE(word.xMax, 210) << word.text.toStdString();
+        EXPECT_LE(word.yMax, 297) << word.text.toStdString();
+    }
+    EXPECT_TRUE(dlg->messages().isEmpty());
+
+    // A landscape chosen in 打印机设置 stays after a table run: the book follows it.
+    platform::forms().closeAll();
+    table = open<printFm10>(25);
+    table->setPrinterSurface(nullptr);
+    dlg->printSetupAnswers = {platform::PrintSetupResult{true}};
+    dlg->printSetupChoices = {[&](QPrinter& chosen) {
+        chosen.setOutputFormat(QPrinter::PdfFormat);
+        chosen.setOutputFileName(folder->filePath(QStringLiteral("chosen.pdf")));
+        chosen.setPageOrientation(QPageLayout::Landscape);
+    }};
+    table->menuItem(QStringLiteral("pSetup2"))->trigger();
+    ASSERT_EQ(printer.orientation(), platform::Orientation::Landscape);
+    printer.setOutputFolder(folder->filePath(QStringLiteral("table2")));
+    table->Command2->click();
+    EXPECT_EQ(printer.orientation(), platform::Orientation::Landscape);
+    const QStringList chosenFiles = printBook1(QStringLiteral("book1-landscape"));
+    ASSERT_EQ(chosenFiles.size(), 1);
+    EXPECT_NEAR(testsupport::pdfPageSizeMm(chosenFiles[0]).width(), 297, 0.5);
 }
 
 TEST_F(TabularBook, RecordsPerPageStepsStopAtTheirEnds) {

@@ -244,17 +244,24 @@ TEST_F(EnvelopePrint, TheOrientationDialog) {
     EXPECT_EQ(s.envelope.envelopeOrientation, 1);
     d->Option1->click();
     EXPECT_EQ(s.envelope.envelopeOrientation, 2);
-    // Left open, a run uses the option chosen at that moment.
+    // Left open, a run uses the option chosen at that moment; the printer is turned back
+    // after the run.
     w->Command12->click();
-    EXPECT_EQ(paper.orientation(), platform::Orientation::Landscape);
+    EXPECT_EQ(paper.pageOrientations(),
+              (std::vector<platform::Orientation>(2, platform::Orientation::Landscape)));
+    EXPECT_EQ(paper.orientation(), platform::Orientation::Portrait);
     d->Command1->click();  // 确认
     EXPECT_EQ(platform::forms().find<Envelop_Orient>(), nullptr);
     w->pSetup1_Click();
     d = platform::forms().find<Envelop_Orient>();
     EXPECT_TRUE(d->Option1->isChecked());
     d->Option2->click();
+    paper.clearRecording();
+    paper.setOrientation(platform::Orientation::Landscape);  // as a print setup left it
     w->Command12->click();
-    EXPECT_EQ(paper.orientation(), platform::Orientation::Portrait);
+    EXPECT_EQ(paper.pageOrientations(),
+              (std::vector<platform::Orientation>(2, platform::Orientation::Portrait)));
+    EXPECT_EQ(paper.orientation(), platform::Orientation::Landscape);
     // A new load of the envelope window sets 横向 again.
     d->Option1->click();
     w->Command23->click();
