@@ -113,7 +113,7 @@ void PagedCanvas::Cls() {
     setCurrentY(0);
 }
 
-void PagedCanvas::beginRun() {
+void PagedCanvas::beginRun(FailureReport report) {
     // Every page of a run is compressed with fresh buffers that are freed again. Keeping them
     // in the heap, which grows in large steps meanwhile, spares the kernel from mapping the
     // same memory anew for every page (that costs more than the drawing).
@@ -121,6 +121,7 @@ void PagedCanvas::beginRun() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     inRun_ = true;
     failed_ = false;
+    report_ = std::move(report);
     runStarted();
 }
 
@@ -128,6 +129,7 @@ void PagedCanvas::endRun() {
     inRun_ = false;
     if (jobOpen_) EndDoc();
     failed_ = false;
+    report_ = nullptr;
     // Back to the allocator's defaults, and the run's memory back to the system.
     mallopt(M_TOP_PAD, 128 * 1024);
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
@@ -158,7 +160,10 @@ bool PagedCanvas::beginOutput() {
 
 void PagedCanvas::reportFailure(const QString& error) {
     failed_ = true;
-    dialogs().messageBox(error, MsgButtons::Ok, MsgIcon::None, QStringLiteral("提示信息"));
+    if (report_)
+        report_(error);
+    else
+        dialogs().messageBox(error, MsgButtons::Ok, MsgIcon::None, QStringLiteral("提示信息"));
 }
 
 void JobPageCounter::pageFinished(PagedCanvas& printer) {

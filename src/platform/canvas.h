@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -138,10 +139,15 @@ public:
     // Paper never clears: the position goes to (0, 0).
     void Cls() override;
 
+    // Reports a printer that could not start or did not take a job (the message, title
+    // "提示信息" implied).
+    using FailureReport = std::function<void(const QString& error)>;
     // A print run brackets a print command. While a run lasts, a printer that could not start
     // reports it once and draws nothing until the run ends; ending the run ends a job that an
-    // interrupted run left open. Outside a run the failure lasts until the next EndDoc.
-    void beginRun();
+    // interrupted run left open. Outside a run the failure lasts until the next EndDoc. A run
+    // may give its own report of the printer's failures (until it has ended); without one they
+    // are shown in a message box titled "提示信息".
+    void beginRun(FailureReport report = {});
     void endRun();
     bool inRun() const { return inRun_; }
     // True after the printer failed to start, until the run ends (see above).
@@ -172,6 +178,7 @@ private:
     bool pagePending_ = false;
     bool inRun_ = false;
     bool failed_ = false;
+    FailureReport report_;
     int pagesInJob_ = 0;
     int jobsStarted_ = 0;
 };
@@ -195,7 +202,10 @@ private:
 // Brackets a print command on a printer: beginRun() now, endRun() on every way out.
 class PrintRun {
 public:
-    explicit PrintRun(PagedCanvas& printer) : printer_(printer) { printer_.beginRun(); }
+    explicit PrintRun(PagedCanvas& printer, PagedCanvas::FailureReport report = {})
+        : printer_(printer) {
+        printer_.beginRun(std::move(report));
+    }
     ~PrintRun() { printer_.endRun(); }
     PrintRun(const PrintRun&) = delete;
     PrintRun& operator=(const PrintRun&) = delete;

@@ -209,7 +209,11 @@ void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
         platform::PagedCanvas& printer = printerSurface();
         // A run that turns the printer turns it back once its job has ended.
         const platform::OrientationKept orientation(printer);
-        platform::PrintRun run(printer);
+        // A printer that cannot start or take the job is reported as the window reports a
+        // failed run.
+        platform::PrintRun run(printer, [this](const QString& error) {
+            reportPrintFailure(std::make_exception_ptr(platform::PrinterFailure(error)));
+        });
         printRange(printer);
     } catch (...) {
         // Leaving the run's scope has ended the job and restored the end page.

@@ -160,11 +160,13 @@ protected:
     // 打印 (the range) and 打印测试 (the current page alone): the zoom kept and set to 100 %,
     // the page drawn at 100 %, the run on the printer inside a print run, the end page and the
     // zoom restored (unless `zoomAfter` keeps 100 %), the page shown named, the redraw; a
-    // failure ends the job and is reported once by reportPrintFailure. The printer's
-    // orientation is put back when the run ends. The print records must be open.
+    // failure ends the job and is reported once by reportPrintFailure, a printer that cannot
+    // start or take the job too. The printer's orientation is put back when the run ends. The
+    // print records must be open.
     void printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter = ZoomAfterPrint::Restored);
-    // The report of a failed print run: by default its description (reportPrintError) under
-    // "提示信息"; a window with a message of its own overrides either.
+    // The report of a failed print run (a printer's failure is a platform::PrinterFailure):
+    // by default its description (reportPrintError) under "提示信息"; a window with a message
+    // of its own overrides either.
     virtual void reportPrintFailure(std::exception_ptr failure);
     virtual void reportPrintError(const QString& description);
     // Print setup: the dialog works on a copy of the program's printer; only a confirmed choice

@@ -14,6 +14,8 @@
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -341,6 +343,48 @@ TEST_F(Book1, AFailureEndsTheJobAndShowsTheBooksMessage) {
     w->setPrinterSurface(&paper);
     w->Command12->click();
     EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{3});
+}
+
+TEST_F(Book1, APrinterThatCannotStartShowsTheBooksMessage) {
+    const QString prefix = QStringLiteral("打印过程中发生错误\r\nError 482::");
+    const auto expectBookMessage = [&](const QString& error) {
+        ASSERT_EQ(dlg->shown.size(), 1u);
+        EXPECT_EQ(dlg->shown[0].text, prefix + error);
+        EXPECT_EQ(dlg->shown[0].title, "提示...");
+        EXPECT_EQ(dlg->shown[0].icon, platform::MsgIcon::Information);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.35);
+    };
+    // A printer that refuses to start, for 打印 and 打印测试.
+    FailingPrinter refusing(0);
+    printFm4* w = open(bookRecords(30), &refusing);
+    for (QPushButton* button : {w->Command12, w->Command11}) {
+        dlg->clear();
+        refusing.failNextStart(QStringLiteral("打印机不可用"));
+        button->click();
+        expectBookMessage(QStringLiteral("打印机不可用"));
+        EXPECT_EQ(refusing.count(RecordingCanvas::Kind::JobStart), 0);
+    }
+    // The window stays usable, and a run that starts shows nothing.
+    dlg->clear();
+    w->Command12->click();
+    EXPECT_EQ(refusing.pagesPerJob(), std::vector<int>{3});
+    EXPECT_TRUE(dlg->messages().isEmpty());
+
+    // The program's printer whose print folder cannot be made (a file stands in its way).
+    QFile blocker(folder->filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString out = folder->filePath(QStringLiteral("blocker/pdf"));
+    platform::ProgramPrinter& printer = platform::programPrinter();
+    printer.reset();
+    printer.setOutputFolder(out);
+    w->setPrinterSurface(nullptr);
+    dlg->clear();
+    w->Command12->click();
+    expectBookMessage(QStringLiteral("无法写入打印文件夹：") + QDir::toNativeSeparators(out));
+    EXPECT_TRUE(printer.writtenFiles().isEmpty());
+    printer.reset();
 }
 
 TEST_F(Book1, PageButtonsStayWithinTheRange) {

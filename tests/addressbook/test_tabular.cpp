@@ -422,6 +422,14 @@ TEST_F(TabularBook, APrintFailureIsReportedAndEndsTheJob) {
     // The failed run turned the printer back too.
     EXPECT_EQ(failing.pageOrientations().front(), platform::Orientation::Landscape);
     EXPECT_EQ(failing.orientation(), platform::Orientation::Portrait);
+
+    // A printer that cannot start is reported once, with its own words.
+    dlg->clear();
+    failing.failNextStart(QStringLiteral("打印机不可用"));
+    w->Command3->click();  // 打印测试
+    EXPECT_EQ(dlg->messages(), QStringList{"打印机不可用"});
+    EXPECT_EQ(dlg->shown.back().title, "提示信息");
+    EXPECT_EQ(failing.orientation(), platform::Orientation::Portrait);
 }
 
 TEST_F(TabularBook, AFormat1RunAfterATableRunPrintsOnThePortraitSheet) {

@@ -1,5 +1,5 @@
-// A recording printer that fails while drawing its n-th text, as a printer that errs in the
-// middle of a run does.
+// A recording printer that fails while drawing its n-th text (0: never), as a printer that
+// errs in the middle of a run does; failNextStart makes it refuse to start a job instead.
 #pragma once
 
 #include "platform/recordingcanvas.h"
