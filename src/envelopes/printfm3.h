@@ -56,6 +56,10 @@ public:
     void showRecord();
     // The full redraw: sf3_Setup, sf3_Setup2, shape_setup, Picture2 cleared, printAA.
     void redrawEnvelope();
+    // Before a run: true when the envelope at its place fits the printable area of the
+    // printer's paper in the run's orientation, or when the user, told by how much it runs
+    // over and what to do, still wants it printed (是); false prints nothing.
+    bool envelopeFitsOrPrintAnyway();
     // Prints envelopes currentPage to endPage on `printer` at the working layout (100 % when
     // the print buttons call it), each moved by the envelope's place; "打印结束 ！" when the
     // records end before the range does.

@@ -275,7 +275,7 @@ TEST_F(EnvelopeAdjust, OpeningClosingAndAClosedEnvelopeWindow) {
 
 TEST_F(EnvelopeAdjust, FontsAndAdjustmentsReachThePaper) {
     printFm3* w = open(fullEnvelope());
-    RecordingCanvas paper;
+    RecordingCanvas paper{297, 420};  // the envelope fits: nobody is asked
     w->setPrinterSurface(&paper);
     const platform::TextItemFont chosen = makeFont("楷体_GB2312", 20, false, true, false, true, 0);
     dlg->fontAnswers.push_back(platform::FontChoice{chosen});

@@ -1,6 +1,8 @@
 // Printing envelopes: the printed PDF against the layout (one envelope at its place, moved by
-// the move buttons, turned by the orientation dialog), jobs of a thousand envelopes, a range
-// past the last record, 打印测试, the zoom and page after a run, and a failure at the command.
+// the move buttons, turned by the orientation dialog), the question before an envelope that
+// runs over the paper, jobs of a thousand envelopes, a range past the last record, 打印测试,
+// the zoom and page after a run, the printer's orientation put back, and a failure at the
+// command.
 #include "envelopefixture.h"
 #include "envelopes/envelop_orient.h"
 #include "envelopes/printfm3.h"
@@ -50,9 +52,13 @@ protected:
 
     int runs = 0;
     RecordingCanvas preview;
-    RecordingCanvas paper;
+    // A3: the default envelope (五号 at 50, 35) fits it both ways, so no run asks first.
+    RecordingCanvas paper{297, 420};
     core::AppState& s = core::state();
 };
+
+// The question before a run whose envelope runs over the paper.
+const QString kOverrunTitle = QStringLiteral("提示信息");
 
 // The width of two blanks in text item k's font at 100 %.
 double twoBlanks(const layout::LayoutState& l, int k) {
@@ -111,6 +117,9 @@ void expectEnvelopeAt(const std::vector<testsupport::PdfWord>& words, double lef
 TEST_F(EnvelopePrint, PrintsEachEnvelopeAtItsPlaceOnThePaper) {
     printFm3* w = open(envtest::recordsOf({oneEnvelope()}));
     QStringList files;
+    // On the program printer's A4 the default envelope runs over the right edge: asked first,
+    // 是 prints it as it is.
+    dlg->messageAnswers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};
     auto words = printToPdf(w, &files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(testsupport::pdfPageCount(files[0]), 1);
@@ -124,8 +133,12 @@ TEST_F(EnvelopePrint, PrintsEachEnvelopeAtItsPlaceOnThePaper) {
     w->Command8[0]->click();
     w->Command8[0]->click();
     expectEnvelopeAt(printToPdf(w), 48, 35, s.layout);
+    ASSERT_EQ(dlg->messages().size(), 2);
+    EXPECT_TRUE(dlg->messages()[0].contains(QStringLiteral("右边超出 71 毫米")));
+    EXPECT_TRUE(dlg->messages()[1].contains(QStringLiteral("右边超出 69 毫米")));
+    dlg->clear();
 
-    // 纵向 prints landscape pages.
+    // 纵向 prints landscape pages, on which the envelope fits.
     w->pSetup1_Click();
     Envelop_Orient* dialog = platform::forms().find<Envelop_Orient>();
     ASSERT_NE(dialog, nullptr);
@@ -219,6 +232,7 @@ TEST_F(EnvelopePrint, AFailureEndsTheJobAndIsShownOnce) {
     FailingPrinter failing(20);  // in the second envelope
     printFm3* w = open(envtest::records(4));
     w->setPrinterSurface(&failing);
+    s.envelope.envelopeOrientation = 2;  // 纵向: the envelope fits the failing printer's A4
     w->Command12->click();
     EXPECT_EQ(dlg->messages(), QStringList{"打印机出错"});
     EXPECT_EQ(dlg->shown.back().title, "提示信息");
@@ -267,4 +281,65 @@ TEST_F(EnvelopePrint, TheOrientationDialog) {
     w->Command23->click();
     open(envtest::records(2));
     EXPECT_EQ(s.envelope.envelopeOrientation, 1);
+}
+
+TEST_F(EnvelopePrint, AnEnvelopeOverThePaperIsPrintedOnlyWhenTheUserSaysSo) {
+    // The recording paper is A4 (210 × 297); 五号 is 231 × 110, 一号 165 × 109.
+    const struct {
+        const char* what;
+        const char* size;  // menu item, or nullptr for 五号
+        int orientation;   // 1 横向 (portrait), 2 纵向 (landscape)
+        double left, top;
+        const char* overrun;  // nullptr: it fits and nobody is asked
+        const char* advice;
+    } cases[] = {
+        {"五号 at the load's place", nullptr, 1, 50, 35, "右边超出 71 毫米", "选择“纵向”"},
+        {"五号 纵向", nullptr, 2, 50, 35, nullptr, nullptr},
+        {"五号 纵向 far down", nullptr, 2, 50, 120.5, "下边超出 20.5 毫米", "移到纸张之内"},
+        {"一号 at the corner", "envelopDL", 1, 0, 0, nullptr, nullptr},
+        {"一号 too far right", "envelopDL", 1, 50, 35, "右边超出 5 毫米", "移到纸张之内"},
+        {"一号 above the paper", "envelopDL", 1, 10, -3, "上边超出 3 毫米", "移到纸张之内"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingCanvas a4;
+        printFm3* w = open(envtest::records(3));
+        w->setPrinterSurface(&a4);
+        if (c.size) w->menuItem(QString::fromLatin1(c.size))->trigger();
+        s.envelope.envelopeOrientation = static_cast<int16_t>(c.orientation);
+        w->Picture2->Move(c.left, c.top);
+        for (const bool testPrint : {false, true}) {
+            for (const auto answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
+                a4.clearRecording();
+                dlg->clear();
+                dlg->messageAnswers = {answer};
+                (testPrint ? w->Command10 : w->Command12)->click();
+                if (!c.overrun) {
+                    EXPECT_TRUE(dlg->messages().isEmpty());
+                    EXPECT_EQ(a4.pagesPerJob(), std::vector<int>{testPrint ? 1 : 3});
+                    continue;
+                }
+                // Asked once, before anything is printed.
+                ASSERT_EQ(dlg->shown.size(), 1u);
+                const auto& question = dlg->shown[0];
+                EXPECT_EQ(question.title, kOverrunTitle);
+                EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
+                EXPECT_TRUE(question.text.contains(QString::fromUtf8(c.overrun)))
+                    << question.text.toStdString();
+                EXPECT_TRUE(question.text.contains(QStringLiteral("打印机设置")));
+                EXPECT_TRUE(question.text.contains(QString::fromUtf8(c.advice)))
+                    << question.text.toStdString();
+                if (answer == platform::MsgAnswer::No) {
+                    // 否 prints nothing and leaves the window as it was.
+                    EXPECT_TRUE(a4.items.empty());
+                    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.5);
+                } else {
+                    EXPECT_EQ(a4.pagesPerJob(), std::vector<int>{testPrint ? 1 : 3});
+                    // As it is, at its place.
+                    EXPECT_DOUBLE_EQ(a4.texts()[6].x, c.left + 53);
+                }
+            }
+        }
+        platform::forms().closeAll();
+    }
 }

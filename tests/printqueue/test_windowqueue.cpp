@@ -62,7 +62,16 @@ TEST_F(WindowQueue, EnvelopesInBothOrientations) {
         // 横向 (1) prints on the portrait sheet, 纵向 (2) turns the page on it.
         s.envelope.envelopeOrientation = static_cast<int16_t>(orientation);
         queue->makeProgramPrinter();
+        // On the portrait sheet the envelope at its place runs over the right edge: each run
+        // asks first, and 是 prints it as it is.
+        dlg->clear();
+        dlg->messageAnswers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};
         w->Command12->click();
+        if (orientation == 1) {
+            ASSERT_EQ(dlg->messages().size(), 1);
+            EXPECT_TRUE(dlg->messages()[0].contains(QStringLiteral("右边超出")));
+            dlg->clear();
+        }
         EXPECT_TRUE(dlg->messages().isEmpty()) << dlg->messages().join(' ').toStdString();
         const auto jobs = queue->takeJobs();
         ASSERT_EQ(jobSummary(jobs), std::vector<std::string>{"completed 2"}) << orientation;
