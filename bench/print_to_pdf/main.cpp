@@ -5,7 +5,10 @@
 // printer pointed at DIR (one PDF per print job).
 //
 //   print_to_pdf --window labels|… --source FILE [--table NAME] --map COLUMN=标准名 …
-//                --out DIR [--window-png FILE] [options of the window]
+//                --out DIR [--window-png FILE] [--answer yes|no] [options of the window]
+//
+// Every message the program shows goes to the error stream with its title; a question is
+// answered 是, or 否 with --answer no.
 //
 // Prints one line: labels=N pages=P jobs=J seconds=S peak_rss_mb=M, where N counts the records
 // printed, S is the wall time of the whole run from start to the last file written and M the
@@ -45,11 +48,31 @@ std::map<QString, Driver>& drivers() {
 int usage() {
     std::fprintf(stderr,
                  "usage: print_to_pdf --window NAME --source FILE [--table NAME] "
-                 "--map COLUMN=标准名 ... --out DIR [--window-png FILE] [window options]\n");
+                 "--map COLUMN=标准名 ... --out DIR [--window-png FILE] [--answer yes|no] "
+                 "[window options]\n");
     for (const auto& [name, d] : drivers())
         std::fprintf(stderr, "  --window %s %s\n", d.window, d.usage);
     return 2;
 }
+
+// The run's dialogs: scripted, every message shown on the error stream (title and text, line
+// breaks written as \n); a question is answered, and not kept among the messages that fail
+// the run.
+class ToolDialogs : public platform::ScriptedDialogs {
+public:
+    platform::MsgAnswer questionAnswer = platform::MsgAnswer::Yes;
+
+    platform::MsgAnswer messageBox(const QString& text, platform::MsgButtons buttons,
+                                   platform::MsgIcon icon, const QString& title) override {
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        std::fprintf(stderr, "message title=%s text=%s\n", title.toUtf8().constData(),
+                     shown.toUtf8().constData());
+        if (buttons == platform::MsgButtons::YesNo) return questionAnswer;
+        return ScriptedDialogs::messageBox(text, buttons, icon, title);
+    }
+};
 
 int rowOf(const platform::CheckList* list, const QString& text) {
     for (int i = 0; i < list->count(); ++i)
@@ -153,7 +176,7 @@ int main(int argc, char** argv) {
         QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() == QLatin1String("labels_to_pdf")
             ? QStringLiteral("labels")
             : QString();
-    QString sourceFile, table;
+    QString sourceFile, table, answer;
     QList<QPair<QString, QString>> map;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -177,6 +200,9 @@ int main(int argc, char** argv) {
             if (!next(&session.outDir)) return printtool::usage();
         } else if (a == QLatin1String("--window-png")) {
             if (!next(&session.windowPng)) return printtool::usage();
+        } else if (a == QLatin1String("--answer")) {
+            if (!next(&answer) || (answer != QLatin1String("yes") && answer != QLatin1String("no")))
+                return printtool::usage();
         } else {
             session.options << a;
         }
@@ -190,7 +216,10 @@ int main(int argc, char** argv) {
     platform::installFontSubstitutions();
     QTemporaryDir programDir;
     platform::setProgramFolder(programDir.path());
-    session.dialogs = platform::installScriptedDialogs();
+    auto dialogs = std::make_shared<printtool::ToolDialogs>();
+    if (answer == QLatin1String("no")) dialogs->questionAnswer = platform::MsgAnswer::No;
+    platform::setDialogs(dialogs);
+    session.dialogs = dialogs;
     if (!app::openOwnDatabase()) return Session::fail(QStringLiteral("own database"));
     app::registerWindows();
     mainFm1* main = platform::forms().show<mainFm1>();
