@@ -6,7 +6,10 @@
 #include "envelopes/envelopecomposition.h"
 #include "envelopes/printfm3.h"
 #include "platform/dialogs.h"
+#include "platform/printercanvas.h"
 #include "platform/vb.h"
+
+#include <QMarginsF>
 
 #include <cmath>
 #include <utility>
@@ -16,7 +19,22 @@ namespace {
 // An overrun smaller than this (mm) is the rounding of single-precision places, not paper.
 constexpr double kOverrunTolerance = 0.05;
 
-// How far a w × h rectangle at (left, top) runs over each side of a paper × paperHeight area.
+// The printer's sheet in one orientation: its size, and the corner of the printable area
+// from which every position is taken (mm).
+struct Sheet {
+    double width, height, originX, originY;
+};
+
+Sheet sheetOf(const platform::PagedCanvas& printer) {
+    QMarginsF m;  // a surface that is no real printer prints from the sheet's corner
+    if (const auto* real = dynamic_cast<const platform::PrinterCanvas*>(&printer))
+        m = real->printableMargins();
+    return {printer.ScaleWidth() + m.left() + m.right(),
+            printer.ScaleHeight() + m.top() + m.bottom(), m.left(), m.top()};
+}
+
+// How far a w × h envelope placed at (left, top) of the printable area runs over each edge of
+// the sheet.
 struct Overrun {
     double left, top, right, bottom;
     bool any() const {
@@ -25,8 +43,9 @@ struct Overrun {
     }
 };
 
-Overrun overrunOf(double left, double top, double w, double h, double paperW, double paperH) {
-    return {-left, -top, left + w - paperW, top + h - paperH};
+Overrun overrunOf(double left, double top, double w, double h, const Sheet& sheet) {
+    const double x = sheet.originX + left, y = sheet.originY + top;
+    return {-x, -y, x + w - sheet.width, y + h - sheet.height};
 }
 
 // Millimetres with at most one decimal.
@@ -53,14 +72,23 @@ bool printFm3::envelopeFitsOrPrintAnyway() {
     const bool upright = s.envelope.envelopeOrientation == 2;  // 纵向 prints landscape
     const platform::Orientation runOrientation =
         upright ? platform::Orientation::Landscape : platform::Orientation::Portrait;
-    // The printable area of the printer's paper as the run will turn it.
-    const platform::PagedCanvas& printer = printerSurface();
-    double paperW = printer.ScaleWidth(), paperH = printer.ScaleHeight();
-    if (printer.orientation() != runOrientation) std::swap(paperW, paperH);
+    const platform::Orientation otherOrientation =
+        upright ? platform::Orientation::Portrait : platform::Orientation::Landscape;
+    // The printer's sheet as the run will turn it, and turned the other way; the printer is
+    // left as it was.
+    platform::PagedCanvas& printer = printerSurface();
+    Sheet sheet{}, otherSheet{};
+    {
+        const platform::OrientationKept kept(printer);
+        printer.setOrientation(otherOrientation);
+        otherSheet = sheetOf(printer);
+        printer.setOrientation(runOrientation);
+        sheet = sheetOf(printer);
+    }
     // The envelope at 100 %, at its place, which is its print offset.
     const double left = Picture2->Left(), top = Picture2->Top();
     const double w = s.layout.paperWidth, h = s.layout.paperHeight;
-    const Overrun over = overrunOf(left, top, w, h, paperW, paperH);
+    const Overrun over = overrunOf(left, top, w, h, sheet);
     if (!over.any()) return true;
 
     QStringList sides;
@@ -70,19 +98,20 @@ bool printFm3::envelopeFitsOrPrintAnyway() {
         if (by > kOverrunTolerance)
             sides << QStringLiteral("%1超出 %2 毫米").arg(QString::fromUtf8(side), mm(by));
     QStringList advice{QStringLiteral("在“打印机设置”中选择信封大小的纸张")};
-    if (!overrunOf(left, top, w, h, paperH, paperW).any())
+    if (!overrunOf(left, top, w, h, otherSheet).any())
         advice << QStringLiteral("在“信封打印方向”中选择“%1”")
                       .arg(upright ? QStringLiteral("横向") : QStringLiteral("纵向"));
-    if (w <= paperW + kOverrunTolerance && h <= paperH + kOverrunTolerance)
+    if (w <= sheet.width + kOverrunTolerance && h <= sheet.height + kOverrunTolerance)
         advice << QStringLiteral("把信封移到纸张之内");
-    const QString text = QStringLiteral(
-                             "信封超出了打印纸张：%1，超出部分打印不出来。\r\n"
-                             "信封 %2×%3 毫米，位置 %4, %5 毫米（信封打印方向：%6）；"
-                             "纸张可打印范围 %7×%8 毫米。\r\n"
-                             "请%9。\r\n\r\n仍然打印吗？")
-                             .arg(sides.join(QStringLiteral("，")), mm(w), mm(h), mm(left), mm(top),
-                                  upright ? QStringLiteral("纵向") : QStringLiteral("横向"),
-                                  mm(paperW), mm(paperH), advice.join(QStringLiteral("，或")));
+    const QString text =
+        QStringLiteral(
+            "信封超出了打印纸张：%1，超出部分打印不出来。\r\n"
+            "信封 %2×%3 毫米，位置 %4, %5 毫米（信封打印方向：%6）；"
+            "纸张 %7×%8 毫米。\r\n"
+            "请%9。\r\n\r\n仍然打印吗？")
+            .arg(sides.join(QStringLiteral("，")), mm(w), mm(h), mm(left), mm(top),
+                 upright ? QStringLiteral("纵向") : QStringLiteral("横向"), mm(sheet.width),
+                 mm(sheet.height), advice.join(QStringLiteral("，或")));
     return platform::dialogs().messageBox(text, platform::MsgButtons::YesNo,
                                           platform::MsgIcon::Question,
                                           QStringLiteral("提示信息")) == platform::MsgAnswer::Yes;
