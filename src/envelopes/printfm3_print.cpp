@@ -105,10 +105,10 @@ bool printFm3::envelopeFitsOrPrintAnyway() {
         advice << QStringLiteral("把信封移到纸张之内");
     const QString text =
         QStringLiteral(
-            "信封超出了打印纸张：%1，超出部分打印不出来。\r\n"
+            "信封超出了打印纸张：%1，超出部分打印不出来。\n"
             "信封 %2×%3 毫米，位置 %4, %5 毫米（信封打印方向：%6）；"
-            "纸张 %7×%8 毫米。\r\n"
-            "请%9。\r\n\r\n仍然打印吗？")
+            "纸张 %7×%8 毫米。\n"
+            "请%9。\n\n仍然打印吗？")
             .arg(sides.join(QStringLiteral("，")), mm(w), mm(h), mm(left), mm(top),
                  upright ? QStringLiteral("纵向") : QStringLiteral("横向"), mm(sheet.width),
                  mm(sheet.height), advice.join(QStringLiteral("，或")));
