@@ -77,6 +77,10 @@ bool printFm3::envelopeFitsOrPrintAnyway() {
     // The printer's sheet as the run will turn it, and turned the other way; the printer is
     // left as it was.
     platform::PagedCanvas& printer = printerSurface();
+    // Without any printer there is no paper to ask about: the run says so.
+    if (const auto* real = dynamic_cast<const platform::PrinterCanvas*>(&printer);
+        real && !real->hasPrinter() && real->outputFolder().isEmpty())
+        return true;
     Sheet sheet{}, otherSheet{};
     {
         const platform::OrientationKept kept(printer);

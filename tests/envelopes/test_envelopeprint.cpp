@@ -343,3 +343,14 @@ TEST_F(EnvelopePrint, AnEnvelopeOverThePaperIsPrintedOnlyWhenTheUserSaysSo) {
         platform::forms().closeAll();
     }
 }
+
+TEST_F(EnvelopePrint, WithoutAPrinterOnlyThatIsSaid) {
+    printFm3* w = open(envtest::records(2));
+    platform::ProgramPrinter& printer = platform::programPrinter();
+    printer.reset();
+    printer.setNoPrinter();
+    w->setPrinterSurface(nullptr);
+    w->Command12->click();
+    EXPECT_EQ(dlg->messages(), QStringList{"没有可用的打印机，不能打印！"});
+    printer.reset();
+}
