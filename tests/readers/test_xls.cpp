@@ -231,6 +231,18 @@ QByteArray cells8() {
     return c;
 }
 
+// Two worksheets A and B, each with a cell in A1 and one in IV65536 and nothing between.
+QByteArray twoCornerSheets() {
+    const QByteArray sheet = bof8(0x0010) + rk(0, 0, 2) + rk(65535, 255, 2) + record(0x000A);
+    auto globals = [&](uint32_t first) {
+        QByteArray g = bof8(0x0005);
+        g += record(0x0085, u32(first) + u8(0) + u8(0) + u8(1) + u8(0) + "A");
+        g += record(0x0085, u32(first + sheet.size()) + u8(0) + u8(0) + u8(1) + u8(0) + "B");
+        return g + record(0x000A);
+    };
+    return compoundFile(globals(static_cast<uint32_t>(globals(0).size())) + sheet + sheet);
+}
+
 platform::TablePtr readBuilt(const QByteArray& file, QString* error) {
     platform::readers::BufferSource source(file);
     const auto book = platform::readers::XlsWorkbook::open(source, error);
@@ -370,6 +382,8 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
          patched(stream + g.indexOf("Chart1") - 3, u8(0)), "share their records"},
         {"two string tables", compoundFile(globals8(sst8() + sst8()) + sheet8(cells8())),
          "two shared string tables"},
+        {"two sheets spanning A1:IV65536 with two cells each", twoCornerSheets(),
+         "span far more cells"},
         {"a cell beyond column IV",
          compoundFile(globals8(sst8()) + bof8(0x0010) + rk(0, 0, 2) + rk(1, 256, 2) +
                       record(0x000A)),

@@ -18,6 +18,11 @@ namespace {
 constexpr int kTextDefinedSize = 255;
 constexpr int kNumberDefinedSize = 8;
 constexpr uint32_t kColumns = 256;  // a sheet of any BIFF version has columns A to IV
+// A sheet is held in full, every cell of its used range: together the sheets of a workbook
+// may span one sheet of the largest size (65 536 rows of 256 columns) and so many cells more
+// for each cell the file holds.
+constexpr uint64_t kSpannedCells = uint64_t(65536) * kColumns;
+constexpr uint64_t kSpannedPerCell = 64;
 
 // Record types.
 enum : int {
@@ -254,6 +259,7 @@ struct Sheet {
     int end = 0;        // stream position after the sheet's last record
     uint32_t rows = 0;  // the used range from A1
     uint32_t cols = 0;
+    uint64_t cells = 0;  // the cells its records hold
 };
 
 // Where a sheet's cells go when it is read (nothing is kept while it is only checked).
@@ -506,7 +512,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
     const TextDecoder decoder(codePage);
     // The used range: up to the last row and column any cell record reaches, blank cells
     // included. DIMENSIONS is not trusted for it: writers leave it far beyond the cells.
-    uint64_t rows = 0, cols = 0;
+    uint64_t rows = 0, cols = 0, cells = 0;
     bool beyondLastColumn = false;
     bool pendingText = false;  // a formula's text result comes in the next STRING record
     uint32_t pendingRow = 0, pendingCol = 0;
@@ -524,8 +530,9 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
         if (!v.isNull()) fill->anyValue[col] = true;
         fill->table->cells[static_cast<size_t>(row - 1) * sheet.cols + col] = std::move(v);
     };
-    auto reach = [&](uint32_t row, uint32_t col) {
+    auto reach = [&](uint32_t row, uint32_t col, int count = 1) {
         if (col >= kColumns) beyondLastColumn = true;
+        cells += static_cast<uint64_t>(count);
         rows = std::max<uint64_t>(rows, uint64_t(row) + 1);
         cols = std::max<uint64_t>(cols, uint64_t(col) + 1);
     };
@@ -622,7 +629,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
                 if (len < 12 || (len - 6) % 6 != 0) return tooShort();
                 const uint32_t row = le16(b), first = le16(b + 2);
                 const int n = (len - 6) / 6;
-                reach(row, first + n - 1);
+                reach(row, first + n - 1, n);
                 pendingText = false;
                 if (fill)
                     for (int i = 0; i < n; ++i) {
@@ -646,7 +653,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
             case kMulBlank: {
                 if (version < 5) break;
                 if (len < 8 || len % 2 != 0) return tooShort();
-                reach(le16(b), le16(b + 2) + (len - 6) / 2 - 1);
+                reach(le16(b), le16(b + 2) + (len - 6) / 2 - 1, (len - 6) / 2);
                 pendingText = false;
                 break;
             }
@@ -737,6 +744,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
     if (!fill) {
         sheet.rows = static_cast<uint32_t>(std::min<uint64_t>(rows, 0xFFFFFFFF));
         sheet.cols = static_cast<uint32_t>(std::min<uint64_t>(cols, 0xFFFFFFFF));
+        sheet.cells = cells;
     }
     return true;
 }
@@ -800,6 +808,7 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error)
     for (Sheet& sheet : book.sheets) inStreamOrder.push_back(&sheet);
     std::stable_sort(inStreamOrder.begin(), inStreamOrder.end(),
                      [](const Sheet* a, const Sheet* b) { return a->offset < b->offset; });
+    uint64_t spanned = 0, held = 0;
     int before = book.version >= 5 ? book.globalsEnd : 0;
     for (Sheet* sheet : inStreamOrder) {
         if (sheet->offset < before) {
@@ -808,6 +817,12 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error)
         }
         if (!book.scanSheet(*sheet, nullptr, error)) return nullptr;
         before = sheet->end;
+        spanned += uint64_t(sheet->rows) * sheet->cols;
+        held += sheet->cells;
+        if (spanned > kSpannedCells + kSpannedPerCell * held) {
+            fail(error, damaged(QStringLiteral("its sheets span far more cells than they hold")));
+            return nullptr;
+        }
     }
     for (const Sheet& sheet : book.sheets) wb->names_.append(sheet.name);
     return wb;

@@ -16,9 +16,11 @@
 // Every length, index and offset is checked against the file: a damaged workbook (a sector
 // chain that loops or leaves the file, a record or a cell's text longer than what holds it, a
 // sheet that is not where the workbook says, a cell beyond column IV) is refused as a whole
-// with a reason. A number format longer than its record is cut at the record's end, and a
-// FORMULA record under the number of an older version is read as a FORMULA. An encrypted
-// workbook is refused with "the workbook is protected by a password".
+// with a reason. A sheet's cells are held in full, so a workbook whose sheets together span
+// more than one full sheet (65 536 rows of 256 columns) and 64 cells for each cell they hold
+// is refused too: only a damaged file spans that much. A number format longer than its record is
+// cut at the record's end, and a FORMULA record under the number of an older version is read as a
+// FORMULA. An encrypted workbook is refused with "the workbook is protected by a password".
 #pragma once
 
 #include "platform/readers/bytesource.h"
