@@ -7,6 +7,7 @@ packages=(
   g++ cmake make pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
   mdbtools-dev
+  mdbtools  # mdb-export, the reference reader the Access reader's tests compare with
   libcups2-dev
   zlib1g-dev libfontconfig-dev  # the PDF writer: compression, font files
   fonts-wqy-zenhei fonts-arphic-uming

@@ -1,12 +1,14 @@
 // The Access reader against the shared sample databases. The expected values were checked
 // cell by cell against mdb-export (mdbtools) for every table of nwind.mdb (36 328 cells) and
 // DateTestDatabase.mdb; the dates before 1900 and in 9999, which mdb-export cannot format,
-// against the stored day numbers.
+// against the stored day numbers. Copies patched as other writers leave rows (columns deleted
+// since a row was written, rows moved to a new place) read as mdb-export reads them.
 #include "../../fuzz/harness.h"
 #include "platform/encoding.h"
 #include "platform/sourceconnection.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -249,5 +251,120 @@ TEST(MdbReader, DamagedCopiesAreRefused) {
         EXPECT_FALSE(c->readTable("Orders", &error));
         EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
         EXPECT_TRUE(c->readTable("Customers"));  // the tables that are whole still read
+    }
+}
+
+namespace {
+
+// The data page of table DateTest in a copy of DateTestDatabase.mdb (Jet 4: pages of 4 096
+// bytes, the row count at byte 12, then one 16-bit offset per row, whose top bits are flags),
+// with what other writers leave in rows, patched in place.
+struct DateTestPage {
+    QByteArray& file;
+    int base = -1;
+
+    explicit DateTestPage(QByteArray& f) : file(f) {
+        const int at = file.indexOf(QByteArray("\xFF\xFEHello\xFF\xFEHello", 14));
+        if (at > 0) base = at / 4096 * 4096;
+    }
+    int u16(int at) const {
+        return static_cast<unsigned char>(file[base + at]) |
+               (static_cast<unsigned char>(file[base + at + 1]) << 8);
+    }
+    void put16(int at, int v) {
+        file[base + at] = static_cast<char>(v & 0xFF);
+        file[base + at + 1] = static_cast<char>(v >> 8);
+    }
+    int rows() const { return u16(12); }
+    int start(int row) const { return u16(14 + 2 * row) & 0x1FFF; }
+    int end(int row) const { return row == 0 ? 4096 : start(row - 1); }
+
+    // Every row says it holds one column more than the table has: rows written before a
+    // column was deleted keep its place.
+    void rowsKeepADeletedColumn() {
+        for (int r = 0; r < rows(); ++r) put16(start(r), u16(start(r)) + 1);
+    }
+    // Row `r` moved: its place holds a pointer (row number, then the page) flagged 0x4000,
+    // and the row itself lies in a new slot at the end of the page, flagged 0x8000.
+    void moveRow(int r) {
+        const int n = rows();
+        int low = 4096;
+        for (int i = 0; i < n; ++i) low = std::min(low, start(i));
+        const QByteArray row = file.mid(base + start(r), end(r) - start(r));
+        const int to = low - row.size();
+        file.replace(base + to, row.size(), row);
+        put16(14 + 2 * n, 0x8000 | to);
+        put16(12, n + 1);
+        const uint32_t pointer =
+            (static_cast<uint32_t>(base / 4096) << 8) | static_cast<uint32_t>(n);
+        put16(start(r), static_cast<int>(pointer & 0xFFFF));
+        put16(start(r) + 2, static_cast<int>(pointer >> 16));
+        put16(14 + 2 * r, 0x4000 | start(r));
+        put16(2, u16(2) - row.size() - 2);  // the page's free space
+    }
+};
+
+// What mdb-export reads in a table: the rows, each its fields as text (the first and the
+// last column only, which it writes as they are); empty when mdb-export is missing.
+QList<QStringList> mdbExportIdsAndTexts(const QString& file, const QString& table) {
+    QProcess p;
+    p.start(QStringLiteral("mdb-export"),
+            {"-H", "-Q", "-d", QStringLiteral("\x1F"), "-R", QStringLiteral("\x1E"), file, table});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    QList<QStringList> rows;
+    for (const QString& row :
+         QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x1E), Qt::SkipEmptyParts)) {
+        const QStringList fields = row.split(QChar(0x1F));
+        rows.append({fields.first(), fields.last()});
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(MdbReader, RowsOtherWritersLeaveReadAsMdbExportReadsThem) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
+    const TablePtr original = read(kDates, "DateTest");
+    ASSERT_TRUE(original);
+    ASSERT_EQ(original->rowCount(), 6);
+    struct Case {
+        const char* name;
+        bool deletedColumn;
+        int moved;               // the row moved, or -1
+        std::vector<int> order;  // the original rows in the order libmdb finds them
+    } cases[] = {
+        {"rows that keep a deleted column", true, -1, {0, 1, 2, 3, 4, 5}},
+        {"a row reached through an overflow pointer", false, 2, {0, 1, 3, 4, 5, 2}},
+        {"a moved row that keeps a deleted column", true, 2, {0, 1, 3, 4, 5, 2}},
+    };
+    const bool haveMdbExport = !mdbExportIdsAndTexts(kDates, "DateTest").isEmpty();
+    QTemporaryDir dir;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QByteArray bytes = fileBytes(kDates);
+        DateTestPage page(bytes);
+        ASSERT_GE(page.base, 0);
+        ASSERT_EQ(page.rows(), 6);
+        if (k.deletedColumn) page.rowsKeepADeletedColumn();
+        if (k.moved >= 0) page.moveRow(k.moved);
+        const QString path = dir.filePath(QString::fromLatin1(k.name) + ".mdb");
+        ASSERT_TRUE(writeFile(path, bytes));
+
+        const TablePtr t = read(path, "DateTest");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(columnNames(t), columnNames(original));
+        ASSERT_EQ(t->rowCount(), 6);
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                EXPECT_EQ(t->cell(r, c), original->cell(k.order[r], c))
+                    << r << "," << c << ": " << text(t, r, c).toStdString();
+        if (!haveMdbExport) continue;
+        const QList<QStringList> exported = mdbExportIdsAndTexts(path, "DateTest");
+        ASSERT_EQ(exported.size(), 6);
+        for (int r = 0; r < 6; ++r) {
+            EXPECT_EQ(text(t, r, 0), exported[r][0]) << r;
+            EXPECT_EQ(text(t, r, 5), exported[r][1]) << r;
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/readers/xlsformat.h"
 #include "platform/readers/xlsreader.h"
 #include "readers/readertest.h"
+#include "readers/xlrdcompare.h"
 #include "readers/xlsbuilder.h"
 
 using namespace platform;
@@ -99,14 +100,6 @@ TEST(XlsReader, FilesThatCannotBeRead) {
     const QByteArray book = fileBytes(kBook);
     QByteArray biff5 = fileBytes(kBiff5);
     ASSERT_FALSE(book.isEmpty());
-    // A few bytes claiming a 65 535 x 256 sheet: refused before any cell is allocated.
-    const int dims = biff5.indexOf(QByteArray("\x00\x02\x0A\x00", 4));
-    ASSERT_GT(dims, 0);
-    QByteArray huge = biff5;
-    huge[dims + 6] = '\xFF';
-    huge[dims + 7] = '\xFF';
-    huge[dims + 10] = '\x00';
-    huge[dims + 11] = '\x01';
     // Damage found by fuzzing the reader library used before: a directory entry whose name
     // claims more than its 64-byte field, ...
     QByteArray longName = book;
@@ -132,7 +125,6 @@ TEST(XlsReader, FilesThatCannotBeRead) {
         {"text.xls", QByteArray("Name,Address\nZhang,Beijing\n")},
         {"half.xls", book.left(book.size() / 2)},
         {"header.xls", book.left(512)},
-        {"huge.xls", huge},
     };
     for (const Case& k : cases) {
         const QString path = dir.filePath(QString::fromLatin1(k.name));
@@ -158,8 +150,8 @@ QByteArray xf8(int format) {
 QByteArray rk(int row, int col, uint32_t value, int xf = 0) {
     return record(0x027E, cell(row, col, xf) + u32(value));
 }
-QByteArray formula(int row, int col, const QByteArray& result, int xf = 0) {
-    return record(0x0006, cell(row, col, xf) + result + u16(0) + u32(0) + u16(0));
+QByteArray formula(int row, int col, const QByteArray& result, int xf = 0, int type = 0x0006) {
+    return record(type, cell(row, col, xf) + result + u16(0) + u32(0) + u16(0));
 }
 QByteArray special(int kind, int value = 0) {  // a formula result that is no number
     return u8(kind) + u8(0) + u8(value) + u8(0) + u16(0) + u16(0xFFFF);
@@ -237,6 +229,18 @@ QByteArray cells8() {
     // An embedded chart: its records belong to the chart, not to the sheet.
     c += bof8(0x0020) + record(0x0203, cell(9, 9) + f64(1)) + record(0x000A);
     return c;
+}
+
+// Two worksheets A and B, each with a cell in A1 and one in IV65536 and nothing between.
+QByteArray twoCornerSheets() {
+    const QByteArray sheet = bof8(0x0010) + rk(0, 0, 2) + rk(65535, 255, 2) + record(0x000A);
+    auto globals = [&](uint32_t first) {
+        QByteArray g = bof8(0x0005);
+        g += record(0x0085, u32(first) + u8(0) + u8(0) + u8(1) + u8(0) + "A");
+        g += record(0x0085, u32(first + sheet.size()) + u8(0) + u8(0) + u8(1) + u8(0) + "B");
+        return g + record(0x000A);
+    };
+    return compoundFile(globals(static_cast<uint32_t>(globals(0).size())) + sheet + sheet);
 }
 
 platform::TablePtr readBuilt(const QByteArray& file, QString* error) {
@@ -378,11 +382,12 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
          patched(stream + g.indexOf("Chart1") - 3, u8(0)), "share their records"},
         {"two string tables", compoundFile(globals8(sst8() + sst8()) + sheet8(cells8())),
          "two shared string tables"},
-        {"a sheet claims 65 536 rows of 256 columns",
-         compoundFile(globals8(sst8()) + bof8(0x0010) +
-                      record(0x0200, u32(0) + u32(65536) + u16(0) + u16(256) + u16(0)) +
-                      rk(0, 0, 2) + record(0x000A)),
-         "claim more cells"},
+        {"two sheets spanning A1:IV65536 with two cells each", twoCornerSheets(),
+         "span far more cells"},
+        {"a cell beyond column IV",
+         compoundFile(globals8(sst8()) + bof8(0x0010) + rk(0, 0, 2) + rk(1, 256, 2) +
+                      record(0x000A)),
+         "beyond the last column"},
         {"encrypted",
          compoundFile(globals8(sst8(), record(0x002F, u16(1) + QByteArray(52, 'x'))) +
                       sheet8(cells8())),
@@ -458,4 +463,157 @@ TEST(XlsReader, DateAndTimeFormats) {
         EXPECT_EQ(valueToText(platform::readers::xlsDateValue(s.value, s.kind, s.date1904)),
                   QString::fromLatin1(s.text))
             << s.value;
+}
+
+namespace {
+
+// A bare BIFF4 worksheet stream: code page 936, the formats `formats` (FORMAT records, none
+// when empty) with one XF each, then `cells`; no DIMENSIONS and no WINDOW2.
+QByteArray biff4(const QList<QByteArray>& formats, const QByteArray& cells) {
+    QByteArray s = record(0x0409, u16(0x0400) + u16(0x0010) + u16(0) + u16(0));
+    s += record(0x0042, u16(936));
+    for (const QByteArray& f : formats) s += record(0x041E, u16(0) + u8(f.size()) + f);
+    for (int i = 0; i < std::max<int>(1, formats.size()); ++i)
+        s += record(0x0443, u8(0) + u8(i) + QByteArray(10, '\0'));
+    return s + cells + record(0x000A);
+}
+
+QByteArray label8(int row, int col, const QString& text) {
+    return record(0x0204, cell(row, col) + text16(text));
+}
+
+}  // namespace
+
+TEST(XlsReader, WorkbooksOtherProgramsWrite) {
+    // A used range that DIMENSIONS claims far beyond the cells, with one cell far down (B65536):
+    // the records run to that cell's row and over the columns that hold cells.
+    const QByteArray farDown =
+        compoundFile(globals8(sst8()) + bof8(0x0010) +
+                     record(0x0200, u32(0) + u32(65536) + u16(0) + u16(256) + u16(0)) +
+                     record(0x00FD, cell(0, 0) + u32(0)) + label8(0, 1, QStringLiteral("名字")) +
+                     record(0x00FD, cell(0, 2) + u32(1)) + rk(1, 0, (5 << 2) | 2) +
+                     rk(65535, 1, (9 << 2) | 2) + record(0x000A));
+    // Shared formulas under a DIMENSIONS of 32 770 rows and 130 columns; the last formula
+    // sits in row 32 770.
+    QByteArray shared = bof8(0x0010) +
+                        record(0x0200, u32(0) + u32(32770) + u16(0) + u16(130) + u16(0)) +
+                        label8(0, 0, "n") + label8(0, 1, "twice") + label8(0, 2, "last");
+    for (int r = 1; r <= 3; ++r) {
+        shared += rk(r, 0, (uint32_t(r) << 2) | 2);
+        shared += formula(r, 1, f64(2.0 * r));
+        if (r == 1)  // the shared formula's tokens follow its first cell
+            shared += record(0x04BC, u16(1) + u16(3) + u8(1) + u8(1) + u8(0) + u8(3) + u16(0));
+    }
+    shared += formula(32769, 2, f64(7)) + record(0x000A);
+    const QByteArray sharedFormulas = compoundFile(globals8(sst8()) + shared);
+    // Excel 4.0 worksheet without FORMAT, DIMENSIONS and WINDOW2 records: 27 rows of 4 columns.
+    QByteArray rows4 = record(0x0204, cell(0, 0) + u16(4) + "Name") +
+                       record(0x0204, cell(0, 1) + u16(4) + "City") +
+                       record(0x0204, cell(0, 2) + u16(5) + "Count") +
+                       record(0x0204, cell(0, 3) + u16(5) + "Price");
+    for (int r = 1; r < 27; ++r) {
+        const QByteArray name = "n" + QByteArray::number(r);
+        rows4 += record(0x0204, cell(r, 0) + u16(name.size()) + name);
+        rows4 += record(0x0204, cell(r, 1) + u16(4) + "Rome");
+        rows4 += rk(r, 2, (uint32_t(r) << 2) | 2);
+        rows4 += record(0x0203, cell(r, 3) + f64(r + 0.5));
+    }
+    const QByteArray noDimensions4 = biff4({}, rows4);
+    // Number formats whose text claims more characters than the record holds: cut at the
+    // record's end, the date format still makes a date.
+    QByteArray longFormat8 =
+        compoundFile(globals8(sst8()) +
+                     sheet8(label8(0, 0, "when") + record(0x0203, cell(1, 0, 1) + f64(44259))));
+    const int f8 = longFormat8.indexOf("yyyy/m/d;@");
+    ASSERT_GT(f8, 3);
+    longFormat8[f8 - 3] = '\x50';  // the count: 80 characters
+    QByteArray longFormat4 =
+        biff4({"General", "yyyy-mm-dd"}, record(0x0204, cell(0, 0) + u16(4) + "When") +
+                                             record(0x0203, cell(1, 0, 1) + f64(44259)));
+    const int f4 = longFormat4.indexOf("yyyy-mm-dd");
+    ASSERT_GT(f4, 1);
+    longFormat4[f4 - 1] = '\x28';  // 40 characters
+    // FORMULA records under the numbers of Excel 3.0 and 4.0 in a BIFF8 sheet: a number, a
+    // text in the STRING record that follows, a logical value.
+    const QByteArray olderFormulas = compoundFile(
+        globals8(sst8()) +
+        sheet8(label8(0, 0, "a") + label8(0, 1, "b") + label8(0, 2, "c") +
+               formula(1, 0, f64(42), 0, 0x0206) + formula(1, 1, special(0), 0, 0x0406) +
+               record(0x0207, text16(QStringLiteral("合计"))) +
+               formula(1, 2, special(1, 1), 0, 0x0406)));
+    // The BIFF5 fixture with its DIMENSIONS claiming 65 535 rows of 256 columns.
+    QByteArray wideBiff5 = fileBytes(kBiff5);
+    const int dims = wideBiff5.indexOf(QByteArray("\x00\x02\x0A\x00", 4));
+    ASSERT_GT(dims, 0);
+    wideBiff5.replace(dims + 6, 6, u16(0xFFFF) + u16(0) + u16(256));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList columns;
+        int records;
+        int row, col;  // a cell to check
+        const char* value;
+    } cases[] = {
+        {"far-down.xls",
+         farDown,
+         {QStringLiteral("甲"), QStringLiteral("名字"), QStringLiteral("东京")},
+         65535,
+         65534,
+         1,
+         "9"},
+        {"shared-formulas.xls", sharedFormulas, {"n", "twice", "last"}, 32769, 32768, 2, "7"},
+        {"biff4-no-dimensions.xls",
+         noDimensions4,
+         {"Name", "City", "Count", "Price"},
+         26,
+         25,
+         3,
+         "26.5"},
+        {"long-format-biff8.xls", longFormat8, {"when"}, 1, 0, 0, "2021-3-4"},
+        {"long-format-biff4.xls", longFormat4, {"When"}, 1, 0, 0, "2021-3-4"},
+        {"older-formulas.xls", olderFormulas, {"a", "b", "c"}, 1, 0, 1, "合计"},
+        {"wide-biff5.xls",
+         wideBiff5,
+         {QStringLiteral("邮编"), QStringLiteral("地址"), QStringLiteral("姓名")},
+         119,
+         118,
+         2,
+         "用户119"},
+    };
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.filePath(QString::fromLatin1(k.name));
+        ASSERT_TRUE(writeFile(path, k.bytes));
+        paths << path;
+        const auto c = SourceConnection::open(SourceKind::Xls, path);
+        ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+        QString error;
+        const TablePtr t = c->readTable(c->tableNames().value(0), &error);
+        ASSERT_TRUE(t) << error.toStdString();
+        EXPECT_EQ(columnNames(t), k.columns);
+        ASSERT_EQ(t->rowCount(), k.records);
+        EXPECT_EQ(text(t, k.row, k.col), QString::fromUtf8(k.value));
+    }
+    // The formula results of the older record numbers, each of its own kind.
+    const TablePtr formulas = readBuilt(olderFormulas, nullptr);
+    ASSERT_TRUE(formulas);
+    EXPECT_EQ(formulas->cell(0, 0), Value(42.0));
+    EXPECT_TRUE(formulas->cell(0, 2) == Value(true));
+
+    QString skip;
+    const QJsonObject reference = xlrdSheets(paths, &skip);
+    if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
+    for (const QString& path : paths) {
+        QJsonArray sheets = reference.value(path).toArray();
+        if (path.contains("biff4")) {
+            // The one sheet of an Excel 4.0 file: xlrd calls it "Sheet 1", the reader Sheet1.
+            QJsonObject sheet = sheets.at(0).toObject();
+            sheet["name"] = QStringLiteral("Sheet1");
+            sheets = QJsonArray{sheet};
+        }
+        expectReadsAsXlrd(path, sheets);
+    }
 }

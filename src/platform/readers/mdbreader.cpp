@@ -255,6 +255,10 @@ bool readRows(Reader& r, MdbTableDef* def, const std::function<void(std::vector<
         cols.push_back(static_cast<const MdbColumn*>(g_ptr_array_index(def->columns, i)));
     if (columnCount == 0) return true;
     // Each row libmdb stops at is cracked again here to get at the null flags and the bytes.
+    // The crack describes every column of the table, one field each: the count it returns is
+    // the columns the row was written with, which a column deleted or added since makes
+    // differ (fields past the table's columns are none).
+    const unsigned described = std::min<unsigned>(columnCount, def->num_cols);
     std::vector<MdbField> fields(std::max<unsigned>(columnCount, def->num_cols) + 1);
     std::vector<Value> values;
     mdb_rewind_table(def);
@@ -264,11 +268,14 @@ bool readRows(Reader& r, MdbTableDef* def, const std::function<void(std::vector<
         if (def->cur_row < 1 ||
             mdb_find_row(r.mdb, static_cast<int>(def->cur_row) - 1, &start, &length) != 0)
             continue;
-        std::memset(fields.data(), 0, sizeof(MdbField) * fields.size());
+        for (MdbField& f : fields) {  // a field the crack leaves alone names no column
+            f = MdbField{};
+            f.colnum = -1;
+        }
         const int n = mdb_crack_row(def, start & kOffsetMask, length, fields.data());
         if (n < 0) continue;
         values.assign(columnCount, Value());
-        for (int i = 0; i < n && i < static_cast<int>(fields.size()); ++i) {
+        for (unsigned i = 0; i < described; ++i) {
             const int c = fields[i].colnum;
             if (c < 0 || c >= static_cast<int>(columnCount)) continue;
             values[c] = fieldValue(r, cols[c], fields[i]);

@@ -17,6 +17,12 @@ namespace {
 
 constexpr int kTextDefinedSize = 255;
 constexpr int kNumberDefinedSize = 8;
+constexpr uint32_t kColumns = 256;  // a sheet of any BIFF version has columns A to IV
+// A sheet is held in full, every cell of its used range: together the sheets of a workbook
+// may span one sheet of the largest size (65 536 rows of 256 columns) and so many cells more
+// for each cell the file holds.
+constexpr uint64_t kSpannedCells = uint64_t(65536) * kColumns;
+constexpr uint64_t kSpannedPerCell = 64;
 
 // Record types.
 enum : int {
@@ -37,8 +43,6 @@ enum : int {
     kBoundSheet = 0x0085,
     kSst = 0x00FC,
     kContinue = 0x003C,
-    kDimensions2 = 0x0000,
-    kDimensions = 0x0200,
     kBlank2 = 0x0001,
     kInteger2 = 0x0002,
     kNumber2 = 0x0003,
@@ -224,6 +228,24 @@ Value rkValue(uint32_t rk, double* number) {
     return Value(d);
 }
 
+// The text of a BIFF8 FORMAT record (`p`, `n` bytes after the format number): a 16-bit
+// count, a flag byte, then the characters, as many as the record holds.
+QString formatText8(const unsigned char* p, int n) {
+    if (n < 3) return QString();
+    const int count = static_cast<int>(le16(p));
+    const int flags = p[2];
+    int at = 3;
+    if (flags & 0x08) at += 2;  // counts of formatting runs and phonetic data, if any
+    if (flags & 0x04) at += 4;
+    if (at >= n) return QString();
+    const int width = (flags & 0x01) ? 2 : 1;
+    const int chars = std::min(count, (n - at) / width);
+    QString text;
+    text.resize(chars);
+    for (int i = 0; i < chars; ++i) text[i] = QChar(width == 2 ? le16(p + at + 2 * i) : p[at + i]);
+    return text;
+}
+
 double doubleAt(const unsigned char* p) {
     const uint64_t bits = le64(p);
     double d;
@@ -237,6 +259,7 @@ struct Sheet {
     int end = 0;        // stream position after the sheet's last record
     uint32_t rows = 0;  // the used range from A1
     uint32_t cols = 0;
+    uint64_t cells = 0;  // the cells its records hold
 };
 
 // Where a sheet's cells go when it is read (nothing is kept while it is only checked).
@@ -256,7 +279,6 @@ struct XlsWorkbook::Book {
     std::vector<XlsDateKind> xfKinds;
     std::vector<QString> strings;  // the shared strings
     std::vector<Sheet> sheets;
-    uint64_t cellBudget = 0;
     int globalsEnd = 0;
 
     bool readGlobals(const QString& streamName, QString* error);
@@ -373,20 +395,15 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                     return fail(error, damaged(QStringLiteral("a number format is cut short")));
                 if (version == 4 && !c.skip(2))
                     return fail(error, damaged(QStringLiteral("a number format is cut short")));
+                // A format text that claims more characters than its record holds is cut
+                // at the record's end: the format only changes how a number is shown.
                 if (version == 8) {
-                    QString text;
-                    if (!c.unicodeString(2, &text))
-                        return fail(error, damaged(QStringLiteral("a number format is longer "
-                                                                  "than its record")));
-                    unicodeFormats[index] = text;
+                    unicodeFormats[index] = formatText8(r.body + 2, r.length - 2);
                 } else {
-                    uint32_t n = 0;
-                    if (!c.u8(&n) || n > static_cast<uint32_t>(r.length) - (version >= 4 ? 3 : 1))
-                        return fail(error, damaged(QStringLiteral("a number format is longer "
-                                                                  "than its record")));
-                    formats[index] =
-                        QByteArray(reinterpret_cast<const char*>(r.body) + (version >= 4 ? 3 : 1),
-                                   static_cast<int>(n));
+                    const int at = version >= 4 ? 3 : 1;
+                    const int n = r.length >= at ? std::min<int>(r.body[at - 1], r.length - at) : 0;
+                    formats[index] = QByteArray(
+                        reinterpret_cast<const char*>(r.body) + std::min(at, r.length), n);
                 }
                 break;
             }
@@ -493,9 +510,11 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
         return fail(error,
                     damaged(QStringLiteral("a sheet is not where the workbook says") + where));
     const TextDecoder decoder(codePage);
-    uint64_t rows = 0, cols = 0;  // the used range: DIMENSIONS and every cell
-    bool anyCell = false;         // a sheet without cells is empty whatever DIMENSIONS says
-    bool pendingText = false;     // a formula's text result comes in the next STRING record
+    // The used range: up to the last row and column any cell record reaches, blank cells
+    // included. DIMENSIONS is not trusted for it: writers leave it far beyond the cells.
+    uint64_t rows = 0, cols = 0, cells = 0;
+    bool beyondLastColumn = false;
+    bool pendingText = false;  // a formula's text result comes in the next STRING record
     uint32_t pendingRow = 0, pendingCol = 0;
     int depth = 0;
     const bool biff2 = version == 2;
@@ -511,8 +530,9 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
         if (!v.isNull()) fill->anyValue[col] = true;
         fill->table->cells[static_cast<size_t>(row - 1) * sheet.cols + col] = std::move(v);
     };
-    auto reach = [&](uint32_t row, uint32_t col) {
-        anyCell = true;
+    auto reach = [&](uint32_t row, uint32_t col, int count = 1) {
+        if (col >= kColumns) beyondLastColumn = true;
+        cells += static_cast<uint64_t>(count);
         rows = std::max<uint64_t>(rows, uint64_t(row) + 1);
         cols = std::max<uint64_t>(cols, uint64_t(col) + 1);
     };
@@ -546,17 +566,6 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
         const unsigned char* b = r.body;
         const int len = r.length;
         switch (r.type) {
-            case kDimensions:
-            case kDimensions2:
-                if (r.type == kDimensions2 && version != 2) break;
-                if (version == 8 && len >= 12) {
-                    rows = std::max<uint64_t>(rows, le32(b + 4));
-                    cols = std::max<uint64_t>(cols, le16(b + 10));
-                } else if (version < 8 && len >= 8) {
-                    rows = std::max<uint64_t>(rows, le16(b + 2));
-                    cols = std::max<uint64_t>(cols, le16(b + 6));
-                }
-                break;
             case kLabelSst: {
                 if (version != 8) break;
                 if (len < 10) return tooShort();
@@ -620,7 +629,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
                 if (len < 12 || (len - 6) % 6 != 0) return tooShort();
                 const uint32_t row = le16(b), first = le16(b + 2);
                 const int n = (len - 6) / 6;
-                reach(row, first + n - 1);
+                reach(row, first + n - 1, n);
                 pendingText = false;
                 if (fill)
                     for (int i = 0; i < n; ++i) {
@@ -644,7 +653,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
             case kMulBlank: {
                 if (version < 5) break;
                 if (len < 8 || len % 2 != 0) return tooShort();
-                reach(le16(b), le16(b + 2) + (len - 6) / 2 - 1);
+                reach(le16(b), le16(b + 2) + (len - 6) / 2 - 1, (len - 6) / 2);
                 pendingText = false;
                 break;
             }
@@ -679,11 +688,8 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
             case kFormula2:
             case kFormula3:
             case kFormula4: {
-                const int expected = version >= 5   ? kFormula2
-                                     : version == 4 ? kFormula4
-                                     : version == 3 ? kFormula3
-                                                    : kFormula2;
-                if (r.type != expected) break;
+                // Some writers keep the record number of an older version; the layout is
+                // the one of the stream's version whichever number the record has.
                 if (len < cellHead + 8) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 const unsigned char* result = b + cellHead;
@@ -714,7 +720,6 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
             }
             case kString:
             case kString2: {
-                if ((r.type == kString2) != biff2) break;
                 if (!pendingText) break;
                 pendingText = false;
                 Cursor c(b, len);
@@ -734,10 +739,12 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
                 break;
         }
     }
-    if (!anyCell) rows = cols = 0;
+    if (beyondLastColumn)
+        return fail(error, damaged(QStringLiteral("a cell lies beyond the last column") + where));
     if (!fill) {
         sheet.rows = static_cast<uint32_t>(std::min<uint64_t>(rows, 0xFFFFFFFF));
         sheet.cols = static_cast<uint32_t>(std::min<uint64_t>(cols, 0xFFFFFFFF));
+        sheet.cells = cells;
     }
     return true;
 }
@@ -795,16 +802,13 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error)
         book.stream = file.bytes(0, file.size());
     }
     if (!book.readGlobals(streamName, error)) return nullptr;
-    // The cells of every sheet's used range are held in full once a sheet is read: together
-    // they may take no more than a file of this size can plausibly fill.
-    book.cellBudget = (uint64_t(1) << 20) + static_cast<uint64_t>(file.size()) / 4;
     // Each sheet is checked once, in stream order; sheets never share records, which also
     // keeps a workbook that names one sheet many times from being read over and over.
     std::vector<Sheet*> inStreamOrder;
     for (Sheet& sheet : book.sheets) inStreamOrder.push_back(&sheet);
     std::stable_sort(inStreamOrder.begin(), inStreamOrder.end(),
                      [](const Sheet* a, const Sheet* b) { return a->offset < b->offset; });
-    uint64_t cells = 0;
+    uint64_t spanned = 0, held = 0;
     int before = book.version >= 5 ? book.globalsEnd : 0;
     for (Sheet* sheet : inStreamOrder) {
         if (sheet->offset < before) {
@@ -813,9 +817,10 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error)
         }
         if (!book.scanSheet(*sheet, nullptr, error)) return nullptr;
         before = sheet->end;
-        cells += uint64_t(sheet->rows) * sheet->cols;
-        if (cells > book.cellBudget) {
-            fail(error, damaged(QStringLiteral("its sheets claim more cells than the file holds")));
+        spanned += uint64_t(sheet->rows) * sheet->cols;
+        held += sheet->cells;
+        if (spanned > kSpannedCells + kSpannedPerCell * held) {
+            fail(error, damaged(QStringLiteral("its sheets span far more cells than they hold")));
             return nullptr;
         }
     }

@@ -2,7 +2,8 @@
 // their compound file, and the single-sheet files of Excel 2.x-4.0. A sheet is read as the
 // Excel driver reads it: the first row names the columns (a blank heading is named F1, F2 …
 // by the column's number), every further row of the sheet's used range (from A1 to the last
-// row and column the sheet's DIMENSIONS record or any cell reaches) is a record.
+// row and column any cell record reaches, blank cells included, whatever the sheet's
+// DIMENSIONS record claims) is a record.
 //
 // Values as a user sees them in the sheet: numbers as stored (integers for the whole numbers
 // Excel keeps as such, doubles otherwise; either shows without a trailing ".0"), the cached
@@ -13,10 +14,13 @@
 // holding any text (or nothing) has the size 255, others 8.
 //
 // Every length, index and offset is checked against the file: a damaged workbook (a sector
-// chain that loops or leaves the file, a record or a text longer than what holds it, a sheet
-// that is not where the workbook says) is refused as a whole with a reason, and so is one
-// whose sheets claim more cells than a file of its size can fill. An encrypted workbook is
-// refused with "the workbook is protected by a password".
+// chain that loops or leaves the file, a record or a cell's text longer than what holds it, a
+// sheet that is not where the workbook says, a cell beyond column IV) is refused as a whole
+// with a reason. A sheet's cells are held in full, so a workbook whose sheets together span
+// more than one full sheet (65 536 rows of 256 columns) and 64 cells for each cell they hold
+// is refused too: only a damaged file spans that much. A number format longer than its record is
+// cut at the record's end, and a FORMULA record under the number of an older version is read as a
+// FORMULA. An encrypted workbook is refused with "the workbook is protected by a password".
 #pragma once
 
 #include "platform/readers/bytesource.h"
