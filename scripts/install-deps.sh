@@ -15,6 +15,7 @@ packages=(
   python3-xlrd  # the reference reader the Excel reader's tests compare with
   xvfb xauth
   poppler-utils
+  mupdf-tools ghostscript  # second and third readers of the printed PDFs in the tests
   cups printer-driver-cups-pdf
   clang libclang-rt-14-dev
   clang-format  # the format check of make test

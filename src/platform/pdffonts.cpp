@@ -32,17 +32,23 @@ std::string subsetTag(const QByteArray& name, int serial, int glyphs) {
 
 }  // namespace
 
-DocFont& PdfWriter::Impl::fontFor(const std::shared_ptr<FontProgram>& program) {
-    if (program.get() == lastProgram) return *lastFont;
-    const auto it = fontOf.find(program.get());
+DocFont& PdfWriter::Impl::fontFor(const ReferenceFace::Slot& slot) {
+    const FontProgram* program = slot.program.get();
+    // A face drawn from its outlines and thickened has fonts of its own (the thickening is in
+    // their glyphs); the others are thickened by the drawing.
+    const bool bold = slot.syntheticBold && !program->hasTrueTypeOutlines();
+    const uintptr_t key = reinterpret_cast<uintptr_t>(program) | uintptr_t(bold);
+    if (key == lastKey) return *lastFont;
+    const auto it = fontOf.find(key);
     if (it != fontOf.end()) {
-        lastProgram = program.get();
+        lastKey = key;
         lastFont = it->second;
         return *lastFont;
     }
     auto f = std::make_unique<DocFont>();
-    f->program = program;
+    f->program = slot.program;
     f->trueType = program->hasTrueTypeOutlines();
+    f->bold = bold;
     f->serial = ++serial;
     const size_t glyphCount = size_t(std::clamp(program->glyphCount(), 1, 65536));
     f->advance.assign(glyphCount, -1);
@@ -53,8 +59,8 @@ DocFont& PdfWriter::Impl::fontFor(const std::shared_ptr<FontProgram>& program) {
         f->code.assign(glyphCount, 0);
     DocFont* raw = f.get();
     fonts.push_back(std::move(f));
-    fontOf.emplace(program.get(), raw);
-    lastProgram = program.get();
+    fontOf.emplace(key, raw);
+    lastKey = key;
     lastFont = raw;
     return *raw;
 }
@@ -73,7 +79,7 @@ uint16_t PdfWriter::Impl::outlineCode(DocFont& f, uint16_t glyph) {
     return c;
 }
 
-int PdfWriter::Impl::writeToUnicode(const std::vector<std::pair<uint32_t, char32_t>>& map,
+int PdfWriter::Impl::writeToUnicode(const std::vector<std::pair<uint32_t, std::u32string>>& map,
                                     bool twoBytes) {
     std::string cmap =
         "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -95,7 +101,7 @@ int PdfWriter::Impl::writeToUnicode(const std::vector<std::pair<uint32_t, char32
                 cmap += digits[map[k].first & 15];
             }
             cmap += "><";
-            appendUtf16(cmap, map[k].second);
+            for (const char32_t c : map[k].second) appendUtf16(cmap, c);
             cmap += ">\n";
         }
         cmap += "endbfchar\n";
@@ -200,9 +206,9 @@ void PdfWriter::Impl::writeTrueTypeFont(DocFont& f, int type0) {
     c += "/CIDToGIDMap/Identity>>";
     writeObject(cidFont, c);
 
-    std::vector<std::pair<uint32_t, char32_t>> map;
+    std::vector<std::pair<uint32_t, std::u32string>> map;
     for (size_t k = 0; k < f.unicode.size(); ++k)
-        if (f.unicode[k] != 0) map.emplace_back(uint32_t(k), f.unicode[k]);
+        if (f.unicode[k] != 0) map.emplace_back(uint32_t(k), f.textOf(uint16_t(k)));
     const int toUnicode = writeToUnicode(map, true);
 
     std::string t =
@@ -219,14 +225,17 @@ void PdfWriter::Impl::writeOutlineFonts(DocFont& f, std::map<int, int>* objects)
     QRawFont raw = f.program->raw();
     raw.setPixelSize(1000);
     auto width = [](int32_t adv) { return adv / (64.0 * ReferenceFace::kDotsPerEm) * 1000; };
+    // Thickened: each glyph stroked as well as filled, as the drawing thickens other faces.
+    const double stroke = f.bold ? 0.25 * f.program->metrics().underlineThickness : 0;
     for (const DocFont::Part& part : f.parts) {
         std::string procs = "<<", widths = "[", differences = "[1";
         QRectF box;
-        std::vector<std::pair<uint32_t, char32_t>> map;
+        std::vector<std::pair<uint32_t, std::u32string>> map;
         for (size_t i = 0; i < part.glyphs.size(); ++i) {
             const uint16_t g = part.glyphs[i];
             const QPainterPath path = raw.pathForGlyph(g);
-            const QRectF b = path.boundingRect();
+            const QRectF b =
+                path.boundingRect().adjusted(-stroke / 2, -stroke / 2, stroke / 2, stroke / 2);
             box = box.united(b);
             const double w = width(std::max(f.advance[g], 0));
             std::string proc;
@@ -240,6 +249,10 @@ void PdfWriter::Impl::writeOutlineFonts(DocFont& f, std::map<int, int>* objects)
             proc += ' ';
             appendNumber(proc, -b.top(), 1);
             proc += " d1\n";
+            if (stroke > 0) {
+                appendNumber(proc, stroke, 2);
+                proc += " w 1 j\n";
+            }
             for (int e = 0; e < path.elementCount(); ++e) {
                 const QPainterPath::Element el = path.elementAt(e);
                 auto point = [&](const QPainterPath::Element& p) {
@@ -263,7 +276,7 @@ void PdfWriter::Impl::writeOutlineFonts(DocFont& f, std::map<int, int>* objects)
                     e += 2;
                 }
             }
-            if (path.elementCount() > 0) proc += "h f\n";
+            if (path.elementCount() > 0) proc += stroke > 0 ? "h B\n" : "h f\n";
             const int object = newObject();
             writeStream(object, proc.data(), proc.size());
             procs += "/g";
@@ -275,7 +288,7 @@ void PdfWriter::Impl::writeOutlineFonts(DocFont& f, std::map<int, int>* objects)
             appendInt(differences, static_cast<long long>(i + 1));
             if (i) widths += ' ';
             appendNumber(widths, w);
-            if (f.unicode[g] != 0) map.emplace_back(uint32_t(i + 1), f.unicode[g]);
+            if (f.unicode[g] != 0) map.emplace_back(uint32_t(i + 1), f.textOf(g));
         }
         procs += ">>";
         widths += ']';

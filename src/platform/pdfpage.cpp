@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace platform {
 
@@ -35,17 +37,21 @@ void PdfWriter::Impl::setFill(QRgb c) {
 // A face drawn bold without a bold face: its outlines stroked as well as filled, with a
 // line a quarter of the face's underline thickness wide (round joins), which gives about
 // the ink of Qt's way (the text drawn twice, the copy half that thickness to the left).
-// (Glyphs drawn from outlines ignore the stroke; drawText draws those twice.)
+// (Glyphs drawn from outlines take no stroke: their fonts are thickened in each glyph.)
 void PdfWriter::Impl::boldness(const ReferenceFace::Slot& slot, double size, QRgb colour) {
-    const int mode = slot.syntheticBold ? 2 : 0;
+    const int mode = slot.syntheticBold && slot.program->hasTrueTypeOutlines() ? 2 : 0;
     if (mode == 2) {
         setStroke(colour);
         setLineWidth(0.25 * slot.program->metrics().underlineThickness / 1000 * size);
     }
-    if (mode != renderMode) {
-        renderMode = mode;
-        content += mode ? "2 Tr\n" : "0 Tr\n";
-    }
+    setRenderMode(mode);
+}
+
+void PdfWriter::Impl::setRenderMode(int mode) {
+    if (mode == renderMode) return;
+    renderMode = mode;
+    appendInt(content, mode);
+    content += " Tr\n";
 }
 
 void PdfWriter::Impl::setStroke(QRgb c) {
@@ -178,7 +184,7 @@ void PdfWriter::Impl::drawText(double x, double baseline, const FontFace& face, 
         const ShapedGlyph& g = glyphs[size_t(i)];
         if (g.slot != fontSlot) {
             fontSlot = g.slot;
-            font = &fontFor(ref.slot(g.slot).program);
+            font = &fontFor(ref.slot(g.slot));
             segments.push_back({i, i, g.slot, at});
         }
         segments.back().end = i + 1;
@@ -198,28 +204,13 @@ void PdfWriter::Impl::drawText(double x, double baseline, const FontFace& face, 
         appendTextString(content, QString(s, n));
         content += ">>BDC\n";
     }
-    bool outlineCopy = false;
     for (const Segment& seg : segments) {
         const ReferenceFace::Slot& slot = ref.slot(seg.slot);
         boldness(slot, size, colour);
-        DocFont& f = fontFor(slot.program);
+        DocFont& f = fontFor(slot);
         showGlyphs(f, seg.begin, seg.end, seg.x, baseline, size, unit, slot.syntheticItalic);
-        outlineCopy |= slot.syntheticBold && !f.trueType;
     }
     if (actual) content += "EMC\n";
-    if (!outlineCopy) return;
-    // Glyphs drawn from outlines take no stroke: a bold one is drawn once more half the
-    // underline thickness to the left, as Qt drew every bold, the copy read out as nothing.
-    content += "/Span<</ActualText()>>BDC\n";
-    for (const Segment& seg : segments) {
-        const ReferenceFace::Slot& slot = ref.slot(seg.slot);
-        DocFont& f = fontFor(slot.program);
-        if (!slot.syntheticBold || f.trueType) continue;
-        const double shift = 0.5 * slot.program->metrics().underlineThickness / 1000 * size;
-        showGlyphs(f, seg.begin, seg.end, seg.x - shift, baseline, size, unit,
-                   slot.syntheticItalic);
-    }
-    content += "EMC\n";
 }
 
 void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face,
@@ -234,45 +225,148 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
     const double k = face.mmPerDot();
     const double size = face.emMm();
     const double lineBaseline = line.y() + line.ascent();
-    beginText();
-    setFill(colour);
-    content += "/Span<</ActualText";
-    appendTextString(content, text);
-    content += ">>BDC\n";
+
+    // Every glyph Qt placed, and the characters it stands for.
     struct Placed {
         int slot;
         uint16_t glyph;
-        double x, y;
+        int32_t advance;
+        double x, y;     // as Qt placed it, reference dots
+        int first = -1;  // the first character (index into the text) it stands for
+        std::u32string chars;
+        bool ghost = false;  // drawn invisibly, only to be read
     };
     std::vector<Placed> placed;
+    auto key = [](int slot, quint32 glyph, QPointF pos) {
+        return std::make_tuple(slot, glyph, pos.x(), pos.y());
+    };
+    std::map<std::tuple<int, quint32, double, double>, int> placedAt;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         const int slot = ref.slotOf(raw);
-        DocFont& f = fontFor(ref.slot(slot).program);
+        DocFont& f = fontFor(ref.slot(slot));
         const QList<quint32> ids = run.glyphIndexes();
         const QList<QPointF> pos = run.positions();
         const QList<QPointF> adv = raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
         for (qsizetype i = 0; i < ids.size() && i < pos.size(); ++i) {
             if (ids[i] > 0xFFFF || ids[i] >= f.advance.size()) continue;
-            const uint16_t g = uint16_t(ids[i]);
-            if (f.advance[g] < 0)
-                f.advance[g] = i < adv.size() ? int32_t(std::lround(adv[i].x() * 64)) : 0;
-            placed.push_back(
-                {slot, g, x + pos[i].x() * k, baseline + (pos[i].y() - lineBaseline) * k});
+            const int32_t a = i < adv.size() ? int32_t(std::lround(adv[i].x() * 64)) : 0;
+            placedAt.emplace(key(slot, ids[i], pos[i]), int(placed.size()));
+            placed.push_back({slot, uint16_t(ids[i]), a, pos[i].x(), pos[i].y(), -1, {}, false});
         }
     }
-    // Left to right, whatever the direction of the text: a reader takes the span of the text
-    // from its first glyph to its last.
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& a, const Placed& b) { return a.x < b.x; });
-    for (const Placed& p : placed) {
-        const ReferenceFace::Slot& slot = ref.slot(p.slot);
-        DocFont& f = fontFor(slot.program);
-        boldness(slot, size, colour);
-        glyphs.assign(1, ShapedGlyph{p.glyph, uint8_t(p.slot), false, f.advance[p.glyph], 0});
-        showGlyphs(f, 0, 1, p.x, p.y, size, k / 64, slot.syntheticItalic);
+    // Which glyphs each character is drawn with, as Qt tells it character by character: a
+    // ligature's glyph comes with each of its characters, a mark with the base it sits on.
+    // Characters sharing a glyph form a cluster; within it each character goes to the first
+    // glyph it brings, or else joins the glyph before (a ligature's later characters).
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const char32_t c =
+            n == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        std::vector<int> mine;
+        for (const QGlyphRun& run : layout.glyphRuns(int(i), int(n))) {
+            const int slot = ref.slotOf(run.rawFont());
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> pos = run.positions();
+            for (qsizetype g = 0; g < ids.size() && g < pos.size(); ++g) {
+                const auto it = placedAt.find(key(slot, ids[g], pos[g]));
+                if (it != placedAt.end()) mine.push_back(it->second);
+            }
+        }
+        i += n;
+        if (mine.empty()) continue;  // drawn with no glyph (a control, a joiner)
+        int to = -1;
+        for (int g : mine)
+            if (placed[size_t(g)].first < 0) {
+                to = g;
+                break;
+            }
+        if (to < 0) {
+            // No glyph of its own: with the glyph that took the cluster's last character.
+            to = mine[0];
+            for (int g : mine)
+                if (placed[size_t(g)].first > placed[size_t(to)].first) to = g;
+        }
+        if (placed[size_t(to)].first < 0) placed[size_t(to)].first = int(i - n);
+        placed[size_t(to)].chars += c;
+        for (int g : mine)
+            if (placed[size_t(g)].first < 0) placed[size_t(g)].first = int(i - n);
     }
-    content += "EMC\n";
+
+    // A right-to-left ligature (lam-alef) stands for its first character only; each further
+    // character follows as its own glyph, drawn invisibly just left of it. A reader that takes
+    // the glyphs from right to left and one that takes them as drawn then both read the
+    // characters in the order they are written, where the characters of one glyph would be
+    // turned round by the first kind.
+    for (size_t i = 0, n = placed.size(); i < n; ++i) {
+        if (placed[i].chars.size() < 2) continue;
+        const QChar::Direction dir = QChar::direction(placed[i].chars[0]);
+        if (dir != QChar::DirR && dir != QChar::DirAL) continue;
+        const FontProgram& program = *ref.slot(placed[i].slot).program;
+        const std::u32string chars = placed[i].chars;
+        std::vector<Placed> ghosts;
+        for (size_t c = 1; c < chars.size(); ++c) {
+            const int g = program.mapCharacter(chars[c]);
+            if (g <= 0 || g >= program.glyphCount()) break;
+            Placed ghost = placed[i];
+            ghost.glyph = uint16_t(g);
+            // A hundredth of its width, just left of the ligature (in reference dots).
+            ghost.x -= ReferenceFace::kDotsPerEm / 100 * double(c);
+            ghost.chars = std::u32string(1, chars[c]);
+            ghost.ghost = true;
+            ghosts.push_back(ghost);
+        }
+        if (ghosts.size() + 1 != chars.size()) continue;
+        placed[i].chars.resize(1);
+        placed.insert(placed.end(), ghosts.begin(), ghosts.end());
+    }
+
+    // Each glyph's characters into its font's map. A glyph that already stands for other
+    // characters, an empty box, or a glyph of no character of its own is read out of the file
+    // by the characters of its unit (the glyphs that came with the same character) instead.
+    std::vector<bool> wrap(text.size() + 1, false);
+    for (Placed& p : placed) {
+        DocFont& f = fontFor(ref.slot(p.slot));
+        if (f.advance[p.glyph] < 0) f.advance[p.glyph] = p.advance;
+        if (p.chars.empty() || p.glyph == 0 || !f.use(p.glyph, p.advance, p.chars))
+            wrap[size_t(p.first + 1)] = true;
+    }
+    // In the order of the characters, so that a reader that takes the text in the order it is
+    // drawn reads right-to-left words as they are written; those that take it from left to
+    // right turn right-to-left words round themselves.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.first < b.first; });
+    beginText();
+    setFill(colour);
+    for (size_t i = 0; i < placed.size();) {
+        size_t end = i + 1;
+        while (end < placed.size() && placed[end].first == placed[i].first) ++end;
+        std::u32string unit;
+        for (size_t g = i; g < end; ++g) unit += placed[g].chars;
+        const bool span = wrap[size_t(placed[i].first + 1)] && !unit.empty();
+        if (span) {
+            content += "/Span<</ActualText";
+            appendTextString(content, QString::fromUcs4(unit.data(), qsizetype(unit.size())));
+            content += ">>BDC\n";
+        }
+        for (; i < end; ++i) {
+            const Placed& p = placed[i];
+            const ReferenceFace::Slot& slot = ref.slot(p.slot);
+            DocFont& f = fontFor(slot);
+            boldness(slot, size, colour);
+            if (p.ghost) {
+                setRenderMode(3);
+                content += "1 Tz\n";
+            }
+            glyphs.assign(1, ShapedGlyph{p.glyph, uint8_t(p.slot), false, f.advance[p.glyph], 0});
+            showGlyphs(f, 0, 1, x + p.x * k, baseline + (p.y - lineBaseline) * k, size, k / 64,
+                       slot.syntheticItalic);
+            if (p.ghost) content += "100 Tz\n";
+        }
+        if (span) content += "EMC\n";
+    }
 }
 
 void PdfWriter::newPage(double widthPt, double heightPt) {

@@ -68,11 +68,15 @@ inline char* putStringByte(char* p, unsigned char b) {
 struct DocFont {
     std::shared_ptr<FontProgram> program;
     bool trueType = false;
+    bool bold = false;  // drawn outlines, thickened in each glyph
     int serial = 0;
     // By glyph id: its advance in 64ths of a reference dot (-1: unused) and the character it
-    // stands for (0: none).
+    // stands for (0: none; kSeveral: the characters in `texts`, for a ligature or a base with
+    // its marks).
+    static constexpr char32_t kSeveral = 0xFFFFFFFF;
     std::vector<int32_t> advance;
     std::vector<char32_t> unicode;
+    std::unordered_map<uint16_t, std::u32string> texts;
     // TrueType: one resource, two bytes a glyph (its id).
     int resource = 0;
     // Drawn outlines: fonts of at most 255 glyphs, one byte a glyph.
@@ -92,6 +96,25 @@ struct DocFont {
             return true;
         }
         return u == c;
+    }
+    // Marks a glyph used for the characters `s` (at least one); false when the glyph already
+    // stands for others.
+    bool use(uint16_t glyph, int32_t adv, const std::u32string& s) {
+        if (s.size() == 1) return use(glyph, adv, s[0]);
+        if (advance[glyph] < 0) advance[glyph] = adv;
+        char32_t& u = unicode[glyph];
+        if (u == 0) {
+            u = kSeveral;
+            texts[glyph] = s;
+            return true;
+        }
+        return u == kSeveral && texts[glyph] == s;
+    }
+    // The characters a glyph stands for (empty: none).
+    std::u32string textOf(uint16_t glyph) const {
+        const char32_t u = unicode[glyph];
+        if (u == kSeveral) return texts.at(glyph);
+        return u ? std::u32string(1, u) : std::u32string();
     }
 };
 
@@ -137,8 +160,8 @@ struct PdfWriter::Impl {
     long long lineX = 0, lineY = 0;  // the current line's start in a text object, µm
 
     std::vector<std::unique_ptr<DocFont>> fonts;
-    std::unordered_map<const FontProgram*, DocFont*> fontOf;
-    const FontProgram* lastProgram = nullptr;
+    std::unordered_map<uintptr_t, DocFont*> fontOf;  // by face, and bold for drawn outlines
+    uintptr_t lastKey = 0;
     DocFont* lastFont = nullptr;
     int resources = 0;
 
@@ -183,17 +206,20 @@ struct PdfWriter::Impl {
     void endPage();
 
     // The fonts (pdffonts.cpp).
-    DocFont& fontFor(const std::shared_ptr<FontProgram>& program);
+    // The document's font for the glyphs of a face as a font draws it.
+    DocFont& fontFor(const ReferenceFace::Slot& slot);
     // The font resource and code of a glyph of a drawn-outline face.
     uint16_t outlineCode(DocFont& f, uint16_t glyph);
     void writeFonts();
     void writeTrueTypeFont(DocFont& f, int type0);
     void writeOutlineFonts(DocFont& f, std::map<int, int>* objects);
-    int writeToUnicode(const std::vector<std::pair<uint32_t, char32_t>>& map, bool twoBytes);
+    int writeToUnicode(const std::vector<std::pair<uint32_t, std::u32string>>& map, bool twoBytes);
 
     // The page content (pdfpage.cpp).
     void setFill(QRgb c);
     void boldness(const ReferenceFace::Slot& slot, double size, QRgb colour);
+    // 0 fill, 2 fill and stroke, 3 invisible.
+    void setRenderMode(int mode);
     void setStroke(QRgb c);
     void setLineWidth(double w);
     void selectFont(int resource, double size);

@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
@@ -294,7 +295,9 @@ TEST_F(PdfOutput, SyntheticBoldAndItalicAreDrawnAsQtDrewThem) {
     }
     ASSERT_EQ(p.writtenFiles().size(), 1);
     const QString file = p.writtenFiles().first();
-    EXPECT_EQ(pdfText(file).count(text), 3);  // bold and italic read back once each
+    // Bold and italic read back once each, by both readers.
+    EXPECT_EQ(pdfText(file).count(text), 3);
+    EXPECT_EQ(mutoolText(file).count(text), 3);
     const int dpi = 150;
     const QImage page = render(file, 1, dpi, dir.path());
     const double w = FontFace::get(fontOf("宋体", 24))->width(text);
@@ -334,6 +337,7 @@ TEST_F(PdfOutput, SyntheticBoldAndItalicAreDrawnAsQtDrewThem) {
     }
     ASSERT_EQ(p.writtenFiles().size(), 1);
     EXPECT_EQ(pdfText(p.writtenFiles().first()).count(latin), 2);
+    EXPECT_EQ(mutoolText(p.writtenFiles().first()).count(latin), 2);
     const QImage outlines = render(p.writtenFiles().first(), 1, dpi, dir.path());
     const double lw = FontFace::get(fontOf("Z003", 24))->width(latin);
     EXPECT_GT(countPixels(outlines, dpi, QRectF(9, 29, lw + 2, 12), dark),
@@ -367,17 +371,22 @@ TEST_F(PdfOutput, TextsQtMustShapeAndFacesWithoutTrueTypeOutlines) {
     ASSERT_EQ(p.writtenFiles().size(), 1);
     const QString file = p.writtenFiles().first();
     const std::vector<PdfWord> words = pdfWords(file);
+    const QString page = pdfText(file);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
+        // Right-to-left letters are drawn in the order they are written, which pdftotext reads
+        // back as a line, though not as one word of its word list.
+        if (text.isRightToLeft()) {
+            EXPECT_TRUE(page.contains(text));
+            continue;
+        }
         const PdfWord* found = nullptr;
         for (const PdfWord& w : words)
             if (w.text == text || w.text == text.normalized(QString::NormalizationForm_C))
                 found = &w;
         ASSERT_NE(found, nullptr);
         EXPECT_NEAR(found->xMin, 10, 0.3);
-        // (A reader places right-to-left text its own way within the span.)
-        if (text.isRightToLeft()) continue;
         EXPECT_NEAR(found->xMax, 10 + FontFace::get(fontOf(c.font, 12))->width(text), 0.3);
     }
     bool outlines = false;
@@ -386,6 +395,67 @@ TEST_F(PdfOutput, TextsQtMustShapeAndFacesWithoutTrueTypeOutlines) {
         EXPECT_TRUE(f.embedded && f.toUnicode) << f.name.toStdString();
     }
     EXPECT_TRUE(outlines);
+}
+
+TEST_F(PdfOutput, EveryScriptReadsBackWholeAndInLogicalOrder) {
+    // One line of each script an address may hold: every reader extracts each line as it was
+    // printed (right-to-left words in their logical order), with no character lost to a
+    // replacement mark, and reads the file without a complaint.
+    const struct {
+        const char* font;
+        const char* text;
+    } lines[] = {
+        {"宋体", "北京市海淀区中关村大街"},
+        {"宋体", "Ångström café naïve Øresund"},
+        {"Arial", "Ωμέγα Ελλάδα Αθήνα"},
+        {"黑体", "Москва Россия улица"},
+        {"宋体", "とうきょう カタカナ"},
+        {"黑体", "서울특별시 종로구"},
+        {"宋体", "شارع الملك فهد"},
+        {"黑体", "רחוב הרצל"},
+        {"宋体", "Pi\xCC\x84nyi\xCC\x84n Se\xCC\x81ul"},  // combining macron, acute
+        {"DejaVu Sans", "office affluent"},               // ligatures
+        {"宋体", "\xF0\x9F\x98\x80\xF0\x9F\x91\x8D"},     // 😀👍
+        {"宋体", "稀有𠀋字"},
+        {"宋体", "地址 Адрес شارع السلام"},  // with a lam-alef ligature
+    };
+    ProgramPrinter& p = programPrinter();
+    {
+        PrintRun run(p);
+        double y = 10;
+        for (const auto& l : lines) {
+            p.setFont(fontOf(l.font, 12));
+            p.setCurrentX(10);
+            p.setCurrentY(y);
+            p.Print(QString::fromUtf8(l.text));
+            y += 12;
+        }
+    }
+    ASSERT_EQ(p.writtenFiles().size(), 1);
+    const QString file = p.writtenFiles().first();
+    // Lines compared composed, with their blanks as single spaces and without the marks of
+    // direction pdftotext puts around right-to-left words.
+    auto lineSet = [](const QString& text) {
+        QStringList out;
+        for (QString l : text.split(QLatin1Char('\n'))) {
+            l.remove(QRegularExpression(QStringLiteral("[\u202A-\u202E]")));
+            l = l.normalized(QString::NormalizationForm_C).simplified();
+            if (!l.isEmpty()) out << l;
+        }
+        return out;
+    };
+    const QString readers[] = {pdfText(file), mutoolText(file)};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r == 0 ? "pdftotext" : "mutool");
+        const QStringList got = lineSet(readers[r]);
+        EXPECT_FALSE(readers[r].contains(QChar(0xFFFD))) << readers[r].toStdString();
+        for (const auto& l : lines) {
+            const QString want =
+                QString::fromUtf8(l.text).normalized(QString::NormalizationForm_C).simplified();
+            EXPECT_TRUE(got.contains(want)) << l.text << "\n" << got.join('\n').toStdString();
+        }
+    }
+    EXPECT_EQ(pdfReadErrors(file), QString());
 }
 
 TEST_F(PdfOutput, AFileThatCannotBeWrittenCompletelyIsReportedNotListed) {
