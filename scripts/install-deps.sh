@@ -9,6 +9,7 @@ packages=(
   mdbtools-dev
   libcups2-dev
   zlib1g-dev libfontconfig-dev  # the PDF writer: compression, font files
+  libharfbuzz-dev  # the PDF writer: font subsets (hb-subset)
   fonts-wqy-zenhei fonts-arphic-uming
   fonts-hanazono  # the Han characters beyond the basic plane (𠀋 …) that the other faces lack
   libgtest-dev

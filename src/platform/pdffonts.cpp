@@ -1,7 +1,6 @@
 // The fonts of a PDF document: the glyphs each face draws, embedded as subsets keeping their
 // glyph ids, their widths, and the maps back to the characters they stand for.
 #include "platform/pdfwriterimpl.h"
-#include "platform/ttfsubset.h"
 
 #include <QPainterPath>
 #include <QRawFont>
@@ -36,7 +35,7 @@ DocFont& PdfWriter::Impl::fontFor(const ReferenceFace::Slot& slot) {
     const FontProgram* program = slot.program.get();
     // A face drawn from its outlines and thickened has fonts of its own (the thickening is in
     // their glyphs); the others are thickened by the drawing.
-    const bool bold = slot.syntheticBold && !program->hasTrueTypeOutlines();
+    const bool bold = slot.syntheticBold && !program->embeddable();
     const uintptr_t key = reinterpret_cast<uintptr_t>(program) | uintptr_t(bold);
     if (key == lastKey) return *lastFont;
     const auto it = fontOf.find(key);
@@ -47,13 +46,13 @@ DocFont& PdfWriter::Impl::fontFor(const ReferenceFace::Slot& slot) {
     }
     auto f = std::make_unique<DocFont>();
     f->program = slot.program;
-    f->trueType = program->hasTrueTypeOutlines();
+    f->embedded = program->embeddable();
     f->bold = bold;
     f->serial = ++serial;
     const size_t glyphCount = size_t(std::clamp(program->glyphCount(), 1, 65536));
     f->advance.assign(glyphCount, -1);
     f->unicode.assign(glyphCount, 0);
-    if (f->trueType)
+    if (f->embedded)
         f->resource = ++resources;
     else
         f->code.assign(glyphCount, 0);
@@ -112,7 +111,7 @@ int PdfWriter::Impl::writeToUnicode(const std::vector<std::pair<uint32_t, std::u
     return object;
 }
 
-void PdfWriter::Impl::writeTrueTypeFont(DocFont& f, int type0) {
+void PdfWriter::Impl::writeEmbeddedFont(DocFont& f, int type0) {
     const FontProgram& p = *f.program;
     std::vector<bool> used(f.advance.size(), false);
     int count = 0;
@@ -125,12 +124,19 @@ void PdfWriter::Impl::writeTrueTypeFont(DocFont& f, int type0) {
         subsetTag(p.postScriptName(), f.serial, count) + '+' + p.postScriptName().toStdString();
     const FontProgram::Metrics& m = p.metrics();
 
-    const QByteArray subset = subsetTrueType(p, used);
+    const QByteArray subset = p.subset(used);
+    const bool cff = p.outlines() == FontProgram::Outlines::Cff;
     int fontFile = 0;
     if (!subset.isEmpty()) {
         fontFile = newObject();
-        std::string extra = "/Length1 ";
-        appendInt(extra, subset.size());
+        // TrueType as it is, CFF as an OpenType font.
+        std::string extra;
+        if (cff) {
+            extra = "/Subtype/OpenType";
+        } else {
+            extra = "/Length1 ";
+            appendInt(extra, subset.size());
+        }
         writeStream(fontFile, subset.constData(), size_t(subset.size()), extra);
     }
     const int descriptor = newObject();
@@ -151,7 +157,7 @@ void PdfWriter::Impl::writeTrueTypeFont(DocFont& f, int type0) {
     appendNumber(d, m.capHeight, 0);
     d += "/StemV 80";
     if (fontFile) {
-        d += "/FontFile2 ";
+        d += cff ? "/FontFile3 " : "/FontFile2 ";
         appendInt(d, fontFile);
         d += " 0 R";
     }
@@ -195,7 +201,8 @@ void PdfWriter::Impl::writeTrueTypeFont(DocFont& f, int type0) {
     w += ']';
 
     const int cidFont = newObject();
-    std::string c = "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
+    std::string c = std::string("<</Type/Font/Subtype/") + (cff ? "CIDFontType0" : "CIDFontType2") +
+                    "/BaseFont/" + name +
                     "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
                     "/FontDescriptor ";
     appendInt(c, descriptor);
@@ -203,7 +210,7 @@ void PdfWriter::Impl::writeTrueTypeFont(DocFont& f, int type0) {
     appendInt(c, defaultWidth);
     c += "/W";
     c += w;
-    c += "/CIDToGIDMap/Identity>>";
+    c += cff ? ">>" : "/CIDToGIDMap/Identity>>";
     writeObject(cidFont, c);
 
     std::vector<std::pair<uint32_t, std::u32string>> map;
@@ -317,9 +324,9 @@ void PdfWriter::Impl::writeOutlineFonts(DocFont& f, std::map<int, int>* objects)
 void PdfWriter::Impl::writeFonts() {
     std::map<int, int> objects;  // resource number → font object
     for (const auto& f : fonts) {
-        if (f->trueType) {
+        if (f->embedded) {
             const int type0 = newObject();
-            writeTrueTypeFont(*f, type0);
+            writeEmbeddedFont(*f, type0);
             objects.emplace(f->resource, type0);
         } else {
             writeOutlineFonts(*f, &objects);

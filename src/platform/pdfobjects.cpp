@@ -218,7 +218,8 @@ bool PdfWriter::open(const QString& path, const QString& title) {
     d->title = title;
     std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
     d->content.reserve(1 << 16);
-    d->write("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n", 15);
+    // (Version 1.6: fonts embedded as OpenType.)
+    d->write("%PDF-1.6\n%\xE2\xE3\xCF\xD3\n", 15);
     return true;
 }
 

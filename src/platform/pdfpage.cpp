@@ -39,7 +39,7 @@ void PdfWriter::Impl::setFill(QRgb c) {
 // the ink of Qt's way (the text drawn twice, the copy half that thickness to the left).
 // (Glyphs drawn from outlines take no stroke: their fonts are thickened in each glyph.)
 void PdfWriter::Impl::boldness(const ReferenceFace::Slot& slot, double size, QRgb colour) {
-    const int mode = slot.syntheticBold && slot.program->hasTrueTypeOutlines() ? 2 : 0;
+    const int mode = slot.syntheticBold && slot.program->embeddable() ? 2 : 0;
     if (mode == 2) {
         setStroke(colour);
         setLineWidth(0.25 * slot.program->metrics().underlineThickness / 1000 * size);
@@ -119,7 +119,7 @@ void PdfWriter::Impl::textLine(double x, double y, bool slanted) {
 // The glyphs [begin, end) of one face drawn from `x`: one string a font resource.
 void PdfWriter::Impl::showGlyphs(DocFont& f, int begin, int end, double x, double y, double size,
                                  double mmPerUnit, bool slanted) {
-    if (f.trueType) {
+    if (f.embedded) {
         selectFont(f.resource, size);
         textLine(x, y, slanted);
         // Two bytes a glyph (its id), each escaped at worst.

@@ -67,8 +67,8 @@ inline char* putStringByte(char* p, unsigned char b) {
 // Glyphs of one face in one document, and how the document refers to them.
 struct DocFont {
     std::shared_ptr<FontProgram> program;
-    bool trueType = false;
-    bool bold = false;  // drawn outlines, thickened in each glyph
+    bool embedded = false;  // a subset of the face (else drawn outlines)
+    bool bold = false;      // drawn outlines, thickened in each glyph
     int serial = 0;
     // By glyph id: its advance in 64ths of a reference dot (-1: unused) and the character it
     // stands for (0: none; kSeveral: the characters in `texts`, for a ligature or a base with
@@ -77,7 +77,7 @@ struct DocFont {
     std::vector<int32_t> advance;
     std::vector<char32_t> unicode;
     std::unordered_map<uint16_t, std::u32string> texts;
-    // TrueType: one resource, two bytes a glyph (its id).
+    // Embedded: one resource, two bytes a glyph (its id).
     int resource = 0;
     // Drawn outlines: fonts of at most 255 glyphs, one byte a glyph.
     std::vector<uint16_t> code;  // by glyph id: (font << 8 | code), 0 unassigned
@@ -211,7 +211,8 @@ struct PdfWriter::Impl {
     // The font resource and code of a glyph of a drawn-outline face.
     uint16_t outlineCode(DocFont& f, uint16_t glyph);
     void writeFonts();
-    void writeTrueTypeFont(DocFont& f, int type0);
+    // A subset of a TrueType or CFF face: a composite font, two bytes a glyph (its id).
+    void writeEmbeddedFont(DocFont& f, int type0);
     void writeOutlineFonts(DocFont& f, std::map<int, int>* objects);
     int writeToUnicode(const std::vector<std::pair<uint32_t, std::u32string>>& map, bool twoBytes);
 
