@@ -328,6 +328,83 @@ FontProgram::FontProgram(const QRawFont& raw) : raw_(raw) {
     readStyleAndMetrics();
     readNames();
     chooseCharacterMap();
+    if (table("head").isEmpty()) findOpenTypeTwin();
+}
+
+// Every character of the face's Unicode map with its glyph.
+template <typename F>
+void FontProgram::forEachMapped(F f) const {
+    if (cmapOffset_ < 0) return;
+    const Reader r(cmap_);
+    const size_t at = static_cast<size_t>(cmapOffset_);
+    auto add = [&](char32_t first, char32_t last) {
+        for (char32_t c = first; c <= last && c <= 0x10FFFF; ++c) {
+            const int g = mapCharacter(c);
+            if (g > 0) f(c, g);
+        }
+    };
+    if (cmapFormat_ == 4) {
+        const size_t segments = r.u16(at + 6) / 2;
+        for (size_t i = 0; i < segments; ++i)
+            add(r.u16(at + 16 + 2 * segments + 2 * i), r.u16(at + 14 + 2 * i));
+    } else {
+        for (uint32_t i = 0, n = r.u32(at + 12); i < n && i < 0x110000; ++i)
+            add(r.u32(at + 16 + 12 * size_t(i)), r.u32(at + 20 + 12 * size_t(i)));
+    }
+}
+
+void FontProgram::findOpenTypeTwin() {
+    // The OpenType (CFF) files fontconfig lists for the family and style.
+    if (!FcInit()) return;
+    const QByteArray family = raw_.familyName().toUtf8(), style = raw_.styleName().toUtf8();
+    FcPattern* pattern = FcPatternBuild(
+        nullptr, FC_FAMILY, FcTypeString, reinterpret_cast<const FcChar8*>(family.constData()),
+        FC_STYLE, FcTypeString, reinterpret_cast<const FcChar8*>(style.constData()), FC_FONTFORMAT,
+        FcTypeString, reinterpret_cast<const FcChar8*>("CFF"), static_cast<char*>(nullptr));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, static_cast<char*>(nullptr));
+    FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    for (int i = 0; fonts && i < fonts->nfont && !twin_; ++i) {
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        QFile file(QFile::decodeName(reinterpret_cast<const char*>(path)));
+        if (index != 0 || file.size() > (64 << 20) || !file.open(QIODevice::ReadOnly)) continue;
+        const QRawFont raw(file.readAll(), 1000, QFont::PreferNoHinting);
+        if (!raw.isValid() || raw.familyName() != raw_.familyName()) continue;
+        auto twin = std::make_shared<FontProgram>(raw);
+        if (twin->outlines() != Outlines::Cff) continue;
+        // Each character's glyph in both faces, of the same advance; the twin must have every
+        // character it is asked for.
+        std::vector<uint16_t> glyphs(65536, 0);
+        bool same = true;
+        int mapped = 0;
+        const double k = 1000.0 / raw_.pixelSize();
+        twin->forEachMapped([&](char32_t c, int g) {
+            if (!same) return;
+            const QString s = QString::fromUcs4(&c, 1);
+            quint32 ids[2] = {0, 0};
+            int n = 2;
+            if (!raw_.glyphIndexesForChars(s.constData(), int(s.size()), ids, &n) || n != 1 ||
+                ids[0] == 0 || ids[0] > 0xFFFF)
+                return;
+            const QList<QPointF> a =
+                raw_.advancesForGlyphIndexes(QList<quint32>{ids[0]}, QRawFont::UseDesignMetrics);
+            const QList<QPointF> b = twin->raw().advancesForGlyphIndexes(
+                QList<quint32>{quint32(g)}, QRawFont::UseDesignMetrics);
+            // (Qt gives the Type 1 face's advances in 64ths of a pixel.)
+            if (a.size() != 1 || b.size() != 1 || std::abs(a[0].x() * k - b[0].x()) > k / 60)
+                same = false;
+            glyphs[ids[0]] = uint16_t(g);
+            ++mapped;
+        });
+        if (!same || mapped == 0) continue;
+        twin_ = std::move(twin);
+        twinGlyph_ = std::move(glyphs);
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
 }
 
 QByteArray FontProgram::table(const char* tag) const {
@@ -629,7 +706,7 @@ const char* const kDroppedTables[] = {
 }  // namespace
 
 QByteArray FontProgram::subset(const std::vector<bool>& used) const {
-    if (!embeddable()) return QByteArray();
+    if (outlines_ == Outlines::Other) return QByteArray();
     // The face from its file where fontconfig names it (mapped, not read whole), else from
     // the tables Qt reads.
     hb_face_t* face = nullptr;

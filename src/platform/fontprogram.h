@@ -37,7 +37,17 @@ public:
     // outlines Qt gives.
     enum class Outlines { TrueType, Cff, Other };
     Outlines outlines() const { return outlines_; }
-    bool embeddable() const { return outlines_ != Outlines::Other; }
+    // The program a PDF embeds for this face: the face itself (TrueType, CFF), or, for a Type 1
+    // face, the OpenType face of the same family and style when one is installed with the same
+    // glyphs under other ids (as the URW fonts are); null when it is drawn from its outlines.
+    const FontProgram* embedded() const {
+        return outlines_ != Outlines::Other ? this : twin_.get();
+    }
+    std::shared_ptr<FontProgram> embeddedShared() const { return twin_; }
+    // The id in embedded() of a glyph of this face.
+    uint16_t embeddedGlyph(uint16_t glyph) const {
+        return twin_ ? (glyph < twinGlyph_.size() ? twinGlyph_[glyph] : 0) : glyph;
+    }
     // The face's own weight and slant, as FreeType states them: a bold or italic font drawn
     // with a face that lacks them is bold or slanted by the drawing.
     bool isBold() const { return bold_; }
@@ -77,11 +87,16 @@ private:
     void readStyleAndMetrics();
     void chooseCharacterMap();
     void findShapingSensitiveGlyphs() const;
+    void findOpenTypeTwin();
+    template <typename F>
+    void forEachMapped(F f) const;
     bool locateFile() const;
 
     QRawFont raw_;
     QByteArray psName_;
     Outlines outlines_ = Outlines::Other;
+    std::shared_ptr<FontProgram> twin_;  // a Type 1 face's OpenType twin
+    std::vector<uint16_t> twinGlyph_;    // by glyph id of this face: the twin's
     bool bold_ = false, italic_ = false;
     int glyphCount_ = 0;
     int unitsPerEm_ = 1000;

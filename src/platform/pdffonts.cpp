@@ -35,7 +35,7 @@ DocFont& PdfWriter::Impl::fontFor(const ReferenceFace::Slot& slot) {
     const FontProgram* program = slot.program.get();
     // A face drawn from its outlines and thickened has fonts of its own (the thickening is in
     // their glyphs); the others are thickened by the drawing.
-    const bool bold = slot.syntheticBold && !program->embeddable();
+    const bool bold = slot.syntheticBold && !program->embedded();
     const uintptr_t key = reinterpret_cast<uintptr_t>(program) | uintptr_t(bold);
     if (key == lastKey) return *lastFont;
     const auto it = fontOf.find(key);
@@ -45,11 +45,12 @@ DocFont& PdfWriter::Impl::fontFor(const ReferenceFace::Slot& slot) {
         return *lastFont;
     }
     auto f = std::make_unique<DocFont>();
-    f->program = slot.program;
-    f->embedded = program->embeddable();
+    f->source = program;
+    f->program = program->embeddedShared() ? program->embeddedShared() : slot.program;
+    f->embedded = program->embedded() != nullptr;
     f->bold = bold;
     f->serial = ++serial;
-    const size_t glyphCount = size_t(std::clamp(program->glyphCount(), 1, 65536));
+    const size_t glyphCount = size_t(std::clamp(f->program->glyphCount(), 1, 65536));
     f->advance.assign(glyphCount, -1);
     f->unicode.assign(glyphCount, 0);
     if (f->embedded)

@@ -39,7 +39,7 @@ void PdfWriter::Impl::setFill(QRgb c) {
 // the ink of Qt's way (the text drawn twice, the copy half that thickness to the left).
 // (Glyphs drawn from outlines take no stroke: their fonts are thickened in each glyph.)
 void PdfWriter::Impl::boldness(const ReferenceFace::Slot& slot, double size, QRgb colour) {
-    const int mode = slot.syntheticBold && slot.program->embeddable() ? 2 : 0;
+    const int mode = slot.syntheticBold && slot.program->embedded() ? 2 : 0;
     if (mode == 2) {
         setStroke(colour);
         setLineWidth(0.25 * slot.program->metrics().underlineThickness / 1000 * size);
@@ -181,12 +181,13 @@ void PdfWriter::Impl::drawText(double x, double baseline, const FontFace& face, 
     DocFont* font = nullptr;
     int fontSlot = -1;
     for (int i = 0; i < int(glyphs.size()); ++i) {
-        const ShapedGlyph& g = glyphs[size_t(i)];
+        ShapedGlyph& g = glyphs[size_t(i)];
         if (g.slot != fontSlot) {
             fontSlot = g.slot;
             font = &fontFor(ref.slot(g.slot));
             segments.push_back({i, i, g.slot, at});
         }
+        g.glyph = font->glyphOf(g.glyph);
         segments.back().end = i + 1;
         if (g.missing) {
             if (font->advance[g.glyph] < 0) font->advance[g.glyph] = g.advance;
@@ -249,10 +250,11 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
         const QList<QPointF> pos = run.positions();
         const QList<QPointF> adv = raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
         for (qsizetype i = 0; i < ids.size() && i < pos.size(); ++i) {
-            if (ids[i] > 0xFFFF || ids[i] >= f.advance.size()) continue;
+            const uint16_t glyph = f.glyphOf(ids[i]);
+            if (ids[i] > 0xFFFF || glyph >= f.advance.size()) continue;
             const int32_t a = i < adv.size() ? int32_t(std::lround(adv[i].x() * 64)) : 0;
             placedAt.emplace(key(slot, ids[i], pos[i]), int(placed.size()));
-            placed.push_back({slot, uint16_t(ids[i]), a, pos[i].x(), pos[i].y(), -1, {}, false});
+            placed.push_back({slot, glyph, a, pos[i].x(), pos[i].y(), -1, {}, false});
         }
     }
     // Which glyphs each character is drawn with, as Qt tells it character by character: a
@@ -304,7 +306,7 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
         if (placed[i].chars.size() < 2) continue;
         const QChar::Direction dir = QChar::direction(placed[i].chars[0]);
         if (dir != QChar::DirR && dir != QChar::DirAL) continue;
-        const FontProgram& program = *ref.slot(placed[i].slot).program;
+        const FontProgram& program = *fontFor(ref.slot(placed[i].slot)).program;
         const std::u32string chars = placed[i].chars;
         std::vector<Placed> ghosts;
         for (size_t c = 1; c < chars.size(); ++c) {

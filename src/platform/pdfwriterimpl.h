@@ -66,7 +66,12 @@ inline char* putStringByte(char* p, unsigned char b) {
 
 // Glyphs of one face in one document, and how the document refers to them.
 struct DocFont {
-    std::shared_ptr<FontProgram> program;
+    std::shared_ptr<FontProgram> program;  // the face embedded or drawn
+    const FontProgram* source = nullptr;   // the face Qt draws with (a Type 1 face's twin above)
+    // The id in `program` of a glyph of the face Qt draws with.
+    uint16_t glyphOf(uint32_t glyph) const {
+        return glyph > 0xFFFF ? 0 : source->embeddedGlyph(uint16_t(glyph));
+    }
     bool embedded = false;  // a subset of the face (else drawn outlines)
     bool bold = false;      // drawn outlines, thickened in each glyph
     int serial = 0;

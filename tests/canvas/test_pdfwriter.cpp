@@ -387,16 +387,16 @@ TEST_F(PdfOutput, TextsQtMustShapeAndFacesWithoutTrueTypeOutlines) {
         EXPECT_NEAR(found->xMin, 10, 0.3);
         EXPECT_NEAR(found->xMax, 10 + FontFace::get(fontOf(c.font, 12))->width(text), 0.3);
     }
-    // The CFF face embedded as CFF; only the Type 1 face (no OpenType tables) drawn from its
-    // outlines.
-    std::map<QString, int> types;
+    // The CFF face embedded as CFF, and so the Type 1 face, by its OpenType twin; nothing
+    // drawn from outlines.
+    std::map<QString, QString> types;
     for (const PdfFont& f : pdfFonts(file)) {
-        ++types[f.name.contains(QLatin1String("C059")) ? QStringLiteral("C059: ") + f.type
-                                                       : f.type];
+        types[f.name.mid(f.name.indexOf(QLatin1Char('+')) + 1)] = f.type;
         EXPECT_TRUE(f.embedded && f.toUnicode) << f.name.toStdString();
+        EXPECT_NE(f.type, QStringLiteral("Type 3")) << f.name.toStdString();
     }
-    EXPECT_EQ(types[QStringLiteral("C059: CID Type 0C (OT)")], 1);
-    EXPECT_EQ(types[QStringLiteral("Type 3")], 1);
+    EXPECT_EQ(types[QStringLiteral("C059-Roman")], QStringLiteral("CID Type 0C (OT)"));
+    EXPECT_EQ(types[QStringLiteral("NimbusSans-Regular")], QStringLiteral("CID Type 0C (OT)"));
     EXPECT_EQ(pdfReadErrors(file), QString());
 }
 
