@@ -356,7 +356,11 @@ void FontProgram::forEachMapped(F f) const {
 void FontProgram::findOpenTypeTwin() {
     // The OpenType (CFF) files fontconfig lists for the family and style.
     if (!FcInit()) return;
-    const QByteArray family = raw_.familyName().toUtf8(), style = raw_.styleName().toUtf8();
+    // (Qt names a family that several foundries make with the foundry: "C059 [urw]".)
+    QString familyName = raw_.familyName();
+    const int foundry = familyName.lastIndexOf(QLatin1String(" ["));
+    if (foundry > 0 && familyName.endsWith(QLatin1Char(']'))) familyName.truncate(foundry);
+    const QByteArray family = familyName.toUtf8(), style = raw_.styleName().toUtf8();
     FcPattern* pattern = FcPatternBuild(
         nullptr, FC_FAMILY, FcTypeString, reinterpret_cast<const FcChar8*>(family.constData()),
         FC_STYLE, FcTypeString, reinterpret_cast<const FcChar8*>(style.constData()), FC_FONTFORMAT,
@@ -371,7 +375,7 @@ void FontProgram::findOpenTypeTwin() {
         QFile file(QFile::decodeName(reinterpret_cast<const char*>(path)));
         if (index != 0 || file.size() > (64 << 20) || !file.open(QIODevice::ReadOnly)) continue;
         const QRawFont raw(file.readAll(), 1000, QFont::PreferNoHinting);
-        if (!raw.isValid() || raw.familyName() != raw_.familyName()) continue;
+        if (!raw.isValid() || raw.familyName() != familyName) continue;
         auto twin = std::make_shared<FontProgram>(raw);
         if (twin->outlines() != Outlines::Cff) continue;
         // Each character's glyph in both faces, of the same advance; the twin must have every
