@@ -314,7 +314,8 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
             if (g <= 0 || g >= program.glyphCount()) break;
             Placed ghost = placed[i];
             ghost.glyph = uint16_t(g);
-            // A hundredth of its width, just left of the ligature (in reference dots).
+            // A hundredth of an em left of the ligature for each, and a hundredth as wide
+            // (1 Tz below), so that it lies just beside it.
             ghost.x -= ReferenceFace::kDotsPerEm / 100 * double(c);
             ghost.chars = std::u32string(1, chars[c]);
             ghost.ghost = true;
