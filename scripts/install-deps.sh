@@ -10,12 +10,14 @@ packages=(
   mdbtools  # mdb-export, the reference reader the Access reader's tests compare with
   libcups2-dev
   zlib1g-dev libfontconfig-dev  # the PDF writer: compression, font files
+  libharfbuzz-dev  # the PDF writer: font subsets (hb-subset)
   fonts-wqy-zenhei fonts-arphic-uming
   fonts-hanazono  # the Han characters beyond the basic plane (𠀋 …) that the other faces lack
   libgtest-dev
   python3-xlrd  # the reference reader the Excel reader's tests compare with
   xvfb xauth
   poppler-utils
+  mupdf-tools ghostscript  # second and third readers of the printed PDFs in the tests
   cups printer-driver-cups-pdf
   clang libclang-rt-14-dev
   clang-format  # the format check of make test

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <hb-subset.h>
+#include <hb.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -326,6 +328,87 @@ FontProgram::FontProgram(const QRawFont& raw) : raw_(raw) {
     readStyleAndMetrics();
     readNames();
     chooseCharacterMap();
+    if (table("head").isEmpty()) findOpenTypeTwin();
+}
+
+// Every character of the face's Unicode map with its glyph.
+template <typename F>
+void FontProgram::forEachMapped(F f) const {
+    if (cmapOffset_ < 0) return;
+    const Reader r(cmap_);
+    const size_t at = static_cast<size_t>(cmapOffset_);
+    auto add = [&](char32_t first, char32_t last) {
+        for (char32_t c = first; c <= last && c <= 0x10FFFF; ++c) {
+            const int g = mapCharacter(c);
+            if (g > 0) f(c, g);
+        }
+    };
+    if (cmapFormat_ == 4) {
+        const size_t segments = r.u16(at + 6) / 2;
+        for (size_t i = 0; i < segments; ++i)
+            add(r.u16(at + 16 + 2 * segments + 2 * i), r.u16(at + 14 + 2 * i));
+    } else {
+        for (uint32_t i = 0, n = r.u32(at + 12); i < n && i < 0x110000; ++i)
+            add(r.u32(at + 16 + 12 * size_t(i)), r.u32(at + 20 + 12 * size_t(i)));
+    }
+}
+
+void FontProgram::findOpenTypeTwin() {
+    // The OpenType (CFF) files fontconfig lists for the family and style.
+    if (!FcInit()) return;
+    // (Qt names a family that several foundries make with the foundry: "C059 [urw]".)
+    QString familyName = raw_.familyName();
+    const int foundry = familyName.lastIndexOf(QLatin1String(" ["));
+    if (foundry > 0 && familyName.endsWith(QLatin1Char(']'))) familyName.truncate(foundry);
+    const QByteArray family = familyName.toUtf8(), style = raw_.styleName().toUtf8();
+    FcPattern* pattern = FcPatternBuild(
+        nullptr, FC_FAMILY, FcTypeString, reinterpret_cast<const FcChar8*>(family.constData()),
+        FC_STYLE, FcTypeString, reinterpret_cast<const FcChar8*>(style.constData()), FC_FONTFORMAT,
+        FcTypeString, reinterpret_cast<const FcChar8*>("CFF"), static_cast<char*>(nullptr));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, static_cast<char*>(nullptr));
+    FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    for (int i = 0; fonts && i < fonts->nfont && !twin_; ++i) {
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        QFile file(QFile::decodeName(reinterpret_cast<const char*>(path)));
+        if (index != 0 || file.size() > (64 << 20) || !file.open(QIODevice::ReadOnly)) continue;
+        const QRawFont raw(file.readAll(), 1000, QFont::PreferNoHinting);
+        if (!raw.isValid() || raw.familyName() != familyName) continue;
+        auto twin = std::make_shared<FontProgram>(raw);
+        if (twin->outlines() != Outlines::Cff) continue;
+        // Each character's glyph in both faces, of the same advance; the twin must have every
+        // character it is asked for.
+        std::vector<uint16_t> glyphs(65536, 0);
+        bool same = true;
+        int mapped = 0;
+        const double k = 1000.0 / raw_.pixelSize();
+        twin->forEachMapped([&](char32_t c, int g) {
+            if (!same) return;
+            const QString s = QString::fromUcs4(&c, 1);
+            quint32 ids[2] = {0, 0};
+            int n = 2;
+            if (!raw_.glyphIndexesForChars(s.constData(), int(s.size()), ids, &n) || n != 1 ||
+                ids[0] == 0 || ids[0] > 0xFFFF)
+                return;
+            const QList<QPointF> a =
+                raw_.advancesForGlyphIndexes(QList<quint32>{ids[0]}, QRawFont::UseDesignMetrics);
+            const QList<QPointF> b = twin->raw().advancesForGlyphIndexes(
+                QList<quint32>{quint32(g)}, QRawFont::UseDesignMetrics);
+            // (Qt gives the Type 1 face's advances in 64ths of a pixel.)
+            if (a.size() != 1 || b.size() != 1 || std::abs(a[0].x() * k - b[0].x()) > k / 60)
+                same = false;
+            glyphs[ids[0]] = uint16_t(g);
+            ++mapped;
+        });
+        if (!same || mapped == 0) continue;
+        twin_ = std::move(twin);
+        twinGlyph_ = std::move(glyphs);
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
 }
 
 QByteArray FontProgram::table(const char* tag) const {
@@ -350,13 +433,12 @@ uint32_t be32(const char* p) {
            uint32_t(uint8_t(p[2])) << 8 | uint8_t(p[3]);
 }
 
-// Where a face's tables lie in a font file (face `index` of a collection): the header and
-// glyph tables, or false when the file holds no such face.
-bool findTables(const QString& path, int index, QByteArray* head, uint32_t* glyfOffset,
-                uint32_t* glyfLength) {
+// The header table of face `index` of a font file (of a collection, or a single face when
+// `index` is 0); empty when the file holds no such face.
+QByteArray headOf(const QString& path, int index) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool found = false;
+    if (fd < 0) return QByteArray();
+    QByteArray head;
     char buf[16];
     uint64_t face = 0;
     if (readAt(fd, 0, buf, 12)) {
@@ -373,27 +455,21 @@ bool findTables(const QString& path, int index, QByteArray* head, uint32_t* glyf
     if (face != ~uint64_t(0) && readAt(fd, face, buf, 12)) {
         const int tables = uint8_t(buf[4]) << 8 | uint8_t(buf[5]);
         QByteArray records(16 * tables, '\0');
-        uint32_t headAt = 0, headLength = 0;
         if (readAt(fd, face + 12, records.data(), size_t(records.size()))) {
             for (int t = 0; t < tables; ++t) {
                 const char* r = records.constData() + 16 * t;
-                const QByteArray tag(r, 4);
-                if (tag == "head") {
-                    headAt = be32(r + 8);
-                    headLength = be32(r + 12);
-                } else if (tag == "glyf") {
-                    *glyfOffset = be32(r + 8);
-                    *glyfLength = be32(r + 12);
+                if (QByteArray(r, 4) != "head") continue;
+                const uint32_t at = be32(r + 8), length = be32(r + 12);
+                if (length > 0 && length < 4096) {
+                    head.resize(int(length));
+                    if (!readAt(fd, at, head.data(), length)) head.clear();
                 }
+                break;
             }
-        }
-        if (headLength > 0 && headLength < 4096 && *glyfLength > 0) {
-            head->resize(int(headLength));
-            found = readAt(fd, headAt, head->data(), headLength);
         }
     }
     ::close(fd);
-    return found;
+    return head;
 }
 
 }  // namespace
@@ -417,49 +493,15 @@ bool FontProgram::locateFile() const {
         if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
         FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
         const QString file = QFile::decodeName(reinterpret_cast<const char*>(path));
-        QByteArray fileHead;
-        uint32_t offset = 0, length = 0;
-        if (findTables(file, index & 0xFFFF, &fileHead, &offset, &length) && fileHead == head) {
+        if (headOf(file, index & 0xFFFF) == head) {
             file_ = file;
-            glyfOffset_ = offset;
-            glyfLength_ = length;
+            index_ = index & 0xFFFF;
         }
     }
     if (fonts) FcFontSetDestroy(fonts);
     if (objects) FcObjectSetDestroy(objects);
     if (pattern) FcPatternDestroy(pattern);
     return !file_.isEmpty();
-}
-
-bool FontProgram::glyphTableInFile(QString* file, uint32_t* offset, uint32_t* length) const {
-    if (!locateFile()) return false;
-    *file = file_;
-    *offset = glyfOffset_;
-    *length = glyfLength_;
-    return true;
-}
-
-GlyphTable::GlyphTable(const FontProgram& program) {
-    QString file;
-    if (program.glyphTableInFile(&file, &offset_, &length_))
-        fd_ = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        whole_ = program.table("glyf");
-        offset_ = 0;
-        length_ = uint32_t(whole_.size());
-    }
-}
-
-GlyphTable::~GlyphTable() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-QByteArray GlyphTable::range(uint32_t begin, uint32_t end) {
-    if (end < begin || end > length_) return QByteArray();
-    if (fd_ < 0) return whole_.mid(int(begin), int(end - begin));
-    QByteArray out(int(end - begin), '\0');
-    if (!readAt(fd_, uint64_t(offset_) + begin, out.data(), end - begin)) return QByteArray();
-    return out;
 }
 
 void FontProgram::readNames() {
@@ -520,8 +562,13 @@ void FontProgram::readStyleAndMetrics() {
             metrics_.italicAngle = static_cast<int32_t>(post.u32(4)) / 65536.0;
             if (post.s16(10) > 0) metrics_.underlineThickness = post.s16(10) * k;
         }
-        // (Only TrueType outlines come with a location table; the glyph data itself is large.)
-        trueType_ = !table("loca").isEmpty() && glyphCount_ > 0;
+        // The glyph count table's version tells the outlines: 1.0 with TrueType glyphs, 0.5
+        // with CFF ones (CFF2, the variable kind, cannot go into a PDF).
+        const uint32_t maxpVersion = Reader(maxp).u32(0);
+        if (glyphCount_ > 0 && maxpVersion == 0x00010000 && !table("loca").isEmpty())
+            outlines_ = Outlines::TrueType;
+        else if (glyphCount_ > 0 && maxpVersion == 0x00005000 && table("CFF2").isEmpty())
+            outlines_ = Outlines::Cff;
     }
     if (italic_) metrics_.flags |= 64;
 }
@@ -634,6 +681,71 @@ void FontProgram::findShapingSensitiveGlyphs() const {
     markLayoutTable(gsub, true, plain, shaping_);
     markLayoutTable(gpos, false, plain, shaping_);
     markGdefMarks(table("GDEF"), shaping_);
+}
+
+namespace {
+
+// A table of the face as Qt reads it, for a HarfBuzz face built table by table.
+hb_blob_t* tableFromQt(hb_face_t*, hb_tag_t tag, void* program) {
+    if (tag == 0) return nullptr;  // the whole file: none
+    const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
+    auto* data = new QByteArray(static_cast<const FontProgram*>(program)->table(name));
+    if (data->isEmpty()) {
+        delete data;
+        return nullptr;
+    }
+    return hb_blob_create(data->constData(), static_cast<unsigned>(data->size()),
+                          HB_MEMORY_MODE_READONLY, data,
+                          [](void* d) { delete static_cast<QByteArray*>(d); });
+}
+
+// Tables a PDF reader does not use: text layout, colour and bitmap glyphs, vertical metrics
+// (text is written horizontally), glyph names. Leaving out the layout tables also keeps the
+// glyphs they lead to out of the subset.
+const char* const kDroppedTables[] = {
+    "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "COLR", "CPAL", "SVG ", "sbix", "CBDT",
+    "CBLC", "EBDT", "EBLC", "EBSC", "kern", "morx", "mort", "kerx", "feat", "vhea", "vmtx",
+    "VORG", "hdmx", "LTSH", "VDMX", "DSIG", "meta", "STAT", "post", "cmap"};
+
+}  // namespace
+
+QByteArray FontProgram::subset(const std::vector<bool>& used) const {
+    if (outlines_ == Outlines::Other) return QByteArray();
+    // The face from its file where fontconfig names it (mapped, not read whole), else from
+    // the tables Qt reads.
+    hb_face_t* face = nullptr;
+    if (locateFile()) {
+        if (hb_blob_t* blob =
+                hb_blob_create_from_file_or_fail(QFile::encodeName(file_).constData())) {
+            face = hb_face_create(blob, static_cast<unsigned>(index_));
+            hb_blob_destroy(blob);
+        }
+    }
+    if (!face)
+        face = hb_face_create_for_tables(tableFromQt, const_cast<FontProgram*>(this), nullptr);
+    QByteArray out;
+    if (hb_subset_input_t* input = hb_subset_input_create_or_fail()) {
+        hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+        for (size_t g = 0; g < used.size() && g < 65536; ++g)
+            if (used[g]) hb_set_add(glyphs, static_cast<hb_codepoint_t>(g));
+        // Glyph ids kept, so that the text drawn with them needs no new numbering; glyph 0
+        // keeps its outline (the empty box a missing character prints as).
+        hb_subset_input_set_flags(input,
+                                  HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+        hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+        for (const char* tag : kDroppedTables) hb_set_add(dropped, hb_tag_from_string(tag, 4));
+        if (hb_face_t* cut = hb_subset_or_fail(face, input)) {
+            hb_blob_t* blob = hb_face_reference_blob(cut);
+            unsigned length = 0;
+            const char* data = hb_blob_get_data(blob, &length);
+            if (data && length > 0) out = QByteArray(data, static_cast<qsizetype>(length));
+            hb_blob_destroy(blob);
+            hb_face_destroy(cut);
+        }
+        hb_subset_input_destroy(input);
+    }
+    hb_face_destroy(face);
+    return out;
 }
 
 }  // namespace platform

@@ -32,9 +32,22 @@ public:
     // The face's PostScript name as a PDF name may hold it (ASCII letters, digits, '-', '_').
     QByteArray postScriptName() const { return psName_; }
 
-    // TrueType outlines (glyf and loca): the face is embedded as a TrueType subset. Any other
-    // face (CFF outlines, Type 1) is drawn from its outlines.
-    bool hasTrueTypeOutlines() const { return trueType_; }
+    // The outlines of the face: TrueType (glyf and loca) or CFF (an OpenType face), which are
+    // embedded as subsets of the face; any other face (Type 1, bitmaps) is drawn from the
+    // outlines Qt gives.
+    enum class Outlines { TrueType, Cff, Other };
+    Outlines outlines() const { return outlines_; }
+    // The program a PDF embeds for this face: the face itself (TrueType, CFF), or, for a Type 1
+    // face, the OpenType face of the same family and style when one is installed with the same
+    // glyphs under other ids (as the URW fonts are); null when it is drawn from its outlines.
+    const FontProgram* embedded() const {
+        return outlines_ != Outlines::Other ? this : twin_.get();
+    }
+    std::shared_ptr<FontProgram> embeddedShared() const { return twin_; }
+    // The id in embedded() of a glyph of this face.
+    uint16_t embeddedGlyph(uint16_t glyph) const {
+        return twin_ ? (glyph < twinGlyph_.size() ? twinGlyph_[glyph] : 0) : glyph;
+    }
     // The face's own weight and slant, as FreeType states them: a bold or italic font drawn
     // with a face that lacks them is bold or slanted by the drawing.
     bool isBold() const { return bold_; }
@@ -64,20 +77,26 @@ public:
     // A table of the face, read afresh each time (large tables are not kept).
     QByteArray table(const char* tag) const;
 
-    // Where the glyph table lies in the face's file, when fontconfig names the file (found on
-    // first use); false when it does not.
-    bool glyphTableInFile(QString* file, uint32_t* offset, uint32_t* length) const;
+    // The face cut down to the glyphs marked in `used` (by glyph id; glyph 0 and the parts of
+    // composite glyphs come along), every glyph keeping its id, without the tables a PDF reader
+    // has no use for: an OpenType font. Empty when the face is not embeddable or cannot be cut.
+    QByteArray subset(const std::vector<bool>& used) const;
 
 private:
     void readNames();
     void readStyleAndMetrics();
     void chooseCharacterMap();
     void findShapingSensitiveGlyphs() const;
+    void findOpenTypeTwin();
+    template <typename F>
+    void forEachMapped(F f) const;
     bool locateFile() const;
 
     QRawFont raw_;
     QByteArray psName_;
-    bool trueType_ = false;
+    Outlines outlines_ = Outlines::Other;
+    std::shared_ptr<FontProgram> twin_;  // a Type 1 face's OpenType twin
+    std::vector<uint16_t> twinGlyph_;    // by glyph id of this face: the twin's
     bool bold_ = false, italic_ = false;
     int glyphCount_ = 0;
     int unitsPerEm_ = 1000;
@@ -87,29 +106,10 @@ private:
     int cmapFormat_ = 0;
     mutable bool shapingRead_ = false;
     mutable std::vector<bool> shaping_;
-    // The face's file and where its glyph table lies in it (found on first use).
+    // The face's file and its index in a collection (found on first use).
     mutable bool fileLooked_ = false;
     mutable QString file_;
-    mutable uint32_t glyfOffset_ = 0, glyfLength_ = 0;
-};
-
-// Reads glyph data of a face: from its file, so that a large glyph table is never loaded
-// whole, or else from the whole table as Qt reads it.
-class GlyphTable {
-public:
-    explicit GlyphTable(const FontProgram& program);
-    ~GlyphTable();
-    GlyphTable(const GlyphTable&) = delete;
-    GlyphTable& operator=(const GlyphTable&) = delete;
-
-    uint32_t size() const { return length_; }
-    // The bytes [begin, end) of the table; empty when they cannot be read.
-    QByteArray range(uint32_t begin, uint32_t end);
-
-private:
-    int fd_ = -1;
-    uint32_t offset_ = 0, length_ = 0;
-    QByteArray whole_;
+    mutable int index_ = 0;
 };
 
 }  // namespace platform

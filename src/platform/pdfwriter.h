@@ -1,6 +1,6 @@
 // The printer's PDF output: a document written page by page as it is drawn, so that its memory
 // does not grow with its pages. Text goes in with the installed faces embedded as subsets (one
-// font per face and document; TrueType faces as TrueType subsets keeping their glyph ids, other
+// font per face and document; TrueType and CFF faces as subsets keeping their glyph ids, other
 // faces as drawn outlines) and a map back to the characters, so that the text can be read out
 // of the file again exactly.
 #pragma once

@@ -6,7 +6,6 @@
 #include "platform/fontprogram.h"
 #include "platform/printercanvas.h"
 #include "platform/scripteddialogs.h"
-#include "platform/ttfsubset.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
 
@@ -18,6 +17,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
@@ -294,7 +294,9 @@ TEST_F(PdfOutput, SyntheticBoldAndItalicAreDrawnAsQtDrewThem) {
     }
     ASSERT_EQ(p.writtenFiles().size(), 1);
     const QString file = p.writtenFiles().first();
-    EXPECT_EQ(pdfText(file).count(text), 3);  // bold and italic read back once each
+    // Bold and italic read back once each, by both readers.
+    EXPECT_EQ(pdfText(file).count(text), 3);
+    EXPECT_EQ(mutoolText(file).count(text), 3);
     const int dpi = 150;
     const QImage page = render(file, 1, dpi, dir.path());
     const double w = FontFace::get(fontOf("宋体", 24))->width(text);
@@ -334,6 +336,7 @@ TEST_F(PdfOutput, SyntheticBoldAndItalicAreDrawnAsQtDrewThem) {
     }
     ASSERT_EQ(p.writtenFiles().size(), 1);
     EXPECT_EQ(pdfText(p.writtenFiles().first()).count(latin), 2);
+    EXPECT_EQ(mutoolText(p.writtenFiles().first()).count(latin), 2);
     const QImage outlines = render(p.writtenFiles().first(), 1, dpi, dir.path());
     const double lw = FontFace::get(fontOf("Z003", 24))->width(latin);
     EXPECT_GT(countPixels(outlines, dpi, QRectF(9, 29, lw + 2, 12), dark),
@@ -341,8 +344,7 @@ TEST_F(PdfOutput, SyntheticBoldAndItalicAreDrawnAsQtDrewThem) {
 }
 
 TEST_F(PdfOutput, TextsQtMustShapeAndFacesWithoutTrueTypeOutlines) {
-    // Marks, right-to-left text and faces drawn from their outlines (no TrueType glyphs) read
-    // back as printed.
+    // Marks, right-to-left text, a CFF face and a Type 1 face read back as printed.
     ProgramPrinter& p = programPrinter();
     const struct {
         const char* font;
@@ -350,8 +352,8 @@ TEST_F(PdfOutput, TextsQtMustShapeAndFacesWithoutTrueTypeOutlines) {
     } cases[] = {
         {"宋体", "Pi\xCC\x84nyi\xCC\x84n"},            // ī as i and a combining macron
         {"宋体", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"},  // سلام
-        {"C059", "Roman"},
-        {"Nimbus Sans", "Sans"},
+        {"C059", "Roman"},                             // CFF outlines
+        {"Nimbus Sans", "Sans"},                       // a Type 1 face
     };
     {
         PrintRun run(p);
@@ -367,25 +369,96 @@ TEST_F(PdfOutput, TextsQtMustShapeAndFacesWithoutTrueTypeOutlines) {
     ASSERT_EQ(p.writtenFiles().size(), 1);
     const QString file = p.writtenFiles().first();
     const std::vector<PdfWord> words = pdfWords(file);
+    const QString page = pdfText(file);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
+        // Right-to-left letters are drawn in the order they are written, which pdftotext reads
+        // back as a line, though not as one word of its word list.
+        if (text.isRightToLeft()) {
+            EXPECT_TRUE(page.contains(text));
+            continue;
+        }
         const PdfWord* found = nullptr;
         for (const PdfWord& w : words)
             if (w.text == text || w.text == text.normalized(QString::NormalizationForm_C))
                 found = &w;
         ASSERT_NE(found, nullptr);
         EXPECT_NEAR(found->xMin, 10, 0.3);
-        // (A reader places right-to-left text its own way within the span.)
-        if (text.isRightToLeft()) continue;
         EXPECT_NEAR(found->xMax, 10 + FontFace::get(fontOf(c.font, 12))->width(text), 0.3);
     }
-    bool outlines = false;
+    // The CFF face embedded as CFF, and so the Type 1 face, by its OpenType twin; nothing
+    // drawn from outlines.
+    std::map<QString, QString> types;
     for (const PdfFont& f : pdfFonts(file)) {
-        outlines |= f.type == QLatin1String("Type 3");
+        types[f.name.mid(f.name.indexOf(QLatin1Char('+')) + 1)] = f.type;
         EXPECT_TRUE(f.embedded && f.toUnicode) << f.name.toStdString();
+        EXPECT_NE(f.type, QStringLiteral("Type 3")) << f.name.toStdString();
     }
-    EXPECT_TRUE(outlines);
+    EXPECT_EQ(types[QStringLiteral("C059-Roman")], QStringLiteral("CID Type 0C (OT)"));
+    EXPECT_EQ(types[QStringLiteral("NimbusSans-Regular")], QStringLiteral("CID Type 0C (OT)"));
+    EXPECT_EQ(pdfReadErrors(file), QString());
+}
+
+TEST_F(PdfOutput, EveryScriptReadsBackWholeAndInLogicalOrder) {
+    // One line of each script an address may hold: every reader extracts each line as it was
+    // printed (right-to-left words in their logical order), with no character lost to a
+    // replacement mark, and reads the file without a complaint.
+    const struct {
+        const char* font;
+        const char* text;
+    } lines[] = {
+        {"宋体", "北京市海淀区中关村大街"},
+        {"宋体", "Ångström café naïve Øresund"},
+        {"Arial", "Ωμέγα Ελλάδα Αθήνα"},
+        {"黑体", "Москва Россия улица"},
+        {"宋体", "とうきょう カタカナ"},
+        {"黑体", "서울특별시 종로구"},
+        {"宋体", "شارع الملك فهد"},
+        {"黑体", "רחוב הרצל"},
+        {"宋体", "Pi\xCC\x84nyi\xCC\x84n Se\xCC\x81ul"},  // combining macron, acute
+        {"DejaVu Sans", "office affluent"},               // ligatures
+        {"宋体", "\xF0\x9F\x98\x80\xF0\x9F\x91\x8D"},     // 😀👍
+        {"宋体", "稀有𠀋字"},
+        {"宋体", "地址 Адрес شارع السلام"},  // with a lam-alef ligature
+    };
+    ProgramPrinter& p = programPrinter();
+    {
+        PrintRun run(p);
+        double y = 10;
+        for (const auto& l : lines) {
+            p.setFont(fontOf(l.font, 12));
+            p.setCurrentX(10);
+            p.setCurrentY(y);
+            p.Print(QString::fromUtf8(l.text));
+            y += 12;
+        }
+    }
+    ASSERT_EQ(p.writtenFiles().size(), 1);
+    const QString file = p.writtenFiles().first();
+    // Lines compared composed, with their blanks as single spaces and without the marks of
+    // direction pdftotext puts around right-to-left words.
+    auto lineSet = [](const QString& text) {
+        QStringList out;
+        for (QString l : text.split(QLatin1Char('\n'))) {
+            l.remove(QRegularExpression(QStringLiteral("[\u202A-\u202E]")));
+            l = l.normalized(QString::NormalizationForm_C).simplified();
+            if (!l.isEmpty()) out << l;
+        }
+        return out;
+    };
+    const QString readers[] = {pdfText(file), mutoolText(file)};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r == 0 ? "pdftotext" : "mutool");
+        const QStringList got = lineSet(readers[r]);
+        EXPECT_FALSE(readers[r].contains(QChar(0xFFFD))) << readers[r].toStdString();
+        for (const auto& l : lines) {
+            const QString want =
+                QString::fromUtf8(l.text).normalized(QString::NormalizationForm_C).simplified();
+            EXPECT_TRUE(got.contains(want)) << l.text << "\n" << got.join('\n').toStdString();
+        }
+    }
+    EXPECT_EQ(pdfReadErrors(file), QString());
 }
 
 TEST_F(PdfOutput, AFileThatCannotBeWrittenCompletelyIsReportedNotListed) {
@@ -460,29 +533,39 @@ TEST(FontMeasure, CharacterMapsAgreeWithQt) {
 
 namespace {
 
-// The glyph table entries of a TrueType font file (no collection), by glyph id.
-std::vector<QByteArray> glyphsOf(const QByteArray& font) {
-    auto u16 = [&](int o) { return int(uint8_t(font[o])) << 8 | uint8_t(font[o + 1]); };
-    auto u32 = [&](int o) { return uint32_t(u16(o)) << 16 | uint32_t(u16(o + 2)); };
+// Big-endian numbers of a font's bytes.
+int u16(const QByteArray& b, int o) {
+    return int(uint8_t(b[o])) << 8 | uint8_t(b[o + 1]);
+}
+uint32_t u32(const QByteArray& b, int o) {
+    return uint32_t(u16(b, o)) << 16 | uint32_t(u16(b, o + 2));
+}
+
+// The tables of a font file (no collection): offset and length by tag.
+std::map<QByteArray, std::pair<int, int>> tablesOf(const QByteArray& font) {
     std::map<QByteArray, std::pair<int, int>> tables;
-    for (int i = 0, n = u16(4); i < n; ++i)
-        tables[font.mid(12 + 16 * i, 4)] = {int(u32(12 + 16 * i + 8)), int(u32(12 + 16 * i + 12))};
-    const int glyphs = u16(tables["maxp"].first + 4);
-    const bool longOffsets = u16(tables["head"].first + 50) == 1;
-    const int loca = tables["loca"].first, glyf = tables["glyf"].first;
-    auto at = [&](int g) { return longOffsets ? int(u32(loca + 4 * g)) : 2 * u16(loca + 2 * g); };
+    for (int i = 0, n = u16(font, 4); i < n; ++i)
+        tables[font.mid(12 + 16 * i, 4)] = {int(u32(font, 12 + 16 * i + 8)),
+                                            int(u32(font, 12 + 16 * i + 12))};
+    return tables;
+}
+
+// The glyph table entries of TrueType glyph and location tables, by glyph id.
+std::vector<QByteArray> glyphsOf(const QByteArray& glyf, const QByteArray& loca, int count,
+                                 bool longOffsets) {
+    auto at = [&](int g) { return longOffsets ? int(u32(loca, 4 * g)) : 2 * u16(loca, 2 * g); };
     std::vector<QByteArray> out;
-    for (int g = 0; g < glyphs; ++g) out.push_back(font.mid(glyf + at(g), at(g + 1) - at(g)));
+    for (int g = 0; g < count; ++g) out.push_back(glyf.mid(at(g), at(g + 1) - at(g)));
     return out;
 }
 
 }  // namespace
 
-TEST(TrueTypeSubset, KeepsTheUsedGlyphsTheirIdsAndTheirParts) {
-    // A composite glyph (é of both faces) comes with its parts; every kept glyph keeps its id
-    // and its data, every other glyph is left empty, and the result loads as a font whose kept
-    // glyphs have their outlines.
-    for (const char* family : {kSongFamily, "DejaVu Sans"}) {
+TEST(FontSubset, KeepsTheUsedGlyphsTheirIdsAndTheirParts) {
+    // The subsets HarfBuzz cuts: every used glyph keeps its id and its outline, a composite
+    // glyph (é of the TrueType faces) comes with its parts, every other glyph is left empty,
+    // and the result loads as a font; a CFF face stays CFF.
+    for (const char* family : {kSongFamily, "DejaVu Sans", "C059"}) {
         SCOPED_TRACE(family);
         QFont font;
         font.setFamilies({QString::fromUtf8(family)});
@@ -490,7 +573,9 @@ TEST(TrueTypeSubset, KeepsTheUsedGlyphsTheirIdsAndTheirParts) {
         font.setPixelSize(100);
         const QRawFont raw = QRawFont::fromFont(font);
         const auto program = FontProgram::of(raw);
-        ASSERT_TRUE(program->hasTrueTypeOutlines());
+        const bool cff = QByteArray(family) == "C059";
+        ASSERT_EQ(program->outlines(),
+                  cff ? FontProgram::Outlines::Cff : FontProgram::Outlines::TrueType);
         std::vector<bool> used(size_t(program->glyphCount()), false);
         std::vector<int> ids;
         for (const char* t : {"北", "é", "A"}) {
@@ -501,47 +586,13 @@ TEST(TrueTypeSubset, KeepsTheUsedGlyphsTheirIdsAndTheirParts) {
             }
         }
         ASSERT_GE(ids.size(), 2u);
-        const QByteArray subset = subsetTrueType(*program, used);
+        const QByteArray subset = program->subset(used);
         ASSERT_FALSE(subset.isEmpty());
-        const std::vector<QByteArray> cut = glyphsOf(subset);
-        ASSERT_EQ(int(cut.size()), *std::max_element(ids.begin(), ids.end()) + 1);
-
-        // The kept glyphs: the used ones and the parts of composites, byte for byte.
-        GlyphTable original(*program);
-        const QByteArray loca = program->table("loca");
-        const bool longOffsets = program->table("head").at(51) == 1;
-        auto originalGlyph = [&](int g) {
-            auto at = [&](int i) {
-                const auto* p = reinterpret_cast<const uint8_t*>(loca.constData());
-                return longOffsets ? uint32_t(p[4 * i]) << 24 | uint32_t(p[4 * i + 1]) << 16 |
-                                         uint32_t(p[4 * i + 2]) << 8 | p[4 * i + 3]
-                                   : 2u * (uint32_t(p[2 * i]) << 8 | p[2 * i + 1]);
-            };
-            return original.range(at(g), at(g + 1));
-        };
-        std::vector<int> kept(ids.begin(), ids.end());
-        const int composite = program->mapCharacter(0xE9);
-        const QByteArray e = originalGlyph(composite);
-        ASSERT_LT(int16_t(uint8_t(e[0]) << 8 | uint8_t(e[1])), 0) << "é is no composite";
-        for (int at = 10;;) {  // its parts
-            const int flags = uint8_t(e[at]) << 8 | uint8_t(e[at + 1]);
-            kept.push_back(uint8_t(e[at + 2]) << 8 | uint8_t(e[at + 3]));
-            at += 4 + ((flags & 1) ? 4 : 2) +
-                  ((flags & 8)      ? 2
-                   : (flags & 0x40) ? 4
-                   : (flags & 0x80) ? 8
-                                    : 0);
-            if (!(flags & 0x20)) break;
-        }
-        for (int g = 0; g < int(cut.size()); ++g) {
-            const bool keep = g == 0 || std::count(kept.begin(), kept.end(), g) > 0;
-            if (keep) {
-                const QByteArray want = originalGlyph(g);
-                EXPECT_EQ(cut[size_t(g)].left(want.size()), want) << g;
-            } else {
-                EXPECT_TRUE(cut[size_t(g)].isEmpty()) << g;
-            }
-        }
+        auto tables = tablesOf(subset);
+        const int count = *std::max_element(ids.begin(), ids.end()) + 1;
+        EXPECT_EQ(u16(subset, tables["maxp"].first + 4), count);
+        EXPECT_EQ(tables.count("CFF "), cff ? 1u : 0u);
+        EXPECT_EQ(tables.count("GSUB"), 0u);
 
         // It loads, and its glyphs are drawn as the face draws them.
         const QRawFont loaded(subset, 100, QFont::PreferNoHinting);
@@ -555,6 +606,35 @@ TEST(TrueTypeSubset, KeepsTheUsedGlyphsTheirIdsAndTheirParts) {
                 EXPECT_NEAR(a.elementAt(i).x, b.elementAt(i).x, 0.1) << g;
                 EXPECT_NEAR(a.elementAt(i).y, b.elementAt(i).y, 0.1) << g;
             }
+        }
+        if (cff) continue;
+
+        // The kept glyphs: the used ones, glyph 0 and the parts of composites, no others.
+        const QByteArray loca = program->table("loca"), glyf = program->table("glyf");
+        const bool longOffsets = program->table("head").at(51) == 1;
+        const std::vector<QByteArray> original =
+            glyphsOf(glyf, loca, program->glyphCount(), longOffsets);
+        const std::vector<QByteArray> cut =
+            glyphsOf(subset.mid(tables["glyf"].first, tables["glyf"].second),
+                     subset.mid(tables["loca"].first, tables["loca"].second), count,
+                     u16(subset, tables["head"].first + 50) == 1);
+        std::vector<int> kept(ids.begin(), ids.end());
+        kept.push_back(0);
+        const QByteArray e = original[size_t(program->mapCharacter(0xE9))];
+        ASSERT_LT(int16_t(u16(e, 0)), 0) << "é is no composite";
+        for (int at = 10;;) {  // its parts
+            const int flags = u16(e, at);
+            kept.push_back(u16(e, at + 2));
+            at += 4 + ((flags & 1) ? 4 : 2) +
+                  ((flags & 8)      ? 2
+                   : (flags & 0x40) ? 4
+                   : (flags & 0x80) ? 8
+                                    : 0);
+            if (!(flags & 0x20)) break;
+        }
+        for (int g = 0; g < count; ++g) {
+            const bool keep = std::count(kept.begin(), kept.end(), g) > 0;
+            EXPECT_EQ(cut[size_t(g)].isEmpty(), !keep || original[size_t(g)].isEmpty()) << g;
         }
     }
 }

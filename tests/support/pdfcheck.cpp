@@ -78,4 +78,40 @@ std::vector<PdfWord> pdfWords(const QString& path) {
     return words;
 }
 
+QString mutoolText(const QString& path) {
+    return run(QStringLiteral("mutool"),
+               {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
+                QStringLiteral("txt"), QStringLiteral("-o"), QStringLiteral("-"), path});
+}
+
+QString pdfReadErrors(const QString& path) {
+    const struct {
+        const char* program;
+        QStringList args;
+    } readers[] = {
+        {"mutool",
+         {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-o"),
+          QStringLiteral("/dev/null"), path}},
+        {"gs",
+         {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+          QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=nullpage"), path}},
+    };
+    QString errors;
+    for (const auto& r : readers) {
+        QProcess p;
+        p.start(QString::fromLatin1(r.program), r.args);
+        const bool finished = p.waitForFinished(120000);
+        QString said = QString::fromUtf8(p.readAllStandardError()) +
+                       QString::fromUtf8(p.readAllStandardOutput());
+        // (Said of mutool's own build, whatever the file.)
+        said.remove(QStringLiteral("warning: ICC support is not available"));
+        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
+            !said.trimmed().isEmpty())
+            errors += QString::fromLatin1(r.program) + QStringLiteral(": ") +
+                      (said.trimmed().isEmpty() ? QStringLiteral("failed") : said.trimmed()) +
+                      QLatin1Char('\n');
+    }
+    return errors;
+}
+
 }  // namespace testsupport

@@ -1,4 +1,5 @@
-// Reading back printed PDF files in tests, through poppler-utils (pdfinfo, pdftotext).
+// Reading back printed PDF files in tests, through poppler-utils (pdfinfo, pdftotext) and, as
+// second readers, mupdf-tools (mutool) and Ghostscript.
 #pragma once
 
 #include <QSizeF>
@@ -26,5 +27,13 @@ struct PdfWord {
 };
 // Every word of the file with its box, in reading order (pdftotext -bbox).
 std::vector<PdfWord> pdfWords(const QString& path);
+
+// The text of the whole file as mutool extracts it (mutool draw -F txt); empty when it cannot
+// be read.
+QString mutoolText(const QString& path);
+
+// What mutool and Ghostscript report while drawing every page of the file (their warnings and
+// errors, or that they failed); empty when both read it without a word.
+QString pdfReadErrors(const QString& path);
 
 }  // namespace testsupport
