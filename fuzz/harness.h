@@ -67,8 +67,8 @@ inline void useTable(const platform::TablePtr& table) {
     for (const platform::Column& c : table->columns) columns << c.name;
     const auto rs = source::buildPrintQuery(table, columns, table->name);
     size_t chars = 0;
-    for (const platform::Value& v : table->cells)
-        chars += static_cast<size_t>(platform::valueToText(v).size());
+    for (size_t i = 0; i < table->cellCount(); ++i)
+        chars += static_cast<size_t>(platform::valueToText(table->cellAt(i)).size());
     if (platform::isOpen(rs) && rs->recordCount() > 0)
         chars += static_cast<size_t>(source::fieldByMap(*rs, columns, columns.value(0)).size());
     (void)chars;

@@ -10,11 +10,13 @@
 // Every message the program shows goes to the error stream with its title; a question is
 // answered 是, or 否 with --answer no.
 //
-// Prints one line: labels=N pages=P jobs=J seconds=S peak_rss_mb=M, where N counts the records
-// printed, S is the wall time of the whole run from start to the last file written and M the
-// peak resident memory; the time of 打印 alone and the peak memory before it go to the error
-// stream. With --window-png the window as shown before printing is saved as a picture.
-// labels_to_pdf is the same tool, printing labels unless --window says otherwise.
+// Prints one line: labels=N pages=P jobs=J seconds=S peak_rss_mb=M process_seconds=W
+// process_cpu_seconds=C, where N counts the records printed, P the pages the program's printer
+// wrote, S is the wall time of the run from main to the last file written, M the peak resident
+// memory, and W and C the wall and processor time of the whole process so far (loading and
+// start-up included); the wall and processor time of 打印 alone and the peak memory before it
+// go to the error stream. With --window-png the window as shown before printing is saved as a
+// picture. labels_to_pdf is the same tool, printing labels unless --window says otherwise.
 #include "app/printmenu.h"
 #include "app/startup.h"
 #include "app/tablefm1.h"
@@ -27,13 +29,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace printtool {
@@ -80,14 +84,23 @@ int rowOf(const platform::CheckList* list, const QString& text) {
     return -1;
 }
 
-// Page count of a PDF file by pdfinfo; -1 when it cannot be read.
-int pdfPages(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {file});
-    if (!p.waitForFinished(60000)) return -1;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
-    return -1;
+// Wall seconds since the process started (the kernel's start time, in clock ticks since boot).
+double processSeconds() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which ends at the last ')': starttime is the 22nd.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double started = fields[19].toDouble() / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - started;
+}
+
+double cpuSeconds(const rusage& u) {
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace
@@ -141,24 +154,25 @@ int Session::print(PrintWindow* window, QPushButton* printButton,
     printer.clearWrittenFiles();
     printButton->click();
     const QStringList files = printer.writtenFiles();
+    const QList<int> filePages = printer.writtenPages();
     const auto printEnded = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(printEnded - started).count();
     if (!dialogs->messages().isEmpty()) return fail(dialogs->messages().join(QLatin1Char(' ')));
     const long long records = printed();
     long long pages = 0;
-    for (const QString& f : files) {
-        const int n = pdfPages(f);
-        if (n < 0) return fail(QStringLiteral("unreadable PDF ") + f);
-        pages += n;
-    }
+    for (int n : filePages) pages += n;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("labels=%lld pages=%lld jobs=%lld seconds=%.3f peak_rss_mb=%.1f\n", records, pages,
-                static_cast<long long>(files.size()), seconds, usage.ru_maxrss / 1024.0);
+    std::printf(
+        "labels=%lld pages=%lld jobs=%lld seconds=%.3f peak_rss_mb=%.1f "
+        "process_seconds=%.3f process_cpu_seconds=%.3f\n",
+        records, pages, static_cast<long long>(files.size()), seconds, usage.ru_maxrss / 1024.0,
+        processSeconds(), cpuSeconds(usage));
     // The share of printing, on the error stream.
-    std::fprintf(stderr, "print_seconds=%.3f peak_rss_before_print_mb=%.1f\n",
+    std::fprintf(stderr,
+                 "print_seconds=%.3f print_cpu_seconds=%.3f peak_rss_before_print_mb=%.1f\n",
                  std::chrono::duration<double>(printEnded - printStarted).count(),
-                 beforePrint.ru_maxrss / 1024.0);
+                 cpuSeconds(usage) - cpuSeconds(beforePrint), beforePrint.ru_maxrss / 1024.0);
     return 0;
 }
 

@@ -282,7 +282,7 @@ RecordsetPtr OwnDb::openTable(const QString& table) {
     while (q.next()) {
         t->rowIds.push_back(q.value(0).toLongLong());
         for (size_t i = 0; i < cols.size(); ++i)
-            t->cells.push_back(fromVariant(q.value(static_cast<int>(i) + 1), cols[i].kind));
+            t->append(fromVariant(q.value(static_cast<int>(i) + 1), cols[i].kind));
     }
     return Recordset::open(t, table, std::make_shared<OwnDbWriter>(connectionName_, table));
 }

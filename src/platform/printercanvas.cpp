@@ -292,6 +292,7 @@ void PrinterCanvas::startPage() {
 }
 
 bool PrinterCanvas::finishJob(QString* error) {
+    const int pages = pdf_->pageCount();
     const bool written = pdf_->close();
     pdf_.reset();
     dotsPerMm_ = 0;
@@ -313,6 +314,7 @@ bool PrinterCanvas::finishJob(QString* error) {
         return false;
     }
     writtenFiles_ << file;
+    writtenPages_ << pages;
     return true;
 }
 

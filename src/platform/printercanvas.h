@@ -48,9 +48,13 @@ public:
     void setOutputFolder(const QString& folder);
     QString outputFolder() const { return outputFolder_; }
 
-    // The files of the jobs ended so far on PDF output, in order.
+    // The files of the jobs ended so far on PDF output, in order, and the pages of each.
     QStringList writtenFiles() const { return writtenFiles_; }
-    void clearWrittenFiles() { writtenFiles_.clear(); }
+    QList<int> writtenPages() const { return writtenPages_; }
+    void clearWrittenFiles() {
+        writtenFiles_.clear();
+        writtenPages_.clear();
+    }
 
     Orientation orientation() const override;
     // Applies to the next job, and to the next page of an open job.
@@ -98,6 +102,7 @@ private:
     int folderJobs_ = 0;  // jobs written to the output folder
     int runJobs_ = 0;     // jobs of the current run (names of split PDF files)
     QStringList writtenFiles_;
+    QList<int> writtenPages_;
     QString currentFile_;
     QPageLayout layout_;  // the paper and orientation of the jobs that follow
     // The printer's unprintable edges for that paper (left, top, right, bottom of the portrait

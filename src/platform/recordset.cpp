@@ -4,14 +4,6 @@
 
 namespace platform {
 
-int Table::columnIndex(const QString& columnName) const {
-    for (int i = 0; i < columnCount(); ++i)
-        if (columns[i].name == columnName) return i;
-    for (int i = 0; i < columnCount(); ++i)
-        if (columns[i].name.compare(columnName, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
-
 Recordset::Recordset(TablePtr table, std::vector<int> columns, QString sourceName,
                      std::shared_ptr<RecordsetWriter> writer)
     : open_(table != nullptr),
@@ -242,16 +234,15 @@ bool Recordset::update() {
         int64_t rowId = 0;
         if (!writer_->insertRow(columns, pending_, &rowId)) return false;
         // Append to the snapshot in table column order.
-        const size_t width = table_->columns.size();
-        std::vector<Value> row(width);
+        std::vector<Value> row(table_->columns.size());
         for (size_t c = 0; c < cols_.size(); ++c) row[cols_[c]] = pending_[c];
-        table_->cells.insert(table_->cells.end(), row.begin(), row.end());
+        table_->appendRow(row);
         table_->rowIds.push_back(rowId);
         pos_ = table_->rowCount();
     } else {
         const int r = rowOf(pos_);
         if (!writer_->updateRow(columns, table_->rowIds[r], pending_)) return false;
-        for (size_t c = 0; c < cols_.size(); ++c) table_->cell(r, cols_[c]) = pending_[c];
+        for (size_t c = 0; c < cols_.size(); ++c) table_->setCell(r, cols_[c], pending_[c]);
     }
     adding_ = editing_ = false;
     pending_.clear();
@@ -269,9 +260,7 @@ bool Recordset::deleteCurrent() {
     cancelUpdate();
     const int r = rowOf(pos_);
     if (!writer_->deleteRow(table_->rowIds[r])) return false;
-    const size_t width = table_->columns.size();
-    table_->cells.erase(table_->cells.begin() + static_cast<long>(r * width),
-                        table_->cells.begin() + static_cast<long>((r + 1) * width));
+    table_->removeRow(r);
     table_->rowIds.erase(table_->rowIds.begin() + r);
     deletedCurrent_ = true;
     notify();

@@ -43,7 +43,7 @@ platform::RecordsetPtr bookRecords(int n, const QString& unit = QString()) {
     for (const QString& c : bookColumns()) t->columns.push_back({c, 80});
     for (int i = 1; i <= n; ++i)
         for (const QString& c : bookColumns())
-            t->cells.push_back(platform::Value(
+            t->append(platform::Value(
                 c == QStringLiteral("单位") && !unit.isNull() ? unit : c + QString::number(i)));
     return platform::Recordset::open(t, QStringLiteral("t"));
 }

@@ -39,8 +39,7 @@ platform::RecordsetPtr bookRecords(int n) {
     auto t = std::make_shared<platform::Table>();
     for (const QString& c : bookColumns()) t->columns.push_back({c, 50});
     for (int i = 1; i <= n; ++i)
-        for (const QString& c : bookColumns())
-            t->cells.push_back(platform::Value(c + QString::number(i)));
+        for (const QString& c : bookColumns()) t->append(platform::Value(c + QString::number(i)));
     return platform::Recordset::open(t, QStringLiteral("t"));
 }
 
@@ -247,8 +246,9 @@ TEST_F(TabularBook, ValuesAsMappedUnmappedEmptyAndOverlong) {
     // 单位 left unpaired, 职务 null, 人名 with blanks around it, 地址 longer than its column.
     auto t = std::make_shared<platform::Table>();
     for (const char* c : {"人名", "职务", "地址"}) t->columns.push_back({QString::fromUtf8(c), 50});
-    t->cells = {platform::Value(QStringLiteral("  张三 ")), platform::Value(),
-                platform::Value(QStringLiteral("北京市海淀区中关村大街一百二十三号某某大厦四楼"))};
+    t->appendCells(
+        {platform::Value(QStringLiteral("  张三 ")), platform::Value(),
+         platform::Value(QStringLiteral("北京市海淀区中关村大街一百二十三号某某大厦四楼"))});
     core::state().list2 =
         QStringList{QStringLiteral("人名"), QStringLiteral("职务"), QStringLiteral("地址")};
     core::state().list3 = core::state().list2;

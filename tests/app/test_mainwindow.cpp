@@ -15,8 +15,8 @@ platform::RecordsetPtr tableOf(int rows) {
     auto t = std::make_shared<Table>();
     t->columns = {{"姓名", 20}, {"地址", 50}};
     for (int i = 1; i <= rows; ++i) {
-        t->cells.push_back(Value(QStringLiteral("人%1").arg(i)));
-        t->cells.push_back(Value(QStringLiteral("地址%1").arg(i)));
+        t->append(Value(QStringLiteral("人%1").arg(i)));
+        t->append(Value(QStringLiteral("地址%1").arg(i)));
     }
     return Recordset::open(t, "t");
 }

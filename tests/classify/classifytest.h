@@ -29,7 +29,7 @@ inline void usePrintRecords(const std::vector<std::vector<platform::Value>>& row
     for (const QString& c : columns()) t->columns.push_back({c, 100});
     for (const auto& row : rows)
         for (int c = 0; c < columns().size(); ++c)
-            t->cells.push_back(c < static_cast<int>(row.size()) ? row[c] : platform::Value());
+            t->append(c < static_cast<int>(row.size()) ? row[c] : platform::Value());
     core::AppState& s = core::state();
     s.list2 = columns();
     s.list3 = list3;

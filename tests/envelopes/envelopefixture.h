@@ -49,7 +49,7 @@ inline platform::RecordsetPtr recordsOf(const QList<Fields>& rows) {
     for (int i = 0; i < pairedFields().size(); ++i)
         t->columns.push_back({QStringLiteral("c%1").arg(i), 80});
     for (const Fields& f : rows)
-        for (const platform::Value& v : columnsOf(f)) t->cells.push_back(v);
+        for (const platform::Value& v : columnsOf(f)) t->append(v);
     return platform::Recordset::open(t, QStringLiteral("addresses"));
 }
 

@@ -40,9 +40,9 @@ inline platform::RecordsetPtr records(int n, const QString& table = QStringLiter
     for (const QString& c : labelColumns()) t->columns.push_back({c, 50});
     for (int i = 1; i <= n; ++i) {
         if (row) {
-            for (const platform::Value& v : row(i)) t->cells.push_back(v);
+            for (const platform::Value& v : row(i)) t->append(v);
         } else {
-            for (const QString& v : generatedRecord(i)) t->cells.push_back(platform::Value(v));
+            for (const QString& v : generatedRecord(i)) t->append(platform::Value(v));
         }
     }
     return platform::Recordset::open(t, table);

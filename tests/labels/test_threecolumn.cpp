@@ -276,7 +276,7 @@ TEST_F(ThreeColumn, AClassTableLackingColumns) {
     // "aTable" behind the print records, but without the label columns.
     auto t = std::make_shared<platform::Table>();
     t->columns = {{QStringLiteral("编号"), 10}, {QStringLiteral("地址"), 50}};
-    t->cells = {platform::Value("1"), platform::Value("北京")};
+    t->appendCells({platform::Value("1"), platform::Value("北京")});
     usePrintRecords(platform::Recordset::open(t, QStringLiteral("aTable")));
     printFm1* w = platform::forms().show<printFm1>();
     w->setPreviewSurface(&page);

@@ -313,7 +313,7 @@ TEST_F(Wrapped, MissingColumnsReadEmptyAndPrintingRefuses) {
     for (const char* grid : {"rule14", "rule15A"}) {
         auto t = std::make_shared<platform::Table>();
         t->columns = {{QStringLiteral("编号"), 10}, {QStringLiteral("地址"), 50}};
-        t->cells = {platform::Value("1"), platform::Value(kLong30)};
+        t->appendCells({platform::Value("1"), platform::Value(kLong30)});
         printFm1* w = open(platform::Recordset::open(t, QStringLiteral("dTable")), grid);
         const bool three = s.layout.labelColumns == 3;
         const auto items = draw(w, 0, three);

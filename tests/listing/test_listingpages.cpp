@@ -170,15 +170,15 @@ TEST(ListingPages, ValuesTrimmedAndEveryColumnListed) {
     for (int c = 1; c <= 42; ++c) t->columns.push_back({QStringLiteral("列%1").arg(c), 20});
     for (int c = 1; c <= 42; ++c) {
         if (c == 1)
-            t->cells.push_back(platform::Value(QStringLiteral("  张三  ")));
+            t->append(platform::Value(QStringLiteral("  张三  ")));
         else if (c == 2)
-            t->cells.push_back(platform::Value(QStringLiteral("\u3000王\u3000 ")));
+            t->append(platform::Value(QStringLiteral("\u3000王\u3000 ")));
         else if (c == 3)
-            t->cells.push_back(platform::Value());
+            t->append(platform::Value());
         else if (c == 4)
-            t->cells.push_back(platform::Value(12.5));
+            t->append(platform::Value(12.5));
         else
-            t->cells.push_back(platform::Value(QStringLiteral("v%1").arg(c)));
+            t->append(platform::Value(QStringLiteral("v%1").arg(c)));
     }
     auto records = platform::Recordset::open(t, QStringLiteral("t"));
     RecordingCanvas page;

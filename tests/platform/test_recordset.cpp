@@ -11,8 +11,8 @@ TablePtr numbers(int rows) {
     t->name = "t";
     t->columns = {{"n", 4}, {"名", 50}};
     for (int i = 1; i <= rows; ++i) {
-        t->cells.push_back(Value(int64_t(i)));
-        t->cells.push_back(i % 2 ? Value(QStringLiteral("x%1").arg(i)) : Value());
+        t->append(Value(int64_t(i)));
+        t->append(i % 2 ? Value(QStringLiteral("x%1").arg(i)) : Value());
     }
     return t;
 }

@@ -94,8 +94,7 @@ TEST_F(WindowQueue, AFormat2PageIsLandscape) {
     auto t = std::make_shared<platform::Table>();
     for (const QString& c : columns) t->columns.push_back({c, 50});
     for (int i = 1; i <= 50; ++i)
-        for (const QString& c : columns)
-            t->cells.push_back(platform::Value(c + QString::number(i)));
+        for (const QString& c : columns) t->append(platform::Value(c + QString::number(i)));
     s.list2 = s.list3 = columns;
     core::setPrintRecordset(platform::Recordset::open(t, QStringLiteral("t")));
     printFm10* w = platform::forms().show<printFm10>();

@@ -209,7 +209,7 @@ TEST(MdbReader, FilesThatAreNotDatabases) {
         if (!c->isOpen()) continue;
         for (const QString& name : c->tableNames()) {
             if (const TablePtr t = c->readTable(name)) {
-                EXPECT_EQ(t->cells.size() % std::max(1, t->columnCount()), 0u);
+                EXPECT_EQ(t->cellCount() % std::max(1, t->columnCount()), 0u);
             }
         }
     }

@@ -288,7 +288,8 @@ TEST(XlsReader, EveryCellRecordOfBiff8) {
         compoundFile(globals8(sst8()) + sheet8(cells8()), QStringLiteral("Workbook"), 12), &error);
     ASSERT_TRUE(v4) << error.toStdString();
     EXPECT_EQ(columnNames(v4), columnNames(t));
-    EXPECT_EQ(v4->cells, t->cells);
+    ASSERT_EQ(v4->cellCount(), t->cellCount());
+    for (size_t i = 0; i < t->cellCount(); ++i) EXPECT_EQ(v4->cellAt(i), t->cellAt(i)) << i;
 }
 
 TEST(XlsReader, Biff2To4SingleSheetFiles) {

@@ -43,12 +43,12 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
         const TablePtr b = biff5->readTable(name);
         ASSERT_TRUE(a && b);
         EXPECT_EQ(columnNames(b), columnNames(a));
-        ASSERT_EQ(b->cells.size(), a->cells.size());
-        for (size_t i = 0; i < a->cells.size(); ++i)
-            EXPECT_TRUE(b->cells[i].isNull() == a->cells[i].isNull() &&
-                        valueToText(b->cells[i]) == valueToText(a->cells[i]))
-                << i << ": " << valueToText(b->cells[i]).toStdString() << " / "
-                << valueToText(a->cells[i]).toStdString();
+        ASSERT_EQ(b->cellCount(), a->cellCount());
+        for (size_t i = 0; i < a->cellCount(); ++i)
+            EXPECT_TRUE(b->cellAt(i).isNull() == a->cellAt(i).isNull() &&
+                        valueToText(b->cellAt(i)) == valueToText(a->cellAt(i)))
+                << i << ": " << valueToText(b->cellAt(i)).toStdString() << " / "
+                << valueToText(a->cellAt(i)).toStdString();
     }
     // The formula texts: 单位 & 地址.
     const TablePtr t = biff5->readTable(QStringLiteral("通讯录"));

@@ -29,12 +29,12 @@ TablePtr addresses() {
                   {"Name", 10},
                   {QStringLiteral("金额"), 8},
                   {QStringLiteral("日期"), 8}};
-    t->cells = {Value(int64_t(100080)), Value(QStringLiteral("  北京市海淀区 ")),
-                Value(QStringLiteral("\u3000张三\u3000 ")), Value("lower"), Value("upper"),
-                Value(12.5), Value(QDate(2021, 3, 4)),
-                // second record: nulls and blanks
-                Value(), Value(QStringLiteral("   ")), Value(QStringLiteral("李四")), Value(),
-                Value(), Value(Currency{123400}), Value()};
+    t->appendCells({Value(int64_t(100080)), Value(QStringLiteral("  北京市海淀区 ")),
+                    Value(QStringLiteral("\u3000张三\u3000 ")), Value("lower"), Value("upper"),
+                    Value(12.5), Value(QDate(2021, 3, 4)),
+                    // second record: nulls and blanks
+                    Value(), Value(QStringLiteral("   ")), Value(QStringLiteral("李四")), Value(),
+                    Value(), Value(Currency{123400}), Value()});
     return t;
 }
 
@@ -71,7 +71,7 @@ TEST(PrintQuery, SelectsTheListedColumnsInListOrder) {
 
     // A table without records gives an open, empty recordset.
     auto none = std::make_shared<Table>(*t);
-    none->cells.clear();
+    none->clearRows();
     const auto empty = buildPrintQuery(none, {"name"}, "addr");
     ASSERT_TRUE(isOpen(empty));
     EXPECT_EQ(empty->recordCount(), 0);
@@ -83,7 +83,7 @@ TEST(PrintQuery, RepeatedColumnNamesKeepTheirOwnValues) {
     auto t = std::make_shared<Table>();
     t->columns = {
         {QStringLiteral("电话"), 20}, {"Fax", 20}, {QStringLiteral("电话"), 20}, {"fax", 20}};
-    t->cells = {Value("010-1"), Value("f1"), Value("010-2"), Value("f2")};
+    t->appendCells({Value("010-1"), Value("f1"), Value("010-2"), Value("f2")});
     struct Case {
         QStringList list2;
         QStringList expected;

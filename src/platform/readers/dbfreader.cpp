@@ -682,12 +682,11 @@ TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
         return nullptr;
     }
     const Field* nullFlags = h.nullFlagsField >= 0 ? &h.fields[h.nullFlagsField] : nullptr;
-    table->cells.reserve(static_cast<size_t>(h.recordCount) * columns.size());
+    table->reserveRows(static_cast<int>(h.recordCount));
 
     MemoReader memo(memoSource, memoFormat, h.version);
     const bool whole = forEachRecord(dbf, h, [&](const unsigned char* rec) {
-        for (const Field* f : columns)
-            table->cells.push_back(fieldValue(*f, rec, nullFlags, h, memo, text));
+        for (const Field* f : columns) table->append(fieldValue(*f, rec, nullFlags, h, memo, text));
         return true;
     });
     if (!whole) {

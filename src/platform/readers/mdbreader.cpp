@@ -443,7 +443,7 @@ TablePtr readMdbTable(const QString& path, const QString& name, QString* error) 
     int64_t rows = 0;
     const bool ok = readRows(r, def.get(), [&](std::vector<Value>& values) {
         ++rows;
-        for (Value& v : values) table->cells.push_back(std::move(v));
+        for (const Value& v : values) table->append(v);
     });
     if (!ok) {
         fail(error, QStringLiteral("the table %1 cannot be read").arg(name));
@@ -462,7 +462,7 @@ TablePtr readMdbTable(const QString& path, const QString& name, QString* error) 
         const auto* col = static_cast<const MdbColumn*>(g_ptr_array_index(def->columns, i));
         table->columns.push_back({columnName(col), definedSize(db.mdb.get(), col)});
     }
-    if (table->columns.empty()) table->cells.clear();
+    if (table->columns.empty()) table->clearRows();
     return table;
 }
 

@@ -528,7 +528,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
         }
         if (text) fill->textColumn[col] = true;
         if (!v.isNull()) fill->anyValue[col] = true;
-        fill->table->cells[static_cast<size_t>(row - 1) * sheet.cols + col] = std::move(v);
+        fill->table->setCellAt(static_cast<size_t>(row - 1) * sheet.cols + col, v);
     };
     auto reach = [&](uint32_t row, uint32_t col, int count = 1) {
         if (col >= kColumns) beyondLastColumn = true;
@@ -846,7 +846,7 @@ TablePtr XlsWorkbook::readSheet(const QString& sheetName, QString* error) {
     fill.header.resize(sheet.cols);
     fill.textColumn.assign(sheet.cols, false);
     fill.anyValue.assign(sheet.cols, false);
-    table->cells.resize(static_cast<size_t>(sheet.rows - 1) * sheet.cols);
+    table->resizeCells(static_cast<size_t>(sheet.rows - 1) * sheet.cols);
     if (!book_->scanSheet(sheet, &fill, error)) return nullptr;
     table->columns.reserve(sheet.cols);
     for (uint32_t c = 0; c < sheet.cols; ++c) {
