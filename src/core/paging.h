@@ -107,7 +107,7 @@ bool goToPage(int32_t page, const PagingPolicy& policy, int32_t* shown = nullptr
 void showStartPage(const PagingPolicy& policy);
 // A window's activation: the start page shown when the policy says so, else the current page
 // kept and shown (pageIndex follows it when the policy draws by page index, so the page shown
-// is the one the print-range dialog or another window left as the current page).
+// is the one the window itself or its print-range dialog left as the current page).
 void activate(const PagingPolicy& policy);
 
 // The first page a print run prints: the start page (which becomes the current page), or the
