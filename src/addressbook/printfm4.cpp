@@ -167,6 +167,7 @@ void printFm4::Form_Load() {
         return;
     }
     ownRecordsPerPage = 10;
+    holdPageState();
     core::paging::setWholeRange(ownRecordsPerPage, pagingPolicy());
     writePageTexts(s.currentPage);
     Text12->setText(QStringLiteral("10条记录/页"));
@@ -232,10 +233,12 @@ void printFm4::Form_Load() {
 }
 
 void printFm4::Form_Activate() {
+    // Its own records per page and range, whatever another window left.
+    holdPageState();
     if (!platform::isOpen(core::state().printRecordset)) return;
     takeRangeIfLoadedEmpty();
-    // The page shown and the page box are the current page, as the print-range dialog or
-    // another window left it.
+    // The page shown and the page box are the window's current page, as it or the print-range
+    // dialog left it.
     core::paging::activate(pagingPolicy());
     writePageTexts(core::state().currentPage);
     redrawReported();
@@ -269,6 +272,8 @@ void printFm4::redrawPage() {
 }
 
 void printFm4::printA() {
+    // The page drawn is one of this window's pages, also when another window draws it.
+    holdPageState();
     addressbook::drawBook1Preview(previewSurface(), render::jobOf(core::state()), page_.pageWidth);
 }
 

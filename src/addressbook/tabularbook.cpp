@@ -281,6 +281,7 @@ void TabularBookWindow::Form_Load() {
         Text5->clear();
         return;
     }
+    holdPageState();
     core::paging::setWholeRange(45, pagingPolicy());
     if (rs->recordCount() == 0) {
         // The page size stays as it was.
@@ -296,6 +297,24 @@ void TabularBookWindow::Form_Load() {
     } catch (...) {
         // The load goes on after a failing step and reports nothing.
     }
+}
+
+void TabularBookWindow::Form_Activate() {
+    core::AppState& s = core::state();
+    // Its own records per page and range, whatever another window left: the page shown, the
+    // page texts and what 打印测试 and 打印 print are its current page and range.
+    const bool taken = holdPageState();
+    const platform::RecordsetPtr& rs = s.printRecordset;
+    if (!platform::isOpen(rs)) return;
+    core::paging::activate(pagingPolicy());
+    writePageTexts(s.currentPage);
+    if (taken) redrawReported();
+}
+
+void TabularBookWindow::pageStateTaken() {
+    PrintWindow::pageStateTaken();
+    const platform::RecordsetPtr& rs = core::state().printRecordset;
+    Text5->setText(QString::number(core::paging::pageCount() > 0 ? rs->pageSize() : 0));
 }
 
 void TabularBookWindow::printRecordsRebuilt() {
@@ -318,6 +337,8 @@ void TabularBookWindow::redrawPage() {
 }
 
 void TabularBookWindow::printA() {
+    // The page drawn is one of this window's pages.
+    holdPageState();
     const core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset)) return;
     addressbook::drawTablePreview(previewSurface(), render::jobOf(s), tablePage(),

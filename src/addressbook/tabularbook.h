@@ -48,6 +48,9 @@ class TabularBookWindow : public PrintWindow {
 public:
     explicit TabularBookWindow(const addressbook::TabularVariant& variant);
     void Form_Load() override;
+    // Takes its own page state back (see PrintWindow::holdPageState); the page is drawn again
+    // when that changed it.
+    void Form_Activate() override;
 
     // Draws page pageIndex of the table on Picture2 (the caller clears it).
     void printA();
@@ -104,6 +107,8 @@ public:
 
 protected:
     int rebuildRecordsPerPage() const override { return ownRecordsPerPage; }
+    // The page texts and the records-per-page box.
+    void pageStateTaken() override;
     void printRange(platform::PagedCanvas& printer) override;
 
 private:

@@ -20,9 +20,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
     return l;
 }
 
+// The pages of the window whose range the dialog sets.
 int pagesOfPrintRecords() {
-    const auto& rs = core::state().printRecordset;
-    return platform::isOpen(rs) ? rs->pageCount() : 0;
+    return core::paging::rangeDialogPageCount();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 namespace platform {
@@ -18,6 +19,15 @@ class SourceConnection;
 }
 
 namespace core {
+
+// A print window's own page state, kept while another window holds the shared one.
+struct WindowPageState {
+    int32_t startPage = 0;
+    int32_t currentPage = 0;
+    int32_t endPage = 0;
+    int recordsPerPage = 0;     // the page size of the print records when it was kept
+    uint64_t printRecords = 0;  // the print records it is a range of (printRecordsCount)
+};
 
 // The thirteen standard address fields, in their order.
 const QStringList& standardFields();
@@ -51,6 +61,13 @@ struct AppState {
     int32_t endPage = 0;
     int32_t pageIndex = 0;
     int32_t savedEndPage = 0;
+    // Whose page state the one above is: each print window owns its records per page and its
+    // range, and the paging controller keeps the others' apart (core/paging.h).
+    uint64_t printRecordsCount = 0;  // how many times the print records were replaced
+    QString pageStateWindow;         // the print window that holds the page state
+    uint64_t pageStateRecords = 0;   // the print records its range is of
+    std::map<QString, WindowPageState> keptPageStates;
+    QString rangeDialogWindow;  // the window whose range the print-range dialog sets
 
     // Layout model (shared by the label, envelope and address-book windows).
     layout::LayoutState layout;

@@ -17,7 +17,63 @@ void followCurrentPage(AppState& s, const PagingPolicy& policy) {
     if (policy.drawsPageIndex) s.pageIndex = std::max(s.currentPage - 1, 0);
 }
 
+// The range of the page state now belongs to the print records as they are.
+void rangeOfTheseRecords(AppState& s) {
+    s.pageStateRecords = s.printRecordsCount;
+}
+
+// start within 1..pages, end within start..pages (0: the last page), current within start..end.
+void clampRange(AppState& s, int32_t pages) {
+    s.startPage = std::clamp(s.startPage, 1, pages);
+    s.endPage = s.endPage < 1 ? pages : std::clamp(s.endPage, s.startPage, pages);
+    s.currentPage = std::clamp(s.currentPage, s.startPage, s.endPage);
+}
+
 }  // namespace
+
+bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy, NewRecords onNew) {
+    AppState& s = state();
+    const bool holds = s.pageStateWindow == window;
+    if (holds && s.pageStateRecords == s.printRecordsCount) return false;
+    const platform::RecordsetPtr& rs = s.printRecordset;
+    const bool open = platform::isOpen(rs);
+
+    // The range of the window that held the page state is kept as its own.
+    WindowPageState own{s.startPage, s.currentPage, s.endPage, 0, s.pageStateRecords};
+    bool known = holds;
+    if (!holds) {
+        if (!s.pageStateWindow.isEmpty())
+            s.keptPageStates[s.pageStateWindow] = {s.startPage, s.currentPage, s.endPage,
+                                                   open ? rs->pageSize() : 0, s.pageStateRecords};
+        const auto kept = s.keptPageStates.find(window);
+        known = kept != s.keptPageStates.end();
+        if (known) own = kept->second;
+    }
+    s.pageStateWindow = window;
+    rangeOfTheseRecords(s);
+    if (!open) return true;
+
+    if (recordsPerPage >= 1) requestPageSize(rs, recordsPerPage);
+    const int32_t pages = rs->pageCount();
+    if (pages <= 0) {
+        s.startPage = s.currentPage = s.endPage = 0;
+        if (policy.drawsPageIndex) s.pageIndex = 0;
+        return true;
+    }
+    const bool replaced = own.printRecords != s.printRecordsCount;
+    if (!known || (replaced && onNew == NewRecords::WholeRange)) {
+        s.startPage = 1;
+        s.currentPage = 1;
+        s.endPage = pages;
+    } else {
+        s.startPage = own.startPage;
+        s.currentPage = own.currentPage;
+        s.endPage = own.endPage;
+        clampRange(s, pages);
+    }
+    followCurrentPage(s, policy);
+    return true;
+}
 
 int32_t pageCount() {
     const platform::RecordsetPtr& rs = state().printRecordset;
@@ -30,6 +86,7 @@ void setWholeRange(int recordsPerPage, const PagingPolicy& policy) {
     if (!platform::isOpen(rs)) return;
     requestPageSize(rs, recordsPerPage);
     if (policy.loadResetsPageIndex) s.pageIndex = 0;
+    rangeOfTheseRecords(s);
     if (rs->recordCount() > 0) {
         s.currentPage = 1;
         s.endPage = rs->pageCount();
@@ -49,20 +106,28 @@ int32_t clampAfterRebuild(int recordsPerPage, const PagingPolicy& policy) {
         if (recordsPerPage >= 1) requestPageSize(rs, recordsPerPage);
         pages = rs->pageCount();
     }
+    rangeOfTheseRecords(s);
     if (pages <= 0) {
         s.startPage = s.currentPage = s.endPage = 0;
         if (policy.drawsPageIndex) s.pageIndex = 0;
         return 0;
     }
-    s.startPage = std::clamp(s.startPage, 1, pages);
-    s.endPage = s.endPage < 1 ? pages : std::clamp(s.endPage, s.startPage, pages);
-    s.currentPage = std::clamp(s.currentPage, s.startPage, s.endPage);
+    clampRange(s, pages);
     followCurrentPage(s, policy);
     return pages;
 }
 
 void setRange(int32_t start, int32_t end) {
     AppState& s = state();
+    if (!s.rangeDialogWindow.isEmpty() && s.rangeDialogWindow != s.pageStateWindow) {
+        // Another window has taken the page state since the dialog opened.
+        WindowPageState& kept = s.keptPageStates[s.rangeDialogWindow];
+        kept.startPage = start;
+        kept.currentPage = start;
+        kept.endPage = end;
+        kept.printRecords = s.printRecordsCount;
+        return;
+    }
     s.startPage = start;
     s.currentPage = start;
     s.endPage = end;
@@ -70,7 +135,21 @@ void setRange(int32_t start, int32_t end) {
 
 void prepareRangeDialog() {
     AppState& s = state();
+    s.rangeDialogWindow = s.pageStateWindow;
     if (platform::isOpen(s.printRecordset) && s.printRecordset->recordCount() == 0) s.startPage = 0;
+}
+
+int32_t rangeDialogPageCount() {
+    const AppState& s = state();
+    const platform::RecordsetPtr& rs = s.printRecordset;
+    if (!platform::isOpen(rs)) return 0;
+    if (s.rangeDialogWindow.isEmpty() || s.rangeDialogWindow == s.pageStateWindow)
+        return rs->pageCount();
+    const auto kept = s.keptPageStates.find(s.rangeDialogWindow);
+    const int perPage = kept == s.keptPageStates.end() ? 0 : kept->second.recordsPerPage;
+    if (perPage < 1) return rs->pageCount();
+    const int64_t records = rs->recordCount();
+    return static_cast<int32_t>((records + perPage - 1) / perPage);
 }
 
 void clearRange() {
@@ -91,6 +170,7 @@ bool setRecordsPerPage(int recordsPerPage) {
 void resetToWholeRange() {
     AppState& s = state();
     const platform::RecordsetPtr& rs = s.printRecordset;
+    rangeOfTheseRecords(s);
     s.startPage = 1;
     s.endPage = platform::isOpen(rs) ? rs->pageCount() : 0;
     s.currentPage = s.startPage;

@@ -34,6 +34,26 @@ namespace paging {
 // The page count of the print records (0 when not open or empty).
 int32_t pageCount();
 
+// Each print window owns its records per page and its page range (start, current, end page, in
+// its own unit); the shared page state holds the range of one window at a time.
+//
+// What a window's range becomes when the print records were replaced since it last held the
+// page state: its whole range afresh, or (the rebuild the print menu makes for the window it
+// shows) its range clamped to the new records.
+enum class NewRecords { WholeRange, ClampRange };
+
+// `window` takes the shared page state, as it becomes active and before it draws, pages or
+// prints. Nothing while it holds it already on the same print records. Otherwise the range of
+// the window that held it is kept as that window's own; `recordsPerPage` (when at least 1) goes
+// to the print records; and the window's own range comes back clamped to their pages (start
+// within 1..pages, end within start..pages or the last page when it was 0, current within
+// start..end): the range it was kept with, or its whole range from page 1 when it had none or
+// the records were replaced since (`onNew`). Every page 0 without pages; pageIndex follows the
+// current page when the policy says so. True when the page state was set. Not open print
+// records: the window holds the page state and nothing else changes.
+bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy,
+          NewRecords onNew = NewRecords::WholeRange);
+
 // A window's load on open print records: page size := recordsPerPage and the whole set as the
 // range (start 1, current 1, end the page count), pageIndex 0 when the policy says so. On
 // open, empty records the page size request is refused (the recordset keeps its size) and
@@ -47,11 +67,16 @@ void setWholeRange(int recordsPerPage, const PagingPolicy& policy);
 // when the policy says so. Every page 0 without pages or when not open. Gives the page count.
 int32_t clampAfterRebuild(int recordsPerPage, const PagingPolicy& policy);
 
-// The range the print-range dialog confirmed: start and current page := start, end := end.
+// The range the print-range dialog confirmed, for the window that opened it: start and current
+// page := start, end := end (kept as that window's when another window holds the page state by
+// then).
 void setRange(int32_t start, int32_t end);
-// Before the print-range dialog opens: open print records without records get the start
-// page 0.
+// Before the print-range dialog opens: the window that holds the page state is the one whose
+// range it sets; open print records without records get the start page 0.
 void prepareRangeDialog();
+// The pages the print-range dialog offers: those of the records at the page size of the window
+// whose range it sets.
+int32_t rangeDialogPageCount();
 // Every page 0: open print records without records (class printing of an empty class).
 void clearRange();
 
@@ -82,7 +107,7 @@ bool goToPage(int32_t page, const PagingPolicy& policy, int32_t* shown = nullptr
 void showStartPage(const PagingPolicy& policy);
 // A window's activation: the start page shown when the policy says so, else the current page
 // kept and shown (pageIndex follows it when the policy draws by page index, so the page shown
-// is the one the print-range dialog or another window left as the current page).
+// is the one the window itself or its print-range dialog left as the current page).
 void activate(const PagingPolicy& policy);
 
 // The first page a print run prints: the start page (which becomes the current page), or the

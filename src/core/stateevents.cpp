@@ -11,6 +11,7 @@ StateEvents& stateEvents() {
 
 void setPrintRecordset(platform::RecordsetPtr rs) {
     state().printRecordset = std::move(rs);
+    ++state().printRecordsCount;
     Q_EMIT stateEvents().printRecordsetReplaced();
 }
 

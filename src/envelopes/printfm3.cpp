@@ -371,6 +371,7 @@ void printFm3::Form_Load() {
         return;
     }
     // One envelope per page; the page texts are written by the activation.
+    holdPageState();
     core::paging::setWholeRange(1, pagingPolicy());
 
     L.zoomFactor = 50.0 / 100;
@@ -395,11 +396,14 @@ void printFm3::Form_Activate() {
     core::AppState& s = core::state();
     layout::EnvelopeState& E = s.envelope;
     const platform::RecordsetPtr& rs = s.printRecordset;
+    // Its own range, whatever another window left.
+    const bool taken = holdPageState();
     if (!platform::isOpen(rs)) return;
     if (E.adjustWindowState == QLatin1String("Close")) {
-        // The adjustment window has just redrawn the envelope.
         E.adjustWindowState = QStringLiteral("Open");
-        return;
+        // The adjustment window has just redrawn the envelope (unless another window held the
+        // page state since).
+        if (!taken) return;
     }
     // The start page is the current page, shown and named; envelope n is record n.
     core::paging::activate(pagingPolicy());
@@ -460,6 +464,8 @@ void printFm3::showWorkingLayout() {
 }
 
 void printFm3::drawRecord() {
+    // The record drawn is one of this window's envelopes, also when another window draws it.
+    holdPageState();
     core::AppState& s = core::state();
     const std::optional<envelopes::EnvelopeTexts> drawn =
         envelopes::drawEnvelopePreview(previewSurface(), render::jobOf(s), s.envelope);

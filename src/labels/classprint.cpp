@@ -35,6 +35,9 @@ bool useClassTableForLabels(const QString& name, QString* error) {
         window->set_z_8();
     else if (s.layout.labelRows == 9)
         window->set_z_9();
+    // The class is the label window's, at the size the check accepted, which is now in force.
+    window->showRecordsPerPage(perPage);
+    window->holdPageState();
     s.printRecordset->setPageSize(perPage);
     window->Form_ActivateAA();
     return true;

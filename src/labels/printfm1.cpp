@@ -319,6 +319,7 @@ void printFm1::Form_Load() {
         showNotReady();
         return;
     }
+    holdPageState();
     core::paging::setWholeRange(14, pagingPolicy());
     const bool empty = rs->recordCount() == 0;
     showRecordsPerPage(empty ? 0 : 14);
@@ -332,6 +333,8 @@ void printFm1::Form_Load() {
 void printFm1::Form_Activate() {
     core::AppState& s = core::state();
     const platform::RecordsetPtr& rs = printRecords();
+    // Its own records per page and range, whatever another window left.
+    holdPageState();
     if (!platform::isOpen(rs)) return;
     if (s.ownDbConnection) {
         s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable1"));
@@ -358,6 +361,7 @@ void printFm1::printRecordsRebuilt() {
     int32_t perPage = 0;
     if (!checkRecordsPerPage(Text11->text(), &perPage)) perPage = recordsPerPageInForce_;
     recordsPerPageInForce_ = perPage;
+    holdPageState(core::paging::NewRecords::ClampRange);
     core::paging::clampAfterRebuild(perPage, pagingPolicy());
 }
 
@@ -461,6 +465,8 @@ void printFm1::showA_AA() {
 }
 
 void printFm1::drawPage(bool stockGuideLines) {
+    // The page drawn is one of this window's pages, also when another window draws it.
+    holdPageState();
     const core::AppState& s = core::state();
     const layout::LayoutState& l = s.layout;
     const labels::LabelRenderer renderer = labels::chooseRenderer(l.labelColumns, printTable());

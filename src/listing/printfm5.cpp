@@ -251,6 +251,7 @@ void printFm5::Form_Load() {
     DataGrid1->bind(rs);
     if (platform::isOpen(rs)) {
         ownRecordsPerPage_ = 10;
+        holdPageState();
         core::paging::setWholeRange(ownRecordsPerPage_, pagingPolicy());
         Text9->setText(positionText());
     }
@@ -321,6 +322,8 @@ void printFm5::Form_Load() {
 
 void printFm5::Form_Activate() {
     core::AppState& s = core::state();
+    // Its own records per page and range, whatever another window left.
+    holdPageState();
     if (!platform::isOpen(s.printRecordset)) return;
     core::paging::activate(pagingPolicy());
     writePageTexts(s.currentPage);
@@ -354,6 +357,8 @@ void printFm5::printD() {
 }
 
 void printFm5::printSelect() {
+    // The page drawn is one of this window's pages.
+    holdPageState();
     previewSurface().Cls();
     if (listingLayout.singleColumn())
         printD();

@@ -129,7 +129,20 @@ platform::PagedCanvas& PrintWindow::printerSurface() {
 }
 
 void PrintWindow::printRecordsRebuilt() {
+    holdPageState(core::paging::NewRecords::ClampRange);
     core::paging::clampAfterRebuild(rebuildRecordsPerPage(), policy_);
+}
+
+bool PrintWindow::holdPageState(core::paging::NewRecords onNew) {
+    if (!core::paging::take(objectName(), rebuildRecordsPerPage(), policy_, onNew)) return false;
+    if (platform::isOpen(core::state().printRecordset)) pageStateTaken();
+    return true;
+}
+
+void PrintWindow::pageStateTaken() {
+    const int32_t current = core::state().currentPage;
+    writePageTexts(current);
+    pageChosen(current);
 }
 
 QString PrintWindow::pageText(int32_t page) {
@@ -163,6 +176,7 @@ void PrintWindow::takeRangeIfLoadedEmpty() {
 
 void PrintWindow::pageButtonClicked(int index) {
     if (index < 0 || index > 3) return;
+    holdPageState();
     takeRangeIfLoadedEmpty();
     if (core::paging::pageCount() < 1) return;
     scaleToBase();
@@ -180,6 +194,8 @@ void PrintWindow::pageButtonClicked(int index) {
 
 void PrintWindow::printRangeClicked() {
     if (!platform::isOpen(core::state().printRecordset)) return;
+    // The dialog sets this window's range.
+    holdPageState();
     core::paging::prepareRangeDialog();
     core::showWindow(core::WindowName::PrintRange);
 }
@@ -193,6 +209,7 @@ void PrintWindow::dataDisplayClicked(bool scaleFirst) {
 void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
     core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset)) return;
+    holdPageState();
     takeRangeIfLoadedEmpty();
     const double keptZoom = s.layout.zoomFactor;
     std::exception_ptr failure;

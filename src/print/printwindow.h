@@ -94,6 +94,10 @@ public:
     // records per page go to them and its page range is clamped to them.
     virtual void printRecordsRebuilt();
 
+    // The shared page state becomes this window's: its records per page and its own range
+    // (core::paging::take). When that changed the page state, pageStateTaken runs; true then.
+    bool holdPageState(core::paging::NewRecords onNew = core::paging::NewRecords::WholeRange);
+
     // Controls every print window has.
     platform::PictureBox* Picture1;
     platform::PictureBox* Picture2;
@@ -138,6 +142,9 @@ protected:
     // a print run), before the redraw: a window that draws the record at the cursor moves it
     // there.
     virtual void pageChosen(int32_t /*page*/) {}
+    // The page state has just become this window's again (open print records): the page texts
+    // name its pages and its current page is chosen (pageChosen).
+    virtual void pageStateTaken();
     // Where the window writes its zoom (nullptr: it has none).
     virtual QLineEdit* zoomBox() const { return nullptr; }
 

@@ -24,6 +24,7 @@ ApplyResult applyLabelLayout(const LayoutStore& store, int position) {
     if (!whole) return refuseDamagedLayout(why);
 
     s.layout = read.layout;
+    window->holdPageState();
     core::paging::clampAfterRebuild(perPage, window->pagingPolicy());
     window->showRecordsPerPage(perPage);
 

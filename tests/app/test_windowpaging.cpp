@@ -1,0 +1,365 @@
+// Every print window pages and prints with its own records per page and its own page range,
+// whatever another window set in between: for each ordered pair of windows, A is opened, B is
+// opened and its size and range changed, A is brought back and prints all of its records on its
+// own pages, with the page texts and the preview agreeing; then B is back at what it was left.
+#include "addressbook/controlmenufm4.h"
+#include "addressbook/printfm10.h"
+#include "addressbook/printfm11.h"
+#include "addressbook/printfm4.h"
+#include "app/displayfm1.h"
+#include "app/printfm6.h"
+#include "envelopes/controlmenufm3.h"
+#include "envelopes/printfm3.h"
+#include "labels/controlmenufm1.h"
+#include "labels/labelfixture.h"
+#include "labels/printfm1.h"
+#include "listing/printfm5.h"
+#include "platform/recordingcanvas.h"
+#include "support/apptest.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using platform::RecordingCanvas;
+
+namespace {
+
+constexpr int kRecords = 91;
+
+// The record numbers a run of texts names (every record's name is "人<n>").
+std::vector<int> recordsIn(const std::vector<RecordingCanvas::Item>& texts) {
+    static const QRegularExpression name(QStringLiteral("人(\\d+)"));
+    std::vector<int> out;
+    std::set<int> seen;
+    for (const RecordingCanvas::Item& t : texts) {
+        auto it = name.globalMatch(t.text);
+        while (it.hasNext()) {
+            const int n = it.next().captured(1).toInt();
+            if (seen.insert(n).second) out.push_back(n);
+        }
+    }
+    return out;
+}
+
+std::vector<int> numbers(int from, int to) {
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i) v.push_back(i);
+    return v;
+}
+
+// The texts drawn on a preview since it was last cleared.
+std::vector<RecordingCanvas::Item> shownTexts(const RecordingCanvas& c) {
+    std::vector<RecordingCanvas::Item> out;
+    for (const RecordingCanvas::Item& i : c.items) {
+        if (i.kind == RecordingCanvas::Kind::Cls) out.clear();
+        if (i.kind == RecordingCanvas::Kind::Text) out.push_back(i);
+    }
+    return out;
+}
+
+// The print-range dialog of `w`, confirmed with start..end.
+void setRange(PrintWindow* w, int start, int end) {
+    w->barButton(print::BarRole::PrintRange)->click();
+    printFm6* range = platform::forms().find<printFm6>();
+    ASSERT_NE(range, nullptr);
+    range->Check1->setChecked(false);
+    range->Text1->setText(QString::number(start));
+    range->Text2->setText(QString::number(end));
+    range->Command1->click();
+    ASSERT_EQ(platform::forms().find<printFm6>(), nullptr);
+}
+
+// One print window: how it is shown, its own records per page, and how a user changes its
+// records per page and its range (or, for the tabular books, which print from the page shown,
+// its page).
+struct Paging {
+    int perPage, start, current, end;
+};
+struct WindowCase {
+    const char* name;
+    std::function<PrintWindow*()> show;
+    int perPage;
+    std::function<void(PrintWindow*, platform::ScriptedDialogs&)> change;
+    Paging changed;  // what the change leaves
+};
+
+const std::vector<WindowCase>& windows() {
+    static const std::vector<WindowCase> cases = {
+        {"labels",
+         [] { return platform::forms().show<printFm1>(); },
+         14,
+         [](PrintWindow* w, platform::ScriptedDialogs& dlg) {
+             dlg.inputAnswers = {QStringLiteral("5")};
+             static_cast<printFm1*>(w)->Command16_Click();
+             setRange(w, 2, 3);
+         },
+         {5, 2, 2, 3}},
+        {"envelopes",
+         [] { return platform::forms().show<printFm3>(); },
+         1,
+         [](PrintWindow* w, platform::ScriptedDialogs&) { setRange(w, 3, 9); },
+         {1, 3, 3, 9}},
+        {"book 1",
+         [] { return platform::forms().show<printFm4>(); },
+         10,
+         [](PrintWindow* w, platform::ScriptedDialogs&) {
+             static_cast<printFm4*>(w)->rule_Click(2);  // 11 a page
+             setRange(w, 2, 3);
+         },
+         {11, 2, 2, 3}},
+        {"book 2",
+         [] { return platform::forms().show<printFm10>(); },
+         45,
+         [](PrintWindow* w, platform::ScriptedDialogs&) {
+             auto* book = static_cast<TabularBookWindow*>(w);
+             book->Command10_Click(1);  // 44 a page
+             book->Command4_Click(2);   // page 2
+         },
+         {44, 1, 2, 3}},
+        {"book 3",
+         [] { return platform::forms().show<printFm11>(); },
+         45,
+         [](PrintWindow* w, platform::ScriptedDialogs&) {
+             auto* book = static_cast<TabularBookWindow*>(w);
+             book->Command10_Click(0);  // 46 a page
+             book->Command4_Click(3);   // the last page
+         },
+         {46, 1, 2, 2}},
+        {"listing",
+         [] { return platform::forms().show<printFm5>(); },
+         10,
+         [](PrintWindow* w, platform::ScriptedDialogs&) {
+             static_cast<printFm5*>(w)->record_Click(0);  // 8 a page
+             setRange(w, 2, 3);
+         },
+         {8, 2, 2, 3}},
+    };
+    return cases;
+}
+
+class WindowPaging : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        labeltest::usePrintRecords(labeltest::records(kRecords));
+    }
+
+    // Shows the window of `c`, each window drawing on a preview of its own.
+    PrintWindow* show(const WindowCase& c) {
+        PrintWindow* w = c.show();
+        std::unique_ptr<RecordingCanvas>& own = previews[w];
+        if (!own) own = std::make_unique<RecordingCanvas>();
+        w->setPreviewSurface(own.get());
+        w->setPrinterSurface(&paper);
+        return w;
+    }
+    void closeAll() {
+        platform::forms().closeAll();
+        previews.clear();
+    }
+
+    // `w` (of case `c`) shows page 1 of its own pages and its own records per page, and
+    // 打印测试 and 打印 print that page and then all of its pages with every record.
+    void expectOwnPagesPrinted(PrintWindow* w, const WindowCase& c, const std::string& where) {
+        const int pages = (kRecords + c.perPage - 1) / c.perPage;
+        const core::AppState& s = core::state();
+        EXPECT_EQ(s.printRecordset->pageSize(), c.perPage) << where;
+        EXPECT_EQ(s.startPage, 1) << where;
+        EXPECT_EQ(s.currentPage, 1) << where;
+        EXPECT_EQ(s.endPage, pages) << where;
+        EXPECT_EQ(w->endPageBox()->text().toStdString(),
+                  QStringLiteral("终止页：%1").arg(pages).toStdString())
+            << where;
+        EXPECT_EQ(w->startPageBox()->text().toStdString(), "起始页：1") << where;
+        EXPECT_EQ(w->pageBox()->text().toStdString(), "第 1 页") << where;
+        EXPECT_EQ(recordsIn(shownTexts(*previews[w])), numbers(1, c.perPage))
+            << where << " (preview)";
+
+        paper.clearRecording();
+        w->barButton(print::BarRole::TestPrint)->click();
+        EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{1}) << where << " (打印测试)";
+        EXPECT_EQ(recordsIn(paper.texts()), numbers(1, c.perPage)) << where << " (打印测试)";
+
+        paper.clearRecording();
+        w->barButton(print::BarRole::Print)->click();
+        EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{pages}) << where << " (打印)";
+        EXPECT_EQ(recordsIn(paper.texts()), numbers(1, kRecords)) << where << " (打印)";
+        EXPECT_EQ(w->pageBox()->text().toStdString(), "第 1 页") << where;
+    }
+
+    std::map<const PrintWindow*, std::unique_ptr<RecordingCanvas>> previews;
+    RecordingCanvas paper;
+};
+
+}  // namespace
+
+TEST_F(WindowPaging, EveryWindowPrintsItsOwnPagesAfterAnyOtherWindow) {
+    for (const WindowCase& a : windows()) {
+        for (const WindowCase& b : windows()) {
+            if (&a == &b) continue;
+            const std::string where = std::string(a.name) + " after " + b.name;
+            closeAll();
+            labeltest::usePrintRecords(labeltest::records(kRecords));
+            dlg->clear();
+            PrintWindow* wa = show(a);
+            PrintWindow* wb = show(b);
+            b.change(wb, *dlg);
+            ASSERT_EQ(show(a), wa) << where;
+            expectOwnPagesPrinted(wa, a, where);
+
+            // B in turn is back at what it was left at.
+            show(b);
+            const core::AppState& s = core::state();
+            EXPECT_EQ(s.printRecordset->pageSize(), b.changed.perPage) << where << " (B)";
+            EXPECT_EQ(s.startPage, b.changed.start) << where << " (B)";
+            EXPECT_EQ(s.currentPage, b.changed.current) << where << " (B)";
+            EXPECT_EQ(s.endPage, b.changed.end) << where << " (B)";
+            EXPECT_EQ(wb->pageBox()->text().toStdString(),
+                      QStringLiteral("第 %1 页").arg(b.changed.current).toStdString())
+                << where << " (B)";
+        }
+    }
+}
+
+TEST_F(WindowPaging, SequencesThroughOtherWindowsLeaveEachWindowItsOwnPages) {
+    // Each sequence ends with one window (by its case) in front or drawn by its adjustment
+    // window, which then shows and prints its own pages.
+    const WindowCase& labels = windows()[0];
+    const WindowCase& envelopes = windows()[1];
+    const WindowCase& book1 = windows()[2];
+    const WindowCase& book2 = windows()[3];
+    const struct {
+        const char* name;
+        const WindowCase& checked;
+        std::function<PrintWindow*()> steps;
+    } sequences[] = {
+        {"book 2 paged under the labels' range, printed after book 1's 11 a page", book2,
+         [&] {
+             show(book2);
+             show(book1);
+             setRange(show(labels), 1, 1);
+             static_cast<TabularBookWindow*>(show(book2))->Command4_Click(0);
+             static_cast<printFm4*>(show(book1))->rule_Click(2);
+             return show(book2);
+         }},
+        {"book 2 on page 1, book 1 loaded with the range 2-3, book 2 again", book2,
+         [&] {
+             show(book2);
+             setRange(show(book1), 2, 3);
+             return show(book2);
+         }},
+        {"labels drawn by their adjustment window while the envelopes are in front", labels,
+         [&] {
+             show(labels);
+             auto* adjust = platform::forms().show<control_menuFm1>();
+             setRange(show(envelopes), 3, 9);
+             platform::forms().activate(adjust);
+             adjust->Command_Click(1);
+             return platform::forms().find<printFm1>();
+         }},
+        {"envelopes drawn by their adjustment window, which closes over the labels", envelopes,
+         [&] {
+             show(envelopes);
+             auto* adjust = platform::forms().show<control_menuFm3>();
+             setRange(show(labels), 2, 3);
+             platform::forms().activate(adjust);
+             adjust->Command_Click(3);
+             adjust->Command_Click(7);
+             return show(envelopes);
+         }},
+        {"book 1 drawn by its adjustment window after the labels' 5 a page", book1,
+         [&] {
+             PrintWindow* w = show(book1);
+             auto* adjust = platform::forms().show<control_menuFm4>();
+             dlg->inputAnswers = {QStringLiteral("5")};
+             static_cast<printFm1*>(show(labels))->Command16_Click();
+             platform::forms().activate(adjust);
+             adjust->Command_Click(1);
+             return w;
+         }},
+        {"envelopes after the data display moved to the last record", envelopes,
+         [&] {
+             PrintWindow* w = show(envelopes);
+             w->barButton(print::BarRole::DataDisplay)->click();
+             auto* display = platform::forms().find<displayFm1>();
+             display->Command1_Click(3);
+             display->Command2_Click();
+             return w;
+         }},
+        {"book 1 after the labels' range and the data display", book1,
+         [&] {
+             PrintWindow* w = show(book1);
+             setRange(show(labels), 2, 2);
+             show(book1)->barButton(print::BarRole::DataDisplay)->click();
+             auto* display = platform::forms().find<displayFm1>();
+             display->Command1_Click(3);
+             display->Command2_Click();
+             return w;
+         }},
+    };
+    for (const auto& q : sequences) {
+        closeAll();
+        labeltest::usePrintRecords(labeltest::records(kRecords));
+        dlg->clear();
+        PrintWindow* w = q.steps();
+        expectOwnPagesPrinted(w, q.checked, q.name);
+    }
+}
+
+TEST_F(WindowPaging, ThePrintRangeDialogSetsTheRangeOfTheWindowThatOpenedIt) {
+    PrintWindow* labelWindow = show(windows()[0]);
+    labelWindow->barButton(print::BarRole::PrintRange)->click();
+    printFm6* range = platform::forms().find<printFm6>();
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->Text2->text(), "7");
+    // The envelope window takes the page state before the dialog is confirmed.
+    PrintWindow* envelopeWindow = show(windows()[1]);
+    EXPECT_EQ(core::state().endPage, kRecords);
+    platform::forms().activate(range);
+    range->Check1->setChecked(false);
+    range->Text1->setText("2");
+    range->Text2->setText("9");  // beyond the label sheets: the last sheet
+    range->Command1->click();
+    const core::AppState& s = core::state();
+    EXPECT_EQ(s.startPage, 1);
+    EXPECT_EQ(s.endPage, kRecords);
+    show(windows()[0]);
+    EXPECT_EQ(s.startPage, 2);
+    EXPECT_EQ(s.currentPage, 2);
+    EXPECT_EQ(s.endPage, 7);
+    EXPECT_EQ(labelWindow->endPageBox()->text().toStdString(), "终止页：7");
+    paper.clearRecording();
+    labelWindow->barButton(print::BarRole::Print)->click();
+    EXPECT_EQ(recordsIn(paper.texts()), numbers(15, kRecords));
+    show(windows()[1]);
+    EXPECT_EQ(envelopeWindow->endPageBox()->text().toStdString(), "终止页：91");
+}
+
+TEST_F(WindowPaging, NewPrintRecordsGiveEveryWindowItsWholeRangeAndTheRebuiltOneItsClampedRange) {
+    const core::AppState& s = core::state();
+    setRange(show(windows()[0]), 2, 3);
+    PrintWindow* book = show(windows()[2]);
+    setRange(book, 2, 3);
+    // The print menu rebuilds the records (50 now) for book 1 and shows it.
+    labeltest::usePrintRecords(labeltest::records(50));
+    Q_EMIT core::stateEvents().printRecordsRebuiltFor("printFm4");
+    show(windows()[2]);
+    EXPECT_EQ(s.printRecordset->pageSize(), 10);
+    EXPECT_EQ(s.startPage, 2);
+    EXPECT_EQ(s.endPage, 3);
+    // The label window had its range on the records before: it takes its whole range afresh.
+    PrintWindow* labelWindow = show(windows()[0]);
+    EXPECT_EQ(s.printRecordset->pageSize(), 14);
+    EXPECT_EQ(s.startPage, 1);
+    EXPECT_EQ(s.currentPage, 1);
+    EXPECT_EQ(s.endPage, 4);
+    paper.clearRecording();
+    labelWindow->barButton(print::BarRole::Print)->click();
+    EXPECT_EQ(recordsIn(paper.texts()), numbers(1, 50));
+}
