@@ -249,11 +249,13 @@ void printFm4::printRecordsRebuilt() {
 void printFm4::sf4_Setup() {
     layout::sf4Setup(core::state().layout, page_);
     showPage();
+    showZoom(1);
 }
 
 void printFm4::sf4_Setup2() {
     layout::sf4Setup2(core::state().layout, page_);
     showPage();
+    showZoom(core::state().layout.zoomFactor);
 }
 
 void printFm4::showPage() {

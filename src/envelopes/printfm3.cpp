@@ -438,12 +438,14 @@ void printFm3::sf3_Setup() {
     core::AppState& s = core::state();
     layout::sf3Setup(s.layout, s.envelope, working_);
     showWorkingLayout();
+    showZoom(1);
 }
 
 void printFm3::sf3_Setup2() {
     core::AppState& s = core::state();
     layout::sf3Setup2(s.layout, s.envelope, working_);
     showWorkingLayout();
+    showZoom(s.layout.zoomFactor);
 }
 
 void printFm3::shape_setup() {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -51,6 +52,11 @@ std::optional<std::pair<double, double>> dropPlace(double l, double t, double w,
 }
 
 }  // namespace
+
+QString printFm3::zoomCaption(double zoom) const {
+    return print::zoomCaption(std::begin(kZoomSteps), std::end(kZoomSteps), zoom,
+                              QStringLiteral("%1%显示"));
+}
 
 void printFm3::zoom_Click(int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;

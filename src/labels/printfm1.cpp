@@ -433,11 +433,13 @@ void printFm1::sizePicture2() {
 void printFm1::sf1_Setup() {
     layout::sf1Setup(core::state().layout, labelLayout);
     sizePicture2();
+    showZoom(1);
 }
 
 void printFm1::sf1_Setup2() {
     layout::sf1Setup2(core::state().layout, labelLayout);
     sizePicture2();
+    showZoom(core::state().layout.zoomFactor);
 }
 
 void printFm1::drawstructure() {

@@ -100,7 +100,8 @@ protected:
     void redrawPage() override { printSelect(); }
     void printRange(platform::PagedCanvas& printer) override;
     QLineEdit* zoomBox() const override { return Text11; }
-    void pageChosen(int32_t) override { showZoom(); }
+    QString zoomCaption(double zoom) const override;
+    void pageChosen(int32_t) override;
 
 private:
     void buildToolbars();
@@ -108,8 +109,6 @@ private:
     void buildMenus();
     // Picture2 sized to the layout's working page size, in its place.
     void sizePicture2();
-    // The zoom box names the zoom the page is drawn at.
-    void showZoom();
     // The start of the commands that work at 100 %: the zoom 1, its box saying so, the page
     // at 100 %.
     void toFullSize();

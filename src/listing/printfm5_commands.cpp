@@ -70,15 +70,14 @@ QString twoColumnCaption(int perPage) {
 
 }  // namespace
 
-void printFm5::showZoom() {
+QString printFm5::zoomCaption(double zoom) const {
     // The zoom is shared: another window may have set one this window's menu does not offer.
-    const double zoom = core::state().layout.zoomFactor;
-    for (const print::ZoomStep& step : kZoomSteps)
-        if (step.percent / 100.0 == zoom) {
-            Text11->setText(QString::fromUtf8(step.caption));
-            return;
-        }
-    Text11->setText(platform::numberText(zoom * 100) + QStringLiteral(" %"));
+    return print::zoomCaption(std::begin(kZoomSteps), std::end(kZoomSteps), zoom,
+                              QStringLiteral("%1 %"));
+}
+
+void printFm5::pageChosen(int32_t) {
+    showZoom(core::state().layout.zoomFactor);
 }
 
 void printFm5::toFullSize() {

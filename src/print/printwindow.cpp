@@ -7,6 +7,7 @@
 #include "platform/failure.h"
 #include "platform/printercanvas.h"
 #include "platform/twips.h"
+#include "platform/vb.h"
 
 #include <QMenuBar>
 #include <QPrinter>
@@ -253,6 +254,21 @@ void PrintWindow::printSetupClicked() {
     } catch (...) {
         // A failing setup ends quietly and changes nothing.
     }
+}
+
+QString print::zoomCaption(const ZoomStep* first, const ZoomStep* last, double zoom,
+                           const QString& otherForm) {
+    for (const ZoomStep* step = first; step != last; ++step)
+        if (step->percent / 100.0 == zoom) return QString::fromUtf8(step->caption);
+    return otherForm.arg(platform::numberText(zoom * 100));
+}
+
+QString PrintWindow::zoomCaption(double zoom) const {
+    return print::zoomCaption(nullptr, nullptr, zoom, QStringLiteral("%1 %"));
+}
+
+void PrintWindow::showZoom(double zoom) {
+    if (QLineEdit* box = zoomBox()) box->setText(zoomCaption(zoom));
 }
 
 void PrintWindow::applyZoomStep(const print::ZoomStep& step) {

@@ -83,6 +83,11 @@ struct ZoomStep {
     bool keepsPlace = false;
 };
 
+// The zoom box's text for a zoom: the caption of the step of that zoom among [first, last),
+// else `otherForm` with "%1" the zoom in percent (a zoom another window set).
+QString zoomCaption(const ZoomStep* first, const ZoomStep* last, double zoom,
+                    const QString& otherForm);
+
 }  // namespace print
 
 class PrintWindow : public platform::Form {
@@ -140,6 +145,12 @@ protected:
     virtual void pageChosen(int32_t /*page*/) {}
     // Where the window writes its zoom (nullptr: it has none).
     virtual QLineEdit* zoomBox() const { return nullptr; }
+    // The zoom box's text for a zoom (print::zoomCaption over the window's zoom steps).
+    virtual QString zoomCaption(double zoom) const;
+    // The zoom box names the zoom the page is scaled to now: each window's scaling writes it,
+    // 100 % after the base scaling alone, the shared zoom after the zoom scaling, so the box
+    // names the zoom of the page drawn next whichever window set the zoom.
+    void showZoom(double zoom);
 
     // The shared commands, for the windows' handlers.
     // The page buttons: the page the controller gives, the page texts ("<<" and ">>" rewrite
