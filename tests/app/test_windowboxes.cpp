@@ -1,5 +1,6 @@
 // What the boxes of the print windows say: every zoom box names the zoom its page is drawn at,
-// whichever window set the shared zoom.
+// whichever window set the shared zoom, and a typed value that a window refuses gives way to
+// the value in force.
 #include "addressbook/printfm4.h"
 #include "core/appstate.h"
 #include "envelopes/printfm3.h"
@@ -113,4 +114,52 @@ TEST_F(WindowBoxes, TheLabelZoomBoxAfterClassPrintingAndAfterTheEnvelopeWindowLo
     labels->Form_Activate();
     EXPECT_EQ(labels->Text3->text(), "50 % 显示");
     EXPECT_NEAR(labels->labelLayout.pageWidth, s.layout.paperWidth * 0.5, 0.01);
+}
+
+TEST_F(WindowBoxes, ARefusedTypedValueGivesWayToTheValueInForce) {
+    printFm1* labels = open<printFm1>();
+    labels->Form_Activate();
+    printFm3* envelopes = open<printFm3>();
+    envelopes->Form_Activate();
+    ASSERT_TRUE(s.envelope.positionEditLive);
+    const double left = envelopes->Picture2->Left();
+    const double top = envelopes->Picture2->Top();
+    ASSERT_EQ(labels->recordsPerPageInForce(), 14);
+    const QString leftText = platform::singleText(static_cast<float>(left));
+    const QString topText = platform::singleText(static_cast<float>(top));
+
+    // Each typed box, a value it refuses, and how the window comes to take what is typed.
+    const struct {
+        const char* what;
+        QLineEdit* box;
+        const char* typed;
+        QString inForce;
+        std::function<void()> take;
+    } cases[] = {
+        {"envelope left", envelopes->Text3, "1e9", leftText, [] {}},
+        {"envelope left", envelopes->Text3, "-1e40", leftText, [] {}},
+        {"envelope left", envelopes->Text3, "10000.5", leftText, [] {}},
+        {"envelope top", envelopes->Text4, "1e9", topText, [] {}},
+        {"envelope top", envelopes->Text4, "-20000", topText, [] {}},
+        {"labels a page", labels->Text11, "500", QStringLiteral("14"),
+         [&] { labels->printRecordsRebuilt(); }},
+        {"labels a page", labels->Text11, "0", QStringLiteral("14"),
+         [&] { labels->printRecordsRebuilt(); }},
+        {"labels a page", labels->Text11, "abc", QStringLiteral("14"),
+         [&] { labels->printRecordsRebuilt(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.what) + " " + k.typed);
+        dlg->clear();
+        k.box->setText(QString::fromUtf8(k.typed));
+        k.take();
+        EXPECT_EQ(k.box->text(), k.inForce);
+        EXPECT_EQ(envelopes->Picture2->Left(), left);
+        EXPECT_EQ(envelopes->Picture2->Top(), top);
+        EXPECT_EQ(labels->recordsPerPageInForce(), 14);
+    }
+    // A value the window takes stays as typed.
+    envelopes->Text3->setText(QStringLiteral("12.5"));
+    EXPECT_EQ(envelopes->Text3->text(), "12.5");
+    EXPECT_EQ(envelopes->Picture2->Left(), 12.5);
 }
