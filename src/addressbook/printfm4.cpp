@@ -249,7 +249,6 @@ void printFm4::printRecordsRebuilt() {
 void printFm4::sf4_Setup() {
     layout::sf4Setup(core::state().layout, page_);
     showPage();
-    showZoom(1);
 }
 
 void printFm4::sf4_Setup2() {

@@ -438,7 +438,6 @@ void printFm3::sf3_Setup() {
     core::AppState& s = core::state();
     layout::sf3Setup(s.layout, s.envelope, working_);
     showWorkingLayout();
-    showZoom(1);
 }
 
 void printFm3::sf3_Setup2() {

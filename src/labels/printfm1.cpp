@@ -433,7 +433,6 @@ void printFm1::sizePicture2() {
 void printFm1::sf1_Setup() {
     layout::sf1Setup(core::state().layout, labelLayout);
     sizePicture2();
-    showZoom(1);
 }
 
 void printFm1::sf1_Setup2() {

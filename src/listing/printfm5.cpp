@@ -337,7 +337,6 @@ void printFm5::sizePicture2() {
 void printFm5::sf5_Setup() {
     listing::sf5Setup(listingLayout);
     sizePicture2();
-    showZoom(1);
 }
 
 void printFm5::sf5_Setup2() {

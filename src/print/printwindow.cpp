@@ -11,8 +11,10 @@
 
 #include <QMenuBar>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 using platform::placeTwips;
 using platform::twipsToMm;
@@ -268,7 +270,14 @@ QString PrintWindow::zoomCaption(double zoom) const {
 }
 
 void PrintWindow::showZoom(double zoom) {
-    if (QLineEdit* box = zoomBox()) box->setText(zoomCaption(zoom));
+    QLineEdit* box = zoomBox();
+    if (!box) return;
+    // A box that names this zoom already keeps its words (the windows name a zoom differently
+    // at load and in their menus).
+    static const QRegularExpression percent(QStringLiteral("(\\d+(?:\\.\\d+)?) ?%"));
+    const QRegularExpressionMatch m = percent.match(box->text());
+    if (m.hasMatch() && std::fabs(m.captured(1).toDouble() / 100 - zoom) < 1e-9) return;
+    box->setText(zoomCaption(zoom));
 }
 
 void PrintWindow::applyZoomStep(const print::ZoomStep& step) {

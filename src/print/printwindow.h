@@ -120,6 +120,12 @@ public:
 
     const core::PagingPolicy& pagingPolicy() const { return policy_; }
 
+    // The zoom box names the zoom the page is scaled to: each window's zoom scaling writes the
+    // shared zoom, so the box names the zoom of the page drawn next whichever window set it; a
+    // command that draws the page at 100 % without that scaling says so too. A box whose text
+    // names that zoom already is left as it is (the windows word a zoom differently at load).
+    void showZoom(double zoom);
+
     // Test seams: draw the preview, or print, on another surface (nullptr: Picture2's picture,
     // the program's printer).
     void setPreviewSurface(platform::Canvas* surface) { previewOverride_ = surface; }
@@ -147,10 +153,6 @@ protected:
     virtual QLineEdit* zoomBox() const { return nullptr; }
     // The zoom box's text for a zoom (print::zoomCaption over the window's zoom steps).
     virtual QString zoomCaption(double zoom) const;
-    // The zoom box names the zoom the page is scaled to now: each window's scaling writes it,
-    // 100 % after the base scaling alone, the shared zoom after the zoom scaling, so the box
-    // names the zoom of the page drawn next whichever window set the zoom.
-    void showZoom(double zoom);
 
     // The shared commands, for the windows' handlers.
     // The page buttons: the page the controller gives, the page texts ("<<" and ">>" rewrite
