@@ -257,6 +257,7 @@ void printFm4::sf4_Setup() {
 void printFm4::sf4_Setup2() {
     layout::sf4Setup2(core::state().layout, page_);
     showPage();
+    showZoom(core::state().layout.zoomFactor);
 }
 
 void printFm4::showPage() {

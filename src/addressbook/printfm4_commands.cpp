@@ -124,6 +124,11 @@ void printFm4::zoom_Click(int index) {
     applyZoomStep(kZoomSteps[index]);
 }
 
+QString printFm4::zoomCaption(double zoom) const {
+    return print::zoomCaption(std::begin(kZoomSteps), std::end(kZoomSteps), zoom,
+                              QStringLiteral("%1 % "));
+}
+
 void printFm4::backTo100() {
     core::state().layout.zoomFactor = 1;
     sf4_Setup();

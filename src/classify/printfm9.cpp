@@ -103,6 +103,11 @@ void printFm9::Command2_Click() {
     QPointer<printFm9> self(this);
     // The window is gone when the program closed it (its registry no longer knows it).
     auto alive = [self] { return self && platform::forms().find<printFm9>() == self.data(); };
+    // Class printing waits while the run lasts, whichever way it ends.
+    struct RunFlag {
+        RunFlag() { core::state().classificationRunning = true; }
+        ~RunFlag() { core::state().classificationRunning = false; }
+    } runFlag;
     setRunning(true);
     const classify::RunResult result = classify::classifyPrintRecords(
         [self, alive](int position) {

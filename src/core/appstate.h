@@ -55,6 +55,8 @@ struct AppState {
 
     // Print records and page state.
     platform::RecordsetPtr printRecordset;
+    // True while a classification runs through the print records: class printing waits.
+    bool classificationRunning = false;
     int labelWindowReturned = 0;
     int32_t startPage = 0;
     int32_t currentPage = 0;

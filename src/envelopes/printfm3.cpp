@@ -448,6 +448,7 @@ void printFm3::sf3_Setup2() {
     core::AppState& s = core::state();
     layout::sf3Setup2(s.layout, s.envelope, working_);
     showWorkingLayout();
+    showZoom(s.layout.zoomFactor);
 }
 
 void printFm3::shape_setup() {

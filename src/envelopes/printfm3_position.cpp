@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -51,6 +52,11 @@ std::optional<std::pair<double, double>> dropPlace(double l, double t, double w,
 }
 
 }  // namespace
+
+QString printFm3::zoomCaption(double zoom) const {
+    return print::zoomCaption(std::begin(kZoomSteps), std::end(kZoomSteps), zoom,
+                              QStringLiteral("%1%显示"));
+}
 
 void printFm3::zoom_Click(int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;
@@ -103,15 +109,21 @@ void printFm3::Command8_Click(int index) {
 
 void printFm3::Text3_Change() {
     if (!core::state().envelope.positionEditLive) return;
-    // A text that is no number puts the envelope at 0; one that cannot be placed is refused.
-    if (!placeEnvelope(platform::val(platform::trimBlanks(Text3->text())), Picture2->Top())) return;
+    // A text that is no number puts the envelope at 0; one that cannot be placed is refused,
+    // and the boxes name the place the envelope keeps.
+    if (!placeEnvelope(platform::val(platform::trimBlanks(Text3->text())), Picture2->Top())) {
+        writePositionBoxes();
+        return;
+    }
     showRecord();
 }
 
 void printFm3::Text4_Change() {
     if (!core::state().envelope.positionEditLive) return;
-    if (!placeEnvelope(Picture2->Left(), platform::val(platform::trimBlanks(Text4->text()))))
+    if (!placeEnvelope(Picture2->Left(), platform::val(platform::trimBlanks(Text4->text())))) {
+        writePositionBoxes();
         return;
+    }
     showRecord();
 }
 

@@ -10,9 +10,17 @@
 
 namespace labels {
 
+QString classificationRunningMessage() {
+    return QStringLiteral("正在归类记录，归类完成后才能打印归类记录！");
+}
+
 bool useClassTableForLabels(const QString& name, QString* error) {
     if (!core::isClassTable(name)) return false;
     core::AppState& s = core::state();
+    if (s.classificationRunning) {
+        if (error) *error = classificationRunningMessage();
+        return false;
+    }
     printFm1* window = platform::forms().find<printFm1>();
     if (!window || !s.ownDbConnection) return false;
     // The records per page of the window's box, through the window's one check: a box that

@@ -13,7 +13,11 @@ namespace labels {
 // the window's grid has 8 or 9 rows; the page size := the box's; the window's page state for
 // class printing (Form_ActivateAA). The window's next activation draws the class. False, and
 // nothing changes, for any other name, no label window, no page size, no own database or an
-// empty table; when the table cannot be opened also *error says why.
+// empty table; when the table cannot be opened, or while a classification runs (its tables
+// are half written), also *error says why.
 bool useClassTableForLabels(const QString& name, QString* error = nullptr);
+
+// The message of class printing while a classification runs: it does nothing then.
+QString classificationRunningMessage();
 
 }  // namespace labels

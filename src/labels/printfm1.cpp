@@ -442,6 +442,7 @@ void printFm1::sf1_Setup() {
 void printFm1::sf1_Setup2() {
     layout::sf1Setup2(core::state().layout, labelLayout);
     sizePicture2();
+    showZoom(core::state().layout.zoomFactor);
 }
 
 void printFm1::drawstructure() {

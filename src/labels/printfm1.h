@@ -133,6 +133,7 @@ protected:
     void redrawPage() override { redraw(); }
     void printRange(platform::PagedCanvas& printer) override;
     QLineEdit* zoomBox() const override { return Text3; }
+    QString zoomCaption(double zoom) const override;
 
 private:
     void connectCommands();

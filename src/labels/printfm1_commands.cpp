@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/fields.h"
 #include "core/windows.h"
+#include "labels/classprint.h"
 #include "labels/controlmenufm1.h"
 #include "labels/renderchoice.h"
 #include "platform/dialogs.h"
@@ -113,5 +114,12 @@ void printFm1::setup_Label1_Click() {
 
 void printFm1::classPrint1_Click() {
     if (!platform::isOpen(core::state().printRecordset)) return;
+    // The class tables are half written while a classification runs.
+    if (core::state().classificationRunning) {
+        platform::dialogs().messageBox(labels::classificationRunningMessage(),
+                                       platform::MsgButtons::Ok, platform::MsgIcon::None,
+                                       QStringLiteral("提示信息"));
+        return;
+    }
     core::showWindow(core::WindowName::ClassPrint);
 }

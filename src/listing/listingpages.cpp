@@ -1,12 +1,15 @@
 #include "listing/listingpages.h"
 
+#include "platform/canvasfont.h"
 #include "platform/value.h"
 #include "platform/vb.h"
 #include "render/pagelabel.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -54,6 +57,23 @@ QString singleColumnPreviewSeparator() {
 
 QString columnLine(const QString& name, const platform::Value& value) {
     return name + QStringLiteral("： ") + platform::trimBlanks(platform::valueToText(value));
+}
+
+int maxRecordsPerPage(const ListingLayout& l, int columns, bool singleColumn) {
+    platform::TextItemFont font = l.font;
+    font.FontSize = l.listingFontSizeBase;
+    const double h = platform::FontFace::get(font)->height();
+    // The first separator under the top margin, then per row: the record space, each line
+    // below its spacing, the record space again and the row's separator.
+    const double top = l.listingTopMarginBase + h;
+    const double row =
+        2 * l.listingRecordSpaceBase + std::max(columns, 0) * (l.listingLineSpacingBase + h) + h;
+    // A hair of slack, so that rows ending exactly at the edge are not lost to rounding.
+    const double room = l.listingPaperHeight - top + 1e-9;
+    if (!(row > 0) || !(room >= 0) || !std::isfinite(room / row)) return room >= 0 ? INT32_MAX : 0;
+    const double rows = std::floor(room / row);
+    const double perRow = singleColumn ? 1 : 2;
+    return rows * perRow >= INT32_MAX ? INT32_MAX : static_cast<int>(rows * perRow);
 }
 
 bool pageHasRecords(const render::PageJob& job) {

@@ -41,6 +41,12 @@ struct RowStyle {
 render::PageEnd drawListingRows(platform::Canvas& c, const render::PageJob& job,
                                 const ListingLayout& l, const RowStyle& style);
 
+// The most records a page holds whose rows, drawn as drawListingRows draws them at 100 %, end
+// within the page's height (listingPaperHeight): `columns` lines a record, in the body font at
+// its base size, with the spacings' Base copies. Two records a row, or one in the single-column
+// mode. 0 when not even one row fits.
+int maxRecordsPerPage(const ListingLayout& l, int columns, bool singleColumn);
+
 // True when page job.pageIndex holds at least one record.
 bool pageHasRecords(const render::PageJob& job);
 

@@ -327,7 +327,6 @@ void printFm5::Form_Activate() {
     if (!platform::isOpen(s.printRecordset)) return;
     core::paging::activate(pagingPolicy());
     writePageTexts(s.currentPage);
-    showZoom();
     sf5_Setup();
     sf5_Setup2();
     redrawReported();
@@ -346,6 +345,7 @@ void printFm5::sf5_Setup() {
 void printFm5::sf5_Setup2() {
     listing::sf5Setup2(listingLayout, core::state().layout.zoomFactor);
     sizePicture2();
+    showZoom(core::state().layout.zoomFactor);
 }
 
 void printFm5::printA() {

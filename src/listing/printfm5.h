@@ -100,7 +100,8 @@ protected:
     void redrawPage() override { printSelect(); }
     void printRange(platform::PagedCanvas& printer) override;
     QLineEdit* zoomBox() const override { return Text11; }
-    void pageChosen(int32_t) override { showZoom(); }
+    QString zoomCaption(double zoom) const override;
+    void pageChosen(int32_t) override;
 
 private:
     void buildToolbars();
@@ -108,8 +109,6 @@ private:
     void buildMenus();
     // Picture2 sized to the layout's working page size, in its place.
     void sizePicture2();
-    // The zoom box names the zoom the page is drawn at.
-    void showZoom();
     // The start of the commands that work at 100 %: the zoom 1, its box saying so, the page
     // at 100 %.
     void toFullSize();
@@ -119,9 +118,15 @@ private:
     bool applyRecordsPerPage(int perPage);
     // A records-per-page command of mode "A": the page size (at least 1), its caption, mode
     // "A", line spacing, record space and top margin := `spacing`, the page redrawn. False, and
-    // nothing changes, for a size below 1.
+    // nothing changes, for a size below 1 or one whose rows do not fit the paper (said why).
     bool setRecordsPerPage(int perPage, const QString& caption, double spacing = 0);
     void setSpacings(double value);
+    // The most records a page holds whose rows fit the paper, with the spacings a
+    // records-per-page command sets, two records a row or one.
+    int fittingRecordsPerPage(double lineSpacing, double recordSpace, double topMargin,
+                              bool singleColumn) const;
+    // Says that `perPage` records' rows run past the paper, and how many fit.
+    void refuseRecordsPerPage(int perPage, int fitting);
     // The position box: the cursor's record number, "/", the record count ("0/0" empty).
     QString positionText() const;
     void setPageButtonsEnabled(bool enabled);

@@ -5,12 +5,15 @@
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "core/windows.h"
+#include "listing/listingpages.h"
 #include "listing/printfm5.h"
+#include "platform/dialogs.h"
 #include "platform/vb.h"
 
 #include <QApplication>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -67,15 +70,14 @@ QString twoColumnCaption(int perPage) {
 
 }  // namespace
 
-void printFm5::showZoom() {
+QString printFm5::zoomCaption(double zoom) const {
     // The zoom is shared: another window may have set one this window's menu does not offer.
-    const double zoom = core::state().layout.zoomFactor;
-    for (const print::ZoomStep& step : kZoomSteps)
-        if (step.percent / 100.0 == zoom) {
-            Text11->setText(QString::fromUtf8(step.caption));
-            return;
-        }
-    Text11->setText(platform::numberText(zoom * 100) + QStringLiteral(" %"));
+    return print::zoomCaption(std::begin(kZoomSteps), std::end(kZoomSteps), zoom,
+                              QStringLiteral("%1 %"));
+}
+
+void printFm5::pageChosen(int32_t) {
+    showZoom(core::state().layout.zoomFactor);
 }
 
 void printFm5::toFullSize() {
@@ -118,7 +120,32 @@ bool printFm5::applyRecordsPerPage(int perPage) {
     return true;
 }
 
+int printFm5::fittingRecordsPerPage(double lineSpacing, double recordSpace, double topMargin,
+                                    bool singleColumn) const {
+    ListingLayout l = listingLayout;
+    l.listingLineSpacingBase = lineSpacing;
+    l.listingRecordSpaceBase = recordSpace;
+    l.listingTopMarginBase = topMargin;
+    return listing::maxRecordsPerPage(l, printRecords()->fieldCount(), singleColumn);
+}
+
+void printFm5::refuseRecordsPerPage(int perPage, int fitting) {
+    // The rows below the paper's edge would print nothing: their lines would be lost.
+    const QString why =
+        fitting > 0 ? QStringLiteral("当前纸张、字体和间距下每页最多 %1 条记录").arg(fitting)
+                    : QStringLiteral("当前纸张、字体和间距下一行记录也放不下");
+    platform::dialogs().messageBox(
+        QStringLiteral("每页 %1 条记录超出纸张，%2！").arg(perPage).arg(why),
+        platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("提示信息"));
+}
+
 bool printFm5::setRecordsPerPage(int perPage, const QString& caption, double spacing) {
+    if (!recordsOpen() || perPage < 1) return false;
+    const int fitting = fittingRecordsPerPage(spacing, spacing, spacing, false);
+    if (perPage > fitting) {
+        refuseRecordsPerPage(perPage, fitting);
+        return false;
+    }
     if (!applyRecordsPerPage(perPage)) return false;
     Text12->setText(caption);
     listingLayout.listingMode = QStringLiteral("A");
@@ -134,14 +161,27 @@ void printFm5::record_Click(int index) {
 
 void printFm5::Command14_Click() {
     if (!recordsOpen()) return;
-    const int perPage = printRecords()->pageSize() + 2;
+    // 加 stops at the largest size whose rows fit the paper; at that size it is refused.
+    const int size = printRecords()->pageSize();
+    const int fitting = fittingRecordsPerPage(0, 0, 0, false);
+    int perPage = size + 2;
+    if (perPage > fitting) {
+        if (fitting <= size) {
+            refuseRecordsPerPage(perPage, fitting);
+            return;
+        }
+        perPage = fitting;
+    }
     setRecordsPerPage(perPage, twoColumnCaption(perPage));
 }
 
 void printFm5::Command15_Click() {
     if (!recordsOpen()) return;
-    // Below one record a page is refused: nothing changes.
-    const int perPage = printRecords()->pageSize() - 2;
+    // Below one record a page is refused: nothing changes. From a size whose rows run past the
+    // paper, 减 goes at least down to the largest that fits.
+    const int fitting = fittingRecordsPerPage(0, 0, 0, false);
+    int perPage = printRecords()->pageSize() - 2;
+    if (perPage > fitting && fitting >= 1) perPage = fitting;
     setRecordsPerPage(perPage, twoColumnCaption(perPage));
 }
 
@@ -154,6 +194,12 @@ void printFm5::set_record10() {
 }
 
 void printFm5::set_record2_D() {
+    if (!recordsOpen()) return;
+    const int fitting = fittingRecordsPerPage(0.1, 0, 1, true);
+    if (2 > fitting) {
+        refuseRecordsPerPage(2, fitting);
+        return;
+    }
     if (!applyRecordsPerPage(2)) return;
     Text12->setText(QStringLiteral("2条(单栏)"));
     ListingLayout& l = listingLayout;

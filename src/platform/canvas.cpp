@@ -41,7 +41,18 @@ void Canvas::setFontItalic(bool on) {
 }
 
 const FontFace& Canvas::face() const {
-    if (!face_) face_ = FontFace::get(font_);
+    if (face_) return *face_;
+    // The fonts a page sets are few; a name shared with the font kept compares at once.
+    for (const KnownFace& k : known_)
+        if (k.font.FontSize == font_.FontSize && k.font.FontBold == font_.FontBold &&
+            k.font.FontItalic == font_.FontItalic && k.font.FontName == font_.FontName) {
+            face_ = k.face;
+            return *face_;
+        }
+    constexpr size_t kKeptFaces = 32;
+    if (known_.size() >= kKeptFaces) known_.clear();
+    face_ = FontFace::get(font_);
+    known_.push_back({font_, face_});
     return *face_;
 }
 
@@ -83,6 +94,7 @@ void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour) {
 
 void Canvas::Cls() {
     clearSurface();
+    forgetFaces();
     x_ = 0;
     y_ = 0;
 }
@@ -122,6 +134,7 @@ void PagedCanvas::beginRun(FailureReport report) {
     inRun_ = true;
     failed_ = false;
     report_ = std::move(report);
+    forgetFaces();
     runStarted();
 }
 

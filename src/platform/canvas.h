@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -78,7 +79,9 @@ public:
     virtual double ScaleWidth() const = 0;
     virtual double ScaleHeight() const = 0;
 
-    // The measured face of the current font.
+    // The measured face of the current font. Each face is resolved once per run: the surface
+    // keeps the faces it used (until it is cleared or a print run begins), so a font set again
+    // for every label costs no new lookup, however long its name.
     const FontFace& face() const;
 
 protected:
@@ -108,11 +111,19 @@ protected:
     virtual void drawLine(const LineOut& l) = 0;
     virtual void clearSurface() = 0;
 
+    // Forgets the faces kept (a new run resolves them again).
+    void forgetFaces() { known_.clear(); }
+
 private:
     double x_ = 0, y_ = 0;
     TextItemFont font_;
     int drawWidth_ = 1;
     mutable std::shared_ptr<const FontFace> face_;
+    struct KnownFace {
+        TextItemFont font;
+        std::shared_ptr<const FontFace> face;
+    };
+    mutable std::vector<KnownFace> known_;
 };
 
 // A surface made of pages in print jobs: the printer, or a recording of it. A page break is

@@ -63,6 +63,10 @@ bool parseFontSize(const QString& text, double* points) {
     return true;
 }
 
+bool acceptableFontName(const QString& name) {
+    return name.size() <= kLongestFontName && !trimBlanks(name).isEmpty();
+}
+
 const NamedColour* fontColours(int* count) {
     *count = static_cast<int>(std::size(kColours));
     return kColours;
@@ -173,7 +177,7 @@ FontDialog::FontDialog(const TextItemFont& initial, const QString& title, QWidge
 
 bool FontDialog::valid() const {
     double size = 0;
-    return !trimBlanks(fontName->currentText()).isEmpty() &&
+    return acceptableFontName(trimBlanks(fontName->currentText())) &&
            parseFontSize(fontSize->currentText(), &size);
 }
 

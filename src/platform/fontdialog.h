@@ -17,6 +17,11 @@ namespace platform {
 // false when the text is no such number.
 bool parseFontSize(const QString& text, double* points);
 
+// The longest face name the dialog takes, in characters.
+inline constexpr int kLongestFontName = 64;
+// A face name the dialog takes: something besides blanks, at most kLongestFontName characters.
+bool acceptableFontName(const QString& name);
+
 // The sixteen text colours the dialog offers, as colour numbers 0x00BBGGRR, in its order.
 struct NamedColour {
     int32_t colour;

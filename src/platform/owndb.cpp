@@ -66,6 +66,13 @@ std::vector<ColumnInfo> columnsOf(const QSqlDatabase& db, const QString& table) 
 
 Value fromVariant(const QVariant& v, ColumnKind kind) {
     if (v.isNull()) return Value();
+    // A text the column's type cannot hold (SQLite keeps it as written) stays that text, so
+    // that a reader can refuse it instead of taking 0.
+    if (kind != ColumnKind::Text && v.typeId() == QMetaType::QString) {
+        bool number = false;
+        v.toString().toDouble(&number);
+        if (!number) return Value(v.toString());
+    }
     switch (kind) {
         case ColumnKind::Boolean:
             return Value(v.toLongLong() != 0);

@@ -7,11 +7,14 @@
 #include "platform/failure.h"
 #include "platform/printercanvas.h"
 #include "platform/twips.h"
+#include "platform/vb.h"
 
 #include <QMenuBar>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 using platform::placeTwips;
 using platform::twipsToMm;
@@ -276,6 +279,28 @@ void PrintWindow::printSetupClicked() {
     } catch (...) {
         // A failing setup ends quietly and changes nothing.
     }
+}
+
+QString print::zoomCaption(const ZoomStep* first, const ZoomStep* last, double zoom,
+                           const QString& otherForm) {
+    for (const ZoomStep* step = first; step != last; ++step)
+        if (step->percent / 100.0 == zoom) return QString::fromUtf8(step->caption);
+    return otherForm.arg(platform::numberText(zoom * 100));
+}
+
+QString PrintWindow::zoomCaption(double zoom) const {
+    return print::zoomCaption(nullptr, nullptr, zoom, QStringLiteral("%1 %"));
+}
+
+void PrintWindow::showZoom(double zoom) {
+    QLineEdit* box = zoomBox();
+    if (!box) return;
+    // A box that names this zoom already keeps its words (the windows name a zoom differently
+    // at load and in their menus).
+    static const QRegularExpression percent(QStringLiteral("(\\d+(?:\\.\\d+)?) ?%"));
+    const QRegularExpressionMatch m = percent.match(box->text());
+    if (m.hasMatch() && std::fabs(m.captured(1).toDouble() / 100 - zoom) < 1e-9) return;
+    box->setText(zoomCaption(zoom));
 }
 
 void PrintWindow::applyZoomStep(const print::ZoomStep& step) {

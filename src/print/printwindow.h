@@ -83,6 +83,11 @@ struct ZoomStep {
     bool keepsPlace = false;
 };
 
+// The zoom box's text for a zoom: the caption of the step of that zoom among [first, last),
+// else `otherForm` with "%1" the zoom in percent (a zoom another window set).
+QString zoomCaption(const ZoomStep* first, const ZoomStep* last, double zoom,
+                    const QString& otherForm);
+
 }  // namespace print
 
 class PrintWindow : public platform::Form {
@@ -119,6 +124,12 @@ public:
 
     const core::PagingPolicy& pagingPolicy() const { return policy_; }
 
+    // The zoom box names the zoom the page is scaled to: each window's zoom scaling writes the
+    // shared zoom, so the box names the zoom of the page drawn next whichever window set it; a
+    // command that draws the page at 100 % without that scaling says so too. A box whose text
+    // names that zoom already is left as it is (the windows word a zoom differently at load).
+    void showZoom(double zoom);
+
     // Test seams: draw the preview, or print, on another surface (nullptr: Picture2's picture,
     // the program's printer).
     void setPreviewSurface(platform::Canvas* surface) { previewOverride_ = surface; }
@@ -147,6 +158,8 @@ protected:
     virtual void pageStateTaken();
     // Where the window writes its zoom (nullptr: it has none).
     virtual QLineEdit* zoomBox() const { return nullptr; }
+    // The zoom box's text for a zoom (print::zoomCaption over the window's zoom steps).
+    virtual QString zoomCaption(double zoom) const;
 
     // The shared commands, for the windows' handlers.
     // The page buttons: the page the controller gives, the page texts ("<<" and ">>" rewrite

@@ -28,6 +28,7 @@ ApplyResult applyEnvelopeLayout(const LayoutStore& store, int position) {
                                 platform::numberText(postcode.FontSize));
     window->shape_setup();
     window->showRecord();
+    window->showZoom(1);  // drawn at 100 % until the window's activation
     window->Text1->setText(read.sizeCaption);
     // Written once the envelope stands at its place: the boxes name it and move nothing.
     window->writePositionBoxes();

@@ -153,31 +153,48 @@ bool readEnvelopeLayout(const LayoutStore& store, int position, const EnvelopeLa
     EnvelopeState& v = read.envelope;
     v.envelopeNumber = trimmedForm(textOf(value(kNumber)));
     if (!readFontSizes(store, position, l, why)) return false;
-    for (int k : kFontOrder)
-        l.textItemFont[k].FontName = textOf(store.settingsValue(position, nameColumn(k)));
+    // The names as the font records hold them, blanks and all.
+    if (!readFontNames(store, position, false, l, why)) return false;
     if (!readFontStyles(store, partner, l, why)) return false;
 
     read.sizeCaption = trimmedForm(textOf(value(kCaption)));
-    for (const NumberColumn& c : kPostcodeAndAddress) valueOf(read, c) = numberOf(value(c.name));
-    for (const NumberColumn& c : kOffsets) valueOf(read, c) = numberOf(value(c.name));
+    for (const NumberColumn& c : kPostcodeAndAddress)
+        if (!readOffset(store, position, name(c.name), &valueOf(read, c), why)) return false;
+    for (const NumberColumn& c : kOffsets)
+        if (!readOffset(store, position, name(c.name), &valueOf(read, c), why)) return false;
     for (int i = 1; i <= 6; ++i)
-        v.postcodeDigitOffsetBase[i] = numberOf(store.settingsValue(position, digitColumn(i)));
+        if (!readOffset(store, position, digitColumn(i), &v.postcodeDigitOffsetBase[i], why))
+            return false;
+    // The line length as its prompt takes it: a number, a half to the even whole number.
     const QString charsText = textOf(value(kLineChars));
-    const double chars = platform::roundHalfEven(platform::val(charsText));
-    if (!(chars >= 0 && chars <= INT16_MAX))
-        return refused(why, QStringLiteral("行字符数“%1”无效").arg(charsText));
+    double chars = 0;
+    if (!storedNumber(value(kLineChars), &chars) ||
+        !((chars = platform::roundHalfEven(chars)) >= 0 && chars <= INT16_MAX))
+        return refused(
+            why, QStringLiteral("行字符数“%1”不是 0 到 32767 之间的数").arg(shownValue(charsText)));
     l.addressLineChars = static_cast<int16_t>(chars);
     l.unitLineChars = l.addressLineChars;
 
+    // The postcode boxes' shift is an offset; the envelope's place is checked by the window
+    // as a typed place is, once it is read.
     const struct {
         const char* column;
         float* target;
-    } singles[] = {{kBoxShiftY, &v.postcodeBoxShiftYBase},
-                   {kBoxShiftX, &v.postcodeBoxShiftXBase},
-                   {kTop, &read.top},
-                   {kLeft, &read.left}};
+        bool offset;
+    } singles[] = {{kBoxShiftY, &v.postcodeBoxShiftYBase, true},
+                   {kBoxShiftX, &v.postcodeBoxShiftXBase, true},
+                   {kTop, &read.top, false},
+                   {kLeft, &read.left, false}};
     for (const auto& single : singles) {
-        *single.target = static_cast<float>(numberOf(value(single.column)));
+        double number = 0;
+        if (single.offset) {
+            if (!readOffset(store, position, name(single.column), &number, why)) return false;
+        } else if (!storedNumber(value(single.column), &number)) {
+            return refused(why,
+                           QStringLiteral("“%1”的值“%2”不是数")
+                               .arg(name(single.column), shownValue(textOf(value(single.column)))));
+        }
+        *single.target = static_cast<float>(number);
         if (!std::isfinite(*single.target))
             return refused(why, QStringLiteral("“%1”超出范围").arg(name(single.column)));
     }

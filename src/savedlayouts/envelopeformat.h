@@ -39,10 +39,12 @@ ColumnValues envelopeSettingsRow(const EnvelopeLayout& e, const QString& tag);
 // font-style row never does.
 bool envelopeLayoutStored(const LayoutStore& store, int position, const EnvelopeLayout& e);
 
-// Reads settings row `position` and its font-style row onto a copy of `current`. False, and
-// *why saying what is wrong, when the row cannot be applied as a whole: no font-style row, a
-// value missing, a line length beyond 0 to 32767, a number, size or style the program cannot
-// hold. Numbers are read by their leading number; the line length sets both line lengths.
+// Reads settings row `position` and its font-style row onto a copy of `current`, each value
+// with the check the envelope window applies to it typed or chosen. False, and *why naming the
+// value, when the row cannot be applied as a whole: no font-style row, a value missing, a line
+// length that is no number from 0 to 32767, a font name, size or colour the font dialog does not
+// give, an offset that is no number within ±1000 mm, a place that is no number. The line length
+// sets both line lengths; whether the place can be taken is the window's check.
 bool readEnvelopeLayout(const LayoutStore& store, int position, const EnvelopeLayout& current,
                         EnvelopeLayout* out, QString* why);
 

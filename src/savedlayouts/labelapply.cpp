@@ -39,6 +39,7 @@ ApplyResult applyLabelLayout(const LayoutStore& store, int position) {
     } catch (...) {
         // The window's activation draws the layout again and reports a failure there.
     }
+    window->showZoom(1);  // drawn at 100 % until the window's activation
     window->Text2->setText(read.paperWidthText + QStringLiteral(" * ") + read.paperHeightText);
     window->Text4->setText(read.perPageText);
     return ApplyResult::Applied;

@@ -1,5 +1,7 @@
 #include "savedlayouts/labelformat.h"
 
+#include "labels/labelgrids.h"
+#include "labels/stockpresets.h"
 #include "platform/vb.h"
 #include "savedlayouts/layoutcolumns.h"
 
@@ -70,6 +72,16 @@ QString name(const char* column) {
     return QString::fromUtf8(column);
 }
 
+// Whether a sheet of that many labels in that many columns is one of the window's grids or
+// label stocks.
+bool isLabelGrid(double count, int columns) {
+    for (const labels::LabelGrid& g : labels::labelGrids())
+        if (g.perPage == count && g.columns == columns) return true;
+    for (const labels::StockPreset& p : labels::stockPresets())
+        if (p.perPage == count && p.columns == columns) return true;
+    return false;
+}
+
 }  // namespace
 
 ColumnValues labelSettingsRow(const layout::LayoutState& l, const QString& tag) {
@@ -115,28 +127,44 @@ bool readLabelLayout(const LayoutStore& store, int position, const layout::Layou
     read.layout = current;
     LayoutState& l = read.layout;
     if (!readFontSizes(store, position, l, why)) return false;
-    for (int k : kNameOrder) l.textItemFont[k].FontName = trimmedForm(textOf(value(nameColumn(k))));
+    if (!readFontNames(store, position, true, l, why)) return false;
     if (!readFontStyles(store, partner, l, why)) return false;
 
-    read.paperWidthText = textOf(value(name(kPaperWidth)));
-    read.paperHeightText = textOf(value(name(kPaperHeight)));
-    l.paperWidth = static_cast<float>(platform::val(read.paperWidthText));
-    l.paperHeight = static_cast<float>(platform::val(read.paperHeightText));
-    if (!std::isfinite(l.paperWidth) || !std::isfinite(l.paperHeight))
-        return refused(why, QStringLiteral("纸张尺寸超出范围"));
-    for (const NumberColumn& c : kGrid) l.*c.base = numberOf(value(name(c.name)));
-    for (const NumberColumn& c : kOffsets) l.*c.base = numberOf(value(name(c.name)));
+    // The sheet's sides as the custom sheet takes them typed.
+    const struct {
+        const char* column;
+        QString* text;
+        float* side;
+    } sides[] = {{kPaperWidth, &read.paperWidthText, &l.paperWidth},
+                 {kPaperHeight, &read.paperHeightText, &l.paperHeight}};
+    for (const auto& side : sides) {
+        *side.text = textOf(value(name(side.column)));
+        double mm = 0;
+        const bool number = storedNumber(value(name(side.column)), &mm);
+        *side.side = static_cast<float>(mm);
+        if (!number || !(mm > 0 && mm <= kLargestPaperSide) || !(*side.side > 0))
+            return refused(why, QStringLiteral("%1“%2”不是大于 0、不超过 1000 的毫米数")
+                                    .arg(name(side.column), shownValue(*side.text)));
+    }
+    for (const NumberColumn& c : kGrid)
+        if (!readOffset(store, position, name(c.name), &(l.*c.base), why)) return false;
+    for (const NumberColumn& c : kOffsets)
+        if (!readOffset(store, position, name(c.name), &(l.*c.base), why)) return false;
 
-    read.perPageText = textOf(value(name(kLabelsPerPage)));
-    // Whether it makes a records per page is the label window's check.
-    if (!platform::toInt32HalfEven(platform::val(read.perPageText), &read.labelsPerPage))
-        return refused(why, QStringLiteral("每页记录数“%1”无效").arg(read.perPageText));
-    l.labelsPerPage = read.labelsPerPage;
+    // The grid: the labels and columns of one of the grids the window offers.
     const QString columnsText = textOf(value(name(kColumns)));
     const double columns = platform::roundHalfEven(platform::val(columnsText));
     if (columns != 2 && columns != 3)
-        return refused(why, QStringLiteral("列数“%1”不是 2 或 3").arg(columnsText));
+        return refused(why, QStringLiteral("列数“%1”不是 2 或 3").arg(shownValue(columnsText)));
     l.labelColumns = static_cast<int16_t>(columns);
+    read.perPageText = textOf(value(name(kLabelsPerPage)));
+    double labels = 0;
+    if (!storedNumber(value(name(kLabelsPerPage)), &labels) || !isLabelGrid(labels, l.labelColumns))
+        return refused(why, QStringLiteral("规格“%1”不是 %2 列标签纸的规格")
+                                .arg(shownValue(read.perPageText))
+                                .arg(l.labelColumns));
+    read.labelsPerPage = static_cast<int32_t>(labels);
+    l.labelsPerPage = read.labelsPerPage;
 
     *out = read;
     return true;

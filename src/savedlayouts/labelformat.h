@@ -34,11 +34,13 @@ struct StoredLabelLayout {
     QString paperHeightText;
 };
 
-// Reads settings row `position` and its font-style row onto a copy of `current`. False, and
-// *why saying what is wrong, when the row cannot be applied as a whole: no font-style row, a
-// value missing, columns other than 2 or 3, labels per page beyond a whole number's range, a
-// size or style the program cannot hold. Numbers are read by their leading number; whether the
-// labels per page make a records per page is the label window's check.
+// Reads settings row `position` and its font-style row onto a copy of `current`, each value
+// with the check the label window applies to it typed or chosen. False, and *why naming the
+// value, when the row cannot be applied as a whole: no font-style row, a value missing, a sheet
+// side that is no number above 0 and at most 1000 mm, columns other than 2 or 3, labels per
+// page that are not one of the grids of those columns, a font name, size or colour the font
+// dialog does not give, a margin or offset that is no number within ±1000 mm. The records per
+// page (the labels per page) then go through the label window's check against that grid.
 bool readLabelLayout(const LayoutStore& store, int position, const layout::LayoutState& current,
                      StoredLabelLayout* out, QString* why);
 

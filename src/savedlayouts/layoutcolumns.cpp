@@ -1,10 +1,11 @@
 #include "savedlayouts/layoutcolumns.h"
 
+#include "platform/fontdialog.h"
 #include "platform/vb.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace savedlayouts {
 
@@ -65,6 +66,44 @@ bool refused(QString* why, const QString& reason) {
     return false;
 }
 
+QString shownValue(const QString& text) {
+    constexpr int kShown = 24;
+    return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("…");
+}
+
+bool storedNumber(const platform::Value& v, double* out) {
+    const QString text = textOf(v);
+    if (!platform::isNumeric(text)) return false;
+    *out = platform::val(text);
+    return true;
+}
+
+bool readOffset(const LayoutStore& store, int position, const QString& column, double* out,
+                QString* why) {
+    const platform::Value v = store.settingsValue(position, column);
+    double value = 0;
+    if (!storedNumber(v, &value) || !(std::fabs(value) <= kFarthestOffset))
+        return refused(why, QStringLiteral("“%1”的值“%2”不是 -1000 到 1000 之间的毫米数")
+                                .arg(column, shownValue(textOf(v))));
+    *out = value;
+    return true;
+}
+
+bool readFontNames(const LayoutStore& store, int position, bool trimmed, layout::LayoutState& into,
+                   QString* why) {
+    std::array<QString, layout::kTextItems + 1> names;
+    for (int k = 1; k <= layout::kTextItems; ++k) {
+        const QString stored = textOf(store.settingsValue(position, nameColumn(k)));
+        names[k] = trimmed ? trimmedForm(stored) : stored;
+        if (!platform::acceptableFontName(names[k]))
+            return refused(why, QStringLiteral("“%1”不是 1 到 %2 个字符的字体名")
+                                    .arg(nameColumn(k))
+                                    .arg(platform::kLongestFontName));
+    }
+    for (int k = 1; k <= layout::kTextItems; ++k) into.textItemFont[k].FontName = names[k];
+    return true;
+}
+
 bool completePair(const LayoutStore& store, int position, const ColumnValues& row, int* partner,
                   QString* why) {
     if (position < 1 || position > store.layoutCount())
@@ -80,9 +119,13 @@ bool readFontSizes(const LayoutStore& store, int position, layout::LayoutState& 
                    QString* why) {
     std::array<double, layout::kTextItems + 1> sizes = into.fontSizeBase;
     for (int k = 1; k <= layout::kTextItems; ++k) {
-        sizes[k] = numberOf(store.settingsValue(position, sizeColumn(k)));
-        if (!(sizes[k] <= kMaxFontSize))
-            return refused(why, QStringLiteral("“%1”的字号过大").arg(sizeColumn(k)));
+        const QString text = textOf(store.settingsValue(position, sizeColumn(k)));
+        // A size the font dialog takes, kept as stored.
+        double offered = 0;
+        sizes[k] = platform::val(text);
+        if (!platform::parseFontSize(text, &offered) || !(sizes[k] >= 1 && sizes[k] <= 1638))
+            return refused(why, QStringLiteral("“%1”的字号“%2”不是 1 到 1638 之间的数")
+                                    .arg(sizeColumn(k), shownValue(text)));
     }
     into.fontSizeBase = sizes;
     return true;
@@ -133,10 +176,11 @@ bool readFontStyles(const LayoutStore& store, int row, layout::LayoutState& into
                 if (!flag) return refused(why, QStringLiteral("“%1”没有是/否值").arg(column));
                 *flags[i] = *flag;
             } else {
+                // The colours the font dialog gives: numbers from 0 to 0xFFFFFF.
                 const int64_t* colour = std::get_if<int64_t>(&s);
-                if (!colour || *colour < std::numeric_limits<int32_t>::min() ||
-                    *colour > std::numeric_limits<int32_t>::max())
-                    return refused(why, QStringLiteral("“%1”不是颜色值").arg(column));
+                if (!colour || *colour < 0 || *colour > 0xFFFFFF)
+                    return refused(why, QStringLiteral("“%1”的值“%2”不是 0 到 16777215 的颜色值")
+                                            .arg(column, shownValue(textOf(v))));
                 f.ForeColor = static_cast<int32_t>(*colour);
             }
         }

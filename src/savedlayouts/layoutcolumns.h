@@ -33,12 +33,35 @@ QString nameColumn(int k);
 // A stored layout refused: *why (when given) says why; false.
 bool refused(QString* why, const QString& reason);
 
+// A stored value a message names: its text, cut short when long.
+QString shownValue(const QString& text);
+
+// A stored value is read back with the checks a window applies to the value typed or chosen:
+// numbers are texts that are wholly a number (the save writes nothing else).
+// The number a stored value holds; false when its text is no number.
+bool storedNumber(const platform::Value& v, double* out);
+
+// Margins and offsets lie within ± this many millimetres; paper sides above 0 and at most it.
+constexpr double kFarthestOffset = 1000;
+constexpr double kLargestPaperSide = 1000;
+
+// A margin or offset of settings row `position`: a number within ±kFarthestOffset; false with
+// *why naming the column and its value otherwise.
+bool readOffset(const LayoutStore& store, int position, const QString& column, double* out,
+                QString* why);
+
+// Reads the font names of settings row `position` into `into`, as stored or without the
+// blanks at both ends (`trimmed`); false, nothing written and *why set when one is a name the
+// font dialog does not take (empty, or longer than it takes).
+bool readFontNames(const LayoutStore& store, int position, bool trimmed, layout::LayoutState& into,
+                   QString* why);
+
 // Whether settings row `position` holds a value in every column of `row` and has a font-style
 // row (then *partner); false with *why saying what is missing otherwise.
 bool completePair(const LayoutStore& store, int position, const ColumnValues& row, int* partner,
                   QString* why);
 // Reads the 100 % font size of each text item from settings row `position` into `into`; false,
-// nothing written and *why set when one is beyond any font.
+// nothing written and *why set when one is no size the font dialog offers (1 to 1638 points).
 bool readFontSizes(const LayoutStore& store, int position, layout::LayoutState& into, QString* why);
 
 // The 55 font-style columns in the order they are written: for k = 1 to 11, FontBold k,
@@ -49,10 +72,7 @@ ColumnValues fontStyleRow(const layout::LayoutState& l, const QString& tag);
 // Whether font-style row `row` holds the styles in force, each compared as a value.
 bool fontStylesStored(const LayoutStore& store, int row, const layout::LayoutState& l);
 // Reads the styles of font-style row `row` into `into`; false, nothing written and *why set
-// when a value is missing or cannot be held.
+// when a value is missing, a style no yes/no value or a colour no number from 0 to 0xFFFFFF.
 bool readFontStyles(const LayoutStore& store, int row, layout::LayoutState& into, QString* why);
-
-// The largest font size the program takes, in points.
-constexpr double kMaxFontSize = 1638;
 
 }  // namespace savedlayouts

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using classifytest::usePrintRecords;
 using platform::Value;
@@ -239,4 +240,53 @@ TEST_F(ClassPrint, AClassBrowsedOrHandedOverIsNeverClassifiedAgain) {
     EXPECT_EQ(dlg->shown[0].title, "");
     EXPECT_EQ(classifytest::classRows(QStringLiteral("cTable")).size(), 4u);
     EXPECT_EQ(classify->Text1[2]->text(), "C 地址字段超长记录条数： 4");
+}
+
+TEST_F(ClassPrint, ClassPrintingWaitsWhileAClassificationRuns) {
+    // A class left by an earlier run, with class printing open on it before the new run.
+    classifytest::fillClassTable(QStringLiteral("aTable"), 6);
+    printFm1* labels = openLabels(40);
+    const platform::RecordsetPtr user = s.printRecordset;
+    printFm13* classPrint = openClassPrint(labels);
+    ASSERT_NE(classPrint, nullptr);
+    ASSERT_EQ(classPrint->Text1[0]->text(), "6");
+    dlg->clear();
+
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();  // confirmed
+    printFm9* classify = platform::forms().find<printFm9>();
+    ASSERT_NE(classify, nullptr);
+    classify->pauseMs = 0;  // events run after every record
+    dlg->clear();
+    int pauses = 0;
+    QStringList during;
+    {
+        QTimer step;
+        step.setInterval(0);
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            if (!classify->running() || ++pauses > 1) return;
+            // 打印归类记录 from the label window, and 打印标签A of the window already open.
+            labels->menuItem(QStringLiteral("classPrint1"))->trigger();
+            classPrint->Command1[0]->click();
+            during = dlg->messages();
+            for (const auto& shown : dlg->shown) EXPECT_EQ(shown.title, "提示信息");
+            EXPECT_EQ(s.printRecordset, user);
+            EXPECT_EQ(s.currentTable, "t");
+            EXPECT_EQ(platform::forms().find<printFm13>(), classPrint);
+        });
+        step.start();
+        classify->Command2->click();
+    }
+    ASSERT_GT(pauses, 1);
+    const QString running = QStringLiteral("正在归类记录，归类完成后才能打印归类记录！");
+    EXPECT_EQ(during, QStringList({running, running}));
+    // The run was not stopped: every record is classified, and the user's records stay.
+    EXPECT_EQ(dlg->messages().last(), "OK! ");
+    EXPECT_EQ(classify->Text1[0]->text(), "A 字段长正常， 记录条数： 40");
+    EXPECT_EQ(s.printRecordset, user);
+    EXPECT_FALSE(s.classificationRunning);
+
+    // Once the run has ended, class printing hands the class over.
+    classPrint->Command1[0]->click();
+    EXPECT_EQ(s.printRecordset->sourceName(), "aTable");
+    EXPECT_EQ(s.printRecordset->recordCount(), 40);
 }

@@ -3,6 +3,7 @@
 // procedures no control calls, and what it does while the print records are not open.
 #include "core/stateevents.h"
 #include "core/windows.h"
+#include "listing/listingpages.h"
 #include "listing/printfm5.h"
 #include "platform/recordingcanvas.h"
 #include "support/apptest.h"
@@ -535,4 +536,71 @@ TEST_F(ListingWindow, EmptyRecords) {
     EXPECT_TRUE(shownPage().empty());
     EXPECT_TRUE(paper.items.empty());
     EXPECT_TRUE(dlg->messages().isEmpty());
+}
+
+TEST_F(ListingWindow, ARecordsPerPageWhoseRowsRunPastThePaperIsRefused) {
+    // Eleven columns, as an address table has them: 宋体 10 rows of 12 lines, so that six rows
+    // (12 a page) fit A4 and seven do not.
+    QStringList columns;
+    for (int c = 1; c <= 11; ++c) columns << QStringLiteral("列%1").arg(c);
+    printFm5* w = open(numberedRecords(91, columns));
+    viewPages(w);
+    const double pageHeight = w->listingLayout.listingPaperHeight;
+    int largest = 0;
+    for (int asked = 12; asked <= 26; asked += 2) {
+        SCOPED_TRACE(asked);
+        const int before = s.printRecordset->pageSize();
+        dlg->clear();
+        w->Command14->click();  // 加
+        const int size = s.printRecordset->pageSize();
+        if (dlg->shown.empty()) {
+            EXPECT_EQ(size, asked);
+            EXPECT_EQ(w->Text12->text(), QStringLiteral("%1条(双栏)").arg(asked));
+            largest = size;
+        } else {
+            // Refused, saying why: the size in force stays, in the box too.
+            ASSERT_EQ(dlg->shown.size(), 1u);
+            EXPECT_EQ(dlg->shown[0].title, "提示信息");
+            EXPECT_EQ(dlg->shown[0].text,
+                      QStringLiteral("每页 %1 条记录超出纸张，当前纸张、字体和间距下每页最多 %2 "
+                                     "条记录！")
+                          .arg(before + 2)
+                          .arg(before));
+            EXPECT_EQ(size, before);
+            EXPECT_EQ(w->Text12->text(), QStringLiteral("%1条(双栏)").arg(before));
+        }
+        // Printed at the size in force: every line of every record, each within its page.
+        paper.clearRecording();
+        w->Command11->click();
+        int lines = 0;
+        for (const auto& t : paper.texts()) {
+            if (!t.text.contains(QStringLiteral("： "))) continue;
+            ++lines;
+            EXPECT_LE(t.y + t.height, pageHeight) << t.text.toStdString() << " page " << t.page;
+        }
+        EXPECT_EQ(lines, 91 * 11);
+    }
+    EXPECT_EQ(largest, 12);
+    // The menu's sizes go through the same check; 减 is never refused on its way down.
+    dlg->clear();
+    w->menuItem(QStringLiteral("record10"))->trigger();
+    EXPECT_EQ(s.printRecordset->pageSize(), 10);
+    w->Command15->click();
+    EXPECT_EQ(s.printRecordset->pageSize(), 8);
+    EXPECT_TRUE(dlg->shown.empty());
+
+    // Fewer columns fit more rows: 加 stops at the largest size that fits, even when that is not
+    // two more.
+    core::setPrintRecordset(numberedRecords(91, columns.mid(0, 5)));
+    w->Form_Activate();
+    const int fitting = listing::maxRecordsPerPage(w->listingLayout, 5, false);
+    ASSERT_GT(fitting, 12);
+    s.printRecordset->setPageSize(fitting - 1);
+    dlg->clear();
+    w->Command14->click();
+    EXPECT_EQ(s.printRecordset->pageSize(), fitting);
+    EXPECT_TRUE(dlg->shown.empty());
+    w->Command14->click();
+    EXPECT_EQ(s.printRecordset->pageSize(), fitting);
+    EXPECT_EQ(dlg->shown.size(), 1u);
 }

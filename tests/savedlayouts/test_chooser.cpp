@@ -271,6 +271,28 @@ TEST_F(SavedLayoutTest, ADamagedLayoutIsRefusedWithNothingApplied) {
         {"labels per page no number", "UPDATE structureTable1 SET \"规格\" = '十四'"},
         {"a colour beyond 32 bits", "UPDATE structureTable11 SET \"ForeColor2\" = 4294967296"},
         {"a font size beyond any font", "UPDATE structureTable1 SET \"地字符尺寸\" = '1e6'"},
+        // Each value with the check the window applies to it typed or chosen.
+        {"a paper width in words", "UPDATE structureTable1 SET \"纸宽\" = 'abc'"},
+        {"a paper height of 0", "UPDATE structureTable1 SET \"纸高\" = '0'"},
+        {"a paper side over 1000 mm", "UPDATE structureTable1 SET \"纸宽\" = '1000.5'"},
+        {"labels per page of no grid", "UPDATE structureTable1 SET \"规格\" = '500'"},
+        {"labels per page beyond a whole number", "UPDATE structureTable1 SET \"规格\" = '1e9'"},
+        {"labels per page of a grid of other columns",
+         "UPDATE structureTable1 SET \"规格\" = '16'"},
+        {"an empty font size", "UPDATE structureTable1 SET \"单字符尺寸\" = ''"},
+        {"a negative font size", "UPDATE structureTable1 SET \"名字符尺寸\" = '-4'"},
+        {"a font size below the dialog's", "UPDATE structureTable1 SET \"邮字符尺寸\" = '0.5'"},
+        {"a margin beyond any paper", "UPDATE structureTable1 SET \"顶边距\" = '1e308'"},
+        {"an offset over 1000 mm", "UPDATE structureTable1 SET \"名左边距\" = '-1000.5'"},
+        {"an offset in words", "UPDATE structureTable1 SET \"回行1上边距\" = '毫米'"},
+        {"a colour in words", "UPDATE structureTable11 SET \"ForeColor3\" = 'red'"},
+        {"a negative colour", "UPDATE structureTable11 SET \"ForeColor1\" = -1"},
+        {"a colour beyond white", "UPDATE structureTable11 SET \"ForeColor4\" = 16777216"},
+        {"an empty font name", "UPDATE structureTable1 SET \"地字体\" = '  '"},
+        {"a font name of 65 characters",
+         "UPDATE structureTable1 SET \"单字体\" = replace(hex(zeroblob(32)), '0', 'x') || 'y'"},
+        {"a font name of 10 MB",
+         "UPDATE structureTable1 SET \"邮字体\" = replace(hex(zeroblob(5000000)), '0', 'x')"},
     };
     printFm1* w = openLabels();
     for (const auto& k : cases) {
@@ -300,6 +322,7 @@ TEST_F(SavedLayoutTest, ADamagedLayoutIsRefusedWithNothingApplied) {
         ASSERT_EQ(dlg->messages().size(), 1);
         EXPECT_TRUE(dlg->messages()[0].startsWith(QStringLiteral("所选设置已损坏，不能使用")))
             << dlg->messages()[0].toStdString();
+        EXPECT_LT(dlg->messages()[0].size(), 100);  // it names the value, never all of it
         EXPECT_EQ(dlg->shown[0].title, "提示信息");
         EXPECT_TRUE(savedlayouts::labelSettingsRow(s.layout, QString()) == before);
         EXPECT_TRUE(savedlayouts::fontStyleRow(s.layout, QString()) == stylesBefore);

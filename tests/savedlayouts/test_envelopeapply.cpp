@@ -207,6 +207,22 @@ TEST_F(SavedEnvelopeTest, ADamagedLayoutIsRefusedWithNothingApplied) {
         {"no size caption", "UPDATE structureTable3 SET \"信封规格\" = NULL"},
         {"a style without a value", "UPDATE structureTable33 SET \"FontItalic4\" = NULL"},
         {"a colour beyond 32 bits", "UPDATE structureTable33 SET \"ForeColor2\" = 4294967296"},
+        // Each value with the check the window applies to it typed or chosen.
+        {"a line length in words", "UPDATE structureTable3 SET \"行字符数\" = 'x'"},
+        {"an empty line length", "UPDATE structureTable3 SET \"行字符数\" = ''"},
+        {"a place in words", "UPDATE structureTable3 SET \"picture2_Left\" = 'abc'"},
+        {"an empty font size", "UPDATE structureTable3 SET \"单字符尺寸\" = ''"},
+        {"a negative font size", "UPDATE structureTable3 SET \"名字符尺寸\" = '-4'"},
+        {"an offset beyond any envelope", "UPDATE structureTable3 SET \"地左边距\" = '1e308'"},
+        {"an offset over 1000 mm", "UPDATE structureTable3 SET \"回行2上边距\" = '1000.5'"},
+        {"an empty offset", "UPDATE structureTable3 SET \"地左边距\" = ''"},
+        {"a digit offset in words", "UPDATE structureTable3 SET \"ax_22\" = '毫米'"},
+        {"a box shift over 1000 mm", "UPDATE structureTable3 SET \"shape1_YY\" = '2000'"},
+        {"a colour in words", "UPDATE structureTable33 SET \"ForeColor3\" = 'red'"},
+        {"a colour beyond white", "UPDATE structureTable33 SET \"ForeColor4\" = 16777216"},
+        {"an empty font name", "UPDATE structureTable3 SET \"地字体\" = ''"},
+        {"a font name of 10 MB",
+         "UPDATE structureTable3 SET \"邮字体\" = replace(hex(zeroblob(5000000)), '0', 'x')"},
     };
     printFm3* w = openEnvelopes();
     for (const auto& k : cases) {
@@ -228,6 +244,7 @@ TEST_F(SavedEnvelopeTest, ADamagedLayoutIsRefusedWithNothingApplied) {
         EXPECT_EQ(dlg->shown[0].title, "提示信息");
         EXPECT_TRUE(dlg->shown[0].text.startsWith(QStringLiteral("所选设置已损坏，不能使用")))
             << dlg->shown[0].text.toStdString();
+        EXPECT_LT(dlg->shown[0].text.size(), 100);  // it names the value, never all of it
         expectSameEnvelope(shown);
         EXPECT_EQ(s.layout.unitLineChars, 40);
         EXPECT_EQ(w->Text1->text(), window.caption);
@@ -238,18 +255,6 @@ TEST_F(SavedEnvelopeTest, ADamagedLayoutIsRefusedWithNothingApplied) {
         EXPECT_EQ(platform::forms().find<printFm7>(), c);
         c->Command1_Click();
     }
-
-    // Texts that start with no number are no damage: they apply 0.
-    forgetEnvelopeLayouts();
-    saveDistinct(w, QStringLiteral("甲"));
-    sql(QStringLiteral("UPDATE structureTable3 SET \"地左边距\" = '', \"ax_22\" = '毫米'"));
-    printFm7* c = chooseEnvelope(w);
-    ASSERT_NE(c, nullptr);
-    dlg->clear();
-    c->Command2_Click();
-    EXPECT_TRUE(dlg->shown.empty());
-    EXPECT_EQ(s.envelope.envAddressLeftBase, 0);
-    EXPECT_EQ(s.envelope.postcodeDigitOffsetBase[2], 0);
 }
 
 TEST_F(SavedEnvelopeTest, ConfirmAfterTheEnvelopeWindowClosedAppliesNothing) {
