@@ -194,7 +194,8 @@ protected:
     }
 
     std::map<const PrintWindow*, std::unique_ptr<RecordingCanvas>> previews;
-    RecordingCanvas paper;
+    // A3: the default envelope fits it, so no envelope run asks before printing.
+    RecordingCanvas paper{297, 420};
 };
 
 }  // namespace
