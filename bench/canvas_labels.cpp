@@ -7,7 +7,7 @@
 // Prints, per run: the seconds of the drawing (from the first page to the finished file), the
 // seconds of the whole child process, its peak resident memory, the pages and the bytes of PDF
 // (the canvas run splits into jobs of 1000 pages, as the program's printer does).
-#include "platform/printercanvas.h"
+#include "device/printercanvas.h"
 
 #include <QDir>
 #include <QFileInfo>

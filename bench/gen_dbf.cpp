@@ -8,7 +8,7 @@
 // name, job title, area code, telephone, fax, mobile, e-mail, a number, spare name), filled
 // with made-up but realistic Chinese addresses from a fixed pseudo-random sequence, so every
 // run writes the same file. Every 50th record is marked deleted.
-#include "platform/encoding.h"
+#include "basic/encoding.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -11,9 +11,9 @@
 // where S is the wall time of opening, reading the table and building the print query of all
 // its columns, and M the peak resident memory of the process. Errors go to stderr as
 // "error=..." with exit status 1; bad arguments give the usage and status 2.
-#include "platform/recordset.h"
-#include "platform/sourceconnection.h"
-#include "platform/value.h"
+#include "basic/value.h"
+#include "data/recordset.h"
+#include "data/sourceconnection.h"
 #include "source/printquery.h"
 
 #include <QFileInfo>

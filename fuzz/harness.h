@@ -14,10 +14,10 @@
 // Every table read is then turned into text cell by cell as the renderers see it.
 #pragma once
 
-#include "platform/readers/dbfreader.h"
-#include "platform/readers/mdbreader.h"
-#include "platform/sourceconnection.h"
-#include "platform/value.h"
+#include "basic/value.h"
+#include "data/readers/dbfreader.h"
+#include "data/readers/mdbreader.h"
+#include "data/sourceconnection.h"
 #include "source/printquery.h"
 
 #include <QByteArray>

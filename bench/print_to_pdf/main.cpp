@@ -20,11 +20,11 @@
 #include "app/printmenu.h"
 #include "app/startup.h"
 #include "app/tablefm1.h"
-#include "platform/canvasfont.h"
-#include "platform/form.h"
-#include "platform/printercanvas.h"
-#include "platform/programfolder.h"
+#include "basic/programfolder.h"
+#include "device/canvasfont.h"
+#include "device/printercanvas.h"
 #include "session.h"
+#include "widgets/form.h"
 
 #include <QAction>
 #include <QApplication>

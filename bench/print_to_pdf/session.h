@@ -7,8 +7,8 @@
 
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
-#include "platform/scripteddialogs.h"
 #include "print/printwindow.h"
+#include "widgets/scripteddialogs.h"
 
 #include <QPushButton>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "addressbook/book1page.h"
 
-#include "platform/chars.h"
+#include "basic/chars.h"
 
 #include <array>
 #include <cmath>

@@ -9,8 +9,8 @@
 // page that holds no record.
 #pragma once
 
+#include "device/canvas.h"
 #include "layout/layoutstate.h"
-#include "platform/canvas.h"
 #include "render/job.h"
 #include "render/printloop.h"
 

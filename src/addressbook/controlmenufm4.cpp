@@ -1,9 +1,9 @@
 #include "addressbook/controlmenufm4.h"
 
 #include "addressbook/printfm4.h"
+#include "basic/twips.h"
 #include "core/appstate.h"
-#include "platform/controls.h"
-#include "platform/twips.h"
+#include "widgets/controls.h"
 
 using platform::placeTwips;
 

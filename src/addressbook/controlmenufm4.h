@@ -4,7 +4,7 @@
 // zoom. The values have no bounds. While the book's window is closed the buttons do nothing.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QFrame>
 #include <QGroupBox>

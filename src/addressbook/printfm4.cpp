@@ -2,14 +2,14 @@
 
 #include "addressbook/book1page.h"
 
+#include "basic/pointer.h"
+#include "basic/twips.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "core/windows.h"
-#include "platform/controls.h"
-#include "platform/pointer.h"
-#include "platform/twips.h"
-#include "platform/vb.h"
 #include "render/job.h"
+#include "widgets/controls.h"
 
 #include <QMenuBar>
 

@@ -3,8 +3,8 @@
 // page at a time and printed on the program's printer. Its layout is the shared layout state.
 #pragma once
 
+#include "basic/textitemfont.h"
 #include "layout/book1layout.h"
-#include "platform/textitemfont.h"
 #include "print/printwindow.h"
 
 #include <QComboBox>

@@ -4,10 +4,10 @@
 #include "addressbook/controlmenufm4.h"
 #include "addressbook/printfm4.h"
 
+#include "basic/dialogs.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
-#include "platform/dialogs.h"
-#include "platform/vb.h"
 #include "render/job.h"
 
 #include <iterator>

@@ -1,8 +1,8 @@
 #include "addressbook/tablepage.h"
 
-#include "platform/recordset.h"
-#include "platform/value.h"
-#include "platform/vb.h"
+#include "basic/value.h"
+#include "basic/vb.h"
+#include "data/recordset.h"
 
 namespace addressbook {
 

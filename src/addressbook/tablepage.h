@@ -6,8 +6,8 @@
 // every row at the column boundaries, so that the bars of consecutive rows join.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/textitemfont.h"
+#include "basic/textitemfont.h"
+#include "device/canvas.h"
 #include "render/job.h"
 #include "render/printloop.h"
 

@@ -1,15 +1,15 @@
 #include "addressbook/tabularbook.h"
 
+#include "basic/dialogs.h"
+#include "basic/pointer.h"
+#include "basic/twips.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "core/windows.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/pointer.h"
-#include "platform/printercanvas.h"
-#include "platform/twips.h"
-#include "platform/vb.h"
+#include "device/printercanvas.h"
 #include "render/job.h"
+#include "widgets/controls.h"
 
 #include <QMenuBar>
 #include <QPrinter>

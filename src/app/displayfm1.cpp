@@ -1,8 +1,8 @@
 #include "app/displayfm1.h"
 
+#include "basic/twips.h"
 #include "core/appstate.h"
 #include "core/stateevents.h"
-#include "platform/twips.h"
 
 #include <QHeaderView>
 

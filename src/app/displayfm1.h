@@ -1,8 +1,8 @@
 // The data display: the print records in a grid, with record navigation and a position box.
 #pragma once
 
-#include "platform/datagrid.h"
-#include "platform/form.h"
+#include "widgets/datagrid.h"
+#include "widgets/form.h"
 
 #include <QLineEdit>
 #include <QPushButton>

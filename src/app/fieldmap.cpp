@@ -3,10 +3,10 @@
 #include "app/mainfm1.h"
 #include "app/opensource.h"
 #include "app/printfm2.h"
+#include "basic/dialogs.h"
 #include "core/appstate.h"
 #include "core/stateevents.h"
-#include "platform/dialogs.h"
-#include "platform/sourceconnection.h"
+#include "data/sourceconnection.h"
 #include "source/printquery.h"
 
 namespace app {

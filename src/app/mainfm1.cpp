@@ -4,11 +4,11 @@
 #include "app/manualfm1.h"
 #include "app/opensource.h"
 #include "app/printmenu.h"
+#include "basic/dialogs.h"
+#include "basic/programfolder.h"
+#include "basic/twips.h"
 #include "core/appstate.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/programfolder.h"
-#include "platform/twips.h"
+#include "widgets/controls.h"
 
 #include <QMenuBar>
 

@@ -2,9 +2,9 @@
 // field map, and the menus that open a source, the print windows, the help and the exit.
 #pragma once
 
-#include "platform/checklist.h"
-#include "platform/datagrid.h"
-#include "platform/form.h"
+#include "widgets/checklist.h"
+#include "widgets/datagrid.h"
+#include "widgets/form.h"
 
 #include <QAction>
 #include <QFrame>

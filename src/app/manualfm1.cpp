@@ -1,8 +1,8 @@
 #include "app/manualfm1.h"
 
+#include "basic/encoding.h"
+#include "basic/twips.h"
 #include "core/appstate.h"
-#include "platform/encoding.h"
-#include "platform/twips.h"
 
 #include <QDir>
 #include <QFile>

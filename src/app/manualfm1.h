@@ -1,7 +1,7 @@
 // The help window: the user guide 用户指南C.txt from the program's folder.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QGroupBox>
 #include <QTextEdit>

@@ -2,10 +2,10 @@
 
 #include "app/mainfm1.h"
 #include "app/tablefm1.h"
+#include "basic/dialogs.h"
+#include "basic/pointer.h"
 #include "core/appstate.h"
-#include "platform/dialogs.h"
-#include "platform/pointer.h"
-#include "platform/sourceconnection.h"
+#include "data/sourceconnection.h"
 
 #include <QFileInfo>
 

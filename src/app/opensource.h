@@ -2,7 +2,7 @@
 // open of a table, and showing the opened table in the main window.
 #pragma once
 
-#include "platform/table.h"
+#include "data/table.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "app/printfm2.h"
 
 #include "app/printmenu.h"
-#include "platform/twips.h"
+#include "basic/twips.h"
 
 printFm2::printFm2() : Form(QStringLiteral("printFm2")) {
     setWindowTitle(QStringLiteral("打印选择"));

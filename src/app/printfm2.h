@@ -1,7 +1,7 @@
 // The print-choice window: the five print choices as buttons, re-centred at every activation.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QPushButton>
 

@@ -1,9 +1,9 @@
 #include "app/printfm6.h"
 
+#include "basic/twips.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
-#include "platform/twips.h"
-#include "platform/vb.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // The print-range dialog: the whole set of records (全库打印) or a start and an end page.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,12 +2,13 @@
 
 #include "app/mainfm1.h"
 #include "app/printmenu.h"
+#include "basic/dialogs.h"
+#include "basic/programfolder.h"
 #include "core/appstate.h"
-#include "platform/canvasfont.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/owndb.h"
-#include "platform/programfolder.h"
+#include "data/owndb.h"
+#include "device/canvasfont.h"
+#include "widgets/form.h"
+#include "widgets/qtdialogs.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -31,6 +32,7 @@ bool openOwnDatabase() {
 int runProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envlabels"));
+    platform::installQtDialogs();
     // Qt's own dialogs (print setup, file chooser) speak Chinese like the rest of the program.
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),

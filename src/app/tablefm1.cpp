@@ -2,11 +2,11 @@
 
 #include "app/mainfm1.h"
 #include "app/opensource.h"
+#include "basic/dialogs.h"
+#include "basic/pointer.h"
+#include "basic/twips.h"
 #include "core/appstate.h"
-#include "platform/dialogs.h"
-#include "platform/pointer.h"
-#include "platform/sourceconnection.h"
-#include "platform/twips.h"
+#include "data/sourceconnection.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // the chosen one as the browsed table.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QFrame>
 #include <QLabel>

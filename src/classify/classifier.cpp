@@ -1,9 +1,9 @@
 #include "classify/classifier.h"
 
+#include "basic/chars.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/fields.h"
-#include "platform/chars.h"
-#include "platform/vb.h"
 
 #include <QElapsedTimer>
 

@@ -3,7 +3,7 @@
 // length.
 #pragma once
 
-#include "platform/value.h"
+#include "basic/value.h"
 
 #include <QString>
 #include <QStringList>

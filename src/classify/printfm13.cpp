@@ -1,11 +1,11 @@
 #include "classify/printfm13.h"
 
+#include "basic/dialogs.h"
+#include "basic/twips.h"
 #include "core/appstate.h"
 #include "core/fields.h"
 #include "labels/classprint.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/twips.h"
+#include "widgets/controls.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // class that hands its table to the label window as the records to print.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "classify/printfm8.h"
 
+#include "basic/twips.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/fields.h"
-#include "platform/controls.h"
-#include "platform/twips.h"
-#include "platform/vb.h"
+#include "widgets/controls.h"
 
 #include <QHeaderView>
 

@@ -2,9 +2,9 @@
 // navigation, the position box and a jump to a record number ("GO").
 #pragma once
 
-#include "platform/datagrid.h"
-#include "platform/form.h"
-#include "platform/recordset.h"
+#include "data/recordset.h"
+#include "widgets/datagrid.h"
+#include "widgets/form.h"
 
 #include <QGroupBox>
 #include <QLabel>

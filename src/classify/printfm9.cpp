@@ -1,13 +1,13 @@
 #include "classify/printfm9.h"
 
+#include "basic/dialogs.h"
+#include "basic/pointer.h"
+#include "basic/twips.h"
 #include "classify/classifier.h"
 #include "classify/printfm8.h"
 #include "core/appstate.h"
 #include "core/fields.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/pointer.h"
-#include "platform/twips.h"
+#include "widgets/controls.h"
 
 #include <QCloseEvent>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // on a class.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QGroupBox>
 #include <QLabel>

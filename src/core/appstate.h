@@ -2,10 +2,10 @@
 // them, grouped as the program uses it. One instance for the run (state()); tests reset it.
 #pragma once
 
+#include "data/owndb.h"
+#include "data/recordset.h"
 #include "layout/envelopestate.h"
 #include "layout/layoutstate.h"
-#include "platform/owndb.h"
-#include "platform/recordset.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // the current print record.
 #pragma once
 
-#include "platform/recordset.h"
+#include "data/recordset.h"
 
 #include <QString>
 #include <QStringList>

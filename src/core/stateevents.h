@@ -1,7 +1,7 @@
 // Notices about the shared state that open windows follow.
 #pragma once
 
-#include "platform/recordset.h"
+#include "data/recordset.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 // name here, and the program registers at start how each is made (platform::FormRegistry).
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "envelopes/controlmenufm3.h"
 
+#include "basic/twips.h"
 #include "core/appstate.h"
 #include "envelopes/printfm3.h"
-#include "platform/controls.h"
-#include "platform/twips.h"
+#include "widgets/controls.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // redraws the envelope at its zoom. While the envelope window is closed the buttons do nothing.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "envelopes/envelop_orient.h"
 
+#include "basic/twips.h"
 #include "core/appstate.h"
-#include "platform/controls.h"
-#include "platform/twips.h"
+#include "widgets/controls.h"
 
 using platform::placeTwips;
 

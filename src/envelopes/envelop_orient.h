@@ -3,7 +3,7 @@
 // choice is in force the moment it is clicked; 确认 closes the dialog.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QFrame>
 #include <QPushButton>

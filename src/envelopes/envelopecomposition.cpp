@@ -1,6 +1,6 @@
 #include "envelopes/envelopecomposition.h"
 
-#include "platform/chars.h"
+#include "basic/chars.h"
 #include "render/receiverline.h"
 
 #include <stdexcept>

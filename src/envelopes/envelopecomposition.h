@@ -4,9 +4,9 @@
 // put every item in the same place.
 #pragma once
 
+#include "device/canvas.h"
 #include "layout/envelopestate.h"
 #include "layout/layoutstate.h"
-#include "platform/canvas.h"
 #include "render/job.h"
 #include "render/printloop.h"
 

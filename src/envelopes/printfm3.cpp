@@ -3,14 +3,14 @@
 #include "envelopes/envelopecomposition.h"
 #include "envelopes/envelopesizes.h"
 
+#include "basic/pointer.h"
+#include "basic/twips.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/commands.h"
 #include "core/paging.h"
 #include "core/windows.h"
-#include "platform/controls.h"
-#include "platform/pointer.h"
-#include "platform/twips.h"
-#include "platform/vb.h"
+#include "widgets/controls.h"
 
 #include <QEvent>
 #include <QMenuBar>

@@ -3,8 +3,8 @@
 // that size, position, adjust and print the envelope.
 #pragma once
 
+#include "basic/textitemfont.h"
 #include "layout/envelopelayout.h"
-#include "platform/textitemfont.h"
 #include "print/printwindow.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The envelope window's menu 字体选择: the font of each text item, chosen in the font dialog,
 // and the list of the fonts in Combo1. The fonts are the shared records the label and
 // format-1 windows draw too, by the same numbers (the envelope's 8 第二附语, 9 代码).
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "envelopes/controlmenufm3.h"
 #include "envelopes/printfm3.h"
-#include "platform/vb.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The envelope window's zoom and the envelope's place on the sheet area: the move buttons, the
 // position boxes, the scroll bars and dragging the envelope. The place is also the print
 // offset, so the zoom never changes it.
+#include "basic/chars.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "envelopes/printfm3.h"
-#include "platform/chars.h"
-#include "platform/vb.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
 // The envelope window's printing: 打印 (the print range) and 打印测试 (the current envelope), one
 // record per envelope at the envelope's place on the printer's paper, turned as the dialog
 // 信封打印方向 says.
+#include "basic/dialogs.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
+#include "device/printercanvas.h"
 #include "envelopes/envelop_orient.h"
 #include "envelopes/envelopecomposition.h"
 #include "envelopes/printfm3.h"
-#include "platform/dialogs.h"
-#include "platform/printercanvas.h"
-#include "platform/vb.h"
 
 #include <QMarginsF>
 

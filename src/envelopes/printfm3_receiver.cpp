@@ -1,10 +1,10 @@
 // The envelope window's menus 自定义 and 地址_单位字符数定义: who the receiver line names, the
 // receive word, the two appendix texts and the characters per address and organisation line.
 // They are the values the label window shares; the answers are stored exactly as typed.
+#include "basic/dialogs.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "envelopes/printfm3.h"
-#include "platform/dialogs.h"
-#include "platform/vb.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // The envelope window's menus 信封尺寸 and 新信封尺寸: the numbered sizes, the new standard sizes
 // and the user-defined size.
+#include "basic/dialogs.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "envelopes/envelopesizes.h"
 #include "envelopes/printfm3.h"
-#include "platform/dialogs.h"
-#include "platform/vb.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "labels/classprint.h"
 
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/fields.h"
 #include "core/stateevents.h"
 #include "labels/printfm1.h"
-#include "platform/form.h"
-#include "platform/vb.h"
 #include "source/printquery.h"
+#include "widgets/form.h"
 
 namespace labels {
 

@@ -1,11 +1,11 @@
 #include "labels/controlmenufm1.h"
 
+#include "basic/dialogs.h"
+#include "basic/failure.h"
+#include "basic/twips.h"
 #include "core/appstate.h"
 #include "labels/printfm1.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/failure.h"
-#include "platform/twips.h"
+#include "widgets/controls.h"
 
 #include <QPalette>
 

@@ -4,7 +4,7 @@
 // page at its zoom. While the label window is closed the buttons do nothing.
 #pragma once
 
-#include "platform/form.h"
+#include "widgets/form.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -3,9 +3,9 @@
 // the row height the label renderers step by.
 #pragma once
 
+#include "device/canvas.h"
 #include "layout/labellayout.h"
 #include "layout/layoutstate.h"
-#include "platform/canvas.h"
 
 namespace labels {
 

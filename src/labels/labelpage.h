@@ -7,9 +7,9 @@
 // it reads fields by column name.
 #pragma once
 
+#include "device/canvas.h"
 #include "labels/labelrow.h"
 #include "layout/labellayout.h"
-#include "platform/canvas.h"
 #include "render/job.h"
 #include "render/printloop.h"
 

@@ -1,6 +1,6 @@
 #include "labels/labelrow.h"
 
-#include "platform/vb.h"
+#include "basic/vb.h"
 
 namespace labels {
 

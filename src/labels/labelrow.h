@@ -4,8 +4,8 @@
 // lines below them down.
 #pragma once
 
+#include "device/canvas.h"
 #include "layout/layoutstate.h"
-#include "platform/canvas.h"
 #include "render/receiverline.h"
 #include "render/runstep.h"
 

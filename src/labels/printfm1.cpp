@@ -1,18 +1,18 @@
 #include "labels/printfm1.h"
 
+#include "basic/dialogs.h"
+#include "basic/pointer.h"
+#include "basic/twips.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
+#include "device/canvasfont.h"
+#include "device/printercanvas.h"
 #include "labels/guidelines.h"
 #include "labels/labelgrids.h"
 #include "labels/renderchoice.h"
 #include "labels/stockpresets.h"
 #include "labels/twocolumn.h"
-#include "platform/canvasfont.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/pointer.h"
-#include "platform/printercanvas.h"
-#include "platform/twips.h"
-#include "platform/vb.h"
+#include "widgets/controls.h"
 
 #include <QMenuBar>
 

@@ -4,9 +4,9 @@
 // receiver texts, over-long records, adjustment and print setup.
 #pragma once
 
+#include "basic/textitemfont.h"
+#include "device/canvas.h"
 #include "layout/labellayout.h"
-#include "platform/canvas.h"
-#include "platform/textitemfont.h"
 #include "print/printwindow.h"
 
 #include <QAction>

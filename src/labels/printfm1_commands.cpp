@@ -2,14 +2,14 @@
 // of the adjustment window; and the wiring of the menu items and buttons to their handlers.
 #include "labels/printfm1.h"
 
+#include "basic/dialogs.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/fields.h"
 #include "core/windows.h"
 #include "labels/classprint.h"
 #include "labels/controlmenufm1.h"
 #include "labels/renderchoice.h"
-#include "platform/dialogs.h"
-#include "platform/vb.h"
 
 #include <algorithm>
 

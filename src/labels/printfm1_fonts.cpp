@@ -2,8 +2,8 @@
 // own, and the list of the fonts in Combo1.
 #include "labels/printfm1.h"
 
+#include "basic/vb.h"
 #include "core/appstate.h"
-#include "platform/vb.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "labels/labelgrids.h"
 #include "labels/printfm1.h"
 
+#include "basic/dialogs.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
-#include "platform/dialogs.h"
-#include "platform/vb.h"
 
 #include <cmath>
 

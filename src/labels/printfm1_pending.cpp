@@ -2,9 +2,9 @@
 #include "labels/printfm1.h"
 
 #include "core/appstate.h"
+#include "device/printercanvas.h"
 #include "labels/threecolumn.h"
 #include "labels/wrapped.h"
-#include "platform/printercanvas.h"
 
 void printFm1::printAA() {
     labels::drawWrappedPage(previewSurface(), render::jobOf(core::state()), labelLayout, 2);

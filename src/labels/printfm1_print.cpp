@@ -1,12 +1,12 @@
 // The label window's printing: 打印, 打印测试 and 记录数/页.
 #include "labels/printfm1.h"
 
+#include "basic/dialogs.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
+#include "device/printercanvas.h"
 #include "labels/renderchoice.h"
-#include "platform/dialogs.h"
-#include "platform/printercanvas.h"
-#include "platform/vb.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // appendix texts. The answers are stored exactly as typed; none of them is saved.
 #include "labels/printfm1.h"
 
+#include "basic/dialogs.h"
 #include "core/appstate.h"
-#include "platform/dialogs.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The label window's zoom steps and its print setup.
 #include "labels/printfm1.h"
 
+#include "basic/dialogs.h"
 #include "core/appstate.h"
-#include "platform/dialogs.h"
-#include "platform/printercanvas.h"
+#include "device/printercanvas.h"
 
 #include <QPrinter>
 

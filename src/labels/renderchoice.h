@@ -4,8 +4,8 @@
 // included, is cut). Names compare exactly.
 #pragma once
 
+#include "device/canvas.h"
 #include "layout/labellayout.h"
-#include "platform/canvas.h"
 #include "render/job.h"
 
 #include <QString>

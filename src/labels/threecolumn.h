@@ -5,9 +5,9 @@
 // records: a page size that is not a multiple of three leaves the last row partly empty.
 #pragma once
 
+#include "device/canvas.h"
 #include "labels/labelpage.h"
 #include "layout/labellayout.h"
-#include "platform/canvas.h"
 
 namespace labels {
 

@@ -1,7 +1,7 @@
 #include "labels/twocolumn.h"
 
+#include "basic/chars.h"
 #include "core/fields.h"
-#include "platform/chars.h"
 
 namespace labels {
 

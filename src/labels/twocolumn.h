@@ -4,9 +4,9 @@
 // last row's right label stays empty.
 #pragma once
 
+#include "device/canvas.h"
 #include "labels/labelpage.h"
 #include "layout/labellayout.h"
-#include "platform/canvas.h"
 
 namespace labels {
 

@@ -1,7 +1,7 @@
 #include "labels/wrapped.h"
 
+#include "basic/chars.h"
 #include "labels/threecolumn.h"
-#include "platform/chars.h"
 
 #include <algorithm>
 

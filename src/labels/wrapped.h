@@ -7,9 +7,9 @@
 // loses the rest of its text; the lines below a wrap line move down one line step.
 #pragma once
 
+#include "device/canvas.h"
 #include "labels/labelpage.h"
 #include "layout/labellayout.h"
-#include "platform/canvas.h"
 
 namespace labels {
 

@@ -4,7 +4,7 @@
 // sizes at 100 %; the zoom.
 #pragma once
 
-#include "platform/textitemfont.h"
+#include "basic/textitemfont.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the scaling between the values at 100 % and the zoom.
 #pragma once
 
-#include "platform/textitemfont.h"
+#include "basic/textitemfont.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "listing/listingpages.h"
 
-#include "platform/canvasfont.h"
-#include "platform/value.h"
-#include "platform/vb.h"
+#include "basic/value.h"
+#include "basic/vb.h"
+#include "device/canvasfont.h"
 #include "render/pagelabel.h"
 
 #include <QStringList>

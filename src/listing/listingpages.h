@@ -5,8 +5,8 @@
 // printer differ only in the separator, the font and the page label, as each function says.
 #pragma once
 
+#include "device/canvas.h"
 #include "listing/listinglayout.h"
-#include "platform/canvas.h"
 #include "render/job.h"
 #include "render/printloop.h"
 

@@ -1,14 +1,14 @@
 #include "listing/printfm5.h"
 
+#include "basic/pointer.h"
+#include "basic/twips.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "core/stateevents.h"
+#include "device/printercanvas.h"
 #include "listing/listingpages.h"
-#include "platform/controls.h"
-#include "platform/pointer.h"
-#include "platform/printercanvas.h"
-#include "platform/twips.h"
-#include "platform/vb.h"
+#include "widgets/controls.h"
 
 #include <QMenuBar>
 #include <QSignalBlocker>

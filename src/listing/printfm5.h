@@ -5,10 +5,10 @@
 // the print-range dialog. Nothing in the program shows it; it is opened from code.
 #pragma once
 
+#include "basic/textitemfont.h"
 #include "listing/listinglayout.h"
-#include "platform/datagrid.h"
-#include "platform/textitemfont.h"
 #include "print/printwindow.h"
+#include "widgets/datagrid.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,13 +2,13 @@
 // two views, the grid buttons, printing, the print range and the procedures no control calls.
 // Every command does nothing while the print records are not open; all but the zoom and the
 // page buttons work at 100 % and leave the zoom there.
+#include "basic/dialogs.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "core/windows.h"
 #include "listing/listingpages.h"
 #include "listing/printfm5.h"
-#include "platform/dialogs.h"
-#include "platform/vb.h"
 
 #include <QApplication>
 

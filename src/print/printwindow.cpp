@@ -1,13 +1,13 @@
 #include "print/printwindow.h"
 
+#include "basic/dialogs.h"
+#include "basic/failure.h"
+#include "basic/twips.h"
+#include "basic/vb.h"
 #include "core/stateevents.h"
 #include "core/windows.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/failure.h"
-#include "platform/printercanvas.h"
-#include "platform/twips.h"
-#include "platform/vb.h"
+#include "device/printercanvas.h"
+#include "widgets/controls.h"
 
 #include <QMenuBar>
 #include <QPrinter>

@@ -5,11 +5,11 @@
 // the shape of its controls, its scaling, its page drawing and its print run.
 #pragma once
 
+#include "basic/textitemfont.h"
 #include "core/paging.h"
-#include "platform/canvas.h"
-#include "platform/form.h"
-#include "platform/previewcanvas.h"
-#include "platform/textitemfont.h"
+#include "device/canvas.h"
+#include "device/previewcanvas.h"
+#include "widgets/form.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/appstate.h"
+#include "data/recordset.h"
 #include "layout/layoutstate.h"
-#include "platform/recordset.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // the page at a fixed distance from its top, in the font the page holds.
 #pragma once
 
-#include "platform/canvas.h"
+#include "device/canvas.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "render/printloop.h"
 
-#include "platform/pointer.h"
+#include "basic/pointer.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // pointer shows for the run; without records nothing is printed and no job opens.
 #pragma once
 
-#include "platform/canvas.h"
+#include "device/canvas.h"
 #include "render/job.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "render/receiverline.h"
 
-#include "platform/vb.h"
+#include "basic/vb.h"
 #include "render/runstep.h"
 
 namespace render {

@@ -3,8 +3,8 @@
 // the end of the organisation text when no name comes out; and the four items of the line.
 #pragma once
 
+#include "device/canvas.h"
 #include "layout/layoutstate.h"
-#include "platform/canvas.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "savedlayouts/envelopeapply.h"
 
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "envelopes/printfm3.h"
-#include "platform/vb.h"
 #include "savedlayouts/envelopeformat.h"
 
 namespace savedlayouts {

@@ -1,8 +1,8 @@
 #include "savedlayouts/envelopeformat.h"
 
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "envelopes/printfm3.h"
-#include "platform/vb.h"
 #include "savedlayouts/layoutcolumns.h"
 
 #include <cmath>

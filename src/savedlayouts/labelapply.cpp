@@ -1,9 +1,9 @@
 #include "savedlayouts/labelapply.h"
 
+#include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "labels/printfm1.h"
-#include "platform/vb.h"
 #include "savedlayouts/labelformat.h"
 
 namespace savedlayouts {

@@ -1,8 +1,8 @@
 #include "savedlayouts/labelformat.h"
 
+#include "basic/vb.h"
 #include "labels/labelgrids.h"
 #include "labels/stockpresets.h"
-#include "platform/vb.h"
 #include "savedlayouts/layoutcolumns.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "savedlayouts/layoutcolumns.h"
 
-#include "platform/fontdialog.h"
-#include "platform/vb.h"
+#include "basic/vb.h"
+#include "widgets/fontdialog.h"
 
 #include <array>
 #include <cmath>

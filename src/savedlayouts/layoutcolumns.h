@@ -3,8 +3,8 @@
 // font-style row (the tag and the five styles of each text item).
 #pragma once
 
+#include "basic/value.h"
 #include "layout/layoutstate.h"
-#include "platform/value.h"
 #include "savedlayouts/layoutstore.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "savedlayouts/layoutcommands.h"
 
+#include "basic/dialogs.h"
 #include "core/appstate.h"
-#include "platform/dialogs.h"
 #include "savedlayouts/layoutcolumns.h"
 
 namespace savedlayouts {

@@ -4,8 +4,8 @@
 
 #include "core/appstate.h"
 #include "layout/layoutstate.h"
-#include "platform/form.h"
 #include "savedlayouts/layoutstore.h"
+#include "widgets/form.h"
 
 #include <QString>
 

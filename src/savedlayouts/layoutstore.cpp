@@ -1,6 +1,6 @@
 #include "savedlayouts/layoutstore.h"
 
-#include "platform/vb.h"
+#include "basic/vb.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

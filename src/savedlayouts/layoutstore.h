@@ -5,8 +5,8 @@
 // transaction, with every value bound.
 #pragma once
 
-#include "platform/owndb.h"
-#include "platform/recordset.h"
+#include "data/owndb.h"
+#include "data/recordset.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #include "savedlayouts/printfm7.h"
 
+#include "basic/dialogs.h"
+#include "basic/twips.h"
 #include "core/appstate.h"
 #include "envelopes/printfm3.h"
 #include "labels/printfm1.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/twips.h"
 #include "savedlayouts/envelopeapply.h"
 #include "savedlayouts/labelapply.h"
+#include "widgets/controls.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -4,10 +4,10 @@
 // on the layouts it lists.
 #pragma once
 
-#include "platform/datagrid.h"
-#include "platform/form.h"
 #include "savedlayouts/layoutcommands.h"
 #include "savedlayouts/layoutstore.h"
+#include "widgets/datagrid.h"
+#include "widgets/form.h"
 
 #include <QFrame>
 #include <QLineEdit>

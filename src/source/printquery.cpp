@@ -1,7 +1,7 @@
 #include "source/printquery.h"
 
-#include "platform/value.h"
-#include "platform/vb.h"
+#include "basic/value.h"
+#include "basic/vb.h"
 
 #include <QHash>
 

@@ -3,8 +3,8 @@
 // selected by name from the table already read; no query text is built.
 #pragma once
 
-#include "platform/recordset.h"
-#include "platform/table.h"
+#include "data/recordset.h"
+#include "data/table.h"
 
 #include <QString>
 #include <QStringList>

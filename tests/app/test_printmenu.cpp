@@ -4,8 +4,8 @@
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
 #include "app/printmenu.h"
+#include "data/sourceconnection.h"
 #include "envelopes/printfm3.h"
-#include "platform/sourceconnection.h"
 #include "support/apptest.h"
 
 #include <QAction>

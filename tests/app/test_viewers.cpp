@@ -1,7 +1,7 @@
 #include "app/displayfm1.h"
 #include "app/manualfm1.h"
+#include "basic/encoding.h"
 #include "core/stateevents.h"
-#include "platform/encoding.h"
 #include "support/apptest.h"
 #include "support/records.h"
 

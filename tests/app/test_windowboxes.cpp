@@ -2,13 +2,13 @@
 // whichever window set the shared zoom, and a typed value that a window refuses gives way to
 // the value in force.
 #include "addressbook/printfm4.h"
+#include "basic/vb.h"
 #include "core/appstate.h"
+#include "device/recordingcanvas.h"
 #include "envelopes/printfm3.h"
 #include "labels/labelfixture.h"
 #include "labels/printfm1.h"
 #include "listing/printfm5.h"
-#include "platform/recordingcanvas.h"
-#include "platform/vb.h"
 #include "support/apptest.h"
 
 #include <functional>

@@ -8,13 +8,13 @@
 #include "addressbook/printfm4.h"
 #include "app/displayfm1.h"
 #include "app/printfm6.h"
+#include "device/recordingcanvas.h"
 #include "envelopes/controlmenufm3.h"
 #include "envelopes/printfm3.h"
 #include "labels/controlmenufm1.h"
 #include "labels/labelfixture.h"
 #include "labels/printfm1.h"
 #include "listing/printfm5.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 
 #include "core/appstate.h"
 #include "core/stateevents.h"
-#include "platform/recordset.h"
+#include "data/recordset.h"
 
 #include <QStringList>
 

@@ -5,8 +5,8 @@
 
 #include "core/appstate.h"
 #include "core/stateevents.h"
-#include "platform/recordingcanvas.h"
-#include "platform/recordset.h"
+#include "data/recordset.h"
+#include "device/recordingcanvas.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // The envelope's fonts and its adjustment window: a confirmed and a cancelled font dialog, and
 // every option of 信封格式调整 moving its items by its step on the preview.
+#include "device/recordingcanvas.h"
 #include "envelopefixture.h"
 #include "envelopes/controlmenufm3.h"
 #include "envelopes/printfm3.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/fonts.h"
 #include "support/qtprint.h"

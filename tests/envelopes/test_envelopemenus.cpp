@@ -1,9 +1,9 @@
 // The envelope window's menus of sizes, receiver and texts: every size's captions, paper, line
 // lengths, text positions, boxes and digits against the size table; the user-defined size; the
 // receiver modes, the receive word, the appendix texts and the characters per line.
+#include "device/recordingcanvas.h"
 #include "envelopefixture.h"
 #include "envelopes/printfm3.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
 

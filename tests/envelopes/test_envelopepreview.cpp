@@ -1,10 +1,10 @@
 // The envelope on the preview: the composition at the zoom, the fields read by position, the
 // split lines and the receiver line, a failure while composing, paging by record, the zoom,
 // and the envelope's place (move buttons, boxes, scroll bars, dropping it).
+#include "basic/vb.h"
+#include "device/recordingcanvas.h"
 #include "envelopefixture.h"
 #include "envelopes/printfm3.h"
-#include "platform/recordingcanvas.h"
-#include "platform/vb.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
 

@@ -3,11 +3,11 @@
 // runs over the paper, jobs of a thousand envelopes, a range past the last record, 打印测试,
 // the zoom and page after a run, the printer's orientation put back, and a failure at the
 // command.
+#include "device/printercanvas.h"
+#include "device/recordingcanvas.h"
 #include "envelopefixture.h"
 #include "envelopes/envelop_orient.h"
 #include "envelopes/printfm3.h"
-#include "platform/printercanvas.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/failingprinter.h"
 #include "support/pdfcheck.h"

@@ -4,7 +4,7 @@
 
 #include "core/appstate.h"
 #include "core/stateevents.h"
-#include "platform/recordset.h"
+#include "data/recordset.h"
 
 #include <QStringList>
 
@@ -59,7 +59,7 @@ inline void usePrintRecords(platform::RecordsetPtr rs) {
 
 }  // namespace labeltest
 
-#include "platform/recordingcanvas.h"
+#include "device/recordingcanvas.h"
 
 #include <gtest/gtest.h>
 

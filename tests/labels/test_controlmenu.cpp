@@ -1,9 +1,9 @@
 // The label adjustment window: its layout, the steps of its six buttons per option and table,
 // the line lengths kept from 1 to 32767, and a closed label window left closed.
+#include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/controlmenufm1.h"
 #include "labels/printfm1.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
 

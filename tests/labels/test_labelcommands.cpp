@@ -2,10 +2,10 @@
 // 超长记录处理, the zoom steps, the print setup and the receiver settings and label texts.
 #include "app/displayfm1.h"
 #include "app/printfm6.h"
+#include "device/printercanvas.h"
+#include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/printfm1.h"
-#include "platform/printercanvas.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"

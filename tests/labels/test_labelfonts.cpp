@@ -1,8 +1,8 @@
 // The label window's font menus: the font dialog of each text item, the font records and sizes
 // they write, the list in Combo1, the return to 100 %, and a cancelled dialog.
+#include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/printfm1.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/fonts.h"
 #include "support/qtprint.h"

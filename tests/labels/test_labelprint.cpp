@@ -1,10 +1,10 @@
 // Printing two-column labels: 打印 at 100 % with the zoom restored, the page frame and its print
 // jobs, 记录数/页, failures caught at the command, and the printed PDF.
 #include "core/stateevents.h"
+#include "device/printercanvas.h"
+#include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/printfm1.h"
-#include "platform/printercanvas.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/failingprinter.h"
 #include "support/pdfcheck.h"

@@ -2,10 +2,10 @@
 // redraw dispatch, the guide lines, the paper and grid menus and a rebuild of the records.
 #include "app/mainfm1.h"
 #include "app/printfm2.h"
+#include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/printfm1.h"
 #include "labels/renderchoice.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
 

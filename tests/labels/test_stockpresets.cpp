@@ -1,8 +1,8 @@
 // The label stocks (艾利标签): each stock's sheet, grid, margins and pitches, the page state after
 // a choice, stock mode and its three-column guide lines, and how stock mode ends.
+#include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/printfm1.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
 

@@ -2,11 +2,11 @@
 // place, the page label where the records end, the receiver line of each column, a page size
 // that is not a multiple of three, a preview that goes on over a failing step, the print run
 // with its pages, jobs and orientation, and the printed PDF.
+#include "device/printercanvas.h"
+#include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/printfm1.h"
 #include "labels/twocolumn.h"
-#include "platform/printercanvas.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"

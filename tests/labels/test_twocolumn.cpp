@@ -1,9 +1,9 @@
 // Two-column labels on the preview: the records of a page, every item's text, font and place,
 // the receiver line, and what empty labels and empty values draw.
+#include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/printfm1.h"
 #include "labels/twocolumn.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
 

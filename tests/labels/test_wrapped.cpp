@@ -2,11 +2,11 @@
 // the line lengths, the wrap lines of a row (there when any label needs them) and the lines
 // they move down, the end of a page, preview and paper alike; the print runs' check of the
 // columns; class printing of a class table of the own database.
+#include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/classprint.h"
 #include "labels/printfm1.h"
 #include "labels/wrapped.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
 

@@ -2,9 +2,9 @@
 // separator of a two-column page lands at 100 % and at 50 %, the single-column page, the page
 // label, the trimmed values, every column of a wide source, odd page sizes, and the print runs
 // with their pages, jobs and end separators.
+#include "device/recordingcanvas.h"
 #include "listing/listinglayout.h"
 #include "listing/listingpages.h"
-#include "platform/recordingcanvas.h"
 #include "support/qtprint.h"
 #include "support/records.h"
 

@@ -2,8 +2,8 @@
 // every word where the layout arithmetic puts it, a source of 42 columns, and a single-column
 // run of 2 001 pages split into jobs of 1 000 pages.
 #include "core/stateevents.h"
+#include "device/printercanvas.h"
 #include "listing/printfm5.h"
-#include "platform/printercanvas.h"
 #include "support/apptest.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"

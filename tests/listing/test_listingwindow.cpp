@@ -3,9 +3,9 @@
 // procedures no control calls, and what it does while the print records are not open.
 #include "core/stateevents.h"
 #include "core/windows.h"
+#include "device/recordingcanvas.h"
 #include "listing/listingpages.h"
 #include "listing/printfm5.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/failingprinter.h"
 #include "support/fonts.h"

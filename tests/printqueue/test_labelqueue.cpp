@@ -2,10 +2,10 @@
 // setup: the sheets as the PDF seam prints them, moved by the queue's printable area; long runs
 // in jobs of 1000 pages that arrive in order; the orientation of the setup; a stopped or
 // refusing queue.
+#include "device/printercanvas.h"
+#include "device/recordingcanvas.h"
 #include "labels/labelfixture.h"
 #include "labels/printfm1.h"
-#include "platform/printercanvas.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
 #include "support/queuetest.h"

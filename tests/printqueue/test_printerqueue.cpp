@@ -1,11 +1,11 @@
 // The program's printer on a real print queue: the same page as on a PDF, moved by the
 // queue's printable area, on the paper and in the orientation asked for; a queue that is
 // stopped or refuses jobs is reported once and gets no job.
-#include "platform/printercanvas.h"
-#include "platform/scripteddialogs.h"
+#include "device/printercanvas.h"
 #include "support/qtprint.h"
 #include "support/queuetest.h"
 #include "support/sheetcheck.h"
+#include "widgets/scripteddialogs.h"
 
 #include <QPrinter>
 

@@ -3,10 +3,10 @@
 // landscape page).
 #include "addressbook/printfm10.h"
 #include "core/stateevents.h"
+#include "device/printercanvas.h"
+#include "device/recordingcanvas.h"
 #include "envelopes/envelopefixture.h"
 #include "envelopes/printfm3.h"
-#include "platform/printercanvas.h"
-#include "platform/recordingcanvas.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
 #include "support/queuetest.h"

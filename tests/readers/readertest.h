@@ -1,7 +1,7 @@
 // Small helpers the reader tests share.
 #pragma once
 
-#include "platform/table.h"
+#include "data/table.h"
 #include "support/dbfwriter.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 // The dBase / FoxPro reader against tables written byte for byte by the test: every field
 // type, memo files of each kind, deleted records, nulls, code pages, and damaged files.
-#include "platform/encoding.h"
-#include "platform/readers/dbfreader.h"
-#include "platform/sourceconnection.h"
+#include "basic/encoding.h"
+#include "data/readers/dbfreader.h"
+#include "data/sourceconnection.h"
 #include "support/dbfwriter.h"
 
 #include <QDir>

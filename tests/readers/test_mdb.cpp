@@ -4,8 +4,8 @@
 // against the stored day numbers. Copies patched as other writers leave rows (columns deleted
 // since a row was written, rows moved to a new place) read as mdb-export reads them.
 #include "../../fuzz/harness.h"
-#include "platform/encoding.h"
-#include "platform/sourceconnection.h"
+#include "basic/encoding.h"
+#include "data/sourceconnection.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // Opening a source on a path that is no regular file says what the path is.
-#include "platform/sourceconnection.h"
+#include "data/sourceconnection.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 // The Excel reader against the workbooks that tests/fixtures/make_xls.py wrote (BIFF8 by
 // xlwt, BIFF5 by hand) and workbooks built in memory (xlsbuilder.h); the expected values are
 // what was put in.
-#include "platform/sourceconnection.h"
+#include "data/sourceconnection.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include "platform/encoding.h"
-#include "platform/readers/xlsformat.h"
-#include "platform/readers/xlsreader.h"
+#include "basic/encoding.h"
+#include "data/readers/xlsformat.h"
+#include "data/readers/xlsreader.h"
 #include "readers/readertest.h"
 #include "readers/xlrdcompare.h"
 #include "readers/xlsbuilder.h"

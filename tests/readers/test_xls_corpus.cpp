@@ -1,6 +1,6 @@
 // The workbooks of tests/fixtures/xls-corpus/, written by LibreOffice and Gnumeric, read by our
 // reader and by python3-xlrd (xlrdcompare.h): the same sheets, column names and values.
-#include "platform/sourceconnection.h"
+#include "data/sourceconnection.h"
 
 #include <QDir>
 

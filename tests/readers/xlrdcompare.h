@@ -5,8 +5,8 @@
 // columns share a heading.
 #pragma once
 
-#include "platform/recordset.h"
-#include "platform/sourceconnection.h"
+#include "data/recordset.h"
+#include "data/sourceconnection.h"
 #include "source/printquery.h"
 
 #include <QFileInfo>

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/appstate.h"
+#include "data/owndb.h"
+#include "device/recordingcanvas.h"
 #include "labels/labelfixture.h"
 #include "labels/printfm1.h"
-#include "platform/owndb.h"
-#include "platform/recordingcanvas.h"
 #include "savedlayouts/printfm7.h"
 #include "support/apptest.h"
 

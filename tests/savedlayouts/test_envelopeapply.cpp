@@ -3,8 +3,8 @@
 // took, a tag with an apostrophe, damaged rows refused, and 确认 with the envelope window gone.
 #include "savedenvelope.h"
 
+#include "basic/vb.h"
 #include "envelopes/envelopesizes.h"
-#include "platform/vb.h"
 #include "savedlayouts/envelopeformat.h"
 #include "savedlayouts/layoutcolumns.h"
 

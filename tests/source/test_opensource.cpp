@@ -4,7 +4,7 @@
 #include "app/printfm2.h"
 #include "app/tablefm1.h"
 #include "core/fields.h"
-#include "platform/sourceconnection.h"
+#include "data/sourceconnection.h"
 #include "support/apptest.h"
 #include "support/dbfwriter.h"
 #include "support/qtprint.h"

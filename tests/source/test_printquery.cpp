@@ -3,7 +3,7 @@
 #include "core/fields.h"
 #include "source/printquery.h"
 
-#include "platform/sourceconnection.h"
+#include "data/sourceconnection.h"
 #include "support/dbfwriter.h"
 
 #include <QTemporaryDir>

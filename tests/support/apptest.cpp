@@ -1,8 +1,8 @@
 #include "support/apptest.h"
 
 #include "app/printmenu.h"
-#include "platform/owndb.h"
-#include "platform/programfolder.h"
+#include "basic/programfolder.h"
+#include "data/owndb.h"
 
 #include <QCoreApplication>
 #include <QFile>

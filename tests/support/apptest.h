@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/appstate.h"
-#include "platform/form.h"
-#include "platform/scripteddialogs.h"
+#include "widgets/form.h"
+#include "widgets/scripteddialogs.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "support/cupsqueue.h"
 
-#include "platform/printercanvas.h"
+#include "device/printercanvas.h"
 
 #include <QCoreApplication>
 #include <QDir>

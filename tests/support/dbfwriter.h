@@ -3,7 +3,7 @@
 // well-behaved program would (lying counts, odd lengths, broken memo pointers).
 #pragma once
 
-#include "platform/encoding.h"
+#include "basic/encoding.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,7 +2,7 @@
 // errs in the middle of a run does; failNextStart makes it refuse to start a job instead.
 #pragma once
 
-#include "platform/recordingcanvas.h"
+#include "device/recordingcanvas.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 // A text item's font built field by field, for tests.
 #pragma once
 
-#include "platform/textitemfont.h"
+#include "basic/textitemfont.h"
 
 inline platform::TextItemFont makeFont(const char* name, double size, bool bold, bool italic,
                                        bool strike, bool underline, int32_t colour) {

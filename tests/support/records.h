@@ -1,7 +1,7 @@
 // Print records for window tests: an open recordset over an in-memory table.
 #pragma once
 
-#include "platform/recordset.h"
+#include "data/recordset.h"
 
 #include <QStringList>
 

@@ -1,0 +1,29 @@
+#include "basic/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+
+void placeTwips(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                   twipsToPixels(height));
+}
+
+void moveTwips(QWidget* w, int left, int top) {
+    w->move(twipsToPixels(left), twipsToPixels(top));
+}
+
+QSize screenSizeTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize px = screen ? screen->size() : QSize(1024, 768);
+    return QSize(pixelsToTwips(px.width()), pixelsToTwips(px.height()));
+}
+
+int centredOffset(int screenTwips, int windowTwips) {
+    // Integer division truncating towards zero, as the layout's formula does.
+    return (screenTwips - windowTwips) / 2;
+}
+
+}  // namespace platform

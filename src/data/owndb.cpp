@@ -1,0 +1,429 @@
+#include "data/owndb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <algorithm>
+
+// The schema is a resource of the static library, which must be registered by hand.
+static void initSchemaResource() {
+    Q_INIT_RESOURCE(data);
+}
+
+namespace platform {
+
+namespace {
+
+QString quoted(const QString& identifier) {
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+enum class ColumnKind { Text, Integer, Boolean, Real };
+
+struct ColumnInfo {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    int definedSize = 0;
+};
+
+std::vector<ColumnInfo> columnsOf(const QSqlDatabase& db, const QString& table) {
+    std::vector<ColumnInfo> out;
+    QSqlQuery q(db);
+    // The table name is one of the program's own constants, checked by the caller.
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)))) return out;
+    static const QRegularExpression sizeRe(QStringLiteral("\\((\\d+)\\)"));
+    while (q.next()) {
+        ColumnInfo c;
+        c.name = q.value(1).toString();
+        const QString type = q.value(2).toString().toUpper();
+        if (type.startsWith(QLatin1String("BOOL"))) {
+            c.kind = ColumnKind::Boolean;
+            c.definedSize = 2;
+        } else if (type.contains(QLatin1String("INT"))) {
+            c.kind = ColumnKind::Integer;
+            c.definedSize = 4;
+        } else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("DOUB")) ||
+                   type.contains(QLatin1String("FLOA"))) {
+            c.kind = ColumnKind::Real;
+            c.definedSize = 8;
+        } else {
+            c.kind = ColumnKind::Text;
+            const auto m = sizeRe.match(type);
+            c.definedSize = m.hasMatch() ? m.captured(1).toInt() : 536870910;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+Value fromVariant(const QVariant& v, ColumnKind kind) {
+    if (v.isNull()) return Value();
+    // A text the column's type cannot hold (SQLite keeps it as written) stays that text, so
+    // that a reader can refuse it instead of taking 0.
+    if (kind != ColumnKind::Text && v.typeId() == QMetaType::QString) {
+        bool number = false;
+        v.toString().toDouble(&number);
+        if (!number) return Value(v.toString());
+    }
+    switch (kind) {
+        case ColumnKind::Boolean:
+            return Value(v.toLongLong() != 0);
+        case ColumnKind::Integer:
+            return Value(static_cast<int64_t>(v.toLongLong()));
+        case ColumnKind::Real:
+            return Value(v.toDouble());
+        case ColumnKind::Text:
+            return Value(v.toString());
+    }
+    return Value();
+}
+
+QVariant toVariant(const Value& v) {
+    if (v.isNull()) return QVariant();
+    const auto& s = v.storage();
+    if (auto b = std::get_if<bool>(&s)) return QVariant(static_cast<int>(*b ? 1 : 0));
+    if (auto i = std::get_if<int64_t>(&s)) return QVariant(static_cast<qlonglong>(*i));
+    if (auto d = std::get_if<double>(&s)) return QVariant(*d);
+    if (std::holds_alternative<Single>(s) || std::holds_alternative<Currency>(s))
+        return QVariant(v.toDouble());
+    return QVariant(valueToText(v));
+}
+
+// Writes the edits of a recordset over one of the program's tables.
+class OwnDbWriter : public RecordsetWriter {
+public:
+    OwnDbWriter(QString connection, QString table)
+        : connection_(std::move(connection)), table_(std::move(table)) {}
+
+    bool insertRow(const std::vector<Column>& columns, const std::vector<Value>& row,
+                   int64_t* rowId) override {
+        QStringList names, marks;
+        for (const Column& c : columns) {
+            names << quoted(c.name);
+            marks << QStringLiteral("?");
+        }
+        // Keep the prepared statement while the columns stay the same (bulk appends).
+        if (!insert_ || names != insertNames_) {
+            insert_ = std::make_unique<QSqlQuery>(QSqlDatabase::database(connection_));
+            insertNames_ = names;
+            insert_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(quoted(table_), names.join(QLatin1Char(',')),
+                                      marks.join(QLatin1Char(','))));
+        }
+        for (size_t i = 0; i < row.size(); ++i)
+            insert_->bindValue(static_cast<int>(i), toVariant(row[i]));
+        if (!insert_->exec()) return false;
+        *rowId = insert_->lastInsertId().toLongLong();
+        return true;
+    }
+
+    bool updateRow(const std::vector<Column>& columns, int64_t rowId,
+                   const std::vector<Value>& row) override {
+        QStringList sets;
+        for (const Column& c : columns) sets << quoted(c.name) + QStringLiteral("=?");
+        QSqlQuery q(QSqlDatabase::database(connection_));
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                      .arg(quoted(table_), sets.join(QLatin1Char(','))));
+        for (const Value& v : row) q.addBindValue(toVariant(v));
+        q.addBindValue(static_cast<qlonglong>(rowId));
+        return q.exec() && q.numRowsAffected() == 1;
+    }
+
+    bool deleteRow(int64_t rowId) override {
+        QSqlQuery q(QSqlDatabase::database(connection_));
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(table_)));
+        q.addBindValue(static_cast<qlonglong>(rowId));
+        return q.exec() && q.numRowsAffected() == 1;
+    }
+
+private:
+    QString connection_;
+    QString table_;
+    std::unique_ptr<QSqlQuery> insert_;
+    QStringList insertNames_;
+};
+
+QStringList schemaStatements() {
+    initSchemaResource();
+    QFile f(QStringLiteral(":/data/CorvelBank.sql"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(f.readAll());
+    // Drop comment lines, then split at the statement ends.
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QLatin1String("--"))) lines << line;
+    QStringList out;
+    for (const QString& stmt : lines.join(QLatin1Char('\n')).split(QLatin1Char(';')))
+        if (!stmt.trimmed().isEmpty()) out << stmt.trimmed();
+    return out;
+}
+
+int connectionCounter = 0;
+
+}  // namespace
+
+const QStringList& OwnDb::tableNames() {
+    static const QStringList names = {QStringLiteral("empty_table"),
+                                      QStringLiteral("structureTable1"),
+                                      QStringLiteral("structureTable11"),
+                                      QStringLiteral("structureTable3"),
+                                      QStringLiteral("structureTable33"),
+                                      QStringLiteral("aTable"),
+                                      QStringLiteral("bTable"),
+                                      QStringLiteral("cTable"),
+                                      QStringLiteral("dTable")};
+    return names;
+}
+
+bool OwnDb::isOwnTable(const QString& name) {
+    return tableNames().contains(name);
+}
+
+std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
+    std::shared_ptr<OwnDb> db(new OwnDb());
+    db->path_ = QDir(folder).filePath(QString::fromLatin1(kFileName));
+    db->connectionName_ = QStringLiteral("ownDb%1").arg(++connectionCounter);
+    const QString shownPath = QDir::toNativeSeparators(QFileInfo(db->path_).absoluteFilePath());
+    // A store that is there but cannot be used: its full path, what is wrong and what to do.
+    auto unusable = [&](const QString& why) -> std::shared_ptr<OwnDb> {
+        if (error)
+            *error = QStringLiteral(
+                         "本程序的数据库 %1 %2。\n请把这个文件移到别处（或改名），然后"
+                         "重新启动本程序：程序会新建一个空的数据库。")
+                         .arg(shownPath, why);
+        return nullptr;
+    };
+    // A store that cannot be made: most often a folder that cannot be written.
+    auto cannotCreate = [&](const QString& why) -> std::shared_ptr<OwnDb> {
+        if (error)
+            *error = QStringLiteral(
+                         "无法新建本程序的数据库 %1（%2）。\n请确认这个文件夹可以写入，"
+                         "然后重新启动本程序。")
+                         .arg(shownPath, why);
+        return nullptr;
+    };
+    const QFileInfo info(db->path_);
+    const bool existed = info.exists() || info.isSymLink();
+    if (existed && !info.isFile()) return unusable(QStringLiteral("不是一个文件"));
+    if (existed && !info.isReadable()) return unusable(QStringLiteral("无法读取"));
+    // A file of 0 bytes is an empty store: it gets its tables like a new one.
+    const bool create = !existed || info.size() == 0;
+
+    QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->connectionName_);
+    sql.setDatabaseName(db->path_);
+    if (!sql.open()) {
+        const QString why = sql.lastError().text();
+        return existed ? unusable(QStringLiteral("无法打开（%1）").arg(why)) : cannotCreate(why);
+    }
+    if (create) {
+        QSqlQuery q(sql);
+        sql.transaction();
+        for (const QString& stmt : schemaStatements()) {
+            if (!q.exec(stmt)) {
+                const QString why = q.lastError().text();
+                sql.rollback();
+                sql.close();
+                if (!existed) QFile::remove(db->path_);
+                return cannotCreate(why);
+            }
+        }
+        sql.commit();
+    }
+    // Every table the program uses must be there; an existing store is never altered.
+    QSqlQuery check(sql);
+    if (!check.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+        return unusable(
+            QStringLiteral("已损坏，或不是本程序的数据库（%1）").arg(check.lastError().text()));
+    QStringList present;
+    while (check.next()) present << check.value(0).toString();
+    QStringList missing;
+    for (const QString& t : tableNames())
+        if (!present.contains(t)) missing << t;
+    if (!missing.isEmpty())
+        return unusable(QStringLiteral("缺少数据表：%1").arg(missing.join(QStringLiteral("，"))));
+    return db;
+}
+
+OwnDb::~OwnDb() {
+    {
+        QSqlDatabase sql = QSqlDatabase::database(connectionName_, false);
+        if (sql.isOpen()) sql.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase OwnDb::database() const {
+    return QSqlDatabase::database(connectionName_);
+}
+
+RecordsetPtr OwnDb::openTable(const QString& table) {
+    if (!isOwnTable(table)) return std::make_shared<Recordset>();
+    const QSqlDatabase sql = database();
+    const std::vector<ColumnInfo> cols = columnsOf(sql, table);
+    if (cols.empty()) {
+        lastError_ = QStringLiteral("%1 中没有数据表 %2").arg(path_, table);
+        return std::make_shared<Recordset>();
+    }
+    auto t = std::make_shared<Table>();
+    t->name = table;
+    QStringList names;
+    for (const ColumnInfo& c : cols) {
+        t->columns.push_back({c.name, c.definedSize});
+        names << quoted(c.name);
+    }
+    QSqlQuery q(sql);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                    .arg(names.join(QLatin1Char(',')), quoted(table)))) {
+        lastError_ = q.lastError().text();
+        return std::make_shared<Recordset>();
+    }
+    while (q.next()) {
+        t->rowIds.push_back(q.value(0).toLongLong());
+        for (size_t i = 0; i < cols.size(); ++i)
+            t->append(fromVariant(q.value(static_cast<int>(i) + 1), cols[i].kind));
+    }
+    return Recordset::open(t, table, std::make_shared<OwnDbWriter>(connectionName_, table));
+}
+
+bool OwnDb::clearTable(const QString& table) {
+    if (!isOwnTable(table)) return false;
+    QSqlQuery q(database());
+    if (q.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)))) return true;
+    lastError_ = q.lastError().text();
+    return false;
+}
+
+namespace {
+
+// A value as an element of a JSON array: null, or its text as a JSON string.
+void appendJson(QString& out, const Value& value) {
+    if (value.isNull()) {
+        out += QLatin1String("null");
+        return;
+    }
+    out += QLatin1Char('"');
+    for (const QChar ch : valueToText(value)) {
+        const char16_t u = ch.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += QLatin1Char('\\');
+            out += ch;
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += ch;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+bool noted(bool ok, const QSqlDatabase& db, QString* lastError) {
+    if (!ok) *lastError = db.lastError().text();
+    return ok;
+}
+
+}  // namespace
+
+bool OwnDb::appendRows(const QString& table, const QStringList& columns,
+                       const std::vector<Value>& cells) {
+    const int width = static_cast<int>(columns.size());
+    if (!isOwnTable(table) || width == 0 || cells.size() % width != 0) {
+        lastError_ = QStringLiteral("数据表 %1 的行不完整").arg(table);
+        return false;
+    }
+    const std::vector<ColumnInfo> own = columnsOf(database(), table);
+    QStringList names, picks;
+    for (int c = 0; c < width; ++c) {
+        const bool known = std::any_of(own.begin(), own.end(),
+                                       [&](const ColumnInfo& o) { return o.name == columns[c]; });
+        if (!known) {
+            lastError_ = QStringLiteral("数据表 %1 中没有列“%2”").arg(table, columns[c]);
+            return false;
+        }
+        names << quoted(columns[c]);
+        picks << QStringLiteral("json_extract(value,'$[%1]')").arg(c);
+    }
+    if (cells.empty()) return true;
+    // The rows travel as one bound JSON array of row arrays; each takes the key after the
+    // table's last row, in their order.
+    QString rows;
+    rows.reserve(static_cast<qsizetype>(cells.size()) * 24);
+    rows += QLatin1Char('[');
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const bool rowStart = i % width == 0;
+        if (rowStart && i > 0) rows += QLatin1String("],");
+        rows += rowStart ? QLatin1Char('[') : QLatin1Char(',');
+        appendJson(rows, cells[i]);
+    }
+    rows += QLatin1String("]]");
+    QSqlQuery last(database());
+    if (!last.exec(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(quoted(table))) ||
+        !last.next()) {
+        lastError_ = last.lastError().text();
+        return false;
+    }
+    QSqlQuery q(database());
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO %1 (rowid,%2) SELECT ?+1+key,%3 FROM json_each(?)")
+                .arg(quoted(table), names.join(QLatin1Char(',')), picks.join(QLatin1Char(','))))) {
+        lastError_ = q.lastError().text();
+        return false;
+    }
+    q.addBindValue(last.value(0).toLongLong());
+    q.addBindValue(rows);
+    if (q.exec()) return true;
+    lastError_ = q.lastError().text();
+    return false;
+}
+
+bool OwnDb::beginTransaction() {
+    QSqlDatabase db = database();
+    bool ok = false;
+    if (transactionDepth_ == 0) {
+        ok = noted(db.transaction(), db, &lastError_);
+    } else {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("SAVEPOINT nested%1").arg(transactionDepth_));
+        if (!ok) lastError_ = q.lastError().text();
+    }
+    if (ok) ++transactionDepth_;
+    return ok;
+}
+
+bool OwnDb::commit() {
+    QSqlDatabase db = database();
+    if (transactionDepth_ <= 1) {
+        transactionDepth_ = 0;
+        return noted(db.commit(), db, &lastError_);
+    }
+    --transactionDepth_;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("RELEASE nested%1").arg(transactionDepth_))) return true;
+    lastError_ = q.lastError().text();
+    return false;
+}
+
+bool OwnDb::rollback() {
+    QSqlDatabase db = database();
+    if (transactionDepth_ <= 1) {
+        transactionDepth_ = 0;
+        return noted(db.rollback(), db, &lastError_);
+    }
+    --transactionDepth_;
+    QSqlQuery q(db);
+    const QString name = QStringLiteral("nested%1").arg(transactionDepth_);
+    if (q.exec(QStringLiteral("ROLLBACK TO ") + name) && q.exec(QStringLiteral("RELEASE ") + name))
+        return true;
+    lastError_ = q.lastError().text();
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,224 @@
+#include "data/readers/compoundfile.h"
+
+#include <algorithm>
+
+namespace platform::readers {
+
+namespace {
+
+constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr uint32_t kNoStream = 0xFFFFFFFF;
+constexpr int kEntrySize = 128;
+constexpr int kHeaderFatIds = 109;
+
+bool fail(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+}
+
+const unsigned char* bytesOf(const QByteArray& b) {
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
+
+}  // namespace
+
+bool CompoundFile::hasSignature(ByteSource& file) {
+    static const char sig[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+    return file.bytes(0, 8) == QByteArray(sig, 8);
+}
+
+bool CompoundFile::open(ByteSource& file, QString* error) {
+    file_ = &file;
+    const QByteArray head = file.bytes(0, 512);
+    if (head.size() < 512 || !hasSignature(file))
+        return fail(error, QStringLiteral("not a compound file"));
+    const unsigned char* h = bytesOf(head);
+    const int shift = le16(h + 0x1E);
+    const int miniShift = le16(h + 0x20);
+    if ((shift != 9 && shift != 12) || miniShift < 4 || miniShift >= shift)
+        return fail(error, QStringLiteral("the compound file header is damaged"));
+    sectorSize_ = 1 << shift;
+    miniSize_ = 1 << miniShift;
+    miniCutoff_ = le32(h + 0x38);
+    firstMiniFat_ = le32(h + 0x3C);
+    // Sector n lies at (n + 1) * sector size; the header fills the place of sector -1.
+    const int64_t dataBytes = file.size() - sectorSize_;
+    if (dataBytes <= 0) return fail(error, QStringLiteral("the compound file is cut short"));
+    sectors_ = static_cast<uint32_t>(
+        std::min<int64_t>((dataBytes + sectorSize_ - 1) / sectorSize_, 0xFFFFFFF0));
+
+    // The FAT sectors: the first 109 are named in the header, the rest in the DIFAT chain.
+    // Only as many as the file's sectors need are read.
+    const uint32_t perSector = static_cast<uint32_t>(sectorSize_ / 4);
+    const uint32_t needed = (sectors_ + perSector - 1) / perSector;
+    const uint32_t fatCount = std::min(le32(h + 0x2C), needed);
+    std::vector<uint32_t> fatSectors;
+    fatSectors.reserve(fatCount);
+    for (int i = 0; i < kHeaderFatIds && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(le32(h + 0x4C + 4 * i));
+    uint32_t difat = le32(h + 0x44);
+    std::vector<bool> seenDifat;
+    while (fatSectors.size() < fatCount) {
+        if (difat >= sectors_)
+            return fail(error, QStringLiteral("the compound file's sector table is incomplete"));
+        if (seenDifat.empty()) seenDifat.assign(sectors_, false);
+        if (seenDifat[difat]) return fail(error, QStringLiteral("a sector chain loops"));
+        seenDifat[difat] = true;
+        const QByteArray s = file.bytes((int64_t(difat) + 1) * sectorSize_, sectorSize_);
+        if (s.size() < sectorSize_)
+            return fail(error, QStringLiteral("the compound file is cut short"));
+        for (uint32_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(le32(bytesOf(s) + 4 * i));
+        difat = le32(bytesOf(s) + 4 * (perSector - 1));
+    }
+    // Entries of FAT sectors that are missing stay free, so a chain that needs them fails.
+    fat_.assign(sectors_, kNoStream);
+    for (uint32_t k = 0; k < fatSectors.size(); ++k) {
+        const uint32_t id = fatSectors[k];
+        if (id >= sectors_) continue;
+        const QByteArray s = file.bytes((int64_t(id) + 1) * sectorSize_, sectorSize_);
+        const uint32_t first = k * perSector;
+        for (uint32_t i = 0; i < perSector && first + i < sectors_; ++i)
+            if (4 * static_cast<int>(i) + 4 <= s.size()) fat_[first + i] = le32(bytesOf(s) + 4 * i);
+    }
+
+    QByteArray dir;
+    if (!chain(le32(h + 0x30), 0, false, &dir, error)) return false;
+    const int count = dir.size() / kEntrySize;
+    if (count == 0) return fail(error, QStringLiteral("the compound file has no directory"));
+    entries_.resize(static_cast<size_t>(count));
+    const bool version4 = shift == 12;
+    for (int e = 0; e < count; ++e) {
+        const unsigned char* d = bytesOf(dir) + e * kEntrySize;
+        Entry& en = entries_[static_cast<size_t>(e)];
+        en.type = d[66];
+        // The name: UTF-16 in a 64-byte field, its length in bytes counting the final 0.
+        if (en.type != 0 && le16(d + 64) > 64)
+            return fail(error, QStringLiteral("a directory entry is damaged"));
+        int units = std::min<int>(le16(d + 64), 64) / 2;
+        int terminated = 0;
+        while (terminated < units && (d[2 * terminated] || d[2 * terminated + 1])) ++terminated;
+        en.name.reserve(terminated);
+        for (int i = 0; i < terminated; ++i) en.name.append(QChar(le16(d + 2 * i)));
+        en.left = le32(d + 68);
+        en.right = le32(d + 72);
+        en.child = le32(d + 76);
+        en.start = le32(d + 116);
+        // Version 3 files keep only the low 32 bits of a size; the rest may be anything.
+        en.size = version4 ? le64(d + 120) : le32(d + 120);
+    }
+    if (entries_[0].type != 5)
+        return fail(error, QStringLiteral("the compound file has no root storage"));
+    return true;
+}
+
+// The bytes of a chain of regular sectors: `size` of them when `sized` (the chain may end
+// earlier), else the whole chain.
+bool CompoundFile::chain(uint32_t start, uint64_t size, bool sized, QByteArray* out,
+                         QString* error) const {
+    out->clear();
+    if (sized) size = std::min<uint64_t>(size, static_cast<uint64_t>(file_->size()));
+    // The sectors in runs of neighbours (the usual layout), read a run at a time.
+    struct Run {
+        int64_t offset, length;
+    };
+    std::vector<Run> runs;
+    std::vector<bool> seen(sectors_, false);
+    uint64_t total = 0;
+    uint32_t id = start;
+    while (!sized || total < size) {
+        if (id == kEndOfChain) break;
+        if (id >= sectors_) return fail(error, QStringLiteral("a sector chain leaves the file"));
+        if (seen[id]) return fail(error, QStringLiteral("a sector chain loops"));
+        seen[id] = true;
+        uint64_t want = static_cast<uint64_t>(sectorSize_);
+        if (sized) want = std::min<uint64_t>(want, size - total);
+        const int64_t offset = (int64_t(id) + 1) * sectorSize_;
+        if (!runs.empty() && runs.back().offset + runs.back().length == offset)
+            runs.back().length += static_cast<int64_t>(want);
+        else
+            runs.push_back({offset, static_cast<int64_t>(want)});
+        total += want;
+        id = fat_[id];
+    }
+    out->reserve(static_cast<int>(total));
+    for (const Run& r : runs) {
+        const QByteArray s = file_->bytes(r.offset, r.length);
+        if (s.size() < r.length)
+            return fail(error, QStringLiteral("the compound file is cut short"));
+        out->append(s);
+    }
+    return true;
+}
+
+bool CompoundFile::miniChain(uint32_t start, uint64_t size, QByteArray* out, QString* error) const {
+    if (!miniRead_) {
+        miniRead_ = true;
+        QByteArray fatBytes;
+        if (!chain(entries_[0].start, entries_[0].size, true, &miniStream_, &miniError_) ||
+            !chain(firstMiniFat_, 0, false, &fatBytes, &miniError_)) {
+            miniStream_.clear();
+            if (miniError_.isEmpty()) miniError_ = QStringLiteral("the mini stream is damaged");
+        } else {
+            miniFat_.resize(static_cast<size_t>(fatBytes.size() / 4));
+            for (size_t i = 0; i < miniFat_.size(); ++i)
+                miniFat_[i] = le32(bytesOf(fatBytes) + 4 * i);
+        }
+    }
+    if (!miniError_.isEmpty()) return fail(error, miniError_);
+    out->clear();
+    const uint32_t count = static_cast<uint32_t>(miniStream_.size() / miniSize_ +
+                                                 (miniStream_.size() % miniSize_ ? 1 : 0));
+    std::vector<bool> seen(count, false);
+    uint32_t id = start;
+    while (static_cast<uint64_t>(out->size()) < size) {
+        if (id == kEndOfChain) break;
+        if (id >= count) return fail(error, QStringLiteral("a sector chain leaves the file"));
+        if (seen[id]) return fail(error, QStringLiteral("a sector chain loops"));
+        seen[id] = true;
+        const int want = static_cast<int>(std::min<uint64_t>(miniSize_, size - out->size()));
+        const QByteArray s = miniStream_.mid(static_cast<int>(id) * miniSize_, want);
+        if (s.size() < want) return fail(error, QStringLiteral("the mini stream is cut short"));
+        out->append(s);
+        id = id < miniFat_.size() ? miniFat_[id] : kNoStream;
+    }
+    return true;
+}
+
+// The entries of the root storage: its child and the siblings of the child's tree.
+std::vector<int> CompoundFile::rootChildren() const {
+    std::vector<int> out;
+    std::vector<bool> seen(entries_.size(), false);
+    std::vector<uint32_t> todo{entries_[0].child};
+    while (!todo.empty()) {
+        const uint32_t id = todo.back();
+        todo.pop_back();
+        if (id >= entries_.size() || seen[id]) continue;
+        seen[id] = true;
+        out.push_back(static_cast<int>(id));
+        todo.push_back(entries_[id].right);
+        todo.push_back(entries_[id].left);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QStringList CompoundFile::rootStreams() const {
+    QStringList names;
+    for (int i : rootChildren())
+        if (entries_[static_cast<size_t>(i)].type == 2)
+            names << entries_[static_cast<size_t>(i)].name;
+    return names;
+}
+
+bool CompoundFile::readRootStream(const QString& name, QByteArray* out, QString* error) const {
+    for (int i : rootChildren()) {
+        const Entry& e = entries_[static_cast<size_t>(i)];
+        if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (e.size < miniCutoff_) return miniChain(e.start, e.size, out, error);
+        return chain(e.start, e.size, true, out, error);
+    }
+    return fail(error, QStringLiteral("the compound file has no stream %1").arg(name));
+}
+
+}  // namespace platform::readers

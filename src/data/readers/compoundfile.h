@@ -1,0 +1,61 @@
+// The compound file that holds an Office 97-2003 document: a small FAT file system inside one
+// file (header, FAT found through the DIFAT, directory, mini FAT and mini stream), read only.
+// Every sector number, chain and size is checked against the file: a chain that loops or
+// points outside the file gives an error, never a read outside the file or a hang, and
+// nothing larger than the file is ever held.
+#pragma once
+
+#include "data/readers/bytesource.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::readers {
+
+class CompoundFile {
+public:
+    // True when the file starts with the compound file signature.
+    static bool hasSignature(ByteSource& file);
+
+    // Reads the header, the FAT and the directory. False and *error when the file is damaged.
+    bool open(ByteSource& file, QString* error);
+
+    // Names of the streams that lie directly in the root storage, in directory order.
+    QStringList rootStreams() const;
+
+    // The whole stream of the root storage named `name` (compared ignoring case). False and
+    // *error when there is none or its chain is damaged.
+    bool readRootStream(const QString& name, QByteArray* out, QString* error) const;
+
+private:
+    struct Entry {
+        QString name;
+        int type = 0;  // 1 storage, 2 stream, 5 root
+        uint32_t left = 0, right = 0, child = 0;
+        uint32_t start = 0;
+        uint64_t size = 0;
+    };
+
+    bool chain(uint32_t start, uint64_t size, bool sized, QByteArray* out, QString* error) const;
+    bool miniChain(uint32_t start, uint64_t size, QByteArray* out, QString* error) const;
+    std::vector<int> rootChildren() const;
+
+    ByteSource* file_ = nullptr;
+    int sectorSize_ = 512;
+    int miniSize_ = 64;
+    uint32_t miniCutoff_ = 4096;
+    uint32_t sectors_ = 0;  // sectors the file holds, the last one possibly cut short
+    uint32_t firstMiniFat_ = 0;
+    std::vector<uint32_t> fat_;
+    std::vector<Entry> entries_;
+    mutable bool miniRead_ = false;
+    mutable QByteArray miniStream_;
+    mutable std::vector<uint32_t> miniFat_;
+    mutable QString miniError_;
+};
+
+}  // namespace platform::readers

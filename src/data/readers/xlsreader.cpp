@@ -1,0 +1,873 @@
+#include "data/readers/xlsreader.h"
+
+#include "data/readers/compoundfile.h"
+#include "data/readers/textdecoder.h"
+#include "data/readers/xlsformat.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace platform::readers {
+
+namespace {
+
+constexpr int kTextDefinedSize = 255;
+constexpr int kNumberDefinedSize = 8;
+constexpr uint32_t kColumns = 256;  // a sheet of any BIFF version has columns A to IV
+// A sheet is held in full, every cell of its used range: together the sheets of a workbook
+// may span one sheet of the largest size (65 536 rows of 256 columns) and so many cells more
+// for each cell the file holds.
+constexpr uint64_t kSpannedCells = uint64_t(65536) * kColumns;
+constexpr uint64_t kSpannedPerCell = 64;
+
+// Record types.
+enum : int {
+    kBof2 = 0x0009,
+    kBof3 = 0x0209,
+    kBof4 = 0x0409,
+    kBof = 0x0809,
+    kEof = 0x000A,
+    kFilePass = 0x002F,
+    kCodePage = 0x0042,
+    kDateMode = 0x0022,
+    kFormat2 = 0x001E,  // BIFF2 and BIFF3
+    kFormat = 0x041E,   // BIFF4 on
+    kXf2 = 0x0043,
+    kXf3 = 0x0243,
+    kXf4 = 0x0443,
+    kXf = 0x00E0,
+    kBoundSheet = 0x0085,
+    kSst = 0x00FC,
+    kContinue = 0x003C,
+    kBlank2 = 0x0001,
+    kInteger2 = 0x0002,
+    kNumber2 = 0x0003,
+    kLabel2 = 0x0004,
+    kBoolErr2 = 0x0005,
+    kFormula2 = 0x0006,  // also BIFF5 and BIFF8, with another layout
+    kString2 = 0x0007,
+    kBlank = 0x0201,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBoolErr = 0x0205,
+    kFormula3 = 0x0206,
+    kFormula4 = 0x0406,
+    kString = 0x0207,
+    kRk = 0x027E,
+    kMulRk = 0x00BD,
+    kMulBlank = 0x00BE,
+    kLabelSst = 0x00FD,
+    kRString = 0x00D6,
+};
+
+bool isBof(int type) {
+    return type == kBof || type == kBof4 || type == kBof3 || type == kBof2;
+}
+
+bool fail(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+}
+
+QString damaged(const QString& why) {
+    return QStringLiteral("the workbook is damaged: ") + why;
+}
+
+struct Record {
+    int type = 0;
+    int length = 0;
+    const unsigned char* body = nullptr;
+    int next = 0;  // stream position after the record
+};
+
+// The record at `pos`; false when its header or its body does not fit in the stream.
+bool recordAt(const QByteArray& stream, int pos, Record* r) {
+    if (pos < 0 || pos > stream.size() - 4) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(stream.constData()) + pos;
+    r->type = le16(p);
+    r->length = le16(p + 2);
+    if (r->length > stream.size() - pos - 4) return false;
+    r->body = p + 4;
+    r->next = pos + 4 + r->length;
+    return true;
+}
+
+// Reads the bytes of one record or of a record and its CONTINUE records. Texts split over
+// records are read as BIFF8 splits them: the characters go on in the next record after a new
+// flag byte (one or two bytes a character), everything else goes on without.
+class Cursor {
+public:
+    Cursor() = default;
+    Cursor(const unsigned char* p, int n) { add(p, n); }
+    void add(const unsigned char* p, int n) { pieces_.push_back({p, n}); }
+    bool atEnd() {
+        while (piece_ < pieces_.size() && at_ >= pieces_[piece_].size) ++piece_, at_ = 0;
+        return piece_ >= pieces_.size();
+    }
+
+    bool u8(uint32_t* v) {
+        if (atEnd()) return false;
+        *v = pieces_[piece_].p[at_++];
+        return true;
+    }
+    bool u16(uint32_t* v) {
+        uint32_t a, b;
+        if (!u8(&a) || !u8(&b)) return false;
+        *v = a | (b << 8);
+        return true;
+    }
+    bool u32(uint32_t* v) {
+        uint32_t a, b;
+        if (!u16(&a) || !u16(&b)) return false;
+        *v = a | (b << 16);
+        return true;
+    }
+    bool skip(uint64_t n) {
+        while (n > 0) {
+            if (atEnd()) return false;
+            const uint64_t step =
+                std::min<uint64_t>(n, static_cast<uint64_t>(pieces_[piece_].size - at_));
+            at_ += static_cast<int>(step);
+            n -= step;
+        }
+        return true;
+    }
+
+    // A BIFF8 text: a count of `countBytes` bytes, a flag byte, the counts of formatting
+    // runs and phonetic data when the flags say so, the characters, the runs and the data.
+    // `out` null only checks that it is all there.
+    bool unicodeString(int countBytes, QString* out) {
+        uint32_t count = 0, flags = 0, runs = 0, ext = 0;
+        if (!(countBytes == 1 ? u8(&count) : u16(&count)) || !u8(&flags)) return false;
+        if ((flags & 0x08) && !u16(&runs)) return false;
+        if ((flags & 0x04) && !u32(&ext)) return false;
+        if (out) {
+            out->clear();
+            out->reserve(static_cast<int>(count));
+        }
+        int width = (flags & 0x01) ? 2 : 1;
+        uint32_t remaining = count;
+        while (remaining > 0) {
+            if (piece_ >= pieces_.size()) return false;
+            const Piece& pc = pieces_[piece_];
+            const uint32_t avail = static_cast<uint32_t>(pc.size - at_) / width;
+            if (avail == 0) {
+                // The characters go on in the next record, which starts with a flag byte.
+                ++piece_;
+                at_ = 0;
+                if (piece_ >= pieces_.size() || pieces_[piece_].size < 1) return false;
+                width = (pieces_[piece_].p[at_++] & 0x01) ? 2 : 1;
+                continue;
+            }
+            const uint32_t n = std::min(avail, remaining);
+            const unsigned char* c = pc.p + at_;
+            if (out) {
+                if (width == 1) {
+                    out->append(
+                        QString::fromLatin1(reinterpret_cast<const char*>(c), static_cast<int>(n)));
+                } else {
+                    const int was = out->size();
+                    out->resize(was + static_cast<int>(n));
+                    QChar* d = out->data() + was;
+                    for (uint32_t i = 0; i < n; ++i) d[i] = QChar(le16(c + 2 * i));
+                }
+            }
+            at_ += static_cast<int>(n) * width;
+            remaining -= n;
+        }
+        return skip(uint64_t(runs) * 4 + ext);
+    }
+
+    // A text of BIFF2-7: a count of `countBytes` bytes, then the bytes in the code page.
+    bool byteString(int countBytes, const TextDecoder& decoder, QString* out) {
+        uint32_t count = 0;
+        if (!(countBytes == 1 ? u8(&count) : u16(&count))) return false;
+        if (out) out->clear();
+        if (count == 0) return true;
+        if (atEnd()) return false;
+        const Piece& pc = pieces_[piece_];
+        if (static_cast<uint32_t>(pc.size - at_) < count) return false;
+        if (out)
+            *out =
+                decoder.decode(reinterpret_cast<const char*>(pc.p + at_), static_cast<int>(count));
+        at_ += static_cast<int>(count);
+        return true;
+    }
+
+private:
+    struct Piece {
+        const unsigned char* p;
+        int size;
+    };
+    std::vector<Piece> pieces_;
+    size_t piece_ = 0;
+    int at_ = 0;
+};
+
+// A number stored as RK: a 30-bit integer or the top 30 bits of a double, either possibly
+// to be divided by 100.
+Value rkValue(uint32_t rk, double* number) {
+    double d;
+    if (rk & 0x02) {
+        const int32_t i = static_cast<int32_t>(rk) >> 2;
+        if (!(rk & 0x01)) {
+            *number = i;
+            return Value(static_cast<int64_t>(i));
+        }
+        d = i;
+    } else {
+        const uint64_t bits = static_cast<uint64_t>(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&d, &bits, sizeof d);
+    }
+    if (rk & 0x01) d /= 100;
+    *number = d;
+    return Value(d);
+}
+
+// The text of a BIFF8 FORMAT record (`p`, `n` bytes after the format number): a 16-bit
+// count, a flag byte, then the characters, as many as the record holds.
+QString formatText8(const unsigned char* p, int n) {
+    if (n < 3) return QString();
+    const int count = static_cast<int>(le16(p));
+    const int flags = p[2];
+    int at = 3;
+    if (flags & 0x08) at += 2;  // counts of formatting runs and phonetic data, if any
+    if (flags & 0x04) at += 4;
+    if (at >= n) return QString();
+    const int width = (flags & 0x01) ? 2 : 1;
+    const int chars = std::min(count, (n - at) / width);
+    QString text;
+    text.resize(chars);
+    for (int i = 0; i < chars; ++i) text[i] = QChar(width == 2 ? le16(p + at + 2 * i) : p[at + i]);
+    return text;
+}
+
+double doubleAt(const unsigned char* p) {
+    const uint64_t bits = le64(p);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+struct Sheet {
+    QString name;
+    int offset = 0;
+    int end = 0;        // stream position after the sheet's last record
+    uint32_t rows = 0;  // the used range from A1
+    uint32_t cols = 0;
+    uint64_t cells = 0;  // the cells its records hold
+};
+
+// Where a sheet's cells go when it is read (nothing is kept while it is only checked).
+struct Fill {
+    std::vector<Value> header;
+    Table* table = nullptr;
+    std::vector<bool> textColumn, anyValue;
+};
+
+}  // namespace
+
+struct XlsWorkbook::Book {
+    QByteArray stream;
+    int version = 8;  // 2, 3, 4, 5 (also 7) or 8
+    int codePage = 936;
+    bool date1904 = false;
+    std::vector<XlsDateKind> xfKinds;
+    std::vector<QString> strings;  // the shared strings
+    std::vector<Sheet> sheets;
+    int globalsEnd = 0;
+
+    bool readGlobals(const QString& streamName, QString* error);
+    bool scanSheet(Sheet& sheet, Fill* fill, QString* error) const;
+
+    Value number(double v, XlsDateKind kind, bool* text) const {
+        if (kind == XlsDateKind::None) return Value(v);
+        Value d = xlsDateValue(v, kind, date1904);
+        *text = d.isText();
+        return d;
+    }
+    XlsDateKind xfKind(uint32_t xf) const {
+        return xf < xfKinds.size() ? xfKinds[xf] : XlsDateKind::None;
+    }
+};
+
+namespace {
+
+// The code page a BIFF2-7 workbook names, as the decoder knows it; text of a workbook that
+// names none (or names UTF-16, which only BIFF8 uses) is read as CP936.
+int decoderCodePage(uint32_t named) {
+    switch (named) {
+        case 0:
+        case 1200:
+            return 936;
+        case 367:    // US-ASCII
+        case 32769:  // Windows Latin 1 in BIFF2-4
+            return 1252;
+        case 32768:  // Apple Roman
+            return 10000;
+        default:
+            return static_cast<int>(named);
+    }
+}
+
+}  // namespace
+
+bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
+    Record r;
+    if (!recordAt(stream, 0, &r) || !isBof(r.type) || r.length < 4)
+        return fail(error, QStringLiteral("not an Excel 95-2003 workbook"));
+    const uint32_t bofVersion = le16(r.body);
+    const uint32_t bofKind = le16(r.body + 2);
+    switch (r.type) {
+        case kBof:
+            version = bofVersion == 0x0600                                                      ? 8
+                      : bofVersion == 0x0500                                                    ? 5
+                      : streamName.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ? 8
+                                                                                                : 5;
+            if (bofKind != 0x0005)
+                return fail(error, QStringLiteral("not an Excel 95-2003 workbook"));
+            break;
+        case kBof4:
+            version = 4;
+            break;
+        case kBof3:
+            version = 3;
+            break;
+        default:
+            version = 2;
+            break;
+    }
+    if (version <= 4 && bofKind != 0x0010) {
+        return fail(error, bofKind == 0x0100
+                               ? QStringLiteral("an Excel 4.0 workbook of several sheets "
+                                                "cannot be read")
+                               : QStringLiteral("the file holds no worksheet"));
+    }
+
+    // Globals come first in BIFF5 and BIFF8; BIFF2-4 files mix them with the one sheet's cells.
+    std::map<uint32_t, QByteArray> formats;  // format number -> its text, still in the code page
+    std::map<uint32_t, QString> unicodeFormats;
+    std::vector<uint32_t> xfFormats;
+    struct Bound {
+        int offset;
+        QByteArray rawName;
+        QString name;
+    };
+    std::vector<Bound> bounds;
+    uint32_t namedCodePage = 0;
+    uint32_t formatCount = 0;
+    bool sawSst = false, sawEof = false;
+    int depth = 0;
+    for (int pos = r.next; pos < stream.size();) {
+        if (!recordAt(stream, pos, &r))
+            return fail(error, damaged(QStringLiteral("a record runs past the end of the stream")));
+        pos = r.next;
+        if (isBof(r.type)) {
+            ++depth;
+            continue;
+        }
+        if (r.type == kEof) {
+            if (depth-- > 0) continue;
+            sawEof = true;
+            globalsEnd = pos;
+            break;
+        }
+        if (depth > 0) continue;
+        Cursor c(r.body, r.length);
+        switch (r.type) {
+            case kFilePass:
+                return fail(error, QStringLiteral("the workbook is protected by a password"));
+            case kCodePage:
+                if (r.length >= 2) namedCodePage = le16(r.body);
+                break;
+            case kDateMode:
+                if (r.length >= 2) date1904 = le16(r.body) == 1;
+                break;
+            case kFormat:
+            case kFormat2: {
+                // BIFF5 and BIFF8 number their formats; before, the order does.
+                uint32_t index = formatCount++;
+                if (version >= 5 && !c.u16(&index))
+                    return fail(error, damaged(QStringLiteral("a number format is cut short")));
+                if (version == 4 && !c.skip(2))
+                    return fail(error, damaged(QStringLiteral("a number format is cut short")));
+                // A format text that claims more characters than its record holds is cut
+                // at the record's end: the format only changes how a number is shown.
+                if (version == 8) {
+                    unicodeFormats[index] = formatText8(r.body + 2, r.length - 2);
+                } else {
+                    const int at = version >= 4 ? 3 : 1;
+                    const int n = r.length >= at ? std::min<int>(r.body[at - 1], r.length - at) : 0;
+                    formats[index] = QByteArray(
+                        reinterpret_cast<const char*>(r.body) + std::min(at, r.length), n);
+                }
+                break;
+            }
+            case kXf:
+                if (version >= 5 && r.length >= 4) xfFormats.push_back(le16(r.body + 2));
+                break;
+            case kXf4:
+            case kXf3:
+                if (r.length >= 2) xfFormats.push_back(r.body[1]);
+                break;
+            case kXf2:
+                if (r.length >= 3) xfFormats.push_back(r.body[2] & 0x3F);
+                break;
+            case kBoundSheet: {
+                if (version < 5) break;
+                if (r.length < 7)
+                    return fail(error, damaged(QStringLiteral("a sheet entry is cut short")));
+                const int offset = static_cast<int>(std::min<uint32_t>(le32(r.body), 0x7FFFFFFF));
+                const int kind = r.body[5];
+                Bound b{offset, QByteArray(), QString()};
+                c.skip(6);
+                bool ok;
+                if (version == 8) {
+                    ok = c.unicodeString(1, &b.name);
+                } else {
+                    const uint32_t n = r.body[6];
+                    ok = n <= static_cast<uint32_t>(r.length - 7);
+                    b.rawName = QByteArray(reinterpret_cast<const char*>(r.body) + 7,
+                                           static_cast<int>(std::min<uint32_t>(n, r.length - 7)));
+                }
+                if (!ok)
+                    return fail(error, damaged(QStringLiteral("a sheet name is longer than "
+                                                              "its record")));
+                if (kind == 0) bounds.push_back(std::move(b));
+                break;
+            }
+            case kSst: {
+                if (version != 8) break;
+                if (sawSst) return fail(error, damaged(QStringLiteral("two shared string tables")));
+                sawSst = true;
+                Cursor sst(r.body, r.length);
+                uint32_t bytes = static_cast<uint32_t>(r.length);
+                for (Record more; recordAt(stream, pos, &more) && more.type == kContinue;
+                     pos = more.next) {
+                    sst.add(more.body, more.length);
+                    bytes += static_cast<uint32_t>(more.length);
+                }
+                uint32_t total = 0, unique = 0;
+                if (!sst.u32(&total) || !sst.u32(&unique))
+                    return fail(error, damaged(QStringLiteral("the shared string table is "
+                                                              "cut short")));
+                // Each string takes at least 3 bytes: a count far beyond that is no count.
+                strings.reserve(std::min<uint32_t>(unique, bytes / 3));
+                for (uint32_t i = 0; i < unique && !sst.atEnd(); ++i) {
+                    QString s;
+                    if (!sst.unicodeString(2, &s))
+                        return fail(error, damaged(QStringLiteral("a shared string is longer "
+                                                                  "than its records")));
+                    strings.push_back(std::move(s));
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (!sawEof) return fail(error, damaged(QStringLiteral("the workbook globals have no end")));
+
+    if (version < 8) codePage = decoderCodePage(namedCodePage);
+    const TextDecoder decoder(codePage);
+    std::map<uint32_t, XlsDateKind> kinds;
+    for (const auto& f : formats)
+        kinds[f.first] = xlsFormatKind(decoder.decode(f.second.constData(), f.second.size()));
+    for (const auto& f : unicodeFormats) kinds[f.first] = xlsFormatKind(f.second);
+    xfKinds.reserve(xfFormats.size());
+    for (uint32_t f : xfFormats) {
+        const auto it = kinds.find(f);
+        xfKinds.push_back(it != kinds.end() ? it->second
+                          : version >= 5    ? xlsBuiltinFormatKind(static_cast<int>(f))
+                                            : XlsDateKind::None);
+    }
+    // BIFF2 cells name their format directly: keep the kinds by format number there.
+    if (version == 2) {
+        xfKinds.assign(64, XlsDateKind::None);
+        for (const auto& k : kinds)
+            if (k.first < 64) xfKinds[k.first] = k.second;
+    }
+
+    if (version <= 4) {
+        sheets.push_back({QStringLiteral("Sheet1"), 0, 0, 0});
+    } else {
+        for (Bound& b : bounds) {
+            if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
+            sheets.push_back({b.name, b.offset, 0, 0});
+        }
+    }
+    return true;
+}
+
+bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) const {
+    const QString where = QStringLiteral(" (sheet %1)").arg(sheet.name);
+    Record r;
+    if (!recordAt(stream, sheet.offset, &r) || !isBof(r.type))
+        return fail(error,
+                    damaged(QStringLiteral("a sheet is not where the workbook says") + where));
+    const TextDecoder decoder(codePage);
+    // The used range: up to the last row and column any cell record reaches, blank cells
+    // included. DIMENSIONS is not trusted for it: writers leave it far beyond the cells.
+    uint64_t rows = 0, cols = 0, cells = 0;
+    bool beyondLastColumn = false;
+    bool pendingText = false;  // a formula's text result comes in the next STRING record
+    uint32_t pendingRow = 0, pendingCol = 0;
+    int depth = 0;
+    const bool biff2 = version == 2;
+    const int cellHead = biff2 ? 7 : 6;  // row, column and XF (BIFF2: three attribute bytes)
+
+    auto put = [&](uint32_t row, uint32_t col, Value&& v, bool text) {
+        if (!fill || row >= sheet.rows || col >= sheet.cols) return;
+        if (row == 0) {
+            fill->header[col] = std::move(v);
+            return;
+        }
+        if (text) fill->textColumn[col] = true;
+        if (!v.isNull()) fill->anyValue[col] = true;
+        fill->table->setCellAt(static_cast<size_t>(row - 1) * sheet.cols + col, v);
+    };
+    auto reach = [&](uint32_t row, uint32_t col, int count = 1) {
+        if (col >= kColumns) beyondLastColumn = true;
+        cells += static_cast<uint64_t>(count);
+        rows = std::max<uint64_t>(rows, uint64_t(row) + 1);
+        cols = std::max<uint64_t>(cols, uint64_t(col) + 1);
+    };
+    auto kindOf = [&](const unsigned char* body) {
+        return biff2 ? xfKind(body[5] & 0x3F) : xfKind(le16(body + 4));
+    };
+    auto tooShort = [&]() {
+        return fail(error, damaged(QStringLiteral("a cell record is cut short") + where));
+    };
+    auto tooLong = [&]() {
+        return fail(error, damaged(QStringLiteral("a text is longer than its record") + where));
+    };
+
+    for (int pos = r.next;;) {
+        if (pos >= stream.size())
+            return fail(error, damaged(QStringLiteral("a sheet has no end") + where));
+        if (!recordAt(stream, pos, &r))
+            return fail(
+                error, damaged(QStringLiteral("a record runs past the end of the stream") + where));
+        pos = r.next;
+        if (isBof(r.type)) {
+            ++depth;
+            continue;
+        }
+        if (r.type == kEof) {
+            if (depth-- > 0) continue;
+            sheet.end = pos;
+            break;
+        }
+        if (depth > 0) continue;
+        const unsigned char* b = r.body;
+        const int len = r.length;
+        switch (r.type) {
+            case kLabelSst: {
+                if (version != 8) break;
+                if (len < 10) return tooShort();
+                const uint32_t row = le16(b), col = le16(b + 2), index = le32(b + 6);
+                if (index >= strings.size())
+                    return fail(error, damaged(QStringLiteral("a cell names a shared string "
+                                                              "that is not there") +
+                                               where));
+                reach(row, col);
+                pendingText = false;
+                put(row, col, Value(strings[index]), true);
+                break;
+            }
+            case kNumber:
+            case kNumber2: {
+                if ((r.type == kNumber2) != biff2) break;
+                if (len < cellHead + 8) return tooShort();
+                const uint32_t row = le16(b), col = le16(b + 2);
+                reach(row, col);
+                pendingText = false;
+                if (fill) {
+                    bool text = false;
+                    Value v = number(doubleAt(b + cellHead), kindOf(b), &text);
+                    put(row, col, std::move(v), text);
+                }
+                break;
+            }
+            case kInteger2: {
+                if (!biff2) break;
+                if (len < 9) return tooShort();
+                const uint32_t row = le16(b), col = le16(b + 2);
+                reach(row, col);
+                pendingText = false;
+                if (fill) {
+                    const XlsDateKind kind = kindOf(b);
+                    bool text = false;
+                    Value v = kind == XlsDateKind::None ? Value(int64_t(le16(b + 7)))
+                                                        : number(le16(b + 7), kind, &text);
+                    put(row, col, std::move(v), text);
+                }
+                break;
+            }
+            case kRk: {
+                if (biff2) break;
+                if (len < 10) return tooShort();
+                const uint32_t row = le16(b), col = le16(b + 2);
+                reach(row, col);
+                pendingText = false;
+                if (fill) {
+                    double d = 0;
+                    Value v = rkValue(le32(b + 6), &d);
+                    const XlsDateKind kind = kindOf(b);
+                    bool text = false;
+                    if (kind != XlsDateKind::None) v = number(d, kind, &text);
+                    put(row, col, std::move(v), text);
+                }
+                break;
+            }
+            case kMulRk: {
+                if (version < 5) break;
+                if (len < 12 || (len - 6) % 6 != 0) return tooShort();
+                const uint32_t row = le16(b), first = le16(b + 2);
+                const int n = (len - 6) / 6;
+                reach(row, first + n - 1, n);
+                pendingText = false;
+                if (fill)
+                    for (int i = 0; i < n; ++i) {
+                        const unsigned char* e = b + 4 + 6 * i;
+                        double d = 0;
+                        Value v = rkValue(le32(e + 2), &d);
+                        const XlsDateKind kind = xfKind(le16(e));
+                        bool text = false;
+                        if (kind != XlsDateKind::None) v = number(d, kind, &text);
+                        put(row, first + i, std::move(v), text);
+                    }
+                break;
+            }
+            case kBlank:
+            case kBlank2:
+                if ((r.type == kBlank2) != biff2) break;
+                if (len < cellHead) return tooShort();
+                reach(le16(b), le16(b + 2));
+                pendingText = false;
+                break;
+            case kMulBlank: {
+                if (version < 5) break;
+                if (len < 8 || len % 2 != 0) return tooShort();
+                reach(le16(b), le16(b + 2) + (len - 6) / 2 - 1, (len - 6) / 2);
+                pendingText = false;
+                break;
+            }
+            case kBoolErr:
+            case kBoolErr2: {
+                if ((r.type == kBoolErr2) != biff2) break;
+                if (len < cellHead + 2) return tooShort();
+                const uint32_t row = le16(b), col = le16(b + 2);
+                reach(row, col);
+                pendingText = false;
+                // An error value reads as null.
+                if (!b[cellHead + 1]) put(row, col, Value(b[cellHead] != 0), false);
+                break;
+            }
+            case kLabel:
+            case kLabel2:
+            case kRString: {
+                if ((r.type == kLabel2) != biff2) break;
+                if (len < cellHead) return tooShort();
+                const uint32_t row = le16(b), col = le16(b + 2);
+                Cursor c(b + cellHead, len - cellHead);
+                QString text;
+                QString* out = fill ? &text : nullptr;
+                const bool ok = version == 8 ? c.unicodeString(2, out)
+                                             : c.byteString(biff2 ? 1 : 2, decoder, out);
+                if (!ok) return tooLong();
+                reach(row, col);
+                pendingText = false;
+                put(row, col, Value(std::move(text)), true);
+                break;
+            }
+            case kFormula2:
+            case kFormula3:
+            case kFormula4: {
+                // Some writers keep the record number of an older version; the layout is
+                // the one of the stream's version whichever number the record has.
+                if (len < cellHead + 8) return tooShort();
+                const uint32_t row = le16(b), col = le16(b + 2);
+                const unsigned char* result = b + cellHead;
+                reach(row, col);
+                pendingText = false;
+                if (le16(result + 6) != 0xFFFF) {
+                    bool text = false;
+                    Value v = number(doubleAt(result), kindOf(b), &text);
+                    put(row, col, std::move(v), text);
+                    break;
+                }
+                switch (result[0]) {
+                    case 0:  // text, in the STRING record that follows
+                        pendingText = true;
+                        pendingRow = row;
+                        pendingCol = col;
+                        break;
+                    case 1:
+                        put(row, col, Value(result[2] != 0), false);
+                        break;
+                    case 3:  // empty text
+                        put(row, col, Value(QString(QLatin1String(""))), true);
+                        break;
+                    default:  // an error value, or nothing known
+                        break;
+                }
+                break;
+            }
+            case kString:
+            case kString2: {
+                if (!pendingText) break;
+                pendingText = false;
+                Cursor c(b, len);
+                if (version == 8)
+                    for (Record more; recordAt(stream, pos, &more) && more.type == kContinue;
+                         pos = more.next)
+                        c.add(more.body, more.length);
+                QString text;
+                QString* out = fill ? &text : nullptr;
+                const bool ok = version == 8 ? c.unicodeString(2, out)
+                                             : c.byteString(biff2 ? 1 : 2, decoder, out);
+                if (!ok) return tooLong();
+                put(pendingRow, pendingCol, Value(std::move(text)), true);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (beyondLastColumn)
+        return fail(error, damaged(QStringLiteral("a cell lies beyond the last column") + where));
+    if (!fill) {
+        sheet.rows = static_cast<uint32_t>(std::min<uint64_t>(rows, 0xFFFFFFFF));
+        sheet.cols = static_cast<uint32_t>(std::min<uint64_t>(cols, 0xFFFFFFFF));
+        sheet.cells = cells;
+    }
+    return true;
+}
+
+XlsWorkbook::XlsWorkbook() : book_(std::make_unique<Book>()) {}
+XlsWorkbook::~XlsWorkbook() = default;
+
+std::unique_ptr<XlsWorkbook> XlsWorkbook::open(const QString& path, QString* error) {
+    if (!QFileInfo(path).isFile()) {
+        fail(error, QStringLiteral("the workbook cannot be read"));
+        return nullptr;
+    }
+    FileSource file(path);
+    if (!file.isOpen()) {
+        fail(error, QStringLiteral("the workbook cannot be read: %1").arg(file.errorString()));
+        return nullptr;
+    }
+    return open(file, error);
+}
+
+std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error) {
+    std::unique_ptr<XlsWorkbook> wb(new XlsWorkbook());
+    Book& book = *wb->book_;
+    QString streamName;
+    if (CompoundFile::hasSignature(file)) {
+        CompoundFile cf;
+        QString why;
+        if (!cf.open(file, &why)) {
+            fail(error, damaged(why));
+            return nullptr;
+        }
+        const QStringList streams = cf.rootStreams();
+        for (const char* name : {"Workbook", "Book"})
+            for (const QString& s : streams)
+                if (streamName.isEmpty() &&
+                    s.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    streamName = s;
+        if (streamName.isEmpty()) {
+            fail(error, QStringLiteral("not an Excel 95-2003 workbook (no workbook stream)"));
+            return nullptr;
+        }
+        if (!cf.readRootStream(streamName, &book.stream, &why)) {
+            fail(error, damaged(why));
+            return nullptr;
+        }
+    } else {
+        // Excel 2.x-4.0 wrote a sheet as a bare record stream.
+        const QByteArray head = file.bytes(0, 4);
+        const int type =
+            head.size() == 4 ? le16(reinterpret_cast<const unsigned char*>(head.constData())) : -1;
+        if (type != kBof2 && type != kBof3 && type != kBof4) {
+            fail(error, QStringLiteral("not an Excel 95-2003 workbook"));
+            return nullptr;
+        }
+        book.stream = file.bytes(0, file.size());
+    }
+    if (!book.readGlobals(streamName, error)) return nullptr;
+    // Each sheet is checked once, in stream order; sheets never share records, which also
+    // keeps a workbook that names one sheet many times from being read over and over.
+    std::vector<Sheet*> inStreamOrder;
+    for (Sheet& sheet : book.sheets) inStreamOrder.push_back(&sheet);
+    std::stable_sort(inStreamOrder.begin(), inStreamOrder.end(),
+                     [](const Sheet* a, const Sheet* b) { return a->offset < b->offset; });
+    uint64_t spanned = 0, held = 0;
+    int before = book.version >= 5 ? book.globalsEnd : 0;
+    for (Sheet* sheet : inStreamOrder) {
+        if (sheet->offset < before) {
+            fail(error, damaged(QStringLiteral("two sheets share their records")));
+            return nullptr;
+        }
+        if (!book.scanSheet(*sheet, nullptr, error)) return nullptr;
+        before = sheet->end;
+        spanned += uint64_t(sheet->rows) * sheet->cols;
+        held += sheet->cells;
+        if (spanned > kSpannedCells + kSpannedPerCell * held) {
+            fail(error, damaged(QStringLiteral("its sheets span far more cells than they hold")));
+            return nullptr;
+        }
+    }
+    for (const Sheet& sheet : book.sheets) wb->names_.append(sheet.name);
+    return wb;
+}
+
+TablePtr XlsWorkbook::readSheet(const QString& sheetName, QString* error) {
+    int index = names_.indexOf(sheetName);
+    for (int i = 0; i < names_.size() && index < 0; ++i)
+        if (names_[i].compare(sheetName, Qt::CaseInsensitive) == 0) index = i;
+    if (index < 0) {
+        fail(error, QStringLiteral("the workbook has no sheet %1").arg(sheetName));
+        return nullptr;
+    }
+    Sheet& sheet = book_->sheets[static_cast<size_t>(index)];
+    auto table = std::make_shared<Table>();
+    table->name = sheet.name;
+    if (sheet.rows == 0 || sheet.cols == 0) return table;
+
+    Fill fill;
+    fill.table = table.get();
+    fill.header.resize(sheet.cols);
+    fill.textColumn.assign(sheet.cols, false);
+    fill.anyValue.assign(sheet.cols, false);
+    table->resizeCells(static_cast<size_t>(sheet.rows - 1) * sheet.cols);
+    if (!book_->scanSheet(sheet, &fill, error)) return nullptr;
+    table->columns.reserve(sheet.cols);
+    for (uint32_t c = 0; c < sheet.cols; ++c) {
+        QString name = valueToText(fill.header[c]);
+        if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);
+        const bool number = fill.anyValue[c] && !fill.textColumn[c];
+        table->columns.push_back({name, number ? kNumberDefinedSize : kTextDefinedSize});
+    }
+    return table;
+}
+
+bool listXlsSheets(const QString& path, QStringList* names, QString* error) {
+    const auto book = XlsWorkbook::open(path, error);
+    if (!book) return false;
+    *names = book->sheetNames();
+    return true;
+}
+
+TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error) {
+    const auto book = XlsWorkbook::open(path, error);
+    return book ? book->readSheet(sheet, error) : nullptr;
+}
+
+}  // namespace platform::readers

@@ -1,0 +1,67 @@
+// Excel workbooks (.xls), read only: BIFF8 (Excel 97-2003) and BIFF5/7 (Excel 5.0/95) in
+// their compound file, and the single-sheet files of Excel 2.x-4.0. A sheet is read as the
+// Excel driver reads it: the first row names the columns (a blank heading is named F1, F2 …
+// by the column's number), every further row of the sheet's used range (from A1 to the last
+// row and column any cell record reaches, blank cells included, whatever the sheet's
+// DIMENSIONS record claims) is a record.
+//
+// Values as a user sees them in the sheet: numbers as stored (integers for the whole numbers
+// Excel keeps as such, doubles otherwise; either shows without a trailing ".0"), the cached
+// result of a formula, logical values as booleans, an error value as null, date cells as
+// dates (with the time when their format shows one), time-only cells as text H:mm:ss, blank
+// cells null. Each cell keeps its own value: unlike the Excel driver, a column is not given
+// one type from its first rows, so text in a mostly numeric column is not lost. A column
+// holding any text (or nothing) has the size 255, others 8.
+//
+// Every length, index and offset is checked against the file: a damaged workbook (a sector
+// chain that loops or leaves the file, a record or a cell's text longer than what holds it, a
+// sheet that is not where the workbook says, a cell beyond column IV) is refused as a whole
+// with a reason. A sheet's cells are held in full, so a workbook whose sheets together span
+// more than one full sheet (65 536 rows of 256 columns) and 64 cells for each cell they hold
+// is refused too: only a damaged file spans that much. A number format longer than its record is
+// cut at the record's end, and a FORMULA record under the number of an older version is read as a
+// FORMULA. An encrypted workbook is refused with "the workbook is protected by a password".
+#pragma once
+
+#include "data/readers/bytesource.h"
+#include "data/table.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform::readers {
+
+// An open workbook: the workbook stream, its globals (code page, date system, formats,
+// shared strings, sheet list) and the used range of every sheet, checked once; the sheets
+// are read from that.
+class XlsWorkbook {
+public:
+    // nullptr and *error when the file cannot be read as a workbook.
+    static std::unique_ptr<XlsWorkbook> open(const QString& path, QString* error);
+    static std::unique_ptr<XlsWorkbook> open(ByteSource& file, QString* error);
+    ~XlsWorkbook();
+    XlsWorkbook(const XlsWorkbook&) = delete;
+    XlsWorkbook& operator=(const XlsWorkbook&) = delete;
+
+    // Worksheet names in workbook order, hidden sheets included (charts and macro sheets
+    // are no tables).
+    const QStringList& sheetNames() const { return names_; }
+    // Reads one sheet (matched exactly, else ignoring case). An empty sheet gives a table
+    // without columns. nullptr and *error on failure.
+    TablePtr readSheet(const QString& sheet, QString* error);
+
+    struct Book;
+
+private:
+    XlsWorkbook();
+    std::unique_ptr<Book> book_;
+    QStringList names_;
+};
+
+// One-off forms of the above.
+bool listXlsSheets(const QString& path, QStringList* names, QString* error);
+TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error);
+
+}  // namespace platform::readers

@@ -1,0 +1,264 @@
+// The program's printer: PDF output read back, page breaks, job splitting, print setup and a
+// printer that cannot start.
+#include "device/printercanvas.h"
+#include "support/pdfcheck.h"
+#include "support/qtprint.h"
+#include "widgets/scripteddialogs.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace platform;
+using namespace testsupport;
+
+namespace {
+
+class ProgramPrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        dialogs = installScriptedDialogs();
+        programPrinter().reset();
+        programPrinter().setOutputFolder(dir.path());
+    }
+    void TearDown() override { programPrinter().reset(); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedDialogs> dialogs;
+};
+
+// Pages with one text each, split into jobs of 1000 as the renderers do.
+void printPages(PagedCanvas& p, int pages) {
+    JobPageCounter counter;
+    for (int i = 1; i <= pages; ++i) {
+        p.setCurrentX(10);
+        p.setCurrentY(10);
+        p.Print(QStringLiteral("p%1").arg(i));
+        counter.pageFinished(p);
+        p.NewPage();
+    }
+    p.EndDoc();
+}
+
+}  // namespace
+
+TEST_F(ProgramPrinterTest, PdfHoldsTheTextsWhereTheModelPutThem) {
+    ProgramPrinter& p = programPrinter();
+    PrintRun run(p);
+    EXPECT_DOUBLE_EQ(p.ScaleWidth(), 210);
+    EXPECT_NEAR(p.ScaleHeight(), 297, 1e-9);
+
+    p.setFontName(QStringLiteral("宋体"));
+    p.setFontSize(12);
+    p.setCurrentX(20);
+    p.setCurrentY(30);
+    const QString wide = QStringLiteral("宽宽宽宽宽");
+    const double wWide = p.TextWidth(wide);
+    const double wLead = p.TextWidth(wide + QStringLiteral("  "));
+    const double h = p.TextHeight();
+    p.Print(wide + QStringLiteral("  "), true);
+    p.Print(QStringLiteral("ABC"));
+    p.Print(QStringLiteral("第二行"));
+    p.NewPage();
+    p.setCurrentX(50);
+    p.setCurrentY(100);
+    p.Print(QStringLiteral("第二页"));
+    p.NewPage();  // the last page ended exactly: no empty sheet follows
+    p.EndDoc();
+
+    ASSERT_EQ(p.writtenFiles(), QStringList{path(QStringLiteral("job-0001.pdf"))});
+    const QString file = p.writtenFiles().first();
+    EXPECT_EQ(pdfPageCount(file), 2);
+    const QSizeF size = pdfPageSizeMm(file);
+    EXPECT_NEAR(size.width(), 210, 0.1);
+    EXPECT_NEAR(size.height(), 297, 0.1);
+
+    const auto words = pdfWords(file);
+    ASSERT_EQ(words.size(), 4u);
+    auto word = [&](const QString& t) {
+        for (const auto& w : words)
+            if (w.text == t) return w;
+        ADD_FAILURE() << "missing " << t.toStdString();
+        return PdfWord{};
+    };
+    const PdfWord w0 = word(wide), w1 = word(QStringLiteral("ABC")),
+                  w2 = word(QStringLiteral("第二行")), w3 = word(QStringLiteral("第二页"));
+    EXPECT_EQ(w0.page, 1);
+    EXPECT_EQ(w3.page, 2);
+    // Left edges and the drawn width follow the model within a fraction of a millimetre.
+    EXPECT_NEAR(w0.xMin, 20, 0.3);
+    EXPECT_NEAR(w0.xMax, 20 + wWide, 0.3);
+    EXPECT_NEAR(w1.xMin, 20 + wLead, 0.3);
+    EXPECT_NEAR(w2.xMin, 0, 0.3);
+    EXPECT_NEAR(w3.xMin, 50, 0.3);
+    // Tops at the print position, the next line one font height lower.
+    EXPECT_NEAR(w0.yMin, 30, 0.5);
+    EXPECT_NEAR(w1.yMin, 30, 0.5);
+    EXPECT_NEAR(w2.yMin - w0.yMin, h, 0.3);
+    EXPECT_NEAR(w3.yMin, 100, 0.5);
+
+    const QString text = pdfText(file);
+    EXPECT_LT(text.indexOf(wide), text.indexOf(QStringLiteral("第二行")));
+    EXPECT_LT(text.indexOf(QStringLiteral("第二行")), text.indexOf(QStringLiteral("第二页")));
+}
+
+TEST_F(ProgramPrinterTest, OrientationAndPaperSizeShapeThePage) {
+    ProgramPrinter& p = programPrinter();
+    p.setOrientation(Orientation::Landscape);
+    EXPECT_NEAR(p.ScaleWidth(), 297, 1e-9);
+    p.Print(QStringLiteral("横向"));
+    p.EndDoc();
+    p.setOrientation(Orientation::Portrait);
+    p.setPaperSize(100, 150);
+    EXPECT_NEAR(p.ScaleWidth(), 100, 1e-9);
+    p.Print(QStringLiteral("小纸"));
+    p.EndDoc();
+    // The orientation lasts from job to job until it is set again.
+    EXPECT_EQ(p.orientation(), Orientation::Portrait);
+
+    const QStringList files = p.writtenFiles();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_NEAR(pdfPageSizeMm(files[0]).width(), 297, 0.1);
+    EXPECT_NEAR(pdfPageSizeMm(files[0]).height(), 210, 0.1);
+    // A custom paper comes out in whole points.
+    EXPECT_NEAR(pdfPageSizeMm(files[1]).width(), 100, 0.2);
+    EXPECT_NEAR(pdfPageSizeMm(files[1]).height(), 150, 0.2);
+}
+
+TEST_F(ProgramPrinterTest, PrintToFileSplitsARunIntoJobsOf1000Pages) {
+    ProgramPrinter& p = programPrinter();
+    p.setOutputFolder(QString());
+    const QString out = path(QStringLiteral("labels.pdf"));
+    p.setPdfFile(out);
+    {
+        PrintRun run(p);
+        printPages(p, 1001);
+    }
+    ASSERT_EQ(p.writtenFiles(), (QStringList{out, path(QStringLiteral("labels-2.pdf"))}));
+    EXPECT_EQ(pdfPageCount(out), 1000);
+    EXPECT_EQ(pdfPageCount(path(QStringLiteral("labels-2.pdf"))), 1);
+    EXPECT_TRUE(pdfText(path(QStringLiteral("labels-2.pdf"))).contains(QStringLiteral("p1001")));
+
+    // The next run prints to the chosen file again.
+    {
+        PrintRun run(p);
+        printPages(p, 1);
+    }
+    EXPECT_EQ(p.writtenFiles().last(), out);
+    EXPECT_EQ(pdfPageCount(out), 1);
+}
+
+TEST_F(ProgramPrinterTest, OutputFolderNumbersEveryJobAndOverwritesNothing) {
+    ProgramPrinter& p = programPrinter();
+    QFile existing(path(QStringLiteral("job-0002.pdf")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    for (int i = 0; i < 2; ++i) {
+        p.Print(QStringLiteral("x"));
+        p.EndDoc();
+    }
+    p.EndDoc();  // ending without output writes nothing
+    EXPECT_EQ(p.writtenFiles(), (QStringList{path(QStringLiteral("job-0001.pdf")),
+                                             path(QStringLiteral("job-0003.pdf"))}));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("job-0002.pdf"))).size(), 0);
+}
+
+TEST_F(ProgramPrinterTest, PrinterThatCannotStartShowsOneMessageAndLeavesNoJob) {
+    ProgramPrinter& p = programPrinter();
+    p.setOutputFolder(QString());
+
+    // Print to a file that cannot be written (its folder is a file).
+    QFile blocker(path(QStringLiteral("notafolder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    p.setPdfFile(path(QStringLiteral("notafolder/out.pdf")));
+    {
+        PrintRun run(p);
+        printPages(p, 3);
+        EXPECT_FALSE(p.jobOpen());
+    }
+    EXPECT_TRUE(p.writtenFiles().isEmpty());
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_EQ(dialogs->shown[0].title, QStringLiteral("提示信息"));
+    EXPECT_TRUE(dialogs->messages()[0].contains(QStringLiteral("out.pdf")));
+
+    // No printer at all.
+    dialogs->clear();
+    p.setNoPrinter();
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("x"));
+        p.Line(0, 0, 10, 10);
+        p.EndDoc();
+    }
+    EXPECT_FALSE(p.jobOpen());
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("没有可用的打印机，不能打印！")});
+}
+
+TEST_F(ProgramPrinterTest, PrintSetupAdoptsTheConfirmedCopyAndKeepsItsOrientationApart) {
+    ProgramPrinter& p = programPrinter();
+    p.setFontName(QStringLiteral("黑体"));
+    p.setFontSize(11);
+
+    std::unique_ptr<QPrinter> copy = p.setupCopy();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->pageLayout().pageSize().isEquivalentTo(p.pageSize()));
+    // The user chooses print to file, landscape.
+    copy->setOutputFormat(QPrinter::PdfFormat);
+    copy->setOutputFileName(path(QStringLiteral("chosen.pdf")));
+    copy->setPageOrientation(QPageLayout::Landscape);
+    p.adoptSetup(*copy, Orientation::Landscape);
+    EXPECT_EQ(p.pdfFile(), path(QStringLiteral("chosen.pdf")));
+    EXPECT_EQ(p.orientation(), Orientation::Landscape);
+    EXPECT_EQ(p.dialogOrientation(), Orientation::Landscape);
+
+    // A renderer that sets its own orientation leaves the dialog's alone.
+    p.setOrientation(Orientation::Portrait);
+    EXPECT_EQ(p.dialogOrientation(), Orientation::Landscape);
+
+    // The font lasts across jobs and runs, as the Windows printer's does.
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("x"));
+        p.EndDoc();
+    }
+    EXPECT_EQ(p.FontName(), QStringLiteral("黑体"));
+    EXPECT_EQ(p.FontSize(), 11);
+}
+
+TEST_F(ProgramPrinterTest, UnderlineRunsUnderTrailingBlanksOnPaper) {
+    // Blanks at the end of a text leave no ink of their own, but an underline spans them.
+    ProgramPrinter& p = programPrinter();
+    {
+        PrintRun run(p);
+        p.setFontSize(12);
+        p.setFontUnderline(true);
+        p.setCurrentX(10);
+        p.setCurrentY(10);
+        p.Print(QStringLiteral("宽") + QString(20, QLatin1Char(' ')));
+    }
+    ASSERT_EQ(p.writtenFiles().size(), 1);
+    const QString png = path(QStringLiteral("page"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                  QStringLiteral("-singlefile"), p.writtenFiles().first(), png});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // Somewhere in the band of the line, dark pixels far right of the one character.
+    const double dotsPerMm = 72 / 25.4;
+    const int x = static_cast<int>(
+        (10 + 0.9 * p.TextWidth(QStringLiteral("宽") + QString(20, ' '))) * dotsPerMm);
+    bool inked = false;
+    for (int y = static_cast<int>(10 * dotsPerMm); y < static_cast<int>(20 * dotsPerMm); ++y)
+        inked |= qGray(page.pixel(x, y)) < 128;
+    EXPECT_TRUE(inked);
+}
