@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -199,6 +200,7 @@ struct ShapedGlyph {
 struct PdfWriter::Impl {
     std::FILE* file = nullptr;
     bool ok = true;
+    int error = 0;  // the system's reason for the first failed write
     uint64_t written = 0;
     std::vector<uint64_t> offsets;  // by object number
     int nextObject = kFirstFree;
@@ -240,10 +242,14 @@ struct PdfWriter::Impl {
 
     void write(const char* data, size_t n) {
         if (!file || n == 0) return;
-        if (std::fwrite(data, 1, n, file) != n) ok = false;
+        if (std::fwrite(data, 1, n, file) != n) fail();
         written += n;
     }
     void write(const std::string& s) { write(s.data(), s.size()); }
+    void fail() {
+        if (ok) error = errno;
+        ok = false;
+    }
 
     int newObject() { return nextObject++; }
     void beginObject(int number) {
@@ -1054,11 +1060,13 @@ bool PdfWriter::close() {
     table += "\n%%EOF\n";
     i.write(table);
 
-    bool ok = i.ok;
-    if (std::fflush(i.file) != 0) ok = false;
-    if (std::fclose(i.file) != 0) ok = false;
+    if (std::fflush(i.file) != 0) i.fail();
+    if (std::fclose(i.file) != 0) i.fail();
     i.file = nullptr;
+    const bool ok = i.ok;
+    const int error = i.error ? i.error : EIO;
     d.reset();
+    if (!ok) errno = error;
     return ok;
 }
 
