@@ -64,16 +64,27 @@ const char* codePageName(int codePage) {
 
 namespace {
 
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// The converters by code page and direction, closed when the program ends.
+struct ConverterCache {
+    std::map<std::pair<int, bool>, iconv_t> converters;
+    ~ConverterCache() {
+        for (const auto& entry : converters)
+            if (entry.second != kNoConverter) iconv_close(entry.second);
+    }
+};
+
 // One converter per code page, opened on first use and kept for the run (single UI thread).
 iconv_t converterFor(int codePage, bool toUnicode) {
-    static std::map<std::pair<int, bool>, iconv_t> cache;
+    static ConverterCache cache;
     const auto key = std::make_pair(codePage, toUnicode);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    auto it = cache.converters.find(key);
+    if (it != cache.converters.end()) return it->second;
     const char* name = codePageName(codePage);
     if (!*name) name = "GB18030";
     iconv_t cd = toUnicode ? iconv_open("UTF-16LE", name) : iconv_open(name, "UTF-16LE");
-    cache[key] = cd;
+    cache.converters[key] = cd;
     return cd;
 }
 
@@ -90,7 +101,7 @@ QString decodeCodePage(const char* data, int size, int codePage) {
     if (isAscii(data, size)) return QString::fromLatin1(data, size);
     if (codePage == 65001) return QString::fromUtf8(data, size);
     iconv_t cd = converterFor(codePage, true);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return QString::fromLatin1(data, size);
+    if (cd == kNoConverter) return QString::fromLatin1(data, size);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
 
     std::vector<char16_t> out(static_cast<size_t>(size) + 4);
@@ -130,7 +141,7 @@ QString decodeCodePage(const char* data, int size, int codePage) {
 QByteArray encodeCp936(const QString& text) {
     if (text.isEmpty()) return QByteArray();
     iconv_t cd = converterFor(936, false);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return text.toUtf8();
+    if (cd == kNoConverter) return text.toUtf8();
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     QByteArray out(text.size() * 4 + 4, '\0');
     char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.constData()));

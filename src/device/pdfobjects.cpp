@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -92,7 +93,7 @@ PdfWriter::Impl::~Impl() {
 
 void PdfWriter::Impl::write(const char* data, size_t n) {
     if (!file || n == 0) return;
-    if (std::fwrite(data, 1, n, file) != n) ok = false;
+    if (std::fwrite(data, 1, n, file) != n) fail();
     written += n;
 }
 
@@ -277,11 +278,13 @@ bool PdfWriter::close() {
     table += "\n%%EOF\n";
     i.write(table);
 
-    bool ok = i.ok;
-    if (std::fflush(i.file) != 0) ok = false;
-    if (std::fclose(i.file) != 0) ok = false;
+    if (std::fflush(i.file) != 0) i.fail();
+    if (std::fclose(i.file) != 0) i.fail();
     i.file = nullptr;
+    const bool ok = i.ok;
+    const int error = i.error ? i.error : EIO;
     d.reset();
+    if (!ok) errno = error;
     return ok;
 }
 

@@ -21,7 +21,8 @@ public:
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
 
-    // Creates the file (replacing one that is there); false when it cannot be written.
+    // Creates the file (replacing one that is there); false when it cannot be written, with
+    // errno saying why.
     bool open(const QString& path, const QString& title);
     bool isOpen() const;
 
@@ -39,7 +40,7 @@ public:
     void drawLine(double x1, double y1, double x2, double y2, double width, QRgb colour);
 
     // Ends the last page, writes the fonts and the document's tables and closes the file;
-    // false when the file could not be written completely.
+    // false when the file could not be written completely, with errno saying why.
     bool close();
 
 private:

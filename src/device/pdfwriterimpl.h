@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -144,6 +145,7 @@ struct PdfWriter::Impl {
 
     std::FILE* file = nullptr;
     bool ok = true;
+    int error = 0;  // the system's reason for the first failed write
     uint64_t written = 0;
     std::vector<uint64_t> offsets;  // by object number
     int nextObject = pdf::kFirstFree;
@@ -181,6 +183,11 @@ struct PdfWriter::Impl {
     // The file and its objects (pdfobjects.cpp).
     void write(const char* data, size_t n);
     void write(const std::string& s) { write(s.data(), s.size()); }
+    // Notes a failed write and, for the first, the system's reason (errno).
+    void fail() {
+        if (ok) error = errno;
+        ok = false;
+    }
     int newObject() { return nextObject++; }
     void beginObject(int number);
     void endObject() { write("\nendobj\n", 8); }

@@ -10,10 +10,16 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <QRandomGenerator>
+
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -46,9 +52,81 @@ QPageLayout paperLayout(const QPageSize& size, QPageLayout::Orientation o) {
     return QPageLayout(size, o, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// Why the print queue cannot take a job now: it is stopped or refuses jobs. Empty when it can,
-// or when the print system cannot tell.
+// The system's reason for a failed file operation, as the user is told it.
+QString systemReason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return QStringLiteral("磁盘已满");
+        case EDQUOT:
+            return QStringLiteral("磁盘配额已用完");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("没有写入权限");
+        case EROFS:
+            return QStringLiteral("磁盘只允许读取");
+        default:
+            return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString fileFailure(const QString& file, int error) {
+    return QStringLiteral("无法写入打印文件：%1（%2）")
+        .arg(QDir::toNativeSeparators(file), systemReason(error));
+}
+
+// Whether the print service answers at all.
+bool printServiceRunning() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                30000, nullptr);
+    if (!http) return false;
+    httpClose(http);
+    return true;
+}
+
+// The message for a print service that does not answer, with where it was looked for (its
+// socket, or its host and port).
+QString serviceDown(const QString& printerName) {
+    QString address = QString::fromLocal8Bit(cupsServer());
+    if (!address.startsWith(QLatin1Char('/')))
+        address += QLatin1Char(':') + QString::number(ippPort());
+    return QStringLiteral("打印服务没有运行：%1（无法连接 %2）").arg(printerName, address);
+}
+
+// The file a job for `target` is written into until it is complete. For a regular file (or a
+// name not yet taken) it is a new hidden file beside it, on the same disk, so that the finished
+// document replaces the target in one rename and a failed one leaves nothing; a link is
+// followed to the file it names. A target that is there and is not a regular file (a device, a
+// pipe) is written directly. Empty, with errno set, when no file can be created.
+QString jobTempFile(const QString& target, QString* renameTo) {
+    QFileInfo fi(target);
+    if (fi.isSymLink()) {
+        const QString real = fi.canonicalFilePath();
+        if (!real.isEmpty()) fi = QFileInfo(real);
+    }
+    if (fi.exists() && !fi.isFile()) {
+        renameTo->clear();
+        return target;
+    }
+    *renameTo = fi.absoluteFilePath();
+    const QByteArray base =
+        QFile::encodeName(fi.dir().filePath(QLatin1Char('.') + fi.fileName())) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name =
+            base + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return QFile::decodeName(name);
+        }
+        if (errno != EEXIST) return QString();
+    }
+    return QString();
+}
+
+// Why the print queue cannot take a job now: the print service is not running, or the queue is
+// stopped or refuses jobs. Empty when it can, or when the print system cannot tell.
 QString queueRefusal(const QString& printerName) {
+    if (!printServiceRunning()) return serviceDown(printerName);
     const QStringList parts = printerName.split(QLatin1Char('/'));
     const QByteArray name = parts.value(0).toLocal8Bit();
     const QByteArray instance = parts.value(1).toLocal8Bit();
@@ -246,9 +324,17 @@ bool PrinterCanvas::startJob(QString* error) {
             *error = QStringLiteral("打印机无法开始打印：") + printerName_;
             return false;
         }
-    } else if (!pdf->open(file, programTitle())) {
-        *error = QStringLiteral("无法写入打印文件：") + QDir::toNativeSeparators(file);
-        return false;
+    } else {
+        // The document is written beside the file and takes its name only when complete.
+        QString renameTo;
+        spool = jobTempFile(file, &renameTo);
+        if (spool.isEmpty() || !pdf->open(spool, programTitle())) {
+            const int why = errno;
+            if (!spool.isEmpty() && !renameTo.isEmpty()) QFile::remove(spool);
+            *error = fileFailure(file, why);
+            return false;
+        }
+        finalFile_ = renameTo;
     }
     pdf_ = std::move(pdf);
     queue_ = std::move(queue);
@@ -294,23 +380,36 @@ void PrinterCanvas::startPage() {
 bool PrinterCanvas::finishJob(QString* error) {
     const int pages = pdf_->pageCount();
     const bool written = pdf_->close();
+    const int why = errno;
     pdf_.reset();
     dotsPerMm_ = 0;
     const QString file = currentFile_;
+    const QString spool = spoolFile_;
+    const QString finalFile = finalFile_;
     currentFile_.clear();
+    spoolFile_.clear();
+    finalFile_.clear();
     if (queue_) {
         // The document goes to the print queue.
-        const bool sent = written && sendToQueue(error);
-        QFile::remove(spoolFile_);
-        spoolFile_.clear();
+        const bool sent = written && sendToQueue(spool, error);
+        QFile::remove(spool);
         queue_.reset();
         if (!written)
-            *error = QStringLiteral("打印作业未送到打印机：%1（%2）")
-                         .arg(printerName_, QStringLiteral("无法写入打印文件"));
+            *error = QStringLiteral("打印作业未送到打印机：%1（无法写入打印文件：%2）")
+                         .arg(printerName_, systemReason(why));
         return sent;
     }
-    if (!written) {
-        *error = QStringLiteral("无法写入打印文件：") + QDir::toNativeSeparators(file);
+    if (finalFile.isEmpty()) {
+        // Written directly (a device or a pipe).
+        if (!written) {
+            *error = fileFailure(file, why);
+            return false;
+        }
+    } else if (!written || std::rename(QFile::encodeName(spool).constData(),
+                                       QFile::encodeName(finalFile).constData()) != 0) {
+        const int renameWhy = errno;
+        QFile::remove(spool);
+        *error = fileFailure(file, written ? renameWhy : why);
         return false;
     }
     writtenFiles_ << file;
@@ -318,7 +417,7 @@ bool PrinterCanvas::finishJob(QString* error) {
     return true;
 }
 
-bool PrinterCanvas::sendToQueue(QString* error) {
+bool PrinterCanvas::sendToQueue(const QString& spool, QString* error) {
     // The options Qt's print engine gives a job: the paper the queue knows it by, one side
     // (or the queue's own two-sided setting), the orientation.
     const QPageLayout layout = queue_->pageLayout();
@@ -344,12 +443,17 @@ bool PrinterCanvas::sendToQueue(QString* error) {
     std::vector<cups_option_t> cupsOptions;
     for (auto& o : options) cupsOptions.push_back({o.first.data(), o.second.data()});
     const QByteArray queue = printerName_.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
-    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(spoolFile_).constData(),
+    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(spool).constData(),
                                   programTitle().toLocal8Bit().constData(), int(cupsOptions.size()),
                                   cupsOptions.data());
     if (job == 0 || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        *error = QStringLiteral("打印作业未送到打印机：%1（%2）")
-                     .arg(printerName_, QString::fromUtf8(cupsLastErrorString()));
+        if (!printServiceRunning())
+            *error = serviceDown(printerName_);
+        else
+            *error = QStringLiteral("打印作业未送到打印机：%1（%2）")
+                         .arg(printerName_, QString::fromUtf8(cupsLastErrorString()));
+        // A job the queue made but did not get the whole document of is not left waiting.
+        if (job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return false;
     }
     return true;

@@ -94,7 +94,7 @@ private:
     void readPrinterMargins();
     bool pdfOutput() const { return !outputFolder_.isEmpty() || printerName_.isEmpty(); }
     void beginSheet();  // a page of the open job in the current paper and orientation
-    bool sendToQueue(QString* error);
+    bool sendToQueue(const QString& spool, QString* error);
 
     QString printerName_;
     QString pdfFile_;
@@ -112,9 +112,11 @@ private:
 
     std::unique_ptr<PdfWriter> pdf_;  // the open job's document
     // A job for a print queue: the queue's printer as Qt describes it (its paper for each page
-    // and the job's options), and the file that holds the document until it is sent.
+    // and the job's options). The file that holds the document until it is sent, or until it
+    // is renamed to finalFile_ (a PDF file's job; empty when written in place).
     std::unique_ptr<QPrinter> queue_;
     QString spoolFile_;
+    QString finalFile_;
     double dotsPerMm_ = 0;
     double pageWidth_ = 0, pageHeight_ = 0;  // of the page being printed, mm
     double originX_ = 0, originY_ = 0;       // the printable area's corner on that page, mm

@@ -472,7 +472,9 @@ TEST_F(PdfOutput, AFileThatCannotBeWrittenCompletelyIsReportedNotListed) {
         p.Print(QStringLiteral("满"));
     }
     EXPECT_TRUE(p.writtenFiles().isEmpty());
-    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("无法写入打印文件：/dev/full")});
+    EXPECT_EQ(dialogs->messages(),
+              QStringList{QStringLiteral("无法写入打印文件：/dev/full（磁盘已满）")});
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());  // written, not replaced
     EXPECT_EQ(dialogs->shown.back().title, QStringLiteral("提示信息"));
 }
 

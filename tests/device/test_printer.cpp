@@ -13,6 +13,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 using namespace platform;
 using namespace testsupport;
 
@@ -200,6 +206,89 @@ TEST_F(ProgramPrinterTest, PrinterThatCannotStartShowsOneMessageAndLeavesNoJob) 
     }
     EXPECT_FALSE(p.jobOpen());
     EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("没有可用的打印机，不能打印！")});
+}
+
+TEST_F(ProgramPrinterTest, AJobThatCannotBeWrittenWhollyLeavesNoFileAndSaysWhy) {
+    // Files may grow to only a few kilobytes (as on a disk that fills up during the job): a
+    // write past that fails with EFBIG instead of ending the program.
+    struct FileSizeLimit {
+        explicit FileSizeLimit(rlim_t bytes) {
+            getrlimit(RLIMIT_FSIZE, &saved);
+            oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limited = saved;
+            limited.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limited);
+        }
+        ~FileSizeLimit() {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        rlimit saved{};
+        void (*oldHandler)(int) = nullptr;
+    };
+    auto filesInFolder = [&] {
+        return QDir(dir.path())
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    ProgramPrinter& p = programPrinter();
+    const QString chosen = path(QStringLiteral("labels.pdf"));
+    const struct {
+        const char* what;
+        bool toFile;  // print to the chosen file (else into the output folder)
+        bool fileThere;
+    } cases[] = {
+        {"output folder", false, false},
+        {"new chosen file", true, false},
+        {"chosen file replaced", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : filesInFolder()) QFile::remove(path(f));
+        dialogs->clear();
+        p.setOutputFolder(c.toFile ? QString() : dir.path());
+        if (c.toFile) p.setPdfFile(chosen);
+        if (c.fileThere) {
+            QFile old(chosen);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an earlier job");
+        }
+        const QString target = c.toFile ? chosen : path(QStringLiteral("job-0001.pdf"));
+        {
+            FileSizeLimit limit(4096);
+            PrintRun run(p);
+            p.setFontSize(20);
+            p.Print(QStringLiteral("北京市海淀区中关村大街27号 ÀÉÎõü Ωμέγα"));
+        }
+        EXPECT_FALSE(p.jobOpen());
+        EXPECT_TRUE(p.writtenFiles().isEmpty());
+        EXPECT_EQ(dialogs->messages(),
+                  QStringList{QStringLiteral("无法写入打印文件：%1（%2）").arg(target, reason)});
+        // No temporary is left, and a file that was there keeps what it held.
+        if (c.fileThere) {
+            EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("labels.pdf")});
+            QFile old(chosen);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("an earlier job"));
+        } else {
+            EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(' ').toStdString();
+        }
+
+        // Without the limit the same job is written whole, under its own name only.
+        dialogs->clear();
+        {
+            PrintRun run(p);
+            p.Print(QStringLiteral("北京"));
+        }
+        EXPECT_TRUE(dialogs->messages().isEmpty());
+        ASSERT_EQ(p.writtenFiles().size(), 1);
+        if (c.toFile) {
+            EXPECT_EQ(p.writtenFiles()[0], chosen);
+        }
+        EXPECT_EQ(filesInFolder(), QStringList{QFileInfo(p.writtenFiles()[0]).fileName()});
+        EXPECT_EQ(pdfPageCount(p.writtenFiles()[0]), 1);
+        p.clearWrittenFiles();
+    }
 }
 
 TEST_F(ProgramPrinterTest, PrintSetupAdoptsTheConfirmedCopyAndKeepsItsOrientationApart) {

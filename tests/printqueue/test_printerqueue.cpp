@@ -1,16 +1,22 @@
 // The program's printer on a real print queue: the same page as on a PDF, moved by the
 // queue's printable area, on the paper and in the orientation asked for; a queue that is
-// stopped or refuses jobs is reported once and gets no job.
+// stopped or refuses jobs, or a print service that is not running, is reported once and gets no
+// job.
 #include "device/printercanvas.h"
+#include "widgets/scripteddialogs.h"
 #include "support/qtprint.h"
 #include "support/queuetest.h"
 #include "support/sheetcheck.h"
 #include "widgets/scripteddialogs.h"
 
+#include <QFile>
 #include <QPrinter>
 
+#include <cups/cups.h>
 #include <QTemporaryDir>
+
 #include <algorithm>
+#include <memory>
 
 using namespace platform;
 using queuetest::jobSummary;
@@ -182,4 +188,48 @@ TEST_F(PrinterQueue, AStoppedOrRefusingQueueIsReportedOnceAndGetsNoJob) {
         dialogs->messages()[0].startsWith(QStringLiteral("打印作业未送到打印机：TestQueue")))
         << dialogs->messages()[0].toStdString();
     EXPECT_TRUE(queue->takeJobs().empty());
+}
+
+TEST_F(PrinterQueue, APrintServiceThatIsNotRunningIsNamedAndGetsNoJob) {
+    ASSERT_QUEUE(queue);
+    // The print service is reached at an address where nothing answers.
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    const QByteArray noService = QFile::encodeName(nowhere.filePath(QStringLiteral("cups.sock")));
+    struct ServiceAt {
+        explicit ServiceAt(const QByteArray& server) { cupsSetServer(server.constData()); }
+        ~ServiceAt() { cupsSetServer(CupsQueue::get()->server().toLatin1().constData()); }
+    };
+    const QString message = QStringLiteral("打印服务没有运行：TestQueue（无法连接 %1）")
+                                .arg(QFile::decodeName(noService));
+    ProgramPrinter& p = programPrinter();
+    for (const bool whileDrawing : {false, true}) {
+        SCOPED_TRACE(whileDrawing ? "stopped while the job is drawn" : "stopped before");
+        queue->makeProgramPrinter();
+        dialogs->clear();
+        {
+            std::unique_ptr<ServiceAt> down;
+            if (!whileDrawing) down = std::make_unique<ServiceAt>(noService);
+            PrintRun run(p);
+            p.Print(QStringLiteral("页"));
+            if (whileDrawing) down = std::make_unique<ServiceAt>(noService);
+            p.NewPage();
+            p.Print(QStringLiteral("页"));
+            p.EndDoc();
+            EXPECT_FALSE(p.jobOpen());
+        }
+        EXPECT_EQ(dialogs->messages(), QStringList{message});
+        EXPECT_EQ(dialogs->shown.back().title, "提示信息");
+        EXPECT_TRUE(queue->unfinishedJobs().empty());
+        EXPECT_TRUE(queue->takeJobs().empty());
+    }
+
+    // With the service back the next run prints.
+    dialogs->clear();
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("页"));
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    EXPECT_EQ(jobSummary(queue->takeJobs()), std::vector<std::string>{"completed 1"});
 }
