@@ -11,9 +11,9 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
-#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <map>

@@ -3,7 +3,6 @@
 // stopped or refuses jobs, or a print service that is not running, is reported once and gets no
 // job.
 #include "device/printercanvas.h"
-#include "widgets/scripteddialogs.h"
 #include "support/qtprint.h"
 #include "support/queuetest.h"
 #include "support/sheetcheck.h"
