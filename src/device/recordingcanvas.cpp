@@ -64,19 +64,18 @@ bool RecordingCanvas::startJob(QString* error) {
     }
     ++job_;
     page_ = 1;
-    Item it;
-    it.kind = Kind::JobStart;
-    it.job = job_;
-    it.page = page_;
-    it.orientation = orientation_;
-    items.push_back(it);
+    recordMark(Kind::JobStart);
     return true;
 }
 
 void RecordingCanvas::startPage() {
     ++page_;
+    recordMark(Kind::PageBreak);
+}
+
+void RecordingCanvas::recordMark(Kind kind) {
     Item it;
-    it.kind = Kind::PageBreak;
+    it.kind = kind;
     it.job = job_;
     it.page = page_;
     it.orientation = orientation_;

@@ -71,6 +71,9 @@ protected:
     bool finishJob(QString* error) override;
 
 private:
+    // A job start or page break, on the job and page it begins, in the orientation in force.
+    void recordMark(Kind kind);
+
     double width_, height_;
     Orientation orientation_ = Orientation::Portrait;
     QString failMessage_;
