@@ -13,7 +13,7 @@ int run(printtool::Session& session) {
     QString perPage;
     session.take(QStringLiteral("--per-page"), &perPage);
 
-    session.menu->Command3->click();
+    session.open(session.menu->Command3);
     printFm4* book = platform::forms().find<printFm4>();
     if (!book) return Session::fail(QStringLiteral("the format-1 address book did not open"));
     if (!perPage.isEmpty()) {

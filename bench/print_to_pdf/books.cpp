@@ -18,7 +18,7 @@ int run(printtool::Session& session, bool format3) {
     session.take(QStringLiteral("--per-page"), &perPage);
     const bool retitle = session.take(QStringLiteral("--title"), &title);
 
-    (format3 ? session.menu->Command1 : session.menu->Command9)->click();
+    session.open(format3 ? session.menu->Command1 : session.menu->Command9);
     TabularBookWindow* book =
         format3 ? static_cast<TabularBookWindow*>(platform::forms().find<printFm11>())
                 : platform::forms().find<printFm10>();

@@ -30,7 +30,7 @@ int run(printtool::Session& session) {
         orientation != QLatin1String("1") && orientation != QLatin1String("2"))
         return Session::fail(QStringLiteral("--orientation is 1 or 2"));
 
-    session.menu->Command6->click();
+    session.open(session.menu->Command6);
     printFm3* envelopes = platform::forms().find<printFm3>();
     if (!envelopes) return Session::fail(QStringLiteral("the envelope window did not open"));
 

@@ -73,7 +73,7 @@ int run(printtool::Session& session) {
         !core::isClassTable(classTable))
         return Session::fail(QStringLiteral("not a class table: ") + classTable);
 
-    session.menu->Command5->click();
+    session.open(session.menu->Command5);
     printFm1* labels = platform::forms().find<printFm1>();
     if (!labels) return Session::fail(QStringLiteral("the label window did not open"));
 

@@ -5,7 +5,8 @@
 // printer pointed at DIR (one PDF per print job).
 //
 //   print_to_pdf --window labels|… --source FILE [--table NAME] --map COLUMN=标准名 …
-//                --out DIR [--window-png FILE] [--answer yes|no] [options of the window]
+//                --out DIR [--window-png FILE] [--answer yes|no] [--reopen N]
+//                [--after labels|envelopes|book1|book2|book3] [options of the window]
 //
 // Every message the program shows goes to the error stream with its title; a question is
 // answered 是, or 否 with --answer no.
@@ -15,8 +16,11 @@
 // wrote, S is the wall time of the run from main to the last file written, M the peak resident
 // memory, and W and C the wall and processor time of the whole process so far (loading and
 // start-up included); the wall and processor time of 打印 alone and the peak memory before it
-// go to the error stream. With --window-png the window as shown before printing is saved as a
-// picture. labels_to_pdf is the same tool, printing labels unless --window says otherwise.
+// go to the error stream, with the wall time the print menu took to open the window
+// (open_seconds; --after opens and closes another print window first, --reopen N closes the
+// window with 返回 and opens it again N times: reopen_median_seconds). With
+// --window-png the window as shown before printing is saved as a picture. labels_to_pdf is the same
+// tool, printing labels unless --window says otherwise.
 #include "app/printmenu.h"
 #include "app/startup.h"
 #include "app/tablefm1.h"
@@ -36,9 +40,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <vector>
 
 namespace printtool {
 
@@ -53,7 +59,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: print_to_pdf --window NAME --source FILE [--table NAME] "
                  "--map COLUMN=标准名 ... --out DIR [--window-png FILE] [--answer yes|no] "
-                 "[window options]\n");
+                 "[--reopen N] [--after WINDOW] [window options]\n");
     for (const auto& [name, d] : drivers())
         std::fprintf(stderr, "  --window %s %s\n", d.window, d.usage);
     return 2;
@@ -130,6 +136,25 @@ bool Session::take(const QString& name, QStringList* values, int count) {
     return true;
 }
 
+void Session::open(QPushButton* command) {
+    auto timed = [command] {
+        const auto before = std::chrono::steady_clock::now();
+        command->click();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    };
+    openSeconds = timed();
+    std::vector<double> times;
+    for (int i = 0; i < reopen; ++i) {
+        auto* window = dynamic_cast<PrintWindow*>(platform::forms().activeForm());
+        if (!window || !window->barButton(print::BarRole::Return)) return;
+        window->barButton(print::BarRole::Return)->click();
+        times.push_back(timed());
+    }
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    reopenSeconds = times[times.size() / 2];
+}
+
 long long recordsInRange() {
     const core::AppState& s = core::state();
     const auto& rs = s.printRecordset;
@@ -170,9 +195,11 @@ int Session::print(PrintWindow* window, QPushButton* printButton,
         processSeconds(), cpuSeconds(usage));
     // The share of printing, on the error stream.
     std::fprintf(stderr,
-                 "print_seconds=%.3f print_cpu_seconds=%.3f peak_rss_before_print_mb=%.1f\n",
+                 "print_seconds=%.3f print_cpu_seconds=%.3f peak_rss_before_print_mb=%.1f "
+                 "open_seconds=%.4f reopen_median_seconds=%.4f\n",
                  std::chrono::duration<double>(printEnded - printStarted).count(),
-                 cpuSeconds(usage) - cpuSeconds(beforePrint), beforePrint.ru_maxrss / 1024.0);
+                 cpuSeconds(usage) - cpuSeconds(beforePrint), beforePrint.ru_maxrss / 1024.0,
+                 openSeconds, reopenSeconds);
     return 0;
 }
 
@@ -190,7 +217,7 @@ int main(int argc, char** argv) {
         QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() == QLatin1String("labels_to_pdf")
             ? QStringLiteral("labels")
             : QString();
-    QString sourceFile, table, answer;
+    QString sourceFile, table, answer, after;
     QList<QPair<QString, QString>> map;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -214,6 +241,12 @@ int main(int argc, char** argv) {
             if (!next(&session.outDir)) return printtool::usage();
         } else if (a == QLatin1String("--window-png")) {
             if (!next(&session.windowPng)) return printtool::usage();
+        } else if (a == QLatin1String("--after")) {
+            if (!next(&after)) return printtool::usage();
+        } else if (a == QLatin1String("--reopen")) {
+            QString n;
+            if (!next(&n) || n.toInt() < 1) return printtool::usage();
+            session.reopen = n.toInt();
         } else if (a == QLatin1String("--answer")) {
             if (!next(&answer) || (answer != QLatin1String("yes") && answer != QLatin1String("no")))
                 return printtool::usage();
@@ -282,6 +315,21 @@ int main(int argc, char** argv) {
     main->Command5->click();
     session.menu = platform::forms().find<printFm2>();
     if (!session.menu) return Session::fail(session.dialogs->messages().join(QLatin1Char(' ')));
+    // --after: another print window opened and closed with 返回 first.
+    if (!after.isEmpty()) {
+        const std::map<QString, QPushButton*> commands = {
+            {QStringLiteral("labels"), session.menu->Command5},
+            {QStringLiteral("envelopes"), session.menu->Command6},
+            {QStringLiteral("book1"), session.menu->Command3},
+            {QStringLiteral("book2"), session.menu->Command9},
+            {QStringLiteral("book3"), session.menu->Command1}};
+        const auto command = commands.find(after);
+        if (command == commands.end()) return printtool::usage();
+        command->second->click();
+        auto* first = dynamic_cast<PrintWindow*>(platform::forms().activeForm());
+        if (!first) return Session::fail(QStringLiteral("the window of --after did not open"));
+        first->barButton(print::BarRole::Return)->click();
+    }
 
     const int code = driver->second.run(session);
     platform::forms().closeAll();

@@ -29,6 +29,15 @@ struct Session {
     QString windowPng;
     // The options the common part did not take, in their order, for the window's driver.
     QStringList options;
+    // Wall seconds the print menu's command took to open the window (-1 before), and the
+    // median of the reopenings asked for (--reopen N: the window closed with 返回 and opened
+    // again, N times).
+    double openSeconds = -1;
+    int reopen = 0;
+    double reopenSeconds = -1;
+
+    // Presses the print menu's command that opens a window, timing it (and the reopenings).
+    void open(QPushButton* command);
 
     // Takes the value of option `name` from `options` (false when absent); `count` values for
     // options that take several.

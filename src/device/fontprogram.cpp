@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace platform {
 
@@ -40,6 +41,9 @@ private:
     const uint8_t* p_;
     size_t n_;
 };
+
+// Whether a glyph is that of a character a plain text may hold.
+using PlainGlyphs = std::function<bool(uint32_t)>;
 
 // The features a horizontal left-to-right text is shaped with by default (kerning is off for
 // the program's fonts); a fraction slash, which switches on more, is kept out of plain texts.
@@ -81,18 +85,15 @@ void markCoverage(const Reader& r, size_t at, std::vector<bool>& out) {
 // A ligature of the text's own glyphs: each of its parts after the first is the glyph of a
 // character that may stand in a plain text (`plain`); a part reached only through marks,
 // joining or other substitutions makes it a ligature of texts that are shaped anyway.
-bool plainLigature(const Reader& r, size_t ligature, const std::vector<bool>& plain) {
+bool plainLigature(const Reader& r, size_t ligature, const PlainGlyphs& plain) {
     const uint16_t parts = r.u16(ligature + 2);
-    for (uint16_t k = 1; k < parts; ++k) {
-        const uint16_t g = r.u16(ligature + 4 + 2 * size_t(k - 1));
-        if (g >= plain.size() || !plain[g]) return false;
-    }
+    for (uint16_t k = 1; k < parts; ++k)
+        if (!plain(r.u16(ligature + 4 + 2 * size_t(k - 1)))) return false;
     return true;
 }
 
 // The first parts of the ligatures a plain text can hold.
-void markLigatures(const Reader& r, size_t at, const std::vector<bool>& plain,
-                   std::vector<bool>& out) {
+void markLigatures(const Reader& r, size_t at, const PlainGlyphs& plain, std::vector<bool>& out) {
     const size_t coverage = at + r.u16(at + 2);
     const uint16_t sets = r.u16(at + 4);
     // The coverage lists the first parts in the order of the ligature sets.
@@ -117,7 +118,7 @@ void markLigatures(const Reader& r, size_t at, const std::vector<bool>& plain,
     }
 }
 
-void markSubtable(const Reader& r, size_t at, int type, bool gsub, const std::vector<bool>& plain,
+void markSubtable(const Reader& r, size_t at, int type, bool gsub, const PlainGlyphs& plain,
                   std::vector<bool>& out, int depth = 0) {
     const int extension = gsub ? 7 : 9;
     const int context = gsub ? 5 : 7, chain = gsub ? 6 : 8;
@@ -142,7 +143,7 @@ void markSubtable(const Reader& r, size_t at, int type, bool gsub, const std::ve
     }
 }
 
-void markLayoutTable(const QByteArray& table, bool gsub, const std::vector<bool>& plain,
+void markLayoutTable(const QByteArray& table, bool gsub, const PlainGlyphs& plain,
                      std::vector<bool>& out) {
     const Reader r(table);
     if (r.size() < 10) return;
@@ -648,6 +649,40 @@ int FontProgram::mapCharacter(char32_t c) const {
     return glyph < 65536 ? static_cast<int>(glyph) : 0;
 }
 
+void FontProgram::forEachMapping(const std::function<void(char32_t, uint32_t)>& fn) const {
+    if (cmapOffset_ < 0) return;
+    const Reader r(cmap_);
+    const size_t at = static_cast<size_t>(cmapOffset_);
+    if (cmapFormat_ == 4) {
+        const size_t segments = r.u16(at + 6) / 2;
+        const size_t ends = at + 14, starts = ends + 2 * segments + 2;
+        const size_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+        for (size_t i = 0; i < segments; ++i) {
+            const uint32_t start = r.u16(starts + 2 * i), end = r.u16(ends + 2 * i);
+            const uint16_t delta = r.u16(deltas + 2 * i);
+            const uint16_t rangeOffset = r.u16(ranges + 2 * i);
+            if (rangeOffset == 0xFFFF) continue;
+            for (uint32_t c = start; c <= end; ++c) {
+                if (rangeOffset == 0) {
+                    fn(c, uint16_t(c + delta));
+                    continue;
+                }
+                const size_t pos = ranges + 2 * i + rangeOffset + 2 * (c - start);
+                if (!r.has(pos, 2)) break;
+                if (const uint16_t g = r.u16(pos)) fn(c, uint16_t(g + delta));
+            }
+        }
+        return;
+    }
+    // Format 12: groups of consecutive characters on consecutive glyphs.
+    for (uint32_t i = 0, n = r.u32(at + 12); i < n && i < 0x110000; ++i) {
+        const size_t group = at + 16 + 12 * size_t(i);
+        const uint32_t start = r.u32(group), glyph = r.u32(group + 8);
+        const uint32_t end = std::min<uint32_t>(r.u32(group + 4), 0x10FFFF);
+        for (uint32_t c = start; c <= end; ++c) fn(c, glyph + (c - start));
+    }
+}
+
 bool FontProgram::shapingSensitive(uint32_t glyph) const {
     if (!shapingRead_) findShapingSensitiveGlyphs();
     return glyph < shaping_.size() ? shaping_[glyph] : false;
@@ -658,26 +693,22 @@ void FontProgram::findShapingSensitiveGlyphs() const {
     const size_t glyphs = static_cast<size_t>(std::min(glyphCount_, 65536));
     shaping_.assign(glyphs, false);
     const QByteArray gsub = table("GSUB"), gpos = table("GPOS");
-    // The glyphs of characters a plain text may hold.
-    std::vector<bool> plain(glyphs, false);
-    if (!gsub.isEmpty() && cmapOffset_ >= 0) {
-        const Reader r(cmap_);
-        const size_t at = static_cast<size_t>(cmapOffset_);
-        auto add = [&](char32_t first, char32_t last) {
-            for (char32_t c = first; c <= last && c <= 0x10FFFF; ++c) {
-                const int g = mapCharacter(c);
-                if (g > 0 && size_t(g) < glyphs && mayBePlain(c)) plain[size_t(g)] = true;
-            }
-        };
-        if (cmapFormat_ == 4) {
-            const size_t segments = r.u16(at + 6) / 2;
-            for (size_t i = 0; i < segments; ++i)
-                add(r.u16(at + 16 + 2 * segments + 2 * i), r.u16(at + 14 + 2 * i));
-        } else {
-            for (uint32_t i = 0, n = r.u32(at + 12); i < n && i < 0x110000; ++i)
-                add(r.u32(at + 16 + 12 * size_t(i)), r.u32(at + 20 + 12 * size_t(i)));
+    // The glyphs of characters a plain text may hold, found on the first question only: most
+    // faces have no ligature whose parts need it, and a CJK face maps tens of thousands of
+    // characters.
+    std::vector<bool> plainSet;
+    bool plainFound = false;
+    const PlainGlyphs plain = [&](uint32_t g) {
+        if (!plainFound) {
+            plainFound = true;
+            plainSet.assign(glyphs, false);
+            forEachMapping([&](char32_t c, uint32_t glyph) {
+                if (glyph > 0 && glyph < glyphs && !plainSet[glyph] && mayBePlain(c))
+                    plainSet[glyph] = true;
+            });
         }
-    }
+        return g < plainSet.size() && plainSet[g];
+    };
     markLayoutTable(gsub, true, plain, shaping_);
     markLayoutTable(gpos, false, plain, shaping_);
     markGdefMarks(table("GDEF"), shaping_);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     // The glyph of a character by the face's Unicode map: 0 when the map has none, -1 when the
     // face has no map this reader knows (then only Qt can say).
     int mapCharacter(char32_t c) const;
+    // Every character of the face's Unicode map with its glyph, in the map's order.
+    void forEachMapping(const std::function<void(char32_t, uint32_t)>& fn) const;
 
     // Whether a glyph may take part in the shaping that Qt applies by default (a ligature, a
     // contextual or composed form, a mark or its attachment): a text holding one is not a plain
