@@ -171,10 +171,10 @@ void resetToWholeRange() {
     AppState& s = state();
     const platform::RecordsetPtr& rs = s.printRecordset;
     rangeOfTheseRecords(s);
-    s.startPage = 1;
     s.endPage = platform::isOpen(rs) ? rs->pageCount() : 0;
+    s.startPage = s.endPage > 0 ? 1 : 0;  // no page 1 without records
     s.currentPage = s.startPage;
-    s.pageIndex = s.startPage - 1;
+    s.pageIndex = std::max(s.startPage - 1, 0);
 }
 
 bool step(PageButton button, const PagingPolicy& policy, int32_t* shown) {

@@ -11,7 +11,6 @@
 #include "labels/labelgrids.h"
 #include "labels/renderchoice.h"
 #include "labels/stockpresets.h"
-#include "labels/twocolumn.h"
 #include "widgets/controls.h"
 
 #include <QMenuBar>
@@ -451,14 +450,6 @@ void printFm1::drawstructure() {
 
 void printFm1::drawstructure3() {
     labels::drawGuideLines(previewSurface(), core::state().layout, labelLayout, 3);
-}
-
-void printFm1::printA() {
-    labels::drawTwoColumnPage(previewSurface(), render::jobOf(core::state()), labelLayout);
-}
-
-void printFm1::printB() {
-    labels::printTwoColumnPages(printerSurface(), render::jobOf(core::state()), labelLayout);
 }
 
 void printFm1::showA_AA() {

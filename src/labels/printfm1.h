@@ -30,18 +30,10 @@ public:
     void Form_Activate() override;
 
     // Public procedures other windows call.
-    void printA();  // draws page pageIndex of two-column labels on Picture2
-    void printB();  // prints pages currentPage to endPage of two-column labels
     void drawstructure();
     void drawstructure3();
     void sf1_Setup();
     void sf1_Setup2();
-    void printAA();  // wrapped two-column labels (class tables of over-long records)
-    void printBB();
-    void printA3();  // three-column labels
-    void printB3();
-    void printAA3();
-    void printBB3();
     void showA_AA();         // guide lines and labels by columns and table
     void Form_ActivateAA();  // page state after class printing
     void set_z_9();

@@ -6,6 +6,11 @@
 #include "labels/guidelines.h"
 #include "labels/stockpresets.h"
 
+// The stock-mode redraw: as showA_AA, with the stock-mode three-column guide lines.
+void printFm1::aili_showA_AA() {
+    drawPage(true);
+}
+
 void printFm1::aili_drawline3(float side) {
     labels::drawStockGuideLines3(previewSurface(), core::state().layout, labelLayout, side);
 }

@@ -92,6 +92,17 @@ inline void expectItems(const std::vector<platform::RecordingCanvas::Item>& item
     }
 }
 
+// The texts of the labels a redraw of the label window drew on `c`: every drawn text but the
+// guide lines' rules (a line of "-") and column marks ("|").
+inline std::vector<platform::RecordingCanvas::Item> labelTexts(const platform::RecordingCanvas& c) {
+    std::vector<platform::RecordingCanvas::Item> out;
+    for (const auto& t : c.texts()) {
+        const bool rule = !t.text.isEmpty() && t.text.count(QLatin1Char('-')) == t.text.size();
+        if (!rule && t.text != QLatin1String("|")) out.push_back(t);
+    }
+    return out;
+}
+
 // Records of the eight label columns from explicit rows of texts (null for a missing row
 // value), in a table named `table`.
 inline platform::RecordsetPtr recordsOf(const QString& table, const QList<QStringList>& rows) {

@@ -53,13 +53,13 @@ protected:
         w->paperSheet_Click(1);  // A4, 100 %: the guide lines set the row height
         return w;
     }
-    // The labels of page `index` (0-based), as printA3 draws them.
+    // The labels of page `index` (0-based), as the window's redraw draws them.
     std::vector<RecordingCanvas::Item> draw(printFm1* w, int index) {
         s.pageIndex = index;
         s.currentPage = index + 1;
         page.clearRecording();
-        w->printA3();
-        return page.texts();
+        w->Do_Show();
+        return labeltest::labelTexts(page);
     }
     static QString cut(const QString& text) { return labels::cutOrPad(text, 15); }
 
@@ -255,13 +255,15 @@ TEST_F(ThreeColumn, ThePreviewGoesOnOverAFailingStep) {
     RecordingCanvas whole;
     w->setPreviewSurface(&whole);
     draw(w, 0);
-    const auto all = whole.texts();
+    const auto all = labeltest::labelTexts(whole);
     ASSERT_EQ(all.size(), 3u * 33u + 1u);
-    FailingCanvas failing(40);  // the second row's third postcode
+    // The guide lines are drawn first; then the second row's third postcode fails.
+    const int guideLines = static_cast<int>(whole.texts().size() - all.size());
+    FailingCanvas failing(guideLines + 40);
     w->setPreviewSurface(&failing);
     s.pageIndex = 0;
-    w->printA3();
-    const auto drawn = failing.texts();
+    w->Do_Show();
+    const auto drawn = labeltest::labelTexts(failing);
     ASSERT_EQ(drawn.size(), all.size() - 1);
     for (size_t i = 0; i < drawn.size(); ++i) {
         const auto& want = all[i < 39 ? i : i + 1];

@@ -24,12 +24,12 @@ protected:
         w->Form_Activate();  // the guide lines set the row height
         return w;
     }
-    // The labels of page `index` (0-based), as printA draws them.
+    // The labels of page `index` (0-based), as the window's redraw draws them.
     std::vector<RecordingCanvas::Item> draw(printFm1* w, int index) {
         s.pageIndex = index;
         page.clearRecording();
-        w->printA();
-        return page.texts();
+        w->Do_Show();
+        return labeltest::labelTexts(page);
     }
 
     RecordingCanvas page;

@@ -2,10 +2,12 @@
 // the line lengths, the wrap lines of a row (there when any label needs them) and the lines
 // they move down, the end of a page, preview and paper alike; the print runs' check of the
 // columns; class printing of a class table of the own database.
+#include "device/printercanvas.h"
 #include "device/recordingcanvas.h"
 #include "labelfixture.h"
 #include "labels/classprint.h"
 #include "labels/printfm1.h"
+#include "labels/renderchoice.h"
 #include "labels/wrapped.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
@@ -42,13 +44,16 @@ protected:
         w->paperSheet_Click(1);  // A4, 100 %, redrawn: the guide lines set the row height
         return w;
     }
-    // The page drawn by the window's redraw of page `index`.
+    // The page drawn by the window's redraw of page `index`, which chooses the wrapped labels
+    // of two or three columns.
     std::vector<RecordingCanvas::Item> draw(printFm1* w, int index, bool threeColumns) {
+        EXPECT_EQ(labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()),
+                  threeColumns ? labels::LabelRenderer::Wrap3 : labels::LabelRenderer::Wrap2);
         s.pageIndex = index;
         s.currentPage = index + 1;
         page.clearRecording();
-        threeColumns ? w->printAA3() : w->printAA();
-        return page.texts();
+        w->Do_Show();
+        return labeltest::labelTexts(page);
     }
     // The drawn text that is exactly `text` (fails when there is none).
     static RecordingCanvas::Item find(const std::vector<RecordingCanvas::Item>& items,
@@ -271,8 +276,11 @@ TEST_F(Wrapped, ThreeColumnsRowsAndAClassTableOfSevenAtTwentyOneAPage) {
         EXPECT_EQ(printed[i].y, items[i].y) << i;
     }
     EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{1});
+    // The print run the window chooses, on its own: it leaves the cursor on the last record.
     s.currentPage = s.endPage = 1;
-    w->printBB3();
+    labels::printLabels(
+        labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()), paper,
+        render::jobOf(s), w->labelLayout, platform::programPrinter().dialogOrientation());
     EXPECT_EQ(s.printRecordset->absolutePosition(), 7);  // on the last record
     EXPECT_TRUE(dlg->messages().isEmpty());
 }
