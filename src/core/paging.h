@@ -22,7 +22,7 @@ struct PagingPolicy {
     bool activationShowsStartPage = false;
     // 打印 prints from the current page instead of the start page (the tabular books).
     bool printFromCurrentPage = false;
-    // Its load resets pageIndex to 0 with the whole range (labels, tabular books).
+    // Its load resets pageIndex to 0 with the whole range (labels, the books, the listing).
     bool loadResetsPageIndex = false;
     // A page is one record, addressed by its position whatever page size another window has
     // since given the records (envelopes): the page buttons count the records as the pages.
