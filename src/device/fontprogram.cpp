@@ -246,6 +246,10 @@ QString postScriptNameOf(const QByteArray& table) {
 }  // namespace
 
 bool mayBePlain(char32_t c) {
+    // The bulk of a CJK face: ideographs and Hangul syllables, letters written left to right.
+    if ((c >= 0x4E00 && c <= 0x9FEF) || (c >= 0x3400 && c <= 0x4DB5) ||
+        (c >= 0xAC00 && c <= 0xD7A3))
+        return true;
     if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2044) return false;
     if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return false;
     if ((c >= 0x1100 && c < 0x1200) || (c >= 0xA960 && c < 0xA980) || (c >= 0xD7B0 && c < 0xD800))

@@ -530,7 +530,26 @@ TEST(FontMeasure, CharacterMapsAgreeWithQt) {
         }
         EXPECT_GT(mapped, 100);
         EXPECT_EQ(differ, 0);
+        // The walk over the whole map gives each character the glyph a look-up gives.
+        int walked = 0, walkDiffers = 0;
+        program->forEachMapping([&](char32_t c, uint32_t glyph) {
+            ++walked;
+            if (program->mapCharacter(c) != int(glyph)) ++walkDiffers;
+        });
+        EXPECT_GE(walked, mapped);
+        EXPECT_EQ(walkDiffers, 0);
     }
+}
+
+TEST(FontMeasure, IdeographsAndSyllablesArePlainLetters) {
+    // The ranges taken as plain without asking the character tables are letters written left
+    // to right throughout.
+    for (const auto& [first, last] :
+         {std::pair<char32_t, char32_t>{0x4E00, 0x9FEF}, {0x3400, 0x4DB5}, {0xAC00, 0xD7A3}})
+        for (char32_t c = first; c <= last; ++c) {
+            ASSERT_EQ(QChar::category(c), QChar::Letter_Other) << std::hex << uint32_t(c);
+            ASSERT_EQ(QChar::direction(c), QChar::DirL) << std::hex << uint32_t(c);
+        }
 }
 
 namespace {
