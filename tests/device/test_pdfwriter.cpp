@@ -6,6 +6,7 @@
 #include "device/fontprogram.h"
 #include "device/printercanvas.h"
 #include "support/pdfcheck.h"
+#include "support/printertofolder.h"
 #include "support/qtprint.h"
 #include "widgets/scripteddialogs.h"
 
@@ -128,19 +129,7 @@ bool dark(QRgb c) {
     return qGray(c) < 128;
 }
 
-class PdfOutput : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        dialogs = installScriptedDialogs();
-        programPrinter().reset();
-        programPrinter().setOutputFolder(dir.path());
-    }
-    void TearDown() override { programPrinter().reset(); }
-
-    QTemporaryDir dir;
-    std::shared_ptr<ScriptedDialogs> dialogs;
-};
+using PdfOutput = PrinterToFolder;
 
 }  // namespace
 

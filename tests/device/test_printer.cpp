@@ -2,6 +2,7 @@
 // printer that cannot start.
 #include "device/printercanvas.h"
 #include "support/pdfcheck.h"
+#include "support/printertofolder.h"
 #include "support/qtprint.h"
 #include "widgets/scripteddialogs.h"
 
@@ -24,20 +25,9 @@ using namespace testsupport;
 
 namespace {
 
-class ProgramPrinterTest : public ::testing::Test {
+class ProgramPrinterTest : public PrinterToFolder {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        dialogs = installScriptedDialogs();
-        programPrinter().reset();
-        programPrinter().setOutputFolder(dir.path());
-    }
-    void TearDown() override { programPrinter().reset(); }
-
     QString path(const QString& name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
-    std::shared_ptr<ScriptedDialogs> dialogs;
 };
 
 // Pages with one text each, split into jobs of 1000 as the renderers do.
