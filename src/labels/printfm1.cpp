@@ -12,6 +12,7 @@
 #include "labels/renderchoice.h"
 #include "labels/stockpresets.h"
 #include "labels/twocolumn.h"
+#include "print/cursorafter.h"
 #include "widgets/controls.h"
 
 #include <QMenuBar>
@@ -454,11 +455,13 @@ void printFm1::drawstructure3() {
 }
 
 void printFm1::printA() {
-    labels::drawTwoColumnPage(previewSurface(), render::jobOf(core::state()), labelLayout);
+    print::showStop(
+        labels::drawTwoColumnPage(previewSurface(), render::jobOf(core::state()), labelLayout));
 }
 
 void printFm1::printB() {
-    labels::printTwoColumnPages(printerSurface(), render::jobOf(core::state()), labelLayout);
+    print::showStop(
+        labels::printTwoColumnPages(printerSurface(), render::jobOf(core::state()), labelLayout));
 }
 
 void printFm1::showA_AA() {
@@ -486,7 +489,9 @@ void printFm1::drawPage(bool stockGuideLines) {
         case labels::LabelRenderer::None:
             return;
     }
-    labels::drawLabelPreview(renderer, previewSurface(), render::jobOf(s), labelLayout);
+    // The cursor shows where the page stopped reading the records.
+    print::showStop(
+        labels::drawLabelPreview(renderer, previewSurface(), render::jobOf(s), labelLayout));
 }
 
 void printFm1::redraw() {

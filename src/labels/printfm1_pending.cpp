@@ -5,26 +5,33 @@
 #include "device/printercanvas.h"
 #include "labels/threecolumn.h"
 #include "labels/wrapped.h"
+#include "print/cursorafter.h"
 
 void printFm1::printAA() {
-    labels::drawWrappedPage(previewSurface(), render::jobOf(core::state()), labelLayout, 2);
+    print::showStop(
+        labels::drawWrappedPage(previewSurface(), render::jobOf(core::state()), labelLayout, 2));
 }
 void printFm1::printBB() {
-    labels::printWrappedPages(printerSurface(), render::jobOf(core::state()), labelLayout, 2);
+    print::showStop(
+        labels::printWrappedPages(printerSurface(), render::jobOf(core::state()), labelLayout, 2));
 }
 void printFm1::printA3() {
-    labels::drawThreeColumnPage(previewSurface(), render::jobOf(core::state()), labelLayout);
+    print::showStop(
+        labels::drawThreeColumnPage(previewSurface(), render::jobOf(core::state()), labelLayout));
 }
 void printFm1::printB3() {
     // The orientation of the label window's last print setup.
-    labels::printThreeColumnPages(printerSurface(), render::jobOf(core::state()), labelLayout,
-                                  platform::programPrinter().dialogOrientation());
+    print::showStop(labels::printThreeColumnPages(printerSurface(), render::jobOf(core::state()),
+                                                  labelLayout,
+                                                  platform::programPrinter().dialogOrientation()));
 }
 void printFm1::printAA3() {
-    labels::drawWrappedPage(previewSurface(), render::jobOf(core::state()), labelLayout, 3);
+    print::showStop(
+        labels::drawWrappedPage(previewSurface(), render::jobOf(core::state()), labelLayout, 3));
 }
 void printFm1::printBB3() {
-    labels::printWrappedPages(printerSurface(), render::jobOf(core::state()), labelLayout, 3);
+    print::showStop(
+        labels::printWrappedPages(printerSurface(), render::jobOf(core::state()), labelLayout, 3));
 }
 
 // The stock-mode redraw: as showA_AA, with the stock-mode three-column guide lines.

@@ -19,19 +19,21 @@ void threeColumnLefts(const layout::LayoutState& l, double* left);
 
 // Draws the rows of page job.pageIndex on `c` (the records must hold records). Tolerant:
 // every step that fails is skipped and the page goes on.
-render::PageEnd drawThreeColumnRows(platform::Canvas& c, const render::PageJob& job,
-                                    const layout::LabelWindowLayout& w, bool tolerant);
+render::PageResult drawThreeColumnRows(platform::Canvas& c, const render::PageJob& job,
+                                       const layout::LabelWindowLayout& w, bool tolerant);
 
 // printA3: the page on the preview, and the page label where the records end on it. Nothing
-// without records. It never fails: a failing step is skipped and the drawing goes on.
-void drawThreeColumnPage(platform::Canvas& c, const render::PageJob& job,
-                         const layout::LabelWindowLayout& w);
+// without records. It never fails: a failing step is skipped and the drawing goes on. Gives
+// where it stopped reading.
+render::RecordStop drawThreeColumnPage(platform::Canvas& c, const render::PageJob& job,
+                                       const layout::LabelWindowLayout& w);
 
 // printB3: sets the printer's orientation (landscape when the print setup returned landscape,
 // else portrait), then prints pages currentPage to endPage at the layout values as they stand
-// (the caller provides the 100 % layout). A class table's columns are checked first.
-void printThreeColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
-                           const layout::LabelWindowLayout& w,
-                           platform::Orientation setupOrientation);
+// (the caller provides the 100 % layout). A class table's columns are checked first. Gives
+// where the run stopped reading.
+render::RecordStop printThreeColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                         const layout::LabelWindowLayout& w,
+                                         platform::Orientation setupOrientation);
 
 }  // namespace labels
