@@ -43,19 +43,19 @@ const std::array<RowTexts, kRows>& rowTexts() {
 
 enum class Target { Preview, Paper };
 
-// The ten values of the current print record, whole, or with 单位 and 地址 cut or padded.
+// The ten values of a print record, whole, or with 单位 and 地址 cut or padded.
 struct BlockValues {
     std::array<QString, kRows> left, right;
 };
 
-BlockValues readBlock(const render::PageJob& job, Target target) {
+BlockValues readBlock(const render::PageJob& job, int position, Target target) {
     BlockValues v;
     const auto& rows = rowTexts();
     for (int r = 0; r < kRows; ++r) {
-        v.left[r] = job.mappedField(rows[r].leftField);
+        v.left[r] = job.mappedField(position, rows[r].leftField);
         if (target == Target::Preview && kCutOnPreview[r])
             v.left[r] = platform::cutOrPadChars(v.left[r], kBook1PreviewChars);
-        v.right[r] = job.mappedField(rows[r].rightField);
+        v.right[r] = job.mappedField(position, rows[r].rightField);
     }
     return v;
 }
@@ -88,50 +88,44 @@ void drawBlock(platform::Canvas& c, const layout::LayoutState& l, const BlockVal
     c.Print(rule);
 }
 
-// Puts the print records on record `position` (from 1), or past the last record when the
-// position lies outside them.
-void moveTo(platform::Recordset& rs, int64_t position) {
-    if (position >= 1 && position <= rs.recordCount())
-        rs.setAbsolutePosition(static_cast<int>(position));
-    else
-        rs.setAbsolutePosition(0);  // outside the records: past the last one
-}
-
 // Page job.pageIndex from the print position (0, 0): the top rule, the blocks, the page
 // number. On paper a page whose first record lies past the last record is not begun at all
-// (`begun` says whether anything was drawn).
-render::PageEnd drawPage(platform::Canvas& c, const render::PageJob& job, const QString& rule,
-                         Target target, bool* begun = nullptr) {
-    platform::Recordset& rs = *job.records;
+// (`begun` says whether anything was drawn). Stops on the last record drawn, or past the last
+// record when the page ran out of them.
+render::PageResult drawPage(platform::Canvas& c, const render::PageJob& job, const QString& rule,
+                            Target target, bool* begun = nullptr) {
+    const platform::Recordset& rs = *job.records;
     const layout::LayoutState& l = *job.layout;
     const int64_t size = rs.pageSize();
+    const int64_t count = rs.recordCount();
     const int64_t first = static_cast<int64_t>(job.pageIndex) * size + 1;
-    if (target == Target::Paper && (first < 1 || first > rs.recordCount())) {
-        moveTo(rs, first);
+    auto inRecords = [count](int64_t position) { return position >= 1 && position <= count; };
+    if (target == Target::Paper && !inRecords(first)) {
         if (begun) *begun = false;
-        return render::PageEnd::RecordsEnded;
+        return {render::PageEnd::RecordsEnded, render::RecordStop::pastEnd()};
     }
     if (begun) *begun = true;
     c.setCurrentX(0);
     c.setCurrentY(l.topMargin);
     c.Print(rule);
-    render::PageEnd end = render::PageEnd::Full;
+    render::PageResult result;
     for (int64_t i = 0; i < size; ++i) {
-        moveTo(rs, first + i);
-        if (rs.eof()) {
-            end = render::PageEnd::RecordsEnded;
+        const int64_t position = first + i;
+        if (!inRecords(position)) {
+            result = {render::PageEnd::RecordsEnded, render::RecordStop::pastEnd()};
             break;
         }
-        drawBlock(c, l, readBlock(job, target), rule);
+        result.stop = render::RecordStop::record(position);
+        drawBlock(c, l, readBlock(job, static_cast<int>(position), target), rule);
     }
     // The preview names the current page; paper the page printed, or the page count where the
     // records ran out.
     int32_t number = job.currentPage;
     if (target == Target::Paper)
-        number = end == render::PageEnd::Full ? job.pageIndex + 1 : rs.pageCount();
+        number = result.end == render::PageEnd::Full ? job.pageIndex + 1 : rs.pageCount();
     c.setCurrentX(kBook1PageNumberX);
     c.Print(QStringLiteral("第 %1 页").arg(number));
-    return end;
+    return result;
 }
 
 }  // namespace
@@ -147,29 +141,33 @@ bool book1LayoutReady(const layout::LayoutState& l) {
     return l.paperWidth > 0 && l.fontSizeBase[1] > 0 && l.fontSizeBase[2] > 0;
 }
 
-void drawBook1Preview(platform::Canvas& c, const render::PageJob& job, double pictureWidth) {
-    if (!job.hasRecords() || !book1LayoutReady(*job.layout)) return;
-    drawPage(c, job, book1Rule(pictureWidth), Target::Preview);
+render::RecordStop drawBook1Preview(platform::Canvas& c, const render::PageJob& job,
+                                    double pictureWidth) {
+    if (!job.hasRecords() || !book1LayoutReady(*job.layout)) return {};
+    return drawPage(c, job, book1Rule(pictureWidth), Target::Preview).stop;
 }
 
-void printBook1Pages(platform::PagedCanvas& printer, const render::PageJob& job,
-                     const std::function<void(int32_t page)>& pagePrinted) {
-    if (!job.hasRecords() || !book1LayoutReady(*job.layout)) return;
+render::RecordStop printBook1Pages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                   const std::function<void(int32_t page)>& pagePrinted) {
+    if (!job.hasRecords() || !book1LayoutReady(*job.layout)) return {};
     const QString rule = book1Rule(job.layout->paperWidth);
     int32_t lastPrinted = 0;
-    render::runPages(printer, job, [&](const render::PageJob& page) {
-        bool begun = false;
-        const render::PageEnd end = drawPage(printer, page, rule, Target::Paper, &begun);
-        if (end == render::PageEnd::Full) {
-            lastPrinted = page.pageIndex + 1;
-            if (pagePrinted) pagePrinted(lastPrinted);
-        } else if (begun) {
-            // The records ran out on a page begun with records: it bears the page count.
-            lastPrinted = page.records->pageCount();
-        }
-        return end;
-    });
+    const render::RecordStop stop =
+        render::runPages(printer, job, [&](const render::PageJob& page) {
+            bool begun = false;
+            const render::PageResult drawn = drawPage(printer, page, rule, Target::Paper, &begun);
+            const render::PageEnd end = drawn.end;
+            if (end == render::PageEnd::Full) {
+                lastPrinted = page.pageIndex + 1;
+                if (pagePrinted) pagePrinted(lastPrinted);
+            } else if (begun) {
+                // The records ran out on a page begun with records: it bears the page count.
+                lastPrinted = page.records->pageCount();
+            }
+            return drawn;
+        });
     if (lastPrinted > 0 && pagePrinted) pagePrinted(lastPrinted);
+    return stop;
 }
 
 }  // namespace addressbook

@@ -35,14 +35,16 @@ QString book1Rule(double width);
 bool book1LayoutReady(const layout::LayoutState& l);
 
 // Draws page job.pageIndex on a preview picture `pictureWidth` millimetres wide, numbered
-// job.currentPage. Draws nothing without records. The print records are left on the last
-// record drawn, or past the last one when the page ran out of records.
-void drawBook1Preview(platform::Canvas& c, const render::PageJob& job, double pictureWidth);
+// job.currentPage. Draws nothing without records. Stops on the last record drawn, or past the
+// last one when the page ran out of records.
+render::RecordStop drawBook1Preview(platform::Canvas& c, const render::PageJob& job,
+                                    double pictureWidth);
 
 // Prints pages job.currentPage to job.endPage on the printer through the shared print loop.
 // `pagePrinted` is told the number of each page filled with records and, when the run ends, the
-// number of the last page printed (the page count when the records ran out).
-void printBook1Pages(platform::PagedCanvas& printer, const render::PageJob& job,
-                     const std::function<void(int32_t page)>& pagePrinted);
+// number of the last page printed (the page count when the records ran out). Gives where the
+// run stopped reading.
+render::RecordStop printBook1Pages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                   const std::function<void(int32_t page)>& pagePrinted);
 
 }  // namespace addressbook

@@ -8,6 +8,7 @@
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "core/windows.h"
+#include "print/cursorafter.h"
 #include "render/job.h"
 #include "widgets/controls.h"
 
@@ -275,7 +276,9 @@ void printFm4::redrawPage() {
 void printFm4::printA() {
     // The page drawn is one of this window's pages, also when another window draws it.
     holdPageState();
-    addressbook::drawBook1Preview(previewSurface(), render::jobOf(core::state()), page_.pageWidth);
+    // The cursor shows where the page stopped reading the records.
+    print::showStop(addressbook::drawBook1Preview(previewSurface(), render::jobOf(core::state()),
+                                                  page_.pageWidth));
 }
 
 void printFm4::clearAndDraw() {

@@ -8,6 +8,7 @@
 #include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
+#include "print/cursorafter.h"
 #include "render/job.h"
 
 #include <iterator>
@@ -68,8 +69,8 @@ void printFm4::Command12_Click() {
 }
 
 void printFm4::printRange(platform::PagedCanvas& printer) {
-    addressbook::printBook1Pages(printer, render::jobOf(core::state()),
-                                 [this](int32_t page) { writePageText(page); });
+    print::showStop(addressbook::printBook1Pages(printer, render::jobOf(core::state()),
+                                                 [this](int32_t page) { writePageText(page); }));
 }
 
 void printFm4::reportPrintFailure(std::exception_ptr failure) {

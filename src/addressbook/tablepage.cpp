@@ -86,11 +86,11 @@ int mappedColumn(const QStringList& fieldMap, const QString& name) {
     return -1;
 }
 
-// A field of the current record as the books print it: its text without blanks at either
-// end; empty for a null value or a column the records lack.
-QString fieldText(const platform::Recordset& rs, int column) {
+// A field of record `position` as the books print it: its text without blanks at either end;
+// empty for a null value or a column the records lack.
+QString fieldText(const platform::Recordset& rs, int position, int column) {
     if (column < 0 || column >= rs.fieldCount()) return QString();
-    return platform::trimBlanks(platform::valueToText(rs.field(column)));
+    return platform::trimBlanks(platform::valueToText(rs.fieldAt(position, column)));
 }
 
 // A rule across the table at Y, 1 pixel wide and black.
@@ -99,9 +99,9 @@ void rule(platform::Canvas& c, const TableLayout& t, double y) {
     c.Line(t.tableLeft, y, t.tableLeft + t.tableWidth, y, 0);
 }
 
-render::PageEnd composePage(platform::Canvas& c, const render::PageJob& job, const TablePage& p,
-                            const PageFoot& foot) {
-    platform::Recordset& rs = *job.records;
+render::PageResult composePage(platform::Canvas& c, const render::PageJob& job, const TablePage& p,
+                               const PageFoot& foot) {
+    const platform::Recordset& rs = *job.records;
     const TableLayout& t = *p.layout;
     const TableColumns& cols = *p.columns;
     const RowPlan plan = planRow(p);
@@ -127,17 +127,19 @@ render::PageEnd composePage(platform::Canvas& c, const render::PageJob& job, con
     const int64_t count = rs.recordCount();
     const int64_t firstPosition = static_cast<int64_t>(job.pageIndex) * size;
     bool ended = false;
+    render::RecordStop stop;
     int64_t i = 1;
     QString values[6];
     for (; i <= size; ++i) {
         const int64_t position = firstPosition + i;
         if (position < 1 || position > count) {
-            rs.setAbsolutePosition(0);  // past the end, as a move beyond the last record leaves it
+            stop = render::RecordStop::pastEnd();
             ended = true;
             break;
         }
-        rs.setAbsolutePosition(static_cast<int>(position));
-        for (int k = 0; k < 6; ++k) values[k] = fieldText(rs, fieldColumn[k]);
+        stop = render::RecordStop::record(position);
+        for (int k = 0; k < 6; ++k)
+            values[k] = fieldText(rs, static_cast<int>(position), fieldColumn[k]);
         rule(c, t, c.CurrentY());
         c.setFont(t.contentFont);
         drawRow(c, plan, values);
@@ -158,39 +160,38 @@ render::PageEnd composePage(platform::Canvas& c, const render::PageJob& job, con
     const QString number = QStringLiteral(" 第 %1 页").arg(ended ? foot.endedPage : foot.fullPage);
     c.setCurrentX(foot.centred ? (foot.width - c.TextWidth(number)) / 2 : foot.x);
     c.Print(number);
-    return ended ? render::PageEnd::RecordsEnded : render::PageEnd::Full;
+    return {ended ? render::PageEnd::RecordsEnded : render::PageEnd::Full, stop};
 }
 
 }  // namespace
 
-void drawTablePreview(platform::Canvas& c, const render::PageJob& job, const TablePage& page,
-                      double pictureWidth) {
-    if (!job.hasRecords()) return;
+render::RecordStop drawTablePreview(platform::Canvas& c, const render::PageJob& job,
+                                    const TablePage& page, double pictureWidth) {
+    if (!job.hasRecords()) return {};
     PageFoot foot;
     foot.centred = true;
     foot.width = pictureWidth;
     foot.fullPage = foot.endedPage = job.currentPage;
-    composePage(c, job, page, foot);
+    return composePage(c, job, page, foot).stop;
 }
 
-void printTablePages(platform::PagedCanvas& printer, const render::PageJob& job,
-                     const TablePage& page, const std::function<void(int32_t)>& sheetFull) {
+render::RecordStop printTablePages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                   const TablePage& page,
+                                   const std::function<void(int32_t)>& sheetFull) {
     printer.setOrientation(platform::Orientation::Landscape);
-    render::runPages(printer, job, [&](const render::PageJob& sheet) {
-        platform::Recordset& rs = *sheet.records;
+    return render::runPages(printer, job, [&](const render::PageJob& sheet) {
+        const platform::Recordset& rs = *sheet.records;
         // A page that would start past the last record begins no sheet.
-        if (static_cast<int64_t>(sheet.pageIndex) * rs.pageSize() >= rs.recordCount()) {
-            rs.setAbsolutePosition(0);
-            return render::PageEnd::RecordsEnded;
-        }
+        if (static_cast<int64_t>(sheet.pageIndex) * rs.pageSize() >= rs.recordCount())
+            return render::PageResult{render::PageEnd::RecordsEnded, render::RecordStop::pastEnd()};
         PageFoot foot;
         foot.centred = false;
         foot.x = 145;
         foot.fullPage = sheet.pageIndex + 1;
         foot.endedPage = rs.pageCount();
-        const render::PageEnd end = composePage(printer, sheet, page, foot);
-        if (end == render::PageEnd::Full && sheetFull) sheetFull(foot.fullPage);
-        return end;
+        const render::PageResult drawn = composePage(printer, sheet, page, foot);
+        if (drawn.end == render::PageEnd::Full && sheetFull) sheetFull(foot.fullPage);
+        return drawn;
     });
 }
 

@@ -59,15 +59,17 @@ struct TablePage {
 };
 
 // printA: page job.pageIndex on a preview picture `pictureWidth` mm wide, named job.currentPage
-// and centred across it. Nothing without records. Leaves the records on the last record drawn,
-// or past the last one when the page ran out of records.
-void drawTablePreview(platform::Canvas& c, const render::PageJob& job, const TablePage& page,
-                      double pictureWidth);
+// and centred across it. Nothing without records. Stops on the last record drawn, or past the
+// last one when the page ran out of records.
+render::RecordStop drawTablePreview(platform::Canvas& c, const render::PageJob& job,
+                                    const TablePage& page, double pictureWidth);
 
 // printB: pages job.currentPage to job.endPage on the printer, set to landscape first (which
 // it stays), one sheet per page, the page number at x 145 mm. A page that would start past the
 // last record begins no sheet. `sheetFull` is told each page whose rows all held records.
-void printTablePages(platform::PagedCanvas& printer, const render::PageJob& job,
-                     const TablePage& page, const std::function<void(int32_t)>& sheetFull = {});
+// Gives where the run stopped reading.
+render::RecordStop printTablePages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                   const TablePage& page,
+                                   const std::function<void(int32_t)>& sheetFull = {});
 
 }  // namespace addressbook

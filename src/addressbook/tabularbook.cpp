@@ -8,6 +8,7 @@
 #include "core/paging.h"
 #include "core/windows.h"
 #include "device/printercanvas.h"
+#include "print/cursorafter.h"
 #include "render/job.h"
 #include "widgets/controls.h"
 
@@ -341,14 +342,15 @@ void TabularBookWindow::printA() {
     holdPageState();
     const core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset)) return;
-    addressbook::drawTablePreview(previewSurface(), render::jobOf(s), tablePage(),
-                                  Picture2->Width());
+    // The cursor shows where the page stopped reading the records.
+    print::showStop(addressbook::drawTablePreview(previewSurface(), render::jobOf(s), tablePage(),
+                                                  Picture2->Width()));
 }
 
 void TabularBookWindow::printRange(platform::PagedCanvas& printer) {
     // The page box names each sheet whose rows all held records as it is finished.
-    addressbook::printTablePages(printer, render::jobOf(core::state()), tablePage(),
-                                 [this](int32_t page) { writePageText(page); });
+    print::showStop(addressbook::printTablePages(printer, render::jobOf(core::state()), tablePage(),
+                                                 [this](int32_t page) { writePageText(page); }));
 }
 
 // Paging and printing.

@@ -25,6 +25,12 @@ QString labelFieldValue(const platform::Recordset& rs, const QStringList& list3,
                                          : source::fieldByMap(rs, list3, name);
 }
 
+QString labelFieldValueAt(const platform::Recordset& rs, int position, const QStringList& list3,
+                          const QString& name) {
+    return isClassTable(rs.sourceName()) ? source::fieldByNameAt(rs, position, name)
+                                         : source::fieldByMapAt(rs, position, list3, name);
+}
+
 QString mappedFieldValue(const QString& name) {
     const AppState& s = state();
     if (!platform::isOpen(s.printRecordset)) return QString();

@@ -1,5 +1,5 @@
-// The class tables of the classification, and how the print windows read a standard field of
-// the current print record.
+// The class tables of the classification, and how the print windows and the renderers read a
+// standard field of a print record.
 #pragma once
 
 #include "data/recordset.h"
@@ -18,10 +18,13 @@ bool isClassTable(const QString& tableName);
 // The three class tables of over-long records, whose labels wrap: "bTable", "cTable", "dTable".
 bool isWrappedClassTable(const QString& tableName);
 
-// What the cutting label renderers use: by column name when the table actually behind rs
-// (rs.sourceName()) is a class table, else by the field map.
+// A field read as the cutting label renderers read it: by column name when the table actually
+// behind rs (rs.sourceName()) is a class table, else by the field map; of the current record,
+// or of record `position` (from 1) without moving the cursor.
 QString labelFieldValue(const platform::Recordset& rs, const QStringList& list3,
                         const QString& name);
+QString labelFieldValueAt(const platform::Recordset& rs, int position, const QStringList& list3,
+                          const QString& name);
 
 // The value of a standard field in the current record of the shared print records, by the
 // field map: the column at the position of the first List3 item that equals the name; empty

@@ -35,11 +35,13 @@ std::pair<QString, QString> splitLine(const QString& text, int chars) {
     return {platform::leftChars(text, chars), platform::midChars(text, chars)};
 }
 
-EnvelopeTexts readEnvelope(const render::PageJob& job) {
+EnvelopeTexts readEnvelope(const render::PageJob& job, int position) {
     const platform::Recordset& rs = *job.records;
-    if (rs.bof() || rs.eof())
+    if (position < 1 || position > rs.recordCount())
         throw std::runtime_error("没有当前记录：记录指针在第一条记录之前或最后一条记录之后。");
-    auto field = [&job](const char* name) { return job.mappedField(QString::fromUtf8(name)); };
+    auto field = [&job, position](const char* name) {
+        return job.mappedField(position, QString::fromUtf8(name));
+    };
     const layout::LayoutState& l = *job.layout;
     const render::ReceiverSettings& r = job.receiver;
     EnvelopeTexts t;
@@ -109,28 +111,28 @@ void drawEnvelope(platform::Canvas& c, const layout::LayoutState& l, const layou
 std::optional<EnvelopeTexts> drawEnvelopePreview(platform::Canvas& c, const render::PageJob& job,
                                                  const layout::EnvelopeState& e) {
     if (!job.hasRecords()) return std::nullopt;
-    const EnvelopeTexts t = readEnvelope(job);
+    const EnvelopeTexts t = readEnvelope(job, job.currentRecord);
     drawEnvelope(c, *job.layout, e, t);
     return t;
 }
 
-bool printEnvelopes(platform::PagedCanvas& printer, const render::PageJob& job,
-                    const layout::EnvelopeState& e, double left, double top, int orientation) {
+EnvelopeRun printEnvelopes(platform::PagedCanvas& printer, const render::PageJob& job,
+                           const layout::EnvelopeState& e, double left, double top,
+                           int orientation) {
     printer.setOrientation(orientation == 2 ? platform::Orientation::Landscape
                                             : platform::Orientation::Portrait);
-    bool ended = false;
-    render::runPages(printer, job, [&](const render::PageJob& page) {
+    EnvelopeRun run;
+    run.stop = render::runPages(printer, job, [&](const render::PageJob& page) {
         // Envelope p is record p, whatever page size the records have.
         const int32_t p = page.pageIndex + 1;
         if (p > page.records->recordCount()) {
-            ended = true;
-            return render::PageEnd::RecordsEnded;
+            run.recordsEnded = true;
+            return render::PageResult{render::PageEnd::RecordsEnded, {}};
         }
-        page.records->setAbsolutePosition(p);
-        drawEnvelope(printer, *page.layout, e, readEnvelope(page), left, top);
-        return render::PageEnd::Full;
+        drawEnvelope(printer, *page.layout, e, readEnvelope(page, p), left, top);
+        return render::PageResult{render::PageEnd::Full, render::RecordStop::record(p)};
     });
-    return ended;
+    return run;
 }
 
 }  // namespace envelopes

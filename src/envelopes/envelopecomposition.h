@@ -40,12 +40,12 @@ struct EnvelopeTexts {
 // stays whole. A negative length is a failure.
 std::pair<QString, QString> splitLine(const QString& text, int chars);
 
-// The texts of the envelope of the job's current record: the eight standard fields by their
-// position in the field map, the address and the organisation split at the line lengths of the
-// layout, the receiver by the receiver mode (with the default title from the organisation
-// line), the six postcode characters. Fails when the records stand before the first or after
-// the last record.
-EnvelopeTexts readEnvelope(const render::PageJob& job);
+// The texts of the envelope of record `position` (from 1) of the job: the eight standard fields
+// by their position in the field map, the address and the organisation split at the line
+// lengths of the layout, the receiver by the receiver mode (with the default title from the
+// organisation line), the six postcode characters. Fails when the position lies before the
+// first or after the last record.
+EnvelopeTexts readEnvelope(const render::PageJob& job, int position);
 
 // Draws the envelope on `c` with the layout's working values and fonts, every position that a
 // layout value gives alone moved by (left, top): the postcode digits, the address and its wrap
@@ -55,16 +55,25 @@ EnvelopeTexts readEnvelope(const render::PageJob& job);
 void drawEnvelope(platform::Canvas& c, const layout::LayoutState& l, const layout::EnvelopeState& e,
                   const EnvelopeTexts& t, double left = 0, double top = 0);
 
-// The preview: the envelope of the current record on `c` from the picture's corner (nothing
-// while the records are not open or hold none). Gives the texts drawn, or nothing.
+// The preview: the envelope of record job.currentRecord (the record at the cursor) on `c` from
+// the picture's corner (nothing while the records are not open or hold none). Gives the texts
+// drawn, or nothing.
 std::optional<EnvelopeTexts> drawEnvelopePreview(platform::Canvas& c, const render::PageJob& job,
                                                  const layout::EnvelopeState& e);
+
+// How a print run of envelopes ended: whether the range ran past the last record, and the
+// last envelope's record.
+struct EnvelopeRun {
+    bool recordsEnded = false;
+    render::RecordStop stop;
+};
 
 // The print run: envelope p is record p, for p from job.currentPage to job.endPage, one a
 // page, each moved by (left, top), in print jobs of at most 1000 envelopes, the printer turned
 // to portrait (orientation 1, 横向) or landscape (2, 纵向) first. A range that runs past the
-// last record ends the job at the last record; true when it did. The paper is the printer's.
-bool printEnvelopes(platform::PagedCanvas& printer, const render::PageJob& job,
-                    const layout::EnvelopeState& e, double left, double top, int orientation);
+// last record ends the job at the last record. The paper is the printer's.
+EnvelopeRun printEnvelopes(platform::PagedCanvas& printer, const render::PageJob& job,
+                           const layout::EnvelopeState& e, double left, double top,
+                           int orientation);
 
 }  // namespace envelopes

@@ -8,6 +8,7 @@
 #include "envelopes/envelop_orient.h"
 #include "envelopes/envelopecomposition.h"
 #include "envelopes/printfm3.h"
+#include "print/cursorafter.h"
 
 #include <QMarginsF>
 
@@ -125,9 +126,11 @@ void printFm3::printBB(platform::PagedCanvas& printer) {
     const core::AppState& s = core::state();
     const layout::EnvelopeState& E = s.envelope;
     // The envelope's place in the sheet area is its place on the paper.
-    const bool recordsEnded = envelopes::printEnvelopes(
+    const envelopes::EnvelopeRun run = envelopes::printEnvelopes(
         printer, render::jobOf(s), E, Picture2->Left(), Picture2->Top(), E.envelopeOrientation);
-    if (recordsEnded)
+    // The cursor shows the last envelope printed.
+    print::showStop(run.stop);
+    if (run.recordsEnded)
         platform::dialogs().messageBox(QStringLiteral("打印结束 ！"), platform::MsgButtons::Ok,
                                        platform::MsgIcon::None, QStringLiteral("提示信息"));
 }

@@ -6,57 +6,54 @@
 
 namespace labels {
 
-render::PageEnd walkLabelPage(const render::PageJob& job, const layout::LabelWindowLayout& w,
-                              const LabelPageWalk& walk) {
-    platform::Recordset& rs = *job.records;
+render::PageResult walkLabelPage(const render::PageJob& job, const layout::LabelWindowLayout& w,
+                                 const LabelPageWalk& walk) {
+    const platform::Recordset& rs = *job.records;
     const bool tolerant = walk.tolerant;
     const int columns = walk.columns;
     const int64_t size = rs.pageSize();
     const int64_t count = rs.recordCount();
     double rowTop = job.layout->topMargin;
     LabelTexts labels[3];
+    render::PageResult result;
     for (int64_t i = 1; i <= size; i += columns) {
-        const int64_t position = static_cast<int64_t>(job.pageIndex) * size + i;
-        if (position < 1 || position > count) {
-            rs.setAbsolutePosition(0);  // past the end, as a move beyond the last record leaves it
-            return render::PageEnd::RecordsEnded;
-        }
-        if (!render::runStep(tolerant, [&] { rs.setAbsolutePosition(static_cast<int>(position)); }))
-            return render::PageEnd::RecordsEnded;
+        int64_t position = static_cast<int64_t>(job.pageIndex) * size + i;
+        if (position < 1 || position > count)
+            return {render::PageEnd::RecordsEnded, render::RecordStop::pastEnd()};
+        result.stop = render::RecordStop::record(position);
         bool ended = false;
         for (int j = 0; j < columns; ++j) {
             labels[j] = walk.cleared;
             if (ended) continue;
             if (i + j > size) {
                 // The row's places past the page's last record stay empty. When that record
-                // was the last of all, the records end here, as a move to the next place finds.
-                render::runStep(tolerant, [&] {
-                    if (rs.absolutePosition() == count) {
-                        rs.moveNext();
-                        ended = true;
-                    }
-                });
+                // was the last of all, the records end here, as a step to the next place finds.
+                if (position == count) {
+                    result.stop = render::RecordStop::pastEnd();
+                    ended = true;
+                }
                 continue;
             }
             if (j > 0) {
-                bool atEnd = true;
-                const bool moved = render::runStep(tolerant, [&] {
-                    rs.moveNext();
-                    atEnd = rs.eof();
-                });
-                if (!moved || atEnd) {
+                if (position == count) {
+                    result.stop = render::RecordStop::pastEnd();
                     ended = true;
                     continue;
                 }
+                result.stop = render::RecordStop::record(++position);
             }
-            if (!render::runStep(tolerant, [&] { walk.readLabel(labels[j], j); }))
+            const int at = static_cast<int>(position);
+            if (!render::runStep(tolerant, [&] { walk.readLabel(labels[j], j, at); }))
                 labels[j] = walk.cleared;
         }
         walk.drawRow(labels, rowTop);
         rowTop += w.rowPitch;
-        if (ended) return render::PageEnd::RecordsEnded;
+        if (ended) {
+            result.end = render::PageEnd::RecordsEnded;
+            return result;
+        }
     }
-    return render::PageEnd::Full;
+    return result;
 }
 
 void drawLabelPageLabel(platform::Canvas& c, int32_t currentPage, double pageWidth, bool tolerant) {

@@ -23,22 +23,22 @@ struct LabelPageWalk {
     int columns = 2;
     // The texts of a label that has no record (the row's places after the last record).
     LabelTexts cleared;
-    // Fills a label from the current print record; `column` counts from 0.
-    std::function<void(LabelTexts& label, int column)> readLabel;
+    // Fills a label from print record `position` (from 1); `column` counts from 0.
+    std::function<void(LabelTexts& label, int column, int position)> readLabel;
     // Draws the row of `columns` labels whose top is rowTop.
     std::function<void(const LabelTexts* labels, double rowTop)> drawRow;
     // A failing step is skipped as far as the walk can go on: a label that cannot be read
-    // keeps its cleared texts, a record that cannot be reached ends the records.
+    // keeps its cleared texts.
     bool tolerant = false;
 };
 
-// Walks page job.pageIndex of the job's records (which must hold records). Returns RecordsEnded
+// Walks page job.pageIndex of the job's records (which must hold records). Ends RecordsEnded
 // when the records end on the page: a row's first place lies past the last record (that row
 // is not drawn), or a row ran out of records (its other places stay cleared), also where the
-// page's last record, in a row the page does not fill, is the last of all. The print
-// records are left on the last record read, or past the last one when they ended.
-render::PageEnd walkLabelPage(const render::PageJob& job, const layout::LabelWindowLayout& w,
-                              const LabelPageWalk& walk);
+// page's last record, in a row the page does not fill, is the last of all. Stops on the last
+// record read, or past the last one when the records ended.
+render::PageResult walkLabelPage(const render::PageJob& job, const layout::LabelWindowLayout& w,
+                                 const LabelPageWalk& walk);
 
 // The preview's page label: " 第 " + currentPage + "页", centred on a page `pageWidth` wide at
 // 292 mm from its top (the 292 is not scaled). Tolerant: a step that fails is skipped.

@@ -11,6 +11,7 @@
 #include "labels/labelgrids.h"
 #include "labels/renderchoice.h"
 #include "labels/stockpresets.h"
+#include "print/cursorafter.h"
 #include "widgets/controls.h"
 
 #include <QMenuBar>
@@ -477,7 +478,9 @@ void printFm1::drawPage(bool stockGuideLines) {
         case labels::LabelRenderer::None:
             return;
     }
-    labels::drawLabelPreview(renderer, previewSurface(), render::jobOf(s), labelLayout);
+    // The cursor shows where the page stopped reading the records.
+    print::showStop(
+        labels::drawLabelPreview(renderer, previewSurface(), render::jobOf(s), labelLayout));
 }
 
 void printFm1::redraw() {

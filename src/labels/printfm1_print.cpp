@@ -7,6 +7,7 @@
 #include "core/paging.h"
 #include "device/printercanvas.h"
 #include "labels/renderchoice.h"
+#include "print/cursorafter.h"
 
 #include <algorithm>
 
@@ -37,7 +38,8 @@ void printFm1::Command8_Click() {
 
 void printFm1::printRange(platform::PagedCanvas& printer) {
     const core::AppState& s = core::state();
-    labels::printLabels(
+    // The cursor shows where the run stopped reading the records.
+    print::showStop(labels::printLabels(
         labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()), printer,
-        render::jobOf(s), labelLayout, platform::programPrinter().dialogOrientation());
+        render::jobOf(s), labelLayout, platform::programPrinter().dialogOrientation()));
 }

@@ -14,44 +14,40 @@ LabelRenderer chooseRenderer(int labelColumns, const QString& table) {
     return LabelRenderer::None;
 }
 
-void drawLabelPreview(LabelRenderer renderer, platform::Canvas& c, const render::PageJob& job,
-                      const layout::LabelWindowLayout& w) {
+render::RecordStop drawLabelPreview(LabelRenderer renderer, platform::Canvas& c,
+                                    const render::PageJob& job,
+                                    const layout::LabelWindowLayout& w) {
     switch (renderer) {
         case LabelRenderer::Cut2:
-            drawTwoColumnPage(c, job, w);
-            break;
+            return drawTwoColumnPage(c, job, w);
         case LabelRenderer::Wrap2:
-            drawWrappedPage(c, job, w, 2);
-            break;
+            return drawWrappedPage(c, job, w, 2);
         case LabelRenderer::Cut3:
-            drawThreeColumnPage(c, job, w);
-            break;
+            return drawThreeColumnPage(c, job, w);
         case LabelRenderer::Wrap3:
-            drawWrappedPage(c, job, w, 3);
-            break;
+            return drawWrappedPage(c, job, w, 3);
         case LabelRenderer::None:
             break;
     }
+    return {};
 }
 
-void printLabels(LabelRenderer renderer, platform::PagedCanvas& printer, const render::PageJob& job,
-                 const layout::LabelWindowLayout& w, platform::Orientation setupOrientation) {
+render::RecordStop printLabels(LabelRenderer renderer, platform::PagedCanvas& printer,
+                               const render::PageJob& job, const layout::LabelWindowLayout& w,
+                               platform::Orientation setupOrientation) {
     switch (renderer) {
         case LabelRenderer::Cut2:
-            printTwoColumnPages(printer, job, w);
-            break;
+            return printTwoColumnPages(printer, job, w);
         case LabelRenderer::Wrap2:
-            printWrappedPages(printer, job, w, 2);
-            break;
+            return printWrappedPages(printer, job, w, 2);
         case LabelRenderer::Cut3:
-            printThreeColumnPages(printer, job, w, setupOrientation);
-            break;
+            return printThreeColumnPages(printer, job, w, setupOrientation);
         case LabelRenderer::Wrap3:
-            printWrappedPages(printer, job, w, 3);
-            break;
+            return printWrappedPages(printer, job, w, 3);
         case LabelRenderer::None:
             break;
     }
+    return {};
 }
 
 }  // namespace labels

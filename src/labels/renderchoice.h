@@ -16,12 +16,14 @@ enum class LabelRenderer { None, Cut2, Wrap2, Cut3, Wrap3 };
 
 LabelRenderer chooseRenderer(int labelColumns, const QString& table);
 
-// The chosen renderer's page job.pageIndex on a preview (printA, printAA, printA3, printAA3).
-void drawLabelPreview(LabelRenderer renderer, platform::Canvas& c, const render::PageJob& job,
-                      const layout::LabelWindowLayout& w);
-// Its print run of pages job.currentPage to job.endPage (printB, printBB, printB3, printBB3);
-// three-column labels print in the orientation of the last print setup.
-void printLabels(LabelRenderer renderer, platform::PagedCanvas& printer, const render::PageJob& job,
-                 const layout::LabelWindowLayout& w, platform::Orientation setupOrientation);
+// The chosen renderer's page job.pageIndex on a preview.
+// Gives where it stopped reading the records.
+render::RecordStop drawLabelPreview(LabelRenderer renderer, platform::Canvas& c,
+                                    const render::PageJob& job, const layout::LabelWindowLayout& w);
+// Its print run of pages job.currentPage to job.endPage; three-column labels print in the
+// orientation of the last print setup. Gives where the run stopped reading.
+render::RecordStop printLabels(LabelRenderer renderer, platform::PagedCanvas& printer,
+                               const render::PageJob& job, const layout::LabelWindowLayout& w,
+                               platform::Orientation setupOrientation);
 
 }  // namespace labels

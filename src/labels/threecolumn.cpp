@@ -14,8 +14,8 @@ LabelPageWalk threeColumnWalk(platform::Canvas& c, const render::PageJob& job,
     walk.tolerant = tolerant;
     // A place without a record shows nothing but the blanks of its address and organisation.
     walk.cleared.address = walk.cleared.unit = QString(kThreeColumnChars, QLatin1Char(' '));
-    walk.readLabel = [&job](LabelTexts& label, int column) {
-        label = readCutLabel(job, kThreeColumnChars, column == 0);
+    walk.readLabel = [&job](LabelTexts& label, int column, int position) {
+        label = readCutLabel(job, position, kThreeColumnChars, column == 0);
     };
     walk.drawRow = [&c, &job, &w, tolerant](const LabelTexts* labels, double rowTop) {
         double left[3];
@@ -35,8 +35,8 @@ void threeColumnLefts(const layout::LayoutState& l, double* left) {
     left[2] = l.recordLeft + 2 * l.columnPitch + l.thirdColumnShift;
 }
 
-render::PageEnd drawThreeColumnRows(platform::Canvas& c, const render::PageJob& job,
-                                    const layout::LabelWindowLayout& w, bool tolerant) {
+render::PageResult drawThreeColumnRows(platform::Canvas& c, const render::PageJob& job,
+                                       const layout::LabelWindowLayout& w, bool tolerant) {
     render::runStep(tolerant, [&] {
         c.setCurrentX(0);
         c.setCurrentY(0);
@@ -44,25 +44,29 @@ render::PageEnd drawThreeColumnRows(platform::Canvas& c, const render::PageJob& 
     return walkLabelPage(job, w, threeColumnWalk(c, job, w, tolerant));
 }
 
-void drawThreeColumnPage(platform::Canvas& c, const render::PageJob& job,
-                         const layout::LabelWindowLayout& w) {
+render::RecordStop drawThreeColumnPage(platform::Canvas& c, const render::PageJob& job,
+                                       const layout::LabelWindowLayout& w) {
+    render::RecordStop stop;
     try {
-        if (!job.hasRecords()) return;
-        if (drawThreeColumnRows(c, job, w, true) == render::PageEnd::RecordsEnded)
+        if (!job.hasRecords()) return stop;
+        const render::PageResult drawn = drawThreeColumnRows(c, job, w, true);
+        stop = drawn.stop;
+        if (drawn.end == render::PageEnd::RecordsEnded)
             drawLabelPageLabel(c, job.currentPage, w.pageWidth, true);
     } catch (...) {
         // The preview skips what fails; what was drawn stays.
     }
+    return stop;
 }
 
-void printThreeColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
-                           const layout::LabelWindowLayout& w,
-                           platform::Orientation setupOrientation) {
+render::RecordStop printThreeColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                         const layout::LabelWindowLayout& w,
+                                         platform::Orientation setupOrientation) {
     printer.setOrientation(setupOrientation == platform::Orientation::Landscape
                                ? platform::Orientation::Landscape
                                : platform::Orientation::Portrait);
     if (job.hasRecords() && core::isClassTable(job.table())) requireLabelColumns(*job.records);
-    render::runPages(printer, job, [&](const render::PageJob& page) {
+    return render::runPages(printer, job, [&](const render::PageJob& page) {
         return drawThreeColumnRows(printer, page, w, false);
     });
 }

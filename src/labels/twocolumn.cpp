@@ -9,8 +9,11 @@ QString cutOrPad(const QString& text, int length) {
     return platform::cutOrPadChars(text, length);
 }
 
-LabelTexts readCutLabel(const render::PageJob& job, int chars, bool firstOfThreeColumns) {
-    auto field = [&](const char* name) { return job.labelField(QString::fromUtf8(name)); };
+LabelTexts readCutLabel(const render::PageJob& job, int position, int chars,
+                        bool firstOfThreeColumns) {
+    auto field = [&](const char* name) {
+        return job.labelField(position, QString::fromUtf8(name));
+    };
     const render::ReceiverSettings& r = job.receiver;
     LabelTexts l;
     l.receiver.receiveWord = r.receiveWord;
@@ -31,14 +34,16 @@ LabelTexts readCutLabel(const render::PageJob& job, int chars, bool firstOfThree
     return l;
 }
 
-render::PageEnd drawTwoColumnRows(platform::Canvas& c, const render::PageJob& job,
-                                  const layout::LabelWindowLayout& w) {
+render::PageResult drawTwoColumnRows(platform::Canvas& c, const render::PageJob& job,
+                                     const layout::LabelWindowLayout& w) {
     c.setCurrentX(0);
     c.setCurrentY(0);
     const layout::LayoutState& l = *job.layout;
     LabelPageWalk walk;
     walk.columns = 2;
-    walk.readLabel = [&job](LabelTexts& label, int) { label = readCutLabel(job, kTwoColumnChars); };
+    walk.readLabel = [&job](LabelTexts& label, int, int position) {
+        label = readCutLabel(job, position, kTwoColumnChars);
+    };
     walk.drawRow = [&](const LabelTexts* labels, double rowTop) {
         const double left[2] = {l.recordLeft, l.recordLeft + l.columnPitch};
         drawLabelRow(c, l, w.lineHeight, rowTop, labels, left, 2);
@@ -46,16 +51,16 @@ render::PageEnd drawTwoColumnRows(platform::Canvas& c, const render::PageJob& jo
     return walkLabelPage(job, w, walk);
 }
 
-void drawTwoColumnPage(platform::Canvas& c, const render::PageJob& job,
-                       const layout::LabelWindowLayout& w) {
-    if (!job.hasRecords()) return;
-    drawTwoColumnRows(c, job, w);
+render::RecordStop drawTwoColumnPage(platform::Canvas& c, const render::PageJob& job,
+                                     const layout::LabelWindowLayout& w) {
+    if (!job.hasRecords()) return {};
+    return drawTwoColumnRows(c, job, w).stop;
 }
 
-void printTwoColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
-                         const layout::LabelWindowLayout& w) {
+render::RecordStop printTwoColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                       const layout::LabelWindowLayout& w) {
     if (job.hasRecords() && core::isClassTable(job.table())) requireLabelColumns(*job.records);
-    render::runPages(printer, job, [&](const render::PageJob& page) {
+    return render::runPages(printer, job, [&](const render::PageJob& page) {
         return drawTwoColumnRows(printer, page, w);
     });
 }

@@ -1,7 +1,7 @@
-// Two-column address labels cut to 23 characters (printA on the preview, printB on the printer):
-// rows of two labels from topMargin down by rowPitch, the records of page pageIndex in order,
-// left then right. A page holds exactly its page size of records: with an odd page size the
-// last row's right label stays empty.
+// Two-column address labels cut to 23 characters, on the preview and on the printer: rows of two
+// labels from topMargin down by rowPitch, the records of page pageIndex in order, left then right.
+// A page holds exactly its page size of records: with an odd page size the last row's right label
+// stays empty.
 #pragma once
 
 #include "device/canvas.h"
@@ -17,23 +17,25 @@ inline constexpr int kTwoColumnChars = 23;
 // UTF-16 units: a character outside the basic plane is never cut in half).
 QString cutOrPad(const QString& text, int length);
 
-// The texts of a label from the current record of the job: the fields by the field map (by
+// The texts of a label from record `position` of the job: the fields by the field map (by
 // column name for a class table), the address and organisation cut or padded to `chars`, the
 // receive word and appendix texts, and the receiver line by the receiver rule.
-LabelTexts readCutLabel(const render::PageJob& job, int chars, bool firstOfThreeColumns = false);
+LabelTexts readCutLabel(const render::PageJob& job, int position, int chars,
+                        bool firstOfThreeColumns = false);
 
-// Draws the rows of page job.pageIndex on `c`. Leaves the records on the last record read, or
-// past the last one when the records ran out; says which.
-render::PageEnd drawTwoColumnRows(platform::Canvas& c, const render::PageJob& job,
-                                  const layout::LabelWindowLayout& w);
+// Draws the rows of page job.pageIndex on `c`. Stops on the last record read, or past the last
+// one when the records ran out; says which.
+render::PageResult drawTwoColumnRows(platform::Canvas& c, const render::PageJob& job,
+                                     const layout::LabelWindowLayout& w);
 
-// printA: the page on the preview (nothing without records).
-void drawTwoColumnPage(platform::Canvas& c, const render::PageJob& job,
-                       const layout::LabelWindowLayout& w);
+// The page on the preview (nothing without records). Gives where it stopped reading.
+render::RecordStop drawTwoColumnPage(platform::Canvas& c, const render::PageJob& job,
+                                     const layout::LabelWindowLayout& w);
 
-// printB: pages currentPage to endPage on the printer, at the layout values as they stand
-// (the caller provides the 100 % layout). A class table's columns are checked first.
-void printTwoColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
-                         const layout::LabelWindowLayout& w);
+// Pages currentPage to endPage on the printer, at the layout values as they stand
+// (the caller provides the 100 % layout). A class table's columns are checked first. Gives
+// where the run stopped reading.
+render::RecordStop printTwoColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                       const layout::LabelWindowLayout& w);
 
 }  // namespace labels

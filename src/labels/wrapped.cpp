@@ -18,9 +18,9 @@ void splitLine(const QString& text, int lineChars, QString* first, QString* rest
     }
 }
 
-LabelTexts readWrappedLabel(const render::PageJob& job) {
+LabelTexts readWrappedLabel(const render::PageJob& job, int position) {
     static const QStringList& names = labelColumnNames();
-    auto field = [&](int i) { return job.namedField(names[i]); };
+    auto field = [&](int i) { return job.namedField(position, names[i]); };
     const render::ReceiverSettings& r = job.receiver;
     const layout::LayoutState& layout = *job.layout;
     LabelTexts l;
@@ -42,14 +42,16 @@ LabelTexts readWrappedLabel(const render::PageJob& job) {
     return l;
 }
 
-render::PageEnd drawWrappedRows(platform::Canvas& c, const render::PageJob& job,
-                                const layout::LabelWindowLayout& w, int columns) {
+render::PageResult drawWrappedRows(platform::Canvas& c, const render::PageJob& job,
+                                   const layout::LabelWindowLayout& w, int columns) {
     c.setCurrentX(0);
     c.setCurrentY(0);
     const layout::LayoutState& layout = *job.layout;
     LabelPageWalk walk;
     walk.columns = columns;
-    walk.readLabel = [&job](LabelTexts& label, int) { label = readWrappedLabel(job); };
+    walk.readLabel = [&job](LabelTexts& label, int, int position) {
+        label = readWrappedLabel(job, position);
+    };
     walk.drawRow = [&](const LabelTexts* labels, double rowTop) {
         double left[3];
         if (columns == 3) {
@@ -68,23 +70,24 @@ render::PageEnd drawWrappedRows(platform::Canvas& c, const render::PageJob& job,
     return walkLabelPage(job, w, walk);
 }
 
-void drawWrappedPage(platform::Canvas& c, const render::PageJob& job,
-                     const layout::LabelWindowLayout& w, int columns) {
-    if (!job.hasRecords()) return;
-    if (drawWrappedRows(c, job, w, columns) != render::PageEnd::RecordsEnded) return;
-    if (columns == 3)
-        job.records->moveLast();
-    else
-        drawLabelPageLabel(c, job.currentPage, w.pageWidth);
+render::RecordStop drawWrappedPage(platform::Canvas& c, const render::PageJob& job,
+                                   const layout::LabelWindowLayout& w, int columns) {
+    if (!job.hasRecords()) return {};
+    const render::PageResult drawn = drawWrappedRows(c, job, w, columns);
+    if (drawn.end != render::PageEnd::RecordsEnded) return drawn.stop;
+    if (columns == 3) return render::RecordStop::record(job.records->recordCount());
+    drawLabelPageLabel(c, job.currentPage, w.pageWidth);
+    return drawn.stop;
 }
 
-void printWrappedPages(platform::PagedCanvas& printer, const render::PageJob& job,
-                       const layout::LabelWindowLayout& w, int columns) {
+render::RecordStop printWrappedPages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                     const layout::LabelWindowLayout& w, int columns) {
     if (job.hasRecords()) requireLabelColumns(*job.records);
-    render::runPages(printer, job, [&](const render::PageJob& page) {
-        const render::PageEnd end = drawWrappedRows(printer, page, w, columns);
-        if (end == render::PageEnd::RecordsEnded && columns == 3) page.records->moveLast();
-        return end;
+    return render::runPages(printer, job, [&](const render::PageJob& page) {
+        render::PageResult drawn = drawWrappedRows(printer, page, w, columns);
+        if (drawn.end == render::PageEnd::RecordsEnded && columns == 3)
+            drawn.stop = render::RecordStop::record(page.records->recordCount());
+        return drawn;
     });
 }
 

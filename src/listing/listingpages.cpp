@@ -32,9 +32,11 @@ QString pageLabel(int64_t page) {
     return QStringLiteral(" 第 %1页").arg(page);
 }
 
-// The lines of the current record, one per column.
-void readLines(const platform::Recordset& rs, const QStringList& names, std::vector<QString>& out) {
-    for (int k = 0; k < names.size(); ++k) out[k] = columnLine(names[k], rs.field(k));
+// The lines of record `position`, one per column.
+void readLines(const platform::Recordset& rs, int64_t position, const QStringList& names,
+               std::vector<QString>& out) {
+    for (int k = 0; k < names.size(); ++k)
+        out[k] = columnLine(names[k], rs.fieldAt(static_cast<int>(position), k));
 }
 
 // The printer's font for the single-column printing: 宋体 10, its other properties as they are.
@@ -82,9 +84,9 @@ bool pageHasRecords(const render::PageJob& job) {
     return first <= job.records->recordCount();
 }
 
-render::PageEnd drawListingRows(platform::Canvas& c, const render::PageJob& job,
-                                const ListingLayout& l, const RowStyle& style) {
-    platform::Recordset& rs = *job.records;
+render::PageResult drawListingRows(platform::Canvas& c, const render::PageJob& job,
+                                   const ListingLayout& l, const RowStyle& style) {
+    const platform::Recordset& rs = *job.records;
     const int columns = rs.fieldCount();
     QStringList names;
     names.reserve(columns);
@@ -99,23 +101,23 @@ render::PageEnd drawListingRows(platform::Canvas& c, const render::PageJob& job,
     c.setCurrentX(0);
     c.setCurrentY(l.listingTopMargin);
     c.Print(style.separator);
+    render::RecordStop stop;
     for (int64_t j = 1; j <= size; j += step) {
         const int64_t position = first + j;
         if (position < 1 || position > count) {
-            rs.setAbsolutePosition(0);  // past the end, as a move beyond the last record leaves it
             if (style.separatorWhereRecordsEnd) c.Print(style.separator);
-            return render::PageEnd::RecordsEnded;
+            return {render::PageEnd::RecordsEnded, render::RecordStop::pastEnd()};
         }
-        rs.setAbsolutePosition(static_cast<int>(position));
-        readLines(rs, names, left);
+        stop = render::RecordStop::record(position);
+        readLines(rs, position, names, left);
         bool ended = false;
         bool hasRight = false;
         // The right record belongs to the row only while it is still on this page.
         if (!style.singleColumn && j + 1 <= size) {
-            rs.moveNext();
-            ended = rs.eof();
+            ended = position + 1 > count;
+            stop = ended ? render::RecordStop::pastEnd() : render::RecordStop::record(position + 1);
             if (!ended) {
-                readLines(rs, names, right);
+                readLines(rs, position + 1, names, right);
                 hasRight = true;
             }
         }
@@ -138,70 +140,74 @@ render::PageEnd drawListingRows(platform::Canvas& c, const render::PageJob& job,
         }
         c.setCurrentY(c.CurrentY() + l.listingRecordSpace);
         c.Print(style.separator);
-        if (ended) return render::PageEnd::RecordsEnded;
+        if (ended) return {render::PageEnd::RecordsEnded, stop};
     }
-    return render::PageEnd::Full;
+    return {render::PageEnd::Full, stop};
 }
 
-void drawListingPage(platform::Canvas& c, const render::PageJob& job, const ListingLayout& l) {
+render::RecordStop drawListingPage(platform::Canvas& c, const render::PageJob& job,
+                                   const ListingLayout& l) {
     requireOpen(job);
-    if (!job.hasRecords()) return;
+    if (!job.hasRecords()) return {};
     c.setFont(l.font);
-    drawListingRows(c, job, l, {false, paperSeparator(l.listingPaperWidth), false});
+    const render::PageResult drawn =
+        drawListingRows(c, job, l, {false, paperSeparator(l.listingPaperWidth), false});
     c.setCurrentX(kLabelLeft);
     c.setCurrentY(kLabelTop);
     c.Print(pageLabel(job.currentPage));
+    return drawn.stop;
 }
 
-void printListingPages(platform::PagedCanvas& printer, const render::PageJob& job,
-                       const ListingLayout& l) {
+render::RecordStop printListingPages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                     const ListingLayout& l) {
     requireOpen(job);
     printer.setFont(l.font);
     const RowStyle style{false, paperSeparator(l.listingPaperWidth), false};
-    render::runPages(printer, job, [&](const render::PageJob& page) {
-        if (!pageHasRecords(page)) {
-            page.records->setAbsolutePosition(0);
-            return render::PageEnd::RecordsEnded;
-        }
-        const render::PageEnd end = drawListingRows(printer, page, l, style);
+    return render::runPages(printer, job, [&](const render::PageJob& page) {
+        if (!pageHasRecords(page))
+            return render::PageResult{render::PageEnd::RecordsEnded, render::RecordStop::pastEnd()};
+        const render::PageResult drawn = drawListingRows(printer, page, l, style);
         printer.setCurrentX(kLabelLeft);
         printer.setCurrentY(kLabelTop);
         printer.Print(pageLabel(static_cast<int64_t>(page.pageIndex) + 1));
-        return end;
+        return drawn;
     });
 }
 
-void drawSingleColumnPage(platform::Canvas& c, const render::PageJob& job, const ListingLayout& l) {
+render::RecordStop drawSingleColumnPage(platform::Canvas& c, const render::PageJob& job,
+                                        const ListingLayout& l) {
     requireOpen(job);
-    if (!job.hasRecords()) return;
+    if (!job.hasRecords()) return {};
     c.setFont(l.font);
-    drawListingRows(c, job, l, {true, singleColumnPreviewSeparator(), false});
+    const render::PageResult drawn =
+        drawListingRows(c, job, l, {true, singleColumnPreviewSeparator(), false});
     render::drawPageLabel(c, job.currentPage, l.pageWidth, kSingleColumnLabelTop);
+    return drawn.stop;
 }
 
-void printSingleColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
-                            const ListingLayout& l) {
+render::RecordStop printSingleColumnPages(platform::PagedCanvas& printer,
+                                          const render::PageJob& job, const ListingLayout& l) {
     requireOpen(job);
     useSingleColumnPrinterFont(printer);
     const RowStyle style{true, paperSeparator(l.listingPaperWidth), true};
-    render::runPages(printer, job, [&](const render::PageJob& page) {
-        if (!pageHasRecords(page)) {
-            page.records->setAbsolutePosition(0);
-            return render::PageEnd::RecordsEnded;
-        }
+    return render::runPages(printer, job, [&](const render::PageJob& page) {
+        if (!pageHasRecords(page))
+            return render::PageResult{render::PageEnd::RecordsEnded, render::RecordStop::pastEnd()};
         return drawListingRows(printer, page, l, style);
     });
 }
 
-void printSingleColumnTestPage(platform::PagedCanvas& printer, const render::PageJob& job,
-                               const ListingLayout& l) {
+render::RecordStop printSingleColumnTestPage(platform::PagedCanvas& printer,
+                                             const render::PageJob& job, const ListingLayout& l) {
     requireOpen(job);
     useSingleColumnPrinterFont(printer);
     printer.setPaperSize(platform::roundHalfEven(l.listingPaperWidth),
                          platform::roundHalfEven(l.listingPaperHeight));
-    if (!pageHasRecords(job)) return;
-    drawListingRows(printer, job, l, {true, paperSeparator(l.listingPaperWidth), false});
+    if (!pageHasRecords(job)) return {};
+    const render::PageResult drawn =
+        drawListingRows(printer, job, l, {true, paperSeparator(l.listingPaperWidth), false});
     printer.EndDoc();
+    return drawn.stop;
 }
 
 }  // namespace listing

@@ -36,10 +36,10 @@ struct RowStyle {
 // first separator at the top margin, then for each row of records the record space, a line
 // per column (each preceded by the line spacing; the right record's line at the column
 // offset), the record space again and a separator. A page holds exactly its page size of
-// records: with an odd page size the last row's right record stays empty. Leaves the records
-// on the last record drawn, or past the last record when they ran out; says which.
-render::PageEnd drawListingRows(platform::Canvas& c, const render::PageJob& job,
-                                const ListingLayout& l, const RowStyle& style);
+// records: with an odd page size the last row's right record stays empty. Stops on the last
+// record drawn, or past the last record when they ran out; says which.
+render::PageResult drawListingRows(platform::Canvas& c, const render::PageJob& job,
+                                   const ListingLayout& l, const RowStyle& style);
 
 // The most records a page holds whose rows, drawn as drawListingRows draws them at 100 %, end
 // within the page's height (listingPaperHeight): `columns` lines a record, in the body font at
@@ -52,27 +52,30 @@ bool pageHasRecords(const render::PageJob& job);
 
 // The two-column page on the preview (printA): the rows in the body font, then the page label
 // " 第 n页" of job.currentPage at (99, 282) millimetres, unscaled. Nothing without records.
-void drawListingPage(platform::Canvas& c, const render::PageJob& job, const ListingLayout& l);
+// Each of the functions below gives where it stopped reading the records.
+render::RecordStop drawListingPage(platform::Canvas& c, const render::PageJob& job,
+                                   const ListingLayout& l);
 
 // The two-column pages job.currentPage to job.endPage on the printer (printB), in the body font
 // at the size the layout holds (the caller restores 100 %): each page with its label " 第 n页" at
 // (99, 282). Print jobs of at most 1000 pages; no sheet is begun without a record.
-void printListingPages(platform::PagedCanvas& printer, const render::PageJob& job,
-                       const ListingLayout& l);
+render::RecordStop printListingPages(platform::PagedCanvas& printer, const render::PageJob& job,
+                                     const ListingLayout& l);
 
 // The single-column page on the preview (printD): the rows with the fixed preview separator,
 // then the page label of job.currentPage centred on the page at 292 millimetres, unscaled.
-void drawSingleColumnPage(platform::Canvas& c, const render::PageJob& job, const ListingLayout& l);
+render::RecordStop drawSingleColumnPage(platform::Canvas& c, const render::PageJob& job,
+                                        const ListingLayout& l);
 
 // The single-column pages job.currentPage to job.endPage on the printer (printE), in 宋体 10
 // (the printer's other font properties stay), without page labels; a second separator follows
 // the last record where a row finds the records ended. Jobs as printListingPages.
-void printSingleColumnPages(platform::PagedCanvas& printer, const render::PageJob& job,
-                            const ListingLayout& l);
+render::RecordStop printSingleColumnPages(platform::PagedCanvas& printer,
+                                          const render::PageJob& job, const ListingLayout& l);
 
 // Page job.pageIndex alone as a document of its own (print_testD): 宋体 10, the paper set to the
 // page's size in whole millimetres, no page label and no page break.
-void printSingleColumnTestPage(platform::PagedCanvas& printer, const render::PageJob& job,
-                               const ListingLayout& l);
+render::RecordStop printSingleColumnTestPage(platform::PagedCanvas& printer,
+                                             const render::PageJob& job, const ListingLayout& l);
 
 }  // namespace listing

@@ -8,6 +8,7 @@
 #include "core/stateevents.h"
 #include "device/printercanvas.h"
 #include "listing/listingpages.h"
+#include "print/cursorafter.h"
 #include "widgets/controls.h"
 
 #include <QMenuBar>
@@ -349,11 +350,13 @@ void printFm5::sf5_Setup2() {
 }
 
 void printFm5::printA() {
-    listing::drawListingPage(previewSurface(), render::jobOf(core::state()), listingLayout);
+    print::showStop(
+        listing::drawListingPage(previewSurface(), render::jobOf(core::state()), listingLayout));
 }
 
 void printFm5::printD() {
-    listing::drawSingleColumnPage(previewSurface(), render::jobOf(core::state()), listingLayout);
+    print::showStop(listing::drawSingleColumnPage(previewSurface(), render::jobOf(core::state()),
+                                                  listingLayout));
 }
 
 void printFm5::printSelect() {
@@ -367,19 +370,22 @@ void printFm5::printSelect() {
 }
 
 void printFm5::printB() {
-    listing::printListingPages(printerSurface(), render::jobOf(core::state()), listingLayout);
+    print::showStop(
+        listing::printListingPages(printerSurface(), render::jobOf(core::state()), listingLayout));
 }
 
 void printFm5::printE() {
-    listing::printSingleColumnPages(printerSurface(), render::jobOf(core::state()), listingLayout);
+    print::showStop(listing::printSingleColumnPages(printerSurface(), render::jobOf(core::state()),
+                                                    listingLayout));
 }
 
 void printFm5::printRange(platform::PagedCanvas& printer) {
     const render::PageJob job = render::jobOf(core::state());
+    // The cursor shows where the run stopped reading the records.
     if (listingLayout.singleColumn())
-        listing::printSingleColumnPages(printer, job, listingLayout);
+        print::showStop(listing::printSingleColumnPages(printer, job, listingLayout));
     else
-        listing::printListingPages(printer, job, listingLayout);
+        print::showStop(listing::printListingPages(printer, job, listingLayout));
 }
 
 void printFm5::print_testD() {
@@ -388,7 +394,8 @@ void printFm5::print_testD() {
     QString error;
     try {
         platform::PrintRun run(printer);
-        listing::printSingleColumnTestPage(printer, render::jobOf(core::state()), listingLayout);
+        print::showStop(listing::printSingleColumnTestPage(printer, render::jobOf(core::state()),
+                                                           listingLayout));
     } catch (...) {
         // Leaving the run's scope has ended the job.
         error = describe(std::current_exception());

@@ -3,22 +3,29 @@
 #include "core/fields.h"
 #include "source/printquery.h"
 
+#include <cstdint>
+
 namespace render {
+
+RecordStop RecordStop::record(int64_t position) {
+    if (position < 1 || position > INT32_MAX) return pastEnd();
+    return {Kind::Record, static_cast<int>(position)};
+}
 
 QString PageJob::table() const {
     return records && records->isOpen() ? records->sourceName() : QString();
 }
 
-QString PageJob::mappedField(const QString& name) const {
-    return records ? source::fieldByMap(*records, fieldMap, name) : QString();
+QString PageJob::mappedField(int position, const QString& name) const {
+    return records ? source::fieldByMapAt(*records, position, fieldMap, name) : QString();
 }
 
-QString PageJob::namedField(const QString& name) const {
-    return records ? source::fieldByName(*records, name) : QString();
+QString PageJob::namedField(int position, const QString& name) const {
+    return records ? source::fieldByNameAt(*records, position, name) : QString();
 }
 
-QString PageJob::labelField(const QString& name) const {
-    return records ? core::labelFieldValue(*records, fieldMap, name) : QString();
+QString PageJob::labelField(int position, const QString& name) const {
+    return records ? core::labelFieldValueAt(*records, position, fieldMap, name) : QString();
 }
 
 PageJob jobOf(const core::AppState& s) {
@@ -34,6 +41,7 @@ PageJob jobOf(const core::AppState& s) {
     job.pageIndex = s.pageIndex;
     job.currentPage = s.currentPage;
     job.endPage = s.endPage;
+    if (job.records) job.currentRecord = job.records->absolutePosition();
     return job;
 }
 

@@ -6,10 +6,11 @@
 
 namespace render {
 
-void runPages(platform::PagedCanvas& printer, const PageJob& job,
-              const std::function<PageEnd(const PageJob& page)>& drawPage) {
+RecordStop runPages(platform::PagedCanvas& printer, const PageJob& job,
+                    const std::function<PageResult(const PageJob& page)>& drawPage) {
     platform::PointerGuard pointer(platform::Pointer::NoDrop);
-    if (!job.hasRecords()) return;
+    RecordStop stop;
+    if (!job.hasRecords()) return stop;
     platform::JobPageCounter counter;
     PageJob page = job;
     // A range that starts below page 1 (pages of an earlier empty recordset) starts at page 1.
@@ -17,12 +18,15 @@ void runPages(platform::PagedCanvas& printer, const PageJob& job,
         printer.setCurrentX(0);
         printer.setCurrentY(0);
         page.pageIndex = p - 1;
-        if (drawPage(page) == PageEnd::RecordsEnded) break;
+        const PageResult drawn = drawPage(page);
+        if (drawn.stop.read()) stop = drawn.stop;
+        if (drawn.end == PageEnd::RecordsEnded) break;
         counter.pageFinished(printer);
         printer.NewPage();
         if (p == INT32_MAX) break;
     }
     printer.EndDoc();
+    return stop;
 }
 
 }  // namespace render

@@ -15,7 +15,14 @@ namespace render {
 // How the drawing of one page ended.
 enum class PageEnd { Full, RecordsEnded };
 
-void runPages(platform::PagedCanvas& printer, const PageJob& job,
-              const std::function<PageEnd(const PageJob& page)>& drawPage);
+// A page drawn: how it ended and where it stopped reading the records.
+struct PageResult {
+    PageEnd end = PageEnd::Full;
+    RecordStop stop;
+};
+
+// Gives where the run stopped reading: the stop of the last page that read the records.
+RecordStop runPages(platform::PagedCanvas& printer, const PageJob& job,
+                    const std::function<PageResult(const PageJob& page)>& drawPage);
 
 }  // namespace render

@@ -16,6 +16,19 @@ QString fieldText(const Recordset& rs, int column) {
     return platform::trimBlanks(platform::valueToText(rs.field(column)));
 }
 
+QString fieldTextAt(const Recordset& rs, int position, int column) {
+    if (column < 0 || column >= rs.fieldCount()) return QString();
+    return platform::trimBlanks(platform::valueToText(rs.fieldAt(position, column)));
+}
+
+// The column that the field map pairs with `name`: the first item of list3 whose
+// blank-trimmed text equals it; -1 when none does.
+int mappedColumn(const QStringList& list3, const QString& name) {
+    for (int j = 0; j < list3.size(); ++j)
+        if (platform::trimBlanks(list3[j]) == name) return j;
+    return -1;
+}
+
 }  // namespace
 
 platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QStringList& columns,
@@ -49,13 +62,20 @@ platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QS
 }
 
 QString fieldByMap(const Recordset& rs, const QStringList& list3, const QString& name) {
-    for (int j = 0; j < list3.size(); ++j)
-        if (platform::trimBlanks(list3[j]) == name) return fieldText(rs, j);
-    return QString();
+    return fieldText(rs, mappedColumn(list3, name));
 }
 
 QString fieldByName(const Recordset& rs, const QString& name) {
     return fieldText(rs, rs.fieldIndex(name));
+}
+
+QString fieldByMapAt(const Recordset& rs, int position, const QStringList& list3,
+                     const QString& name) {
+    return fieldTextAt(rs, position, mappedColumn(list3, name));
+}
+
+QString fieldByNameAt(const Recordset& rs, int position, const QString& name) {
+    return fieldTextAt(rs, position, rs.fieldIndex(name));
 }
 
 }  // namespace source

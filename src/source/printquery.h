@@ -1,5 +1,6 @@
 // The print query (the mapped columns of the chosen table, in the order of the main window's
-// List2) and the reading of a field from the current record of a recordset. Columns are
+// List2) and the reading of a field from a record of a recordset, by its position (what the
+// renderers read) or at the cursor. Columns are
 // selected by name from the table already read; no query text is built.
 #pragma once
 
@@ -26,7 +27,13 @@ QString fieldByMap(const platform::Recordset& rs, const QStringList& list3, cons
 // By column name: empty text when the recordset lacks the column.
 QString fieldByName(const platform::Recordset& rs, const QString& name);
 
-// Both give the current record's value as valueToText shows it, null as empty text,
-// without blanks (U+0020 only) at either end; a full-width space U+3000 stays.
+// The same of record `position` (from 1), without moving the cursor; empty text outside the
+// records.
+QString fieldByMapAt(const platform::Recordset& rs, int position, const QStringList& list3,
+                     const QString& name);
+QString fieldByNameAt(const platform::Recordset& rs, int position, const QString& name);
+
+// All give the record's value as valueToText shows it, null as empty text, without blanks
+// (U+0020 only) at either end; a full-width space U+3000 stays.
 
 }  // namespace source

@@ -79,8 +79,7 @@ void DataGrid::bind(RecordsetPtr rs) {
     model_->setRecordset(rs);
     if (rs) {
         QPointer<DataGrid> self(this);
-        // Cursor moves arrive in bursts (a renderer walks the records); follow them once the
-        // burst is over.
+        // Cursor moves can arrive in bursts; follow them once the burst is over.
         listenerToken_ = rs->addListener([self] {
             if (!self || self->syncing_ || self->syncPending_) return;
             self->syncPending_ = true;

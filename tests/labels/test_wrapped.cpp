@@ -276,12 +276,15 @@ TEST_F(Wrapped, ThreeColumnsRowsAndAClassTableOfSevenAtTwentyOneAPage) {
         EXPECT_EQ(printed[i].y, items[i].y) << i;
     }
     EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{1});
-    // The print run the window chooses, on its own: it leaves the cursor on the last record.
+    // The print run the window chooses, on its own: it stops on the last record, for the window
+    // to show, and leaves the cursor where it was.
     s.currentPage = s.endPage = 1;
-    labels::printLabels(
+    s.printRecordset->moveFirst();
+    const render::RecordStop stop = labels::printLabels(
         labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()), paper,
         render::jobOf(s), w->labelLayout, platform::programPrinter().dialogOrientation());
-    EXPECT_EQ(s.printRecordset->absolutePosition(), 7);  // on the last record
+    EXPECT_EQ(stop, render::RecordStop::record(7));  // on the last record
+    EXPECT_EQ(s.printRecordset->absolutePosition(), 1);
     EXPECT_TRUE(dlg->messages().isEmpty());
 }
 

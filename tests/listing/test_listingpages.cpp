@@ -83,7 +83,7 @@ TEST(ListingPages, TwoColumnPageAtFullSizeAndAtHalf) {
         const double ls = 0.25 * zoom, rs = 0.5 * zoom;
         auto records = numberedRecords(3, kTwoColumns);
         RecordingCanvas page;
-        listing::drawListingPage(page, jobOf(records, 0, 1, 1), l);
+        const render::RecordStop stop = listing::drawListingPage(page, jobOf(records, 0, 1, 1), l);
 
         const QString separator(204, QLatin1Char('-'));  // Int(203.7) + 1, at every zoom
         const double row1 = 1.5 * zoom + h + rs;         // after the first separator
@@ -119,8 +119,9 @@ TEST(ListingPages, TwoColumnPageAtFullSizeAndAtHalf) {
             EXPECT_FLOAT_EQ(static_cast<float>(texts[i].font.FontSize),
                             static_cast<float>(10 * zoom));
         }
-        // The cursor stands after the last record drawn.
-        EXPECT_TRUE(records->eof());
+        // The page stops after the last record drawn; the cursor is the window's and stays.
+        EXPECT_EQ(stop, render::RecordStop::pastEnd());
+        EXPECT_EQ(records->absolutePosition(), 1);
     }
 }
 
@@ -130,7 +131,8 @@ TEST(ListingPages, SingleColumnPage) {
     const double h = lineHeight(10);
     auto records = numberedRecords(5, kTwoColumns, 2);
     RecordingCanvas page;
-    listing::drawSingleColumnPage(page, jobOf(records, 1, 2, 3), l);  // records 3 and 4
+    const render::RecordStop stop =
+        listing::drawSingleColumnPage(page, jobOf(records, 1, 2, 3), l);  // records 3 and 4
 
     const QString separator = QStringLiteral("    ") + QString(94, QLatin1Char('-'));
     const double rec3 = 1 + h;
@@ -160,8 +162,9 @@ TEST(ListingPages, SingleColumnPage) {
     EXPECT_EQ(texts[7].text, " 第 2页");
     EXPECT_NEAR(texts[7].x + texts[7].width / 2, 203.7 / 2, 1e-4);
     EXPECT_NEAR(texts[7].y, 292, 1e-9);
-    // The cursor stays on the last record drawn.
-    EXPECT_EQ(records->absolutePosition(), 4);
+    // The page stops on the last record drawn; the cursor is the window's and stays.
+    EXPECT_EQ(stop, render::RecordStop::record(4));
+    EXPECT_EQ(records->absolutePosition(), 1);
 }
 
 TEST(ListingPages, ValuesTrimmedAndEveryColumnListed) {
