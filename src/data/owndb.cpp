@@ -34,7 +34,7 @@ struct ColumnInfo {
     int definedSize = 0;
 };
 
-std::vector<ColumnInfo> columnsOf(const QSqlDatabase& db, const QString& table) {
+std::vector<ColumnInfo> readColumns(const QSqlDatabase& db, const QString& table) {
     std::vector<ColumnInfo> out;
     QSqlQuery q(db);
     // The table name is one of the program's own constants, checked by the caller.
@@ -264,10 +264,21 @@ QSqlDatabase OwnDb::database() const {
     return QSqlDatabase::database(connectionName_);
 }
 
+struct OwnDb::Columns {
+    std::vector<ColumnInfo> list;
+};
+
+const OwnDb::Columns& OwnDb::columnsOf(const QString& table) {
+    auto& kept = columns_[table];
+    if (!kept || kept->list.empty())
+        kept = std::make_shared<const Columns>(Columns{readColumns(database(), table)});
+    return *kept;
+}
+
 RecordsetPtr OwnDb::openTable(const QString& table) {
     if (!isOwnTable(table)) return std::make_shared<Recordset>();
     const QSqlDatabase sql = database();
-    const std::vector<ColumnInfo> cols = columnsOf(sql, table);
+    const std::vector<ColumnInfo>& cols = columnsOf(table).list;
     if (cols.empty()) {
         lastError_ = QStringLiteral("%1 中没有数据表 %2").arg(path_, table);
         return std::make_shared<Recordset>();
@@ -339,7 +350,7 @@ bool OwnDb::appendRows(const QString& table, const QStringList& columns,
         lastError_ = QStringLiteral("数据表 %1 的行不完整").arg(table);
         return false;
     }
-    const std::vector<ColumnInfo> own = columnsOf(database(), table);
+    const std::vector<ColumnInfo>& own = columnsOf(table).list;
     QStringList names, picks;
     for (int c = 0; c < width; ++c) {
         const bool known = std::any_of(own.begin(), own.end(),

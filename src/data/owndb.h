@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 namespace platform {
@@ -57,6 +58,11 @@ public:
 
 private:
     OwnDb() = default;
+    struct Columns;
+    // The columns of a table as the schema made them, read once: the program never alters its
+    // tables while the store is open.
+    const Columns& columnsOf(const QString& table);
+    std::map<QString, std::shared_ptr<const Columns>> columns_;
     QString path_;
     QString connectionName_;
     QString lastError_;
