@@ -58,19 +58,38 @@ PreviewCanvas::PreviewCanvas(double widthMm, double heightMm) {
 void PreviewCanvas::setSize(double widthMm, double heightMm) {
     width_ = widthMm;
     height_ = heightMm;
-    const int w = std::clamp(previewPixels(widthMm), 0, kMaxPictureSide);
-    const int h = std::clamp(previewPixels(heightMm), 0, kMaxPictureSide);
-    if (image_.width() == w && image_.height() == h) return;
-    QImage next = makeImage(w, h, backColour_);
-    if (!next.isNull() && !image_.isNull()) {
-        QPainter p(&next);
-        p.drawImage(0, 0, image_);
+    int w = std::clamp(previewPixels(widthMm), 0, kMaxPictureSide);
+    int h = std::clamp(previewPixels(heightMm), 0, kMaxPictureSide);
+    if (w < 1 || h < 1) w = h = 0;  // no picture
+    if (pictureWidth_ == w && pictureHeight_ == h) return;
+    if (!resizePending_) {
+        resizePending_ = true;
+        keptWidth_ = image_.width();
+        keptHeight_ = image_.height();
     }
-    image_ = next;
+    pictureWidth_ = w;
+    pictureHeight_ = h;
+    keptWidth_ = std::min(keptWidth_, w);
+    keptHeight_ = std::min(keptHeight_, h);
     changed();
 }
 
+void PreviewCanvas::makePicture() const {
+    if (!resizePending_) return;
+    resizePending_ = false;
+    if (image_.width() == pictureWidth_ && image_.height() == pictureHeight_ &&
+        keptWidth_ == pictureWidth_ && keptHeight_ == pictureHeight_)
+        return;
+    QImage next = makeImage(pictureWidth_, pictureHeight_, backColour_);
+    if (!next.isNull() && !image_.isNull() && keptWidth_ > 0 && keptHeight_ > 0) {
+        QPainter p(&next);
+        p.drawImage(QPoint(0, 0), image_, QRect(0, 0, keptWidth_, keptHeight_));
+    }
+    image_ = next;
+}
+
 void PreviewCanvas::drawText(const TextOut& t) {
+    makePicture();
     if (image_.isNull()) return;
     const FontFace& f = *t.face;
     const QColor colour = colourFromNumber(t.font->ForeColor);
@@ -89,6 +108,7 @@ void PreviewCanvas::drawText(const TextOut& t) {
 }
 
 void PreviewCanvas::drawLine(const LineOut& l) {
+    makePicture();
     if (image_.isNull()) return;
     QPainter p(&image_);
     QPen pen(colourFromNumber(l.colour));
@@ -101,6 +121,7 @@ void PreviewCanvas::drawLine(const LineOut& l) {
 }
 
 void PreviewCanvas::clearSurface() {
+    makePicture();
     if (!image_.isNull()) image_.fill(colourFromNumber(backColour_));
     changed();
 }

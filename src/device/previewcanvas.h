@@ -23,17 +23,25 @@ public:
     // A white picture of the given size in millimetres.
     explicit PreviewCanvas(double widthMm = 0, double heightMm = 0);
 
-    // Resizes the picture; the drawing keeps its place, new area is background.
+    // Resizes the picture; the drawing keeps its place, new area is background. The picture is
+    // made at its new size when it is next drawn on or shown, so that a window setting width
+    // and height one after the other makes one picture, not one per step.
     void setSize(double widthMm, double heightMm);
     double ScaleWidth() const override { return width_; }
     double ScaleHeight() const override { return height_; }
 
     // Background colour number (0x00BBGGRR); white by default. Takes effect at the next Cls.
-    void setBackColor(int32_t colour) { backColour_ = colour; }
+    void setBackColor(int32_t colour) {
+        makePicture();  // area a resize added is in the colour it was added with
+        backColour_ = colour;
+    }
     int32_t BackColor() const { return backColour_; }
 
     // The drawing, one pixel per 1/96 inch.
-    const QImage& image() const { return image_; }
+    const QImage& image() const {
+        makePicture();
+        return image_;
+    }
 
     // Called after every change of the drawing (the widget repaints).
     void setChangedHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -48,9 +56,17 @@ private:
         if (changed_) changed_();
     }
 
+    // Makes the picture at the size last set, keeping the drawing where every size set since
+    // covered it.
+    void makePicture() const;
+
     double width_ = 0, height_ = 0;
     int32_t backColour_ = 0xFFFFFF;
-    QImage image_;
+    mutable QImage image_;
+    // A resize not made yet: the picture's size to be, and the part of the drawing it keeps.
+    mutable bool resizePending_ = false;
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    int keptWidth_ = 0, keptHeight_ = 0;
     std::function<void()> changed_;
 };
 

@@ -151,3 +151,35 @@ TEST(Preview, PictureBoxKeepsItsMillimetresAndItsDrawing) {
     EXPECT_NEAR(ink.xMin, 5, 0.5);
     EXPECT_LT(ink.xMax, 20);
 }
+
+TEST(Preview, ResizesOneAfterAnotherKeepOnlyWhatEverySizeCovered) {
+    // A mark near each corner of a 100 × 100 mm picture, then width and height set one after
+    // the other without drawing between: what a smaller step cut off is background afterwards,
+    // and new area has the colour in force when it was added.
+    PreviewCanvas c(100, 100);
+    auto mark = [&](double x, double y) { c.Line(x, y, x + 2, y + 2); };
+    mark(5, 5);
+    mark(90, 5);
+    mark(5, 90);
+    c.setSize(50, 100);   // cuts the right-hand mark
+    c.setSize(120, 100);  // grows back: the right-hand part is new area
+    c.setSize(120, 95);
+    c.setBackColor(0x0000FF);  // red, for area added from now and the next Cls
+    c.setSize(120, 120);
+    const QImage& im = c.image();
+    ASSERT_EQ(im.size(), QSize(previewPixels(120), previewPixels(120)));
+    auto inkAt = [&](double x, double y) {
+        const Ink ink = inkIn(
+            im.copy(QRect(previewPixels(x), previewPixels(y), previewPixels(4), previewPixels(4))));
+        return ink.any();
+    };
+    EXPECT_TRUE(inkAt(5, 5));
+    EXPECT_FALSE(inkAt(90, 5));
+    EXPECT_TRUE(inkAt(5, 90));
+    EXPECT_EQ(im.pixel(previewPixels(110), previewPixels(50)), qRgb(255, 255, 255));
+    EXPECT_EQ(im.pixel(previewPixels(110), previewPixels(110)), qRgb(255, 0, 0));
+    // The whole picture red after a Cls.
+    c.Cls();
+    EXPECT_EQ(c.image().pixel(previewPixels(110), previewPixels(50)), qRgb(255, 0, 0));
+    EXPECT_EQ(c.image().size(), QSize(previewPixels(120), previewPixels(120)));
+}
