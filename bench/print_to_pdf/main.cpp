@@ -148,6 +148,8 @@ void Session::open(QPushButton* command) {
         auto* window = dynamic_cast<PrintWindow*>(platform::forms().activeForm());
         if (!window || !window->barButton(print::BarRole::Return)) return;
         window->barButton(print::BarRole::Return)->click();
+        // The closed window is deleted as the event loop would before the user's next click.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         times.push_back(timed());
     }
     if (times.empty()) return;
@@ -329,6 +331,7 @@ int main(int argc, char** argv) {
         auto* first = dynamic_cast<PrintWindow*>(platform::forms().activeForm());
         if (!first) return Session::fail(QStringLiteral("the window of --after did not open"));
         first->barButton(print::BarRole::Return)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     const int code = driver->second.run(session);
