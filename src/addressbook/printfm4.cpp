@@ -52,11 +52,31 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command10(1)", "<", {4320, 120, 375, 255}},
         {BarRole::PageButton, "Command10(2)", ">", {4680, 120, 375, 255}},
         {BarRole::PageButton, "Command10(3)", ">>", {5040, 120, 375, 255}},
-        {BarRole::TestPrint, "Command11", "打印测试", {6600, 90, 975, 300}},
-        {BarRole::Print, "Command12", "打印", {7560, 90, 975, 300}},
-        {BarRole::PrintRange, "Command7", "打印范围", {8520, 90, 975, 300}},
-        {BarRole::DataDisplay, "Command17", "数据显示", {9480, 90, 975, 300}},
-        {BarRole::Return, "Command6", "返回", {10440, 90, 855, 300}},
+        {BarRole::TestPrint,
+         "Command11",
+         "打印测试",
+         {6600, 90, 975, 300},
+         print::call(&printFm4::Command11_Click)},
+        {BarRole::Print,
+         "Command12",
+         "打印",
+         {7560, 90, 975, 300},
+         print::call(&printFm4::Command12_Click)},
+        {BarRole::PrintRange,
+         "Command7",
+         "打印范围",
+         {8520, 90, 975, 300},
+         print::call(&printFm4::Command7_Click)},
+        {BarRole::DataDisplay,
+         "Command17",
+         "数据显示",
+         {9480, 90, 975, 300},
+         print::call(&printFm4::Command17_Click)},
+        {BarRole::Return,
+         "Command6",
+         "返回",
+         {10440, 90, 855, 300},
+         print::call(&printFm4::Command6_Click)},
     };
     return w;
 }
@@ -104,11 +124,6 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
     Command7 = barButton(print::BarRole::PrintRange);
     Command17 = barButton(print::BarRole::DataDisplay);
     Command6 = barButton(print::BarRole::Return);
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
 
     // Menus.
     using Handler = void (printFm4::*)();

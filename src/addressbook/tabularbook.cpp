@@ -120,9 +120,33 @@ print::WindowShape windowShape(const addressbook::TabularVariant& variant) {
         {BarRole::PageButton, "Command4(1)", "<", {4320, 120, 375, 255}},
         {BarRole::PageButton, "Command4(2)", ">", {4680, 120, 375, 255}},
         {BarRole::PageButton, "Command4(3)", ">>", {5040, 120, 375, 255}},
-        {BarRole::TestPrint, "Command3", "打印测试", {8280, 90, 975, 300}},
-        {BarRole::Print, "Command2", "打印", {9360, 90, 855, 300}},
-        {BarRole::Return, "Command1", "返回", {10320, 90, 855, 300}},
+        {BarRole::TestPrint,
+         "Command3",
+         "打印测试",
+         {8280, 90, 975, 300},
+         print::call(&TabularBookWindow::Command3_Click)},
+        {BarRole::Print,
+         "Command2",
+         "打印",
+         {9360, 90, 855, 300},
+         print::call(&TabularBookWindow::Command2_Click)},
+        {BarRole::Return,
+         "Command1",
+         "返回",
+         {10320, 90, 855, 300},
+         print::call(&TabularBookWindow::Command1_Click)},
+        // The records per page and its two buttons.
+        {BarRole::TextBox, "Text5", "", {5520, 120, variant.text5Width, 270}},
+        {BarRole::Button,
+         "Command10(0)",
+         "记录数/页加",
+         {variant.command10Left0, 90, variant.command10Left1 - variant.command10Left0, 300},
+         print::call(&TabularBookWindow::Command10_Click, 0)},
+        {BarRole::Button,
+         "Command10(1)",
+         "减",
+         {variant.command10Left1, 90, variant.command10Width1, 300},
+         print::call(&TabularBookWindow::Command10_Click, 1)},
     };
     return w;
 }
@@ -190,21 +214,12 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     for (int i = 0; i < 3; ++i)
         Text1[i] = findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i));
     Command4 = pageButtons();
-    Text5 =
-        makeTextBox(Frame1, QStringLiteral("Text5"), QString(), 5520, 120, variant.text5Width, 270);
-    Command10[0] = makeButton(Frame1, QStringLiteral("Command10(0)"), QStringLiteral("记录数/页加"),
-                              variant.command10Left0, 90,
-                              variant.command10Left1 - variant.command10Left0, 300);
-    Command10[1] = makeButton(Frame1, QStringLiteral("Command10(1)"), QStringLiteral("减"),
-                              variant.command10Left1, 90, variant.command10Width1, 300);
+    Text5 = Frame1->findChild<QLineEdit*>(QStringLiteral("Text5"));
     for (int i = 0; i < 2; ++i)
-        connect(Command10[i], &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
+        Command10[i] = Frame1->findChild<QPushButton*>(QStringLiteral("Command10(%1)").arg(i));
     Command3 = barButton(print::BarRole::TestPrint);
     Command2 = barButton(print::BarRole::Print);
     Command1 = barButton(print::BarRole::Return);
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     // Menus.
     using Handler = void (TabularBookWindow::*)();

@@ -84,11 +84,31 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command11(1)", "<", {4320, 240, 375, 255}},
         {BarRole::PageButton, "Command11(2)", ">", {4680, 240, 375, 255}},
         {BarRole::PageButton, "Command11(3)", ">>", {5040, 240, 375, 255}},
-        {BarRole::TestPrint, "Command10", "打印测试", {7080, 120, 975, 300}},
-        {BarRole::Print, "Command12", "打印", {8040, 120, 975, 300}},
-        {BarRole::PrintRange, "Command24", "打印范围", {9000, 120, 975, 300}},
-        {BarRole::DataDisplay, "Command27", "数据显示", {9960, 120, 975, 300}},
-        {BarRole::Return, "Command23", "返回", {10920, 120, 855, 300}},
+        {BarRole::TestPrint,
+         "Command10",
+         "打印测试",
+         {7080, 120, 975, 300},
+         print::call(&printFm3::Command10_Click)},
+        {BarRole::Print,
+         "Command12",
+         "打印",
+         {8040, 120, 975, 300},
+         print::call(&printFm3::Command12_Click)},
+        {BarRole::PrintRange,
+         "Command24",
+         "打印范围",
+         {9000, 120, 975, 300},
+         print::call(&printFm3::Command24_Click)},
+        {BarRole::DataDisplay,
+         "Command27",
+         "数据显示",
+         {9960, 120, 975, 300},
+         print::call(&printFm3::Command27_Click)},
+        {BarRole::Return,
+         "Command23",
+         "返回",
+         {10920, 120, 855, 300},
+         print::call(&printFm3::Command23_Click)},
     };
     return w;
 }
@@ -179,11 +199,6 @@ printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
     Command24 = barButton(print::BarRole::PrintRange);
     Command27 = barButton(print::BarRole::DataDisplay);
     Command23 = barButton(print::BarRole::Return);
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
-    connect(Command27, &QPushButton::clicked, this, [this] { Command27_Click(); });
-    connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
 
     buildMenus();
 }

@@ -14,13 +14,6 @@
 #include <algorithm>
 
 void printFm1::connectCommands() {
-    // The page buttons are the base's.
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-
     auto onMenu = [this](const char* name, auto&& handler) {
         if (QAction* a = menuItem(QString::fromLatin1(name)))
             connect(a, &QAction::triggered, this, handler);

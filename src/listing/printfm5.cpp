@@ -47,11 +47,31 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command9(1)", "<", {4320, 120, 375, 255}},
         {BarRole::PageButton, "Command9(2)", ">", {4680, 120, 375, 255}},
         {BarRole::PageButton, "Command9(3)", ">>", {5040, 120, 375, 255}},
-        {BarRole::TestPrint, "Command10", "打印测试", {5640, 90, 975, 300}},
-        {BarRole::Print, "Command11", "打印", {6600, 90, 975, 300}},
-        {BarRole::PrintRange, "Command6", "打印范围", {7560, 90, 975, 300}},
-        {BarRole::DataDisplay, "Command16", "打印预览", {8520, 90, 975, 300}},
-        {BarRole::Return, "Command5", "返回", {9480, 90, 855, 300}},
+        {BarRole::TestPrint,
+         "Command10",
+         "打印测试",
+         {5640, 90, 975, 300},
+         print::call(&printFm5::Command10_Click)},
+        {BarRole::Print,
+         "Command11",
+         "打印",
+         {6600, 90, 975, 300},
+         print::call(&printFm5::Command11_Click)},
+        {BarRole::PrintRange,
+         "Command6",
+         "打印范围",
+         {7560, 90, 975, 300},
+         print::call(&printFm5::Command6_Click)},
+        {BarRole::DataDisplay,
+         "Command16",
+         "打印预览",
+         {8520, 90, 975, 300},
+         print::call(&printFm5::Command16_Click)},
+        {BarRole::Return,
+         "Command5",
+         "返回",
+         {9480, 90, 855, 300},
+         print::call(&printFm5::Command5_Click)},
     };
     return w;
 }
@@ -93,11 +113,6 @@ printFm5::printFm5() : PrintWindow(windowShape(), windowPaging()) {
     Command6 = barButton(print::BarRole::PrintRange);
     Command16 = barButton(print::BarRole::DataDisplay);
     Command5 = barButton(print::BarRole::Return);
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     // New print records (another window rebuilt them): the grid shows what the pages show.
     connect(&core::stateEvents(), &core::StateEvents::printRecordsetReplaced, this, [this] {
         DataGrid1->bind(core::state().printRecordset);

@@ -80,7 +80,8 @@ void PrintWindow::buildBottomBar(const print::WindowShape& shape) {
         switch (b.role) {
             case print::BarRole::EndPage:
             case print::BarRole::StartPage:
-            case print::BarRole::Page: {
+            case print::BarRole::Page:
+            case print::BarRole::TextBox: {
                 QLineEdit* box = platform::makeTextBox(bottomBar, name, QString(), p.left, p.top,
                                                        p.width, p.height);
                 if (b.role == print::BarRole::EndPage) endPageBox_ = box;
@@ -95,15 +96,22 @@ void PrintWindow::buildBottomBar(const print::WindowShape& shape) {
                                          p.top, p.width, p.height);
                 pageButtons_[pageButton] = button;
                 const int index = pageButton++;
-                connect(button, &QPushButton::clicked, this,
-                        [this, index] { pageButtonClicked(index); });
+                if (b.onClick)
+                    connect(button, &QPushButton::clicked, this,
+                            [this, h = b.onClick] { h(*this); });
+                else
+                    connect(button, &QPushButton::clicked, this,
+                            [this, index] { pageButtonClicked(index); });
                 break;
             }
             default: {
                 QPushButton* button =
                     platform::makeButton(bottomBar, name, QString::fromUtf8(b.caption), p.left,
                                          p.top, p.width, p.height);
-                barButtons_.emplace_back(b.role, button);
+                if (b.role != print::BarRole::Button) barButtons_.emplace_back(b.role, button);
+                if (b.onClick)
+                    connect(button, &QPushButton::clicked, this,
+                            [this, h = b.onClick] { h(*this); });
                 break;
             }
         }

@@ -23,9 +23,27 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
+class PrintWindow;
+
 namespace print {
+
+// What a button or menu item of a print window runs: a handler of the window, given the window.
+using Handler = std::function<void(PrintWindow&)>;
+
+// A handler that calls member `f` of window class W (with `arg` for an indexed family).
+template <class W>
+Handler call(void (W::*f)()) {
+    static_assert(std::is_base_of_v<PrintWindow, W>, "a handler of a print window");
+    return [f](PrintWindow& w) { (static_cast<W&>(w).*f)(); };
+}
+template <class W>
+Handler call(void (W::*f)(int), int arg) {
+    static_assert(std::is_base_of_v<PrintWindow, W>, "a handler of a print window");
+    return [f, arg](PrintWindow& w) { (static_cast<W&>(w).*f)(arg); };
+}
 
 // A control placed in twips of its parent.
 struct Place {
@@ -42,14 +60,19 @@ enum class BarRole {
     Print,
     PrintRange,
     DataDisplay,
-    Return
+    Return,
+    Button,  // a command of the window's own
+    TextBox  // a text box of the window's own
 };
 
+// A control of the bottom bar. The base connects a button to its handler; the page buttons
+// without one run the base's paging (pageButtonClicked).
 struct BarControl {
     BarRole role;
     const char* name;  // control name; the page buttons carry their index: "Command9(0)"
     const char* caption;
     Place place;
+    Handler onClick = nullptr;
 };
 
 // The shape of a print window's fixed controls.
