@@ -11,11 +11,8 @@
 #include "render/job.h"
 #include "widgets/controls.h"
 
-#include <QMenuBar>
-
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 using platform::makeButton;
 using platform::makeTextBox;
@@ -125,45 +122,30 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
     Command17 = barButton(print::BarRole::DataDisplay);
     Command6 = barButton(print::BarRole::Return);
 
-    // Menus.
-    using Handler = void (printFm4::*)();
-    auto addMenu = [this](
-                       const char* caption,
-                       std::initializer_list<std::tuple<const char*, const char*, Handler>> items) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        for (const auto& [name, text, h] : items) {
-            QAction* a = m->addAction(QString::fromUtf8(text));
-            a->setObjectName(QString::fromUtf8(name));
-            connect(a, &QAction::triggered, this, [this, h = h] { (this->*h)(); });
-        }
-    };
-    // The menu families: a handler each, told the item's index.
-    auto addFamily = [this](const char* caption,
-                            std::initializer_list<std::pair<const char*, const char*>> items,
-                            void (printFm4::*handler)(int)) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        int index = 0;
-        for (const auto& [name, text] : items) {
-            QAction* a = m->addAction(QString::fromUtf8(text));
-            a->setObjectName(QString::fromUtf8(name));
-            connect(a, &QAction::triggered, this,
-                    [this, handler, index] { (this->*handler)(index); });
-            ++index;
-        }
-    };
-    // 标题字体 is text item 1 (the captions), 内容字体 item 2 (the values).
-    addFamily("字选择", {{"title_word2", "标题字体"}, {"content_font2", "内容字体"}},
-              &printFm4::font_Click);
-    addFamily(
-        "纸尺寸",
-        {{"sizeA3", "A3"}, {"sizeA4", "A4"}, {"sizeA5", "A5"}, {"sizeB4", "B4"}, {"sizeB5", "B5"}},
-        &printFm4::size_Click);
-    addFamily("缩放显示",
-              {{"sf100", "100 %"}, {"sf75", "75 %"}, {"sf50", "50 %"}, {"sf35", "35 %"}},
-              &printFm4::zoom_Click);
-    addFamily("规格", {{"rule9", "9条记录"}, {"rule10", "10条记录 "}, {"rule11", "11条记录"}},
-              &printFm4::rule_Click);
-    addMenu("格式调整", {{"adjust1", "格式调整", &printFm4::adjust1_Click}});
+    // Menus; 标题字体 is text item 1 (the captions), 内容字体 item 2 (the values).
+    using print::family;
+    buildMenuBar({
+        print::menu(QString(), QStringLiteral("字选择"),
+                    family({{"title_word2", "标题字体"}, {"content_font2", "内容字体"}},
+                           &printFm4::font_Click)),
+        print::menu(QString(), QStringLiteral("纸尺寸"),
+                    family({{"sizeA3", "A3"},
+                            {"sizeA4", "A4"},
+                            {"sizeA5", "A5"},
+                            {"sizeB4", "B4"},
+                            {"sizeB5", "B5"}},
+                           &printFm4::size_Click)),
+        print::menu(
+            QString(), QStringLiteral("缩放显示"),
+            family({{"sf100", "100 %"}, {"sf75", "75 %"}, {"sf50", "50 %"}, {"sf35", "35 %"}},
+                   &printFm4::zoom_Click)),
+        print::menu(QString(), QStringLiteral("规格"),
+                    family({{"rule9", "9条记录"}, {"rule10", "10条记录 "}, {"rule11", "11条记录"}},
+                           &printFm4::rule_Click)),
+        print::menu(QString(), QStringLiteral("格式调整"),
+                    {print::item(QStringLiteral("adjust1"), QStringLiteral("格式调整"),
+                                 print::call(&printFm4::adjust1_Click))}),
+    });
     // Sized again with its menu bar, so that the bottom bar is not cut off.
     setTwipsSize(11880, 8070);
 }

@@ -11,7 +11,6 @@
 #include "render/job.h"
 #include "widgets/controls.h"
 
-#include <QMenuBar>
 #include <QPrinter>
 
 #include <algorithm>
@@ -20,7 +19,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <tuple>
 
 using platform::makeButton;
 using platform::makeTextBox;
@@ -221,31 +219,20 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     Command2 = barButton(print::BarRole::Print);
     Command1 = barButton(print::BarRole::Return);
 
-    // Menus.
-    using Handler = void (TabularBookWindow::*)();
-    auto addMenu = [this](
-                       const char* name, const char* caption,
-                       std::initializer_list<std::tuple<const char*, const char*, Handler>> items) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromUtf8(name));
-        for (const auto& [itemName, text, h] : items) {
-            QAction* a = m->addAction(QString::fromUtf8(text));
-            a->setObjectName(QString::fromUtf8(itemName));
-            connect(a, &QAction::triggered, this, [this, h = h] { (this->*h)(); });
-        }
-    };
-    // The three fonts: 0 the title, 1 the field names, 2 the contents.
-    QMenu* fonts = menuBar()->addMenu(QStringLiteral("文字选择"));
-    fonts->setObjectName(QStringLiteral("wSelect"));
-    const char* const fontItems[][2] = {
-        {"sTitle", "标题字符"}, {"nField", "字段名字符"}, {"wContent", "内容字符"}};
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = fonts->addAction(QString::fromUtf8(fontItems[i][1]));
-        a->setObjectName(QString::fromLatin1(fontItems[i][0]));
-        connect(a, &QAction::triggered, this, [this, i] { font_Click(i); });
-    }
-    addMenu("tName", "输入标题", {{"tName2", "标题", &TabularBookWindow::tName2_Click}});
-    addMenu("pSetup", "打印机设置", {{"pSetup2", "设置", &TabularBookWindow::pSetup2_Click}});
+    // Menus; the three fonts: 0 the title, 1 the field names, 2 the contents.
+    buildMenuBar({
+        print::menu(
+            QStringLiteral("wSelect"), QStringLiteral("文字选择"),
+            print::family(
+                {{"sTitle", "标题字符"}, {"nField", "字段名字符"}, {"wContent", "内容字符"}},
+                &TabularBookWindow::font_Click)),
+        print::menu(QStringLiteral("tName"), QStringLiteral("输入标题"),
+                    {print::item(QStringLiteral("tName2"), QStringLiteral("标题"),
+                                 print::call(&TabularBookWindow::tName2_Click))}),
+        print::menu(QStringLiteral("pSetup"), QStringLiteral("打印机设置"),
+                    {print::item(QStringLiteral("pSetup2"), QStringLiteral("设置"),
+                                 print::call(&TabularBookWindow::pSetup2_Click))}),
+    });
 }
 
 void TabularBookWindow::Form_Load() {

@@ -13,12 +13,10 @@
 #include "widgets/controls.h"
 
 #include <QEvent>
-#include <QMenuBar>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 using platform::placeTwips;
 
@@ -204,25 +202,11 @@ printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
 }
 
 void printFm3::buildMenus() {
-    using Handler = void (printFm3::*)();
-    auto addMenu = [this](const char* name, const char* caption) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromUtf8(name));
-        return m;
-    };
-    auto addItem = [this](QWidget* menu, const QString& name, const char* caption, Handler h) {
-        auto* a = new QAction(QString::fromUtf8(caption), menu);
-        a->setObjectName(name);
-        menu->addAction(a);
-        connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
-        return a;
-    };
-    auto addItems =
-        [&](QWidget* menu,
-            std::initializer_list<std::tuple<const char*, const char*, Handler>> items) {
-            for (const auto& [name, caption, h] : items)
-                addItem(menu, QString::fromUtf8(name), caption, h);
-        };
+    using print::call;
+    using print::item;
+    using print::menu;
+    using Entries = std::vector<print::MenuEntry>;
+    auto u = [](const char* text) { return QString::fromUtf8(text); };
 
     // The font menus, by text item (the envelope numbers 8 第二附语 and 9 代码).
     const struct {
@@ -240,53 +224,43 @@ void printFm3::buildMenus() {
                      {"fuyuS(6)", "第一附语字符", 5},
                      {"fuyuS2(7)", "第二附语字符", 8},
                      {"word_reservation(11)", "备用名", 11}};
-    QMenu* selectWord = addMenu("select_word", "字体选择");
-    for (const auto& f : fontItems) {
-        QAction* a = selectWord->addAction(QString::fromUtf8(f.caption));
-        a->setObjectName(QString::fromUtf8(f.name));
-        const int item = f.item;
-        connect(a, &QAction::triggered, this, [this, item] { font_Click(item); });
-    }
+    Entries fonts;
+    for (const auto& f : fontItems)
+        fonts.push_back(item(u(f.name), u(f.caption), call(&printFm3::font_Click, f.item)));
     // The envelope sizes: the numbered ones, then the new sizes of their own menu.
-    QMenu* envelopSize = addMenu("envelop_size", "信封尺寸");
-    QMenu* newSize = addMenu("New_envelop_size", "新信封尺寸");
-    const auto& sizes = envelopes::envelopeSizes();
-    for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
-        QMenu* m = sizes[i].newSizes ? newSize : envelopSize;
-        QAction* a = m->addAction(QString::fromUtf8(sizes[i].caption));
-        a->setObjectName(QString::fromUtf8(sizes[i].item));
-        connect(a, &QAction::triggered, this, [this, i] { size_Click(i); });
-    }
-    QMenu* show4 = addMenu("show4", "缩放显示");
-    const char* const zoomItems[][2] = {
-        {"f100", "100 %"}, {"f75", "75 %"}, {"f50", "50 %"}, {"f35", "35 %"}};
-    for (int i = 0; i < 4; ++i) {
-        QAction* a = show4->addAction(QString::fromUtf8(zoomItems[i][1]));
-        a->setObjectName(QString::fromLatin1(zoomItems[i][0]));
-        connect(a, &QAction::triggered, this, [this, i] { zoom_Click(i); });
-    }
-    QMenu* addWord = addMenu("addWord", "自定义");
-    addItems(addWord, {{"wordDefine1", "收字添加或删除", &printFm3::wordDefine1_Click},
-                       {"fuyu", "第一附语", &printFm3::fuyu_Click},
-                       {"fuyu2", "第二附语", &printFm3::fuyu2_Click}});
-    QMenu* selfReceiver2 = addWord->addMenu(QStringLiteral("收件人定义"));
-    selfReceiver2->setObjectName(QStringLiteral("selfReceiver2"));
+    Entries sizes, newSizes;
+    const auto& all = envelopes::envelopeSizes();
+    for (int i = 0; i < static_cast<int>(all.size()); ++i)
+        (all[i].newSizes ? newSizes : sizes)
+            .push_back(item(u(all[i].item), u(all[i].caption), call(&printFm3::size_Click, i)));
     // The receiver modes 1 to 5, in menu order.
     const char* const receiverItems[][2] = {{"dName2", "数据库人名"},
                                             {"dNameDuty", "数据库人名+职务"},
                                             {"accestName", "默认收件人"},
                                             {"wholeself2", "全部自定义收件人"},
                                             {"partself2", "部分自定义收件人"}};
-    for (int mode = 1; mode <= 5; ++mode) {
-        QAction* a = selfReceiver2->addAction(QString::fromUtf8(receiverItems[mode - 1][1]));
-        a->setObjectName(QString::fromLatin1(receiverItems[mode - 1][0]));
-        connect(a, &QAction::triggered, this, [this, mode] { receiverMode_Click(mode); });
-    }
-    QMenu* lineChars = addMenu("address_unit_define", "地址_单位字符数定义");
-    addItems(lineChars, {{"define_Long", "字符数/行定义", &printFm3::define_Long_Click}});
-    addItem(menuBar(), QStringLiteral("adjust_envelop1"), "字段打印位置",
-            &printFm3::adjust_envelop1_Click);
-    addItem(menuBar(), QStringLiteral("pSetup1"), "信封打印方向", &printFm3::pSetup1_Click);
+    Entries receivers;
+    for (int mode = 1; mode <= 5; ++mode)
+        receivers.push_back(item(u(receiverItems[mode - 1][0]), u(receiverItems[mode - 1][1]),
+                                 call(&printFm3::receiverMode_Click, mode)));
+
+    buildMenuBar({
+        menu(u("select_word"), u("字体选择"), fonts),
+        menu(u("envelop_size"), u("信封尺寸"), sizes),
+        menu(u("New_envelop_size"), u("新信封尺寸"), newSizes),
+        menu(u("show4"), u("缩放显示"),
+             print::family({{"f100", "100 %"}, {"f75", "75 %"}, {"f50", "50 %"}, {"f35", "35 %"}},
+                           &printFm3::zoom_Click)),
+        menu(u("addWord"), u("自定义"),
+             {item(u("wordDefine1"), u("收字添加或删除"), call(&printFm3::wordDefine1_Click)),
+              item(u("fuyu"), u("第一附语"), call(&printFm3::fuyu_Click)),
+              item(u("fuyu2"), u("第二附语"), call(&printFm3::fuyu2_Click)),
+              menu(u("selfReceiver2"), u("收件人定义"), receivers)}),
+        menu(u("address_unit_define"), u("地址_单位字符数定义"),
+             {item(u("define_Long"), u("字符数/行定义"), call(&printFm3::define_Long_Click))}),
+        item(u("adjust_envelop1"), u("字段打印位置"), call(&printFm3::adjust_envelop1_Click)),
+        item(u("pSetup1"), u("信封打印方向"), call(&printFm3::pSetup1_Click)),
+    });
 }
 
 void printFm3::Form_Load() {

@@ -14,8 +14,6 @@
 #include "labels/twocolumn.h"
 #include "widgets/controls.h"
 
-#include <QMenuBar>
-
 #include <algorithm>
 #include <cmath>
 
@@ -137,7 +135,6 @@ printFm1::printFm1() : PrintWindow(windowShape(), windowPaging()) {
     Command17 = barButton(print::BarRole::PrintRange);
     Command4 = barButton(print::BarRole::DataDisplay);
     Command11 = barButton(print::BarRole::Return);
-    connectCommands();
 }
 
 void printFm1::buildToolbar() {
@@ -173,83 +170,89 @@ void printFm1::buildToolbar() {
 }
 
 void printFm1::buildMenus() {
-    auto menu = [this](QMenu* parent, const QString& name, const QString& caption) {
-        QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-        m->setObjectName(name);
-        m->menuAction()->setObjectName(name);
-        return m;
-    };
-    auto item = [](QMenu* m, const QString& name, const QString& caption) {
-        QAction* a = m->addAction(caption);
-        a->setObjectName(name);
-        return a;
-    };
+    using print::call;
+    using print::item;
+    using print::menu;
+    using Entries = std::vector<print::MenuEntry>;
+    auto u = [](const char* text) { return QString::fromUtf8(text); };
 
-    QMenu* fonts = menu(nullptr, QStringLiteral("fontDefine"), QStringLiteral("字体定义"));
-    const char* const fontItems[][2] = {{"zip1", "邮编字符"},
-                                        {"address1", "地址字符"},
-                                        {"unit1", "单位名称字符"},
-                                        {"word_department", "部门字符"},
-                                        {"receiver1", "收件人字符"},
-                                        {"dutyFont", "职务字符"},
-                                        {"reciveFont", "收字符"},
-                                        {"codeword", "代码字符"},
-                                        {"addFont", "第一附语字符"},
-                                        {"addFont2", "第二附语字符"},
-                                        {"word_reservation", "备用名字符"}};
-    for (const auto& f : fontItems) item(fonts, QString::fromLatin1(f[0]), QString::fromUtf8(f[1]));
+    // The font menu in menu order, each item with its text item.
+    const struct {
+        const char* name;
+        const char* caption;
+        int item;
+    } fontItems[] = {{"zip1", "邮编字符", 1},
+                     {"address1", "地址字符", 2},
+                     {"unit1", "单位名称字符", 3},
+                     {"word_department", "部门字符", 10},
+                     {"receiver1", "收件人字符", 4},
+                     {"dutyFont", "职务字符", 6},
+                     {"reciveFont", "收字符", 7},
+                     {"codeword", "代码字符", 8},
+                     {"addFont", "第一附语字符", 5},
+                     {"addFont2", "第二附语字符", 9},
+                     {"word_reservation", "备用名字符", 11}};
+    Entries fonts;
+    for (const auto& f : fontItems)
+        fonts.push_back(item(u(f.name), u(f.caption), call(&printFm1::font_Click, f.item)));
 
-    QMenu* paper = menu(nullptr, QStringLiteral("paper"), QStringLiteral("纸张选择"));
+    Entries paper;
     const auto& sheets = labels::paperSheets();
     for (int i = 0; i < static_cast<int>(sheets.size()); ++i)
-        connect(item(paper, sheets[i].item, sheets[i].caption), &QAction::triggered, this,
-                [this, i] { paperSheet_Click(i); });
-    connect(item(paper, QStringLiteral("self_Definition"), QStringLiteral("自定义")),
-            &QAction::triggered, this, [this] { self_Definition_Click(); });
+        paper.push_back(
+            item(sheets[i].item, sheets[i].caption, call(&printFm1::paperSheet_Click, i)));
+    paper.push_back(
+        item(u("self_Definition"), u("自定义"), call(&printFm1::self_Definition_Click)));
 
-    QMenu* zoom = menu(nullptr, QStringLiteral("sfShow"), QStringLiteral("缩放显示"));
-    const char* const zoomItems[][2] = {{"show100", "100 %"}, {"show95", "95 %"},
-                                        {"show90", "90 %"},   {"show75", "75 %"},
-                                        {"show50", "50 %"},   {"wholepaper", "35 %"}};
-    for (const auto& z : zoomItems) item(zoom, QString::fromLatin1(z[0]), QString::fromUtf8(z[1]));
-
-    QMenu* rule = menu(nullptr, QStringLiteral("rule"), QStringLiteral("标签格式"));
-    QMenu* columns2 = menu(rule, QStringLiteral("columns2"), QStringLiteral("二列"));
-    QMenu* columns3 = menu(rule, QStringLiteral("columns3"), QStringLiteral("三列"));
+    Entries columns2, columns3;
     const auto& grids = labels::labelGrids();
     for (int i = 0; i < static_cast<int>(grids.size()); ++i)
-        connect(item(grids[i].columns == 2 ? columns2 : columns3, grids[i].item, grids[i].caption),
-                &QAction::triggered, this, [this, i] { rule_Click(i); });
+        (grids[i].columns == 2 ? columns2 : columns3)
+            .push_back(item(grids[i].item, grids[i].caption, call(&printFm1::rule_Click, i)));
 
-    QMenu* stock = menu(nullptr, QStringLiteral("aili_Label"), QStringLiteral("艾利标签"));
+    Entries stock;
     const auto& stocks = labels::stockPresets();
     for (int i = 0; i < static_cast<int>(stocks.size()); ++i)
-        connect(item(stock, QStringLiteral("aili_Label%1").arg(i + 1),
-                     QString::fromLatin1(stocks[i].code)),
-                &QAction::triggered, this, [this, i] { aili_Label_Click(i); });
+        stock.push_back(item(QStringLiteral("aili_Label%1").arg(i + 1),
+                             QString::fromLatin1(stocks[i].code),
+                             call(&printFm1::aili_Label_Click, i)));
 
-    QMenu* words = menu(nullptr, QStringLiteral("addWord"), QStringLiteral("自定义"));
-    item(words, QStringLiteral("word_receive1"), QStringLiteral("添加收字或删除收字"));
-    item(words, QStringLiteral("addWord2"), QStringLiteral("第一附语"));
-    item(words, QStringLiteral("addWord3"), QStringLiteral("第二附语"));
-    QMenu* receiver = menu(words, QStringLiteral("selfReceiver"), QStringLiteral("收件人定义"));
-    item(receiver, QStringLiteral("dName"), QStringLiteral("数据库人名"));
-    item(receiver, QStringLiteral("dNameDuty"), QStringLiteral("数据库人名+职务"));
-    item(receiver, QStringLiteral("accestName"), QStringLiteral("默认收件人"));
-    item(receiver, QStringLiteral("wholeself"), QStringLiteral("全部自定义收件人"));
-    item(receiver, QStringLiteral("partSelf"), QStringLiteral("部分自定义收件人"));
-
-    QMenu* longRecords =
-        menu(nullptr, QStringLiteral("labelDefination"), QStringLiteral("超长记录处理"));
-    item(longRecords, QStringLiteral("labelDefination1"), QStringLiteral("行字符数定义"));
-    item(longRecords, QStringLiteral("classRecord1"), QStringLiteral("记录归类"));
-    item(longRecords, QStringLiteral("classPrint1"), QStringLiteral("打印归类记录"));
-
-    QMenu* adjust = menu(nullptr, QStringLiteral("setup_Label"), QStringLiteral("标签格式调整"));
-    item(adjust, QStringLiteral("setup_Label1"), QStringLiteral("格式调整"));
-
-    QMenu* printSetup = menu(nullptr, QStringLiteral("pSetup"), QStringLiteral("打印设置"));
-    item(printSetup, QStringLiteral("pSetup2"), QStringLiteral("打印机设置"));
+    buildMenuBar({
+        menu(u("fontDefine"), u("字体定义"), fonts),
+        menu(u("paper"), u("纸张选择"), paper),
+        menu(u("sfShow"), u("缩放显示"),
+             print::family({{"show100", "100 %"},
+                            {"show95", "95 %"},
+                            {"show90", "90 %"},
+                            {"show75", "75 %"},
+                            {"show50", "50 %"},
+                            {"wholepaper", "35 %"}},
+                           &printFm1::zoom_Click)),
+        menu(u("rule"), u("标签格式"),
+             {menu(u("columns2"), u("二列"), columns2), menu(u("columns3"), u("三列"), columns3)}),
+        menu(u("aili_Label"), u("艾利标签"), stock),
+        menu(u("addWord"), u("自定义"),
+             {item(u("word_receive1"), u("添加收字或删除收字"),
+                   call(&printFm1::word_receive1_Click)),
+              item(u("addWord2"), u("第一附语"), call(&printFm1::addWord2_Click)),
+              item(u("addWord3"), u("第二附语"), call(&printFm1::addWord3_Click)),
+              menu(u("selfReceiver"), u("收件人定义"),
+                   {item(u("dName"), u("数据库人名"), call(&printFm1::receiverMode_Click, 1)),
+                    item(u("dNameDuty"), u("数据库人名+职务"),
+                         call(&printFm1::receiverMode_Click, 2)),
+                    item(u("accestName"), u("默认收件人"), call(&printFm1::receiverMode_Click, 3)),
+                    item(u("wholeself"), u("全部自定义收件人"), call(&printFm1::wholeself_Click)),
+                    item(u("partSelf"), u("部分自定义收件人"), call(&printFm1::partSelf_Click))})}),
+        menu(u("labelDefination"), u("超长记录处理"),
+             {item(u("labelDefination1"), u("行字符数定义"),
+                   call(&printFm1::labelDefination1_Click)),
+              item(u("classRecord1"), u("记录归类"), call(&printFm1::classRecord1_Click)),
+              item(u("classPrint1"), u("打印归类记录"), call(&printFm1::classPrint1_Click))}),
+        menu(u("setup_Label"), u("标签格式调整"),
+             {item(u("setup_Label1"), u("格式调整"), call(&printFm1::setup_Label1_Click))}),
+        menu(u("pSetup"), u("打印设置"),
+             {item(u("pSetup2"), u("打印机设置"), call(&printFm1::pSetup2_Click))}),
+    });
 }
 
 void printFm1::Form_Load() {

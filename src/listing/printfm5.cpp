@@ -10,7 +10,6 @@
 #include "listing/listingpages.h"
 #include "widgets/controls.h"
 
-#include <QMenuBar>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -121,50 +120,36 @@ printFm5::printFm5() : PrintWindow(windowShape(), windowPaging()) {
 }
 
 void printFm5::buildMenus() {
-    auto menu = [this](const char* name, const char* caption) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    auto item = [](QMenu* m, const char* name, const char* caption) {
-        QAction* a = m->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-
-    QMenu* word = menu("word", "字选择");
-    connect(item(word, "open_word", "打开字库"), &QAction::triggered, this,
-            [this] { open_word_Click(); });
-
-    QMenu* paper = menu("paperSize", "纸尺寸");
+    using print::family;
+    auto u = [](const char* text) { return QString::fromUtf8(text); };
+    std::vector<print::MenuEntry> paper;
     const auto& papers = listing::listingPapers();
-    for (int i = 0; i < static_cast<int>(papers.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(papers.size()); ++i)
         // The item shows the paper's name, the first word of its caption.
-        const QString name = QString::fromUtf8(papers[i].caption).section(QLatin1Char(' '), 0, 0);
-        QAction* a = paper->addAction(name);
-        a->setObjectName(QString::fromLatin1(papers[i].item));
-        connect(a, &QAction::triggered, this, [this, i] { page_Click(i); });
-    }
+        paper.push_back(print::item(QString::fromLatin1(papers[i].item),
+                                    u(papers[i].caption).section(QLatin1Char(' '), 0, 0),
+                                    print::call(&printFm5::page_Click, i)));
+    std::vector<print::MenuEntry> rule{print::separator()};
+    for (print::MenuEntry& e : family({{"record8", "8条记录(双栏)"},
+                                       {"record10", "10条记录(双栏)"},
+                                       {"record12", "12条记录(双栏)"}},
+                                      &printFm5::record_Click))
+        rule.push_back(std::move(e));
 
-    QMenu* zoom = menu("zoom", "缩放");
-    const char* const zoomItems[][2] = {{"f100", "100 %"},
-                                        {"f75", "75 %"},
-                                        {"f50", "50 %"},
-                                        {"f30", "30 %"},
-                                        {"f35", "整页（35 %）"}};
-    for (int i = 0; i < 5; ++i)
-        connect(item(zoom, zoomItems[i][0], zoomItems[i][1]), &QAction::triggered, this,
-                [this, i] { zoom_Click(i); });
-
-    QMenu* rule = menu("rule", "规格");
-    rule->addSeparator();
-    const char* const ruleItems[][2] = {{"record8", "8条记录(双栏)"},
-                                        {"record10", "10条记录(双栏)"},
-                                        {"record12", "12条记录(双栏)"}};
-    for (int i = 0; i < 3; ++i)
-        connect(item(rule, ruleItems[i][0], ruleItems[i][1]), &QAction::triggered, this,
-                [this, i] { record_Click(i); });
+    buildMenuBar({
+        print::menu(
+            u("word"), u("字选择"),
+            {print::item(u("open_word"), u("打开字库"), print::call(&printFm5::open_word_Click))}),
+        print::menu(u("paperSize"), u("纸尺寸"), paper),
+        print::menu(u("zoom"), u("缩放"),
+                    family({{"f100", "100 %"},
+                            {"f75", "75 %"},
+                            {"f50", "50 %"},
+                            {"f30", "30 %"},
+                            {"f35", "整页（35 %）"}},
+                           &printFm5::zoom_Click)),
+        print::menu(u("rule"), u("规格"), rule),
+    });
 }
 
 void printFm5::buildToolbars() {

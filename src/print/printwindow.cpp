@@ -9,6 +9,7 @@
 #include "device/printercanvas.h"
 #include "widgets/controls.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -129,6 +130,37 @@ QAction* PrintWindow::menuItem(const QString& name) const {
     for (QAction* a : actions)
         if (!a->menu()) return a;
     return nullptr;
+}
+
+template <class Container>
+void PrintWindow::addMenuEntries(Container* parent, const std::vector<print::MenuEntry>& entries) {
+    for (const print::MenuEntry& e : entries) {
+        switch (e.kind) {
+            case print::MenuEntry::Kind::Separator:
+                parent->addSeparator();
+                break;
+            case print::MenuEntry::Kind::Menu: {
+                QMenu* m = parent->addMenu(e.caption);
+                if (!e.name.isEmpty()) {
+                    m->setObjectName(e.name);
+                    m->menuAction()->setObjectName(e.name);
+                }
+                addMenuEntries(m, e.entries);
+                break;
+            }
+            case print::MenuEntry::Kind::Item: {
+                QAction* a = parent->addAction(e.caption);
+                a->setObjectName(e.name);
+                if (e.onTrigger)
+                    connect(a, &QAction::triggered, this, [this, h = e.onTrigger] { h(*this); });
+                break;
+            }
+        }
+    }
+}
+
+void PrintWindow::buildMenuBar(const std::vector<print::MenuEntry>& entries) {
+    addMenuEntries(menuBar(), entries);
 }
 
 platform::Canvas& PrintWindow::previewSurface() {

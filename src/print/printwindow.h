@@ -75,6 +75,41 @@ struct BarControl {
     Handler onClick = nullptr;
 };
 
+// An entry of a window's menu bar: an item (name, caption, handler), a menu of entries, or a
+// separator. An item directly on the bar is an action of the bar. A menu without a name stays
+// unnamed.
+struct MenuEntry {
+    enum class Kind { Item, Menu, Separator };
+    Kind kind = Kind::Item;
+    QString name;
+    QString caption;
+    Handler onTrigger = nullptr;     // an item's
+    std::vector<MenuEntry> entries;  // a menu's
+};
+
+inline MenuEntry item(const QString& name, const QString& caption, Handler onTrigger) {
+    return {MenuEntry::Kind::Item, name, caption, std::move(onTrigger), {}};
+}
+inline MenuEntry menu(const QString& name, const QString& caption, std::vector<MenuEntry> entries) {
+    return {MenuEntry::Kind::Menu, name, caption, nullptr, std::move(entries)};
+}
+inline MenuEntry separator() {
+    return {MenuEntry::Kind::Separator, QString(), QString(), nullptr, {}};
+}
+
+// A menu family: items (name, caption) whose handler is told the item's index, from 0.
+template <class W>
+std::vector<MenuEntry> family(std::initializer_list<std::pair<const char*, const char*>> items,
+                              void (W::*f)(int)) {
+    std::vector<MenuEntry> entries;
+    for (const auto& [name, caption] : items) {
+        const int index = static_cast<int>(entries.size());
+        entries.push_back(
+            item(QString::fromUtf8(name), QString::fromUtf8(caption), call(f, index)));
+    }
+    return entries;
+}
+
 // The shape of a print window's fixed controls.
 struct WindowShape {
     const char* formName = "";
@@ -144,6 +179,9 @@ public:
 
     // The window's menu item of that name (its QAction), or nullptr.
     QAction* menuItem(const QString& name) const;
+    // Adds the entries to the window's menu bar, in their order, each item connected to its
+    // handler.
+    void buildMenuBar(const std::vector<print::MenuEntry>& entries);
 
     const core::PagingPolicy& pagingPolicy() const { return policy_; }
 
@@ -253,6 +291,8 @@ protected:
 private:
     void buildPreview(const print::WindowShape& shape);
     void buildBottomBar(const print::WindowShape& shape);
+    template <class Container>
+    void addMenuEntries(Container* parent, const std::vector<print::MenuEntry>& entries);
 
     core::PagingPolicy policy_;
     QLineEdit* endPageBox_ = nullptr;
