@@ -75,6 +75,11 @@ print::WindowShape windowShape() {
          {10440, 90, 855, 300},
          print::call(&printFm4::Command6_Click)},
     };
+    w.zoomSteps = {{"sf100", "100 %", 100, 0, 0, "100 % "},
+                   {"sf75", "75 %", 75, 27, 3, "75 % "},
+                   {"sf50", "50 %", 50, 54, 3, "50 % "},
+                   {"sf35", "35 %", 35, 65, 5, "35 % "}};
+    w.zoomOtherForm = "%1 % ";
     return w;
 }
 
@@ -135,10 +140,7 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
                             {"sizeB4", "B4"},
                             {"sizeB5", "B5"}},
                            &printFm4::size_Click)),
-        print::menu(
-            QString(), QStringLiteral("缩放显示"),
-            family({{"sf100", "100 %"}, {"sf75", "75 %"}, {"sf50", "50 %"}, {"sf35", "35 %"}},
-                   &printFm4::zoom_Click)),
+        print::menu(QString(), QStringLiteral("缩放显示"), zoomItems(&printFm4::zoom_Click)),
         print::menu(QString(), QStringLiteral("规格"),
                     family({{"rule9", "9条记录"}, {"rule10", "10条记录 "}, {"rule11", "11条记录"}},
                            &printFm4::rule_Click)),

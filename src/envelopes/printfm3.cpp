@@ -108,6 +108,12 @@ print::WindowShape windowShape() {
          {10920, 120, 855, 300},
          print::call(&printFm3::Command23_Click)},
     };
+    // The envelope stays where it is.
+    w.zoomSteps = {{"f100", "100 %", 100, 0, 0, "100%显示", true},
+                   {"f75", "75 %", 75, 0, 0, "75%显示", true},
+                   {"f50", "50 %", 50, 0, 0, "50%显示", true},
+                   {"f35", "35 %", 35, 0, 0, "35%显示", true}};
+    w.zoomOtherForm = "%1%显示";
     return w;
 }
 
@@ -248,9 +254,7 @@ void printFm3::buildMenus() {
         menu(u("select_word"), u("字体选择"), fonts),
         menu(u("envelop_size"), u("信封尺寸"), sizes),
         menu(u("New_envelop_size"), u("新信封尺寸"), newSizes),
-        menu(u("show4"), u("缩放显示"),
-             print::family({{"f100", "100 %"}, {"f75", "75 %"}, {"f50", "50 %"}, {"f35", "35 %"}},
-                           &printFm3::zoom_Click)),
+        menu(u("show4"), u("缩放显示"), zoomItems(&printFm3::zoom_Click)),
         menu(u("addWord"), u("自定义"),
              {item(u("wordDefine1"), u("收字添加或删除"), call(&printFm3::wordDefine1_Click)),
               item(u("fuyu"), u("第一附语"), call(&printFm3::fuyu_Click)),

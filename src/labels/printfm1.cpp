@@ -99,6 +99,13 @@ print::WindowShape windowShape() {
          {10800, 60, 1035, 375},
          print::call(&printFm1::Command11_Click)},
     };
+    w.zoomSteps = {{"show100", "100 %", 100, 0, 0, "100 % 显示"},
+                   {"show95", "95 %", 95, 3, 1, "95 % 显示"},
+                   {"show90", "90 %", 90, 8, 1, "90 % 显示"},
+                   {"show75", "75 %", 75, 25, 1, "75 % 显示"},
+                   {"show50", "50 %", 50, 50, 3, "50 % 显示"},
+                   {"wholepaper", "35 %", 35, 65, 5, "35 % 显示"}};
+    w.zoomOtherForm = "%1 % 显示";
     return w;
 }
 
@@ -220,14 +227,7 @@ void printFm1::buildMenus() {
     buildMenuBar({
         menu(u("fontDefine"), u("字体定义"), fonts),
         menu(u("paper"), u("纸张选择"), paper),
-        menu(u("sfShow"), u("缩放显示"),
-             print::family({{"show100", "100 %"},
-                            {"show95", "95 %"},
-                            {"show90", "90 %"},
-                            {"show75", "75 %"},
-                            {"show50", "50 %"},
-                            {"wholepaper", "35 %"}},
-                           &printFm1::zoom_Click)),
+        menu(u("sfShow"), u("缩放显示"), zoomItems(&printFm1::zoom_Click)),
         menu(u("rule"), u("标签格式"),
              {menu(u("columns2"), u("二列"), columns2), menu(u("columns3"), u("三列"), columns3)}),
         menu(u("aili_Label"), u("艾利标签"), stock),

@@ -133,7 +133,6 @@ protected:
     void redrawPage() override { redraw(); }
     void printRange(platform::PagedCanvas& printer) override;
     QLineEdit* zoomBox() const override { return Text3; }
-    QString zoomCaption(double zoom) const override;
 
 private:
     // The labels of a custom receiver: mode 4 or 5 with the typed name.

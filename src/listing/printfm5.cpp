@@ -72,6 +72,13 @@ print::WindowShape windowShape() {
          {9480, 90, 855, 300},
          print::call(&printFm5::Command5_Click)},
     };
+    // The page keeps its place in the preview area.
+    w.zoomSteps = {{"f100", "100 %", 100, 0, 0, "100 %", true},
+                   {"f75", "75 %", 75, 0, 0, "75 %", true},
+                   {"f50", "50 %", 50, 0, 0, "50 %", true},
+                   {"f30", "30 %", 30, 0, 0, "30 %", true},
+                   {"f35", "整页（35 %）", 35, 0, 0, "整页（35 %）", true}};
+    w.zoomOtherForm = "%1 %";
     return w;
 }
 
@@ -141,13 +148,7 @@ void printFm5::buildMenus() {
             u("word"), u("字选择"),
             {print::item(u("open_word"), u("打开字库"), print::call(&printFm5::open_word_Click))}),
         print::menu(u("paperSize"), u("纸尺寸"), paper),
-        print::menu(u("zoom"), u("缩放"),
-                    family({{"f100", "100 %"},
-                            {"f75", "75 %"},
-                            {"f50", "50 %"},
-                            {"f30", "30 %"},
-                            {"f35", "整页（35 %）"}},
-                           &printFm5::zoom_Click)),
+        print::menu(u("zoom"), u("缩放"), zoomItems(&printFm5::zoom_Click)),
         print::menu(u("rule"), u("规格"), rule),
     });
 }

@@ -21,7 +21,10 @@ using platform::placeTwips;
 using platform::twipsToMm;
 
 PrintWindow::PrintWindow(const print::WindowShape& shape, const core::PagingPolicy& policy)
-    : Form(QString::fromLatin1(shape.formName)), policy_(policy) {
+    : Form(QString::fromLatin1(shape.formName)),
+      policy_(policy),
+      zoomSteps_(shape.zoomSteps),
+      zoomOtherForm_(QString::fromUtf8(shape.zoomOtherForm)) {
     setWindowTitle(QString::fromUtf8(shape.caption));
     setBorder(shape.titleBar ? Border::Sizable : Border::None, shape.titleBar);
     if (shape.background >= 0)
@@ -329,7 +332,8 @@ QString print::zoomCaption(const ZoomStep* first, const ZoomStep* last, double z
 }
 
 QString PrintWindow::zoomCaption(double zoom) const {
-    return print::zoomCaption(nullptr, nullptr, zoom, QStringLiteral("%1 %"));
+    return print::zoomCaption(zoomSteps_.data(), zoomSteps_.data() + zoomSteps_.size(), zoom,
+                              zoomOtherForm_);
 }
 
 void PrintWindow::showZoom(double zoom) {
@@ -353,6 +357,12 @@ void PrintWindow::applyZoomStep(const print::ZoomStep& step) {
     if (!step.keepsPlace) Picture2->Move(step.left, step.top);
     if (QLineEdit* box = zoomBox()) box->setText(QString::fromUtf8(step.caption));
     redrawReported();
+}
+
+bool PrintWindow::applyZoomStep(int index) {
+    if (index < 0 || index >= static_cast<int>(zoomSteps_.size())) return false;
+    applyZoomStep(zoomSteps_[index]);
+    return true;
 }
 
 void PrintWindow::redrawReported() {

@@ -110,6 +110,18 @@ std::vector<MenuEntry> family(std::initializer_list<std::pair<const char*, const
     return entries;
 }
 
+// One step of a zoom menu: its item (name, caption), the zoom, the page's place in the preview
+// area, the zoom box text. A window whose page place is also its print offset (the envelope),
+// or whose page stays where the user put it (the listing), keeps the page where it is.
+struct ZoomStep {
+    const char* item;
+    const char* itemCaption;
+    int percent;
+    double left, top;
+    const char* caption;
+    bool keepsPlace = false;
+};
+
 // The shape of a print window's fixed controls.
 struct WindowShape {
     const char* formName = "";
@@ -130,15 +142,10 @@ struct WindowShape {
     Place bar;
     bool barFramed = false;
     std::vector<BarControl> barControls;
-};
-
-// One step of a zoom menu: the zoom, the page's place in the preview area, the zoom box text.
-// A window whose page place is also its print offset (the envelope) keeps the page where it is.
-struct ZoomStep {
-    int percent;
-    double left, top;
-    const char* caption;
-    bool keepsPlace = false;
+    // The zoom menu's steps in menu order, and the zoom box's words for a zoom none of them
+    // names (another window set it): "%1" the zoom in percent.
+    std::vector<ZoomStep> zoomSteps;
+    const char* zoomOtherForm = "%1 %";
 };
 
 // The zoom box's text for a zoom: the caption of the step of that zoom among [first, last),
@@ -182,6 +189,16 @@ public:
     // Adds the entries to the window's menu bar, in their order, each item connected to its
     // handler.
     void buildMenuBar(const std::vector<print::MenuEntry>& entries);
+    // The zoom menu's items, from the shape's zoom steps: item i runs f(i).
+    template <class W>
+    std::vector<print::MenuEntry> zoomItems(void (W::*f)(int)) const {
+        std::vector<print::MenuEntry> entries;
+        for (int i = 0; i < static_cast<int>(zoomSteps_.size()); ++i)
+            entries.push_back(print::item(QString::fromLatin1(zoomSteps_[i].item),
+                                          QString::fromUtf8(zoomSteps_[i].itemCaption),
+                                          print::call(f, i)));
+        return entries;
+    }
 
     const core::PagingPolicy& pagingPolicy() const { return policy_; }
 
@@ -219,7 +236,7 @@ protected:
     virtual void pageStateTaken();
     // Where the window writes its zoom (nullptr: it has none).
     virtual QLineEdit* zoomBox() const { return nullptr; }
-    // The zoom box's text for a zoom (print::zoomCaption over the window's zoom steps).
+    // The zoom box's text for a zoom (print::zoomCaption over the shape's zoom steps).
     virtual QString zoomCaption(double zoom) const;
 
     // The shared commands, for the windows' handlers.
@@ -256,8 +273,10 @@ protected:
     // failing setup changes nothing.
     static void printSetupClicked();
     // A zoom step: the zoom, the scaling, the page's place (unless the step keeps it), the zoom
-    // text, the redraw.
+    // text, the redraw. Nothing while the print records are not open.
     void applyZoomStep(const print::ZoomStep& step);
+    // Step `index` of the shape's zoom steps; false (nothing done) when there is none.
+    bool applyZoomStep(int index);
     // The redraw the window's own commands make: a failure is reported, never passed on.
     void redrawReported();
 
@@ -300,6 +319,8 @@ private:
     QLineEdit* pageBox_ = nullptr;
     std::array<QPushButton*, 4> pageButtons_{};
     std::vector<std::pair<print::BarRole, QPushButton*>> barButtons_;
+    std::vector<print::ZoomStep> zoomSteps_;
+    QString zoomOtherForm_;
     platform::Canvas* previewOverride_ = nullptr;
     platform::PagedCanvas* printerOverride_ = nullptr;
 };
