@@ -14,9 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-using platform::makeButton;
-using platform::makeTextBox;
-using platform::placeTwips;
 using platform::setBackground;
 using platform::twipsToMm;
 
@@ -24,6 +21,7 @@ namespace {
 
 print::WindowShape windowShape() {
     using print::BarRole;
+    using W = printFm4;
     print::WindowShape w;
     w.formName = "printFm4";
     w.caption = "打印通讯录（格式1）浏览";
@@ -49,31 +47,11 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command10(1)", "<", {4320, 120, 375, 255}},
         {BarRole::PageButton, "Command10(2)", ">", {4680, 120, 375, 255}},
         {BarRole::PageButton, "Command10(3)", ">>", {5040, 120, 375, 255}},
-        {BarRole::TestPrint,
-         "Command11",
-         "打印测试",
-         {6600, 90, 975, 300},
-         print::call(&printFm4::Command11_Click)},
-        {BarRole::Print,
-         "Command12",
-         "打印",
-         {7560, 90, 975, 300},
-         print::call(&printFm4::Command12_Click)},
-        {BarRole::PrintRange,
-         "Command7",
-         "打印范围",
-         {8520, 90, 975, 300},
-         print::call(&printFm4::Command7_Click)},
-        {BarRole::DataDisplay,
-         "Command17",
-         "数据显示",
-         {9480, 90, 975, 300},
-         print::call(&printFm4::Command17_Click)},
-        {BarRole::Return,
-         "Command6",
-         "返回",
-         {10440, 90, 855, 300},
-         print::call(&printFm4::Command6_Click)},
+        {BarRole::TestPrint, "Command11", "打印测试", {6600, 90, 975, 300}, &W::Command11_Click},
+        {BarRole::Print, "Command12", "打印", {7560, 90, 975, 300}, &W::Command12_Click},
+        {BarRole::PrintRange, "Command7", "打印范围", {8520, 90, 975, 300}, &W::Command7_Click},
+        {BarRole::DataDisplay, "Command17", "数据显示", {9480, 90, 975, 300}, &W::Command17_Click},
+        {BarRole::Return, "Command6", "返回", {10440, 90, 855, 300}, &W::Command6_Click},
     };
     w.zoomSteps = {{"sf100", "100 %", 100, 0, 0, "100 % "},
                    {"sf75", "75 %", 75, 27, 3, "75 % "},
@@ -93,28 +71,22 @@ core::PagingPolicy windowPaging() {
 }  // namespace
 
 printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
-    QWidget* c = client();
-
-    Toolbar1 = new QToolBar(c);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    placeTwips(Toolbar1, 0, 0, 11880, 360);
-    Combo1 = new QComboBox(Toolbar1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setEditText(QStringLiteral("字"));
-    placeTwips(Combo1, 0, 0, 2295, 300);
-    connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, [this] { Combo1_Click(); });
-    Text11 = makeTextBox(Toolbar1, QStringLiteral("Text11"), QStringLiteral("纸尺寸"), 2280, 0,
-                         1335, 270);
-    Text1 =
-        makeTextBox(Toolbar1, QStringLiteral("Text1"), QStringLiteral("缩放"), 3600, 0, 855, 270);
-    Text12 =
-        makeTextBox(Toolbar1, QStringLiteral("Text12"), QStringLiteral("规格"), 4440, 0, 1335, 270);
-    Text12->setToolTip(QStringLiteral("每页记录数"));
-    Command13 = makeButton(Toolbar1, QStringLiteral("Command13"), QStringLiteral("记录数/页"), 5760,
-                           0, 1095, 375);
-    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+    using print::ToolKind;
+    using W = printFm4;
+    print::ToolbarShape bar{"Toolbar1", {0, 0, 11880, 360}, false, {}};
+    bar.controls = {
+        {ToolKind::ComboBox, "Combo1", "字", {0, 0, 2295, 300}, &W::Combo1_Click},
+        {ToolKind::TextBox, "Text11", "纸尺寸", {2280, 0, 1335, 270}},
+        {ToolKind::TextBox, "Text1", "缩放", {3600, 0, 855, 270}},
+        {ToolKind::TextBox, "Text12", "规格", {4440, 0, 1335, 270}, nullptr, "每页记录数"},
+        {ToolKind::Button, "Command13", "记录数/页", {5760, 0, 1095, 375}, &W::Command13_Click},
+    };
+    Toolbar1 = addToolbar(bar);
+    Combo1 = print::control<QComboBox>(Toolbar1, "Combo1");
+    Text11 = print::control<QLineEdit>(Toolbar1, "Text11");
+    Text1 = print::control<QLineEdit>(Toolbar1, "Text1");
+    Text12 = print::control<QLineEdit>(Toolbar1, "Text12");
+    Command13 = print::control<QPushButton>(Toolbar1, "Command13");
 
     Frame1 = bottomBar;
     Text6 = endPageBox();
@@ -146,7 +118,7 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
                            &printFm4::rule_Click)),
         print::menu(QString(), QStringLiteral("格式调整"),
                     {print::item(QStringLiteral("adjust1"), QStringLiteral("格式调整"),
-                                 print::call(&printFm4::adjust1_Click))}),
+                                 &printFm4::adjust1_Click)}),
     });
     // Sized again with its menu bar, so that the bottom bar is not cut off.
     setTwipsSize(11880, 8070);

@@ -18,10 +18,6 @@
 #include <algorithm>
 #include <cmath>
 
-using platform::placeTwips;
-
-using platform::makeButton;
-using platform::makeTextBox;
 using platform::setBackground;
 using platform::twipsToMm;
 
@@ -57,6 +53,7 @@ namespace {
 
 print::WindowShape windowShape() {
     using print::BarRole;
+    using W = printFm3;
     print::WindowShape w;
     w.formName = "printFm3";
     w.caption = "打印信封浏览";
@@ -82,31 +79,11 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command11(1)", "<", {4320, 240, 375, 255}},
         {BarRole::PageButton, "Command11(2)", ">", {4680, 240, 375, 255}},
         {BarRole::PageButton, "Command11(3)", ">>", {5040, 240, 375, 255}},
-        {BarRole::TestPrint,
-         "Command10",
-         "打印测试",
-         {7080, 120, 975, 300},
-         print::call(&printFm3::Command10_Click)},
-        {BarRole::Print,
-         "Command12",
-         "打印",
-         {8040, 120, 975, 300},
-         print::call(&printFm3::Command12_Click)},
-        {BarRole::PrintRange,
-         "Command24",
-         "打印范围",
-         {9000, 120, 975, 300},
-         print::call(&printFm3::Command24_Click)},
-        {BarRole::DataDisplay,
-         "Command27",
-         "数据显示",
-         {9960, 120, 975, 300},
-         print::call(&printFm3::Command27_Click)},
-        {BarRole::Return,
-         "Command23",
-         "返回",
-         {10920, 120, 855, 300},
-         print::call(&printFm3::Command23_Click)},
+        {BarRole::TestPrint, "Command10", "打印测试", {7080, 120, 975, 300}, &W::Command10_Click},
+        {BarRole::Print, "Command12", "打印", {8040, 120, 975, 300}, &W::Command12_Click},
+        {BarRole::PrintRange, "Command24", "打印范围", {9000, 120, 975, 300}, &W::Command24_Click},
+        {BarRole::DataDisplay, "Command27", "数据显示", {9960, 120, 975, 300}, &W::Command27_Click},
+        {BarRole::Return, "Command23", "返回", {10920, 120, 855, 300}, &W::Command23_Click},
     };
     // The envelope stays where it is.
     w.zoomSteps = {{"f100", "100 %", 100, 0, 0, "100%显示", true},
@@ -132,48 +109,44 @@ core::PagingPolicy windowPaging() {
 }  // namespace
 
 printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
-    QWidget* c = client();
-
     // Toolbar3: a container of the boxes and buttons across the top.
-    Toolbar3 = new QToolBar(c);
-    Toolbar3->setObjectName(QStringLiteral("Toolbar3"));
-    Toolbar3->setMovable(false);
-    placeTwips(Toolbar3, 0, 0, 12000, 360);
-    Combo1 = new QComboBox(Toolbar3);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    placeTwips(Combo1, 0, 0, 2295, 300);
-    Text1 = makeTextBox(Toolbar3, QStringLiteral("Text1"), QStringLiteral("信封尺寸"), 2280, 0,
-                        1575, 270);
-    Text2 =
-        makeTextBox(Toolbar3, QStringLiteral("Text2"), QStringLiteral("缩放"), 3840, 0, 1095, 270);
-    Text3 = makeTextBox(Toolbar3, QStringLiteral("Text3"), QStringLiteral("横向位置"), 4920, 0, 855,
-                        270);
-    Text3->setToolTip(QStringLiteral("信封横向位移显示"));
-    Text4 = makeTextBox(Toolbar3, QStringLiteral("Text4"), QStringLiteral("纵向位置"), 5760, 0, 855,
-                        270);
-    Text4->setToolTip(QStringLiteral("信封纵向位移显示"));
-    const struct {
-        const char* caption;
-        int left, top, width, height;
-    } moves[] = {{"信封左移", 6600, 0, 975, 375},
-                 {"右移", 7560, -120, 615, 615},
-                 {"上移", 8160, 0, 615, 375},
-                 {"下移", 8760, 0, 615, 375}};
-    for (int i = 0; i < 4; ++i) {
-        const auto& m = moves[i];
-        Command8[i] = makeButton(Toolbar3, QStringLiteral("Command8(%1)").arg(i),
-                                 QString::fromUtf8(m.caption), m.left, m.top, m.width, m.height);
-        connect(Command8[i], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
-    }
-    Command29 = makeButton(Toolbar3, QStringLiteral("Command29"), QStringLiteral("保留设置"), 9840,
-                           0, 975, 375);
-    Command30 = makeButton(Toolbar3, QStringLiteral("Command30"), QStringLiteral("选择设置"), 10800,
-                           0, 975, 375);
-    connect(Command29, &QPushButton::clicked, this, [this] { Command29_Click(); });
-    connect(Command30, &QPushButton::clicked, this, [this] { Command30_Click(); });
-    connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
-    connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
+    using print::ToolKind;
+    using W = printFm3;
+    const auto moveEnvelope = [](int i) { return print::call(&W::Command8_Click, i); };
+    print::ToolbarShape bar{"Toolbar3", {0, 0, 12000, 360}, false, {}};
+    bar.controls = {
+        {ToolKind::ComboBox, "Combo1", "", {0, 0, 2295, 300}},
+        {ToolKind::TextBox, "Text1", "信封尺寸", {2280, 0, 1575, 270}},
+        {ToolKind::TextBox, "Text2", "缩放", {3840, 0, 1095, 270}},
+        {ToolKind::TextBox,
+         "Text3",
+         "横向位置",
+         {4920, 0, 855, 270},
+         &W::Text3_Change,
+         "信封横向位移显示"},
+        {ToolKind::TextBox,
+         "Text4",
+         "纵向位置",
+         {5760, 0, 855, 270},
+         &W::Text4_Change,
+         "信封纵向位移显示"},
+        {ToolKind::Button, "Command8(0)", "信封左移", {6600, 0, 975, 375}, moveEnvelope(0)},
+        {ToolKind::Button, "Command8(1)", "右移", {7560, -120, 615, 615}, moveEnvelope(1)},
+        {ToolKind::Button, "Command8(2)", "上移", {8160, 0, 615, 375}, moveEnvelope(2)},
+        {ToolKind::Button, "Command8(3)", "下移", {8760, 0, 615, 375}, moveEnvelope(3)},
+        {ToolKind::Button, "Command29", "保留设置", {9840, 0, 975, 375}, &W::Command29_Click},
+        {ToolKind::Button, "Command30", "选择设置", {10800, 0, 975, 375}, &W::Command30_Click},
+    };
+    Toolbar3 = addToolbar(bar);
+    Combo1 = print::control<QComboBox>(Toolbar3, "Combo1");
+    Text1 = print::control<QLineEdit>(Toolbar3, "Text1");
+    Text2 = print::control<QLineEdit>(Toolbar3, "Text2");
+    Text3 = print::control<QLineEdit>(Toolbar3, "Text3");
+    Text4 = print::control<QLineEdit>(Toolbar3, "Text4");
+    for (int i = 0; i < 4; ++i)
+        Command8[i] = Toolbar3->findChild<QPushButton*>(QStringLiteral("Command8(%1)").arg(i));
+    Command29 = print::control<QPushButton>(Toolbar3, "Command29");
+    Command30 = print::control<QPushButton>(Toolbar3, "Command30");
     // A position box that gets the focus selects its text.
     Text3->installEventFilter(this);
     Text4->installEventFilter(this);
@@ -256,14 +229,14 @@ void printFm3::buildMenus() {
         menu(u("New_envelop_size"), u("新信封尺寸"), newSizes),
         menu(u("show4"), u("缩放显示"), zoomItems(&printFm3::zoom_Click)),
         menu(u("addWord"), u("自定义"),
-             {item(u("wordDefine1"), u("收字添加或删除"), call(&printFm3::wordDefine1_Click)),
-              item(u("fuyu"), u("第一附语"), call(&printFm3::fuyu_Click)),
-              item(u("fuyu2"), u("第二附语"), call(&printFm3::fuyu2_Click)),
+             {item(u("wordDefine1"), u("收字添加或删除"), &printFm3::wordDefine1_Click),
+              item(u("fuyu"), u("第一附语"), &printFm3::fuyu_Click),
+              item(u("fuyu2"), u("第二附语"), &printFm3::fuyu2_Click),
               menu(u("selfReceiver2"), u("收件人定义"), receivers)}),
         menu(u("address_unit_define"), u("地址_单位字符数定义"),
-             {item(u("define_Long"), u("字符数/行定义"), call(&printFm3::define_Long_Click))}),
-        item(u("adjust_envelop1"), u("字段打印位置"), call(&printFm3::adjust_envelop1_Click)),
-        item(u("pSetup1"), u("信封打印方向"), call(&printFm3::pSetup1_Click)),
+             {item(u("define_Long"), u("字符数/行定义"), &printFm3::define_Long_Click)}),
+        item(u("adjust_envelop1"), u("字段打印位置"), &printFm3::adjust_envelop1_Click),
+        item(u("pSetup1"), u("信封打印方向"), &printFm3::pSetup1_Click),
     });
 }
 

@@ -21,19 +21,6 @@ using platform::placeTwips;
 
 namespace {
 
-QLineEdit* textBox(QWidget* parent, const QString& name, const QString& toolTip = QString()) {
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(name);
-    if (!toolTip.isEmpty()) t->setToolTip(toolTip);
-    return t;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 const platform::RecordsetPtr& printRecords() {
     return core::state().printRecordset;
 }
@@ -46,6 +33,7 @@ QString printTable() {
 
 print::WindowShape windowShape() {
     using print::BarRole;
+    using W = printFm1;
     print::WindowShape w;
     w.formName = "printFm1";
     w.caption = "打印标签浏览";
@@ -73,31 +61,11 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command9(1)", "<", {4980, 90, 405, 315}},
         {BarRole::PageButton, "Command9(2)", ">", {5400, 90, 405, 315}},
         {BarRole::PageButton, "Command9(3)", ">>", {5820, 90, 405, 315}},
-        {BarRole::TestPrint,
-         "Command8",
-         "打印测试",
-         {6360, 60, 1035, 375},
-         print::call(&printFm1::Command8_Click)},
-        {BarRole::Print,
-         "Command12",
-         "打印",
-         {7470, 60, 1035, 375},
-         print::call(&printFm1::Command12_Click)},
-        {BarRole::PrintRange,
-         "Command17",
-         "打印范围",
-         {8580, 60, 1035, 375},
-         print::call(&printFm1::Command17_Click)},
-        {BarRole::DataDisplay,
-         "Command4",
-         "数据显示",
-         {9690, 60, 1035, 375},
-         print::call(&printFm1::Command4_Click)},
-        {BarRole::Return,
-         "Command11",
-         "返回",
-         {10800, 60, 1035, 375},
-         print::call(&printFm1::Command11_Click)},
+        {BarRole::TestPrint, "Command8", "打印测试", {6360, 60, 1035, 375}, &W::Command8_Click},
+        {BarRole::Print, "Command12", "打印", {7470, 60, 1035, 375}, &W::Command12_Click},
+        {BarRole::PrintRange, "Command17", "打印范围", {8580, 60, 1035, 375}, &W::Command17_Click},
+        {BarRole::DataDisplay, "Command4", "数据显示", {9690, 60, 1035, 375}, &W::Command4_Click},
+        {BarRole::Return, "Command11", "返回", {10800, 60, 1035, 375}, &W::Command11_Click},
     };
     w.zoomSteps = {{"show100", "100 %", 100, 0, 0, "100 % 显示"},
                    {"show95", "95 %", 95, 3, 1, "95 % 显示"},
@@ -145,35 +113,28 @@ printFm1::printFm1() : PrintWindow(windowShape(), windowPaging()) {
 }
 
 void printFm1::buildToolbar() {
-    Toolbar1 = new QToolBar(client());
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    placeTwips(Toolbar1, 0, 0, 12000, 360);
-    auto add = [this](QWidget* w, int widthTwips) {
-        w->setFixedWidth(platform::twipsToPixels(widthTwips));
-        Toolbar1->addWidget(w);
+    using print::ToolKind;
+    using W = printFm1;
+    print::ToolbarShape bar{"Toolbar1", {0, 0, 12000, 360}, true, {}};
+    bar.controls = {
+        {ToolKind::ComboBox, "Combo1", "", {0, 0, 2520, 0}},
+        {ToolKind::TextBox, "Text2", "", {0, 0, 1320, 0}, nullptr, "纸尺寸"},
+        {ToolKind::TextBox, "Text3", "", {0, 0, 1200, 0}, nullptr, "缩放显示"},
+        {ToolKind::TextBox, "Text4", "", {0, 0, 1560, 0}, nullptr, "规格"},
+        {ToolKind::TextBox, "Text11", "", {0, 0, 600, 0}, nullptr, "每页记录数"},
+        {ToolKind::Button, "Command16", "记录数/页", {0, 0, 1200, 0}, &W::Command16_Click},
+        {ToolKind::Button, "Command13", "保留设置", {0, 0, 1200, 0}, &W::Command13_Click},
+        {ToolKind::Button, "Command14", "选择设置", {0, 0, 1200, 0}, &W::Command14_Click},
     };
-    Combo1 = new QComboBox(client());
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    add(Combo1, 2520);
-    Text2 = textBox(client(), QStringLiteral("Text2"), QStringLiteral("纸尺寸"));
-    add(Text2, 1320);
-    Text3 = textBox(client(), QStringLiteral("Text3"), QStringLiteral("缩放显示"));
-    add(Text3, 1200);
-    Text4 = textBox(client(), QStringLiteral("Text4"), QStringLiteral("规格"));
-    add(Text4, 1560);
-    Text11 = textBox(client(), QStringLiteral("Text11"), QStringLiteral("每页记录数"));
-    add(Text11, 600);
-    Command16 = button(client(), QStringLiteral("Command16"), QStringLiteral("记录数/页"));
-    add(Command16, 1200);
-    Command13 = button(client(), QStringLiteral("Command13"), QStringLiteral("保留设置"));
-    add(Command13, 1200);
-    Command14 = button(client(), QStringLiteral("Command14"), QStringLiteral("选择设置"));
-    add(Command14, 1200);
-    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
-    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
-    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+    Toolbar1 = addToolbar(bar);
+    Combo1 = print::control<QComboBox>(Toolbar1, "Combo1");
+    Text2 = print::control<QLineEdit>(Toolbar1, "Text2");
+    Text3 = print::control<QLineEdit>(Toolbar1, "Text3");
+    Text4 = print::control<QLineEdit>(Toolbar1, "Text4");
+    Text11 = print::control<QLineEdit>(Toolbar1, "Text11");
+    Command16 = print::control<QPushButton>(Toolbar1, "Command16");
+    Command13 = print::control<QPushButton>(Toolbar1, "Command13");
+    Command14 = print::control<QPushButton>(Toolbar1, "Command14");
 }
 
 void printFm1::buildMenus() {
@@ -208,8 +169,7 @@ void printFm1::buildMenus() {
     for (int i = 0; i < static_cast<int>(sheets.size()); ++i)
         paper.push_back(
             item(sheets[i].item, sheets[i].caption, call(&printFm1::paperSheet_Click, i)));
-    paper.push_back(
-        item(u("self_Definition"), u("自定义"), call(&printFm1::self_Definition_Click)));
+    paper.push_back(item(u("self_Definition"), u("自定义"), &printFm1::self_Definition_Click));
 
     Entries columns2, columns3;
     const auto& grids = labels::labelGrids();
@@ -232,26 +192,24 @@ void printFm1::buildMenus() {
              {menu(u("columns2"), u("二列"), columns2), menu(u("columns3"), u("三列"), columns3)}),
         menu(u("aili_Label"), u("艾利标签"), stock),
         menu(u("addWord"), u("自定义"),
-             {item(u("word_receive1"), u("添加收字或删除收字"),
-                   call(&printFm1::word_receive1_Click)),
-              item(u("addWord2"), u("第一附语"), call(&printFm1::addWord2_Click)),
-              item(u("addWord3"), u("第二附语"), call(&printFm1::addWord3_Click)),
+             {item(u("word_receive1"), u("添加收字或删除收字"), &printFm1::word_receive1_Click),
+              item(u("addWord2"), u("第一附语"), &printFm1::addWord2_Click),
+              item(u("addWord3"), u("第二附语"), &printFm1::addWord3_Click),
               menu(u("selfReceiver"), u("收件人定义"),
                    {item(u("dName"), u("数据库人名"), call(&printFm1::receiverMode_Click, 1)),
                     item(u("dNameDuty"), u("数据库人名+职务"),
                          call(&printFm1::receiverMode_Click, 2)),
                     item(u("accestName"), u("默认收件人"), call(&printFm1::receiverMode_Click, 3)),
-                    item(u("wholeself"), u("全部自定义收件人"), call(&printFm1::wholeself_Click)),
-                    item(u("partSelf"), u("部分自定义收件人"), call(&printFm1::partSelf_Click))})}),
+                    item(u("wholeself"), u("全部自定义收件人"), &printFm1::wholeself_Click),
+                    item(u("partSelf"), u("部分自定义收件人"), &printFm1::partSelf_Click)})}),
         menu(u("labelDefination"), u("超长记录处理"),
-             {item(u("labelDefination1"), u("行字符数定义"),
-                   call(&printFm1::labelDefination1_Click)),
-              item(u("classRecord1"), u("记录归类"), call(&printFm1::classRecord1_Click)),
-              item(u("classPrint1"), u("打印归类记录"), call(&printFm1::classPrint1_Click))}),
+             {item(u("labelDefination1"), u("行字符数定义"), &printFm1::labelDefination1_Click),
+              item(u("classRecord1"), u("记录归类"), &printFm1::classRecord1_Click),
+              item(u("classPrint1"), u("打印归类记录"), &printFm1::classPrint1_Click)}),
         menu(u("setup_Label"), u("标签格式调整"),
-             {item(u("setup_Label1"), u("格式调整"), call(&printFm1::setup_Label1_Click))}),
+             {item(u("setup_Label1"), u("格式调整"), &printFm1::setup_Label1_Click)}),
         menu(u("pSetup"), u("打印设置"),
-             {item(u("pSetup2"), u("打印机设置"), call(&printFm1::pSetup2_Click))}),
+             {item(u("pSetup2"), u("打印机设置"), &printFm1::pSetup2_Click)}),
     });
 }
 

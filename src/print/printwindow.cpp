@@ -9,6 +9,7 @@
 #include "device/printercanvas.h"
 #include "widgets/controls.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -133,6 +134,57 @@ QAction* PrintWindow::menuItem(const QString& name) const {
     for (QAction* a : actions)
         if (!a->menu()) return a;
     return nullptr;
+}
+
+QToolBar* PrintWindow::addToolbar(const print::ToolbarShape& shape) {
+    auto* bar = new QToolBar(client());
+    bar->setObjectName(QString::fromLatin1(shape.name));
+    bar->setMovable(false);
+    placeTwips(bar, shape.place.left, shape.place.top, shape.place.width, shape.place.height);
+    // A laid-out bar takes its controls from the client area in a row; a plain bar holds them
+    // at their places.
+    QWidget* parent = shape.laidOut ? client() : bar;
+    for (const print::ToolControl& c : shape.controls) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        const print::Place& p = c.place;
+        QWidget* w = nullptr;
+        switch (c.kind) {
+            case print::ToolKind::Button: {
+                auto* b = new QPushButton(text, parent);
+                if (c.onChange)
+                    connect(b, &QPushButton::clicked, this, [this, h = c.onChange] { h(*this); });
+                w = b;
+                break;
+            }
+            case print::ToolKind::TextBox: {
+                auto* t = new QLineEdit(text, parent);
+                if (c.onChange)
+                    connect(t, &QLineEdit::textChanged, this, [this, h = c.onChange] { h(*this); });
+                w = t;
+                break;
+            }
+            case print::ToolKind::ComboBox: {
+                auto* box = new QComboBox(parent);
+                box->setEditable(true);
+                if (!text.isEmpty()) box->setEditText(text);
+                if (c.onChange)
+                    connect(box, QOverload<int>::of(&QComboBox::activated), this,
+                            [this, h = c.onChange] { h(*this); });
+                w = box;
+                break;
+            }
+        }
+        w->setObjectName(name);
+        if (*c.toolTip) w->setToolTip(QString::fromUtf8(c.toolTip));
+        if (shape.laidOut) {
+            w->setFixedWidth(platform::twipsToPixels(p.width));
+            bar->addWidget(w);
+        } else {
+            placeTwips(w, p.left, p.top, p.width, p.height);
+        }
+    }
+    return bar;
 }
 
 template <class Container>

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
+#include <QToolBar>
 
 #include <array>
 #include <cstdint>
@@ -30,15 +31,18 @@ class PrintWindow;
 
 namespace print {
 
-// What a button or menu item of a print window runs: a handler of the window, given the window.
-using Handler = std::function<void(PrintWindow&)>;
+// What a button or menu item of a print window runs, given the window: a function, or a member
+// function of the window's class (`&printFm1::Command8_Click`).
+class Handler : public std::function<void(PrintWindow&)> {
+public:
+    using Function = std::function<void(PrintWindow&)>;
+    using Function::Function;
+    Handler() = default;
+    template <class W, std::enable_if_t<std::is_base_of_v<PrintWindow, W>, int> = 0>
+    Handler(void (W::*f)()) : Function([f](PrintWindow& w) { (static_cast<W&>(w).*f)(); }) {}
+};
 
-// A handler that calls member `f` of window class W (with `arg` for an indexed family).
-template <class W>
-Handler call(void (W::*f)()) {
-    static_assert(std::is_base_of_v<PrintWindow, W>, "a handler of a print window");
-    return [f](PrintWindow& w) { (static_cast<W&>(w).*f)(); };
-}
+// A handler that calls member `f` of window class W with `arg` (an item of an indexed family).
 template <class W>
 Handler call(void (W::*f)(int), int arg) {
     static_assert(std::is_base_of_v<PrintWindow, W>, "a handler of a print window");
@@ -73,6 +77,33 @@ struct BarControl {
     const char* caption;
     Place place;
     Handler onClick = nullptr;
+};
+
+// A control of a toolbar: a button (its caption; the handler runs when it is clicked), a text
+// box (its first text; the handler runs when its text changes) or an editable combo box (its
+// edit text; the handler runs when an item is chosen). Its place is in twips of the bar; in a
+// bar that lays its controls out in a row, only its width counts.
+enum class ToolKind { Button, TextBox, ComboBox };
+struct ToolControl {
+    ToolKind kind;
+    const char* name;
+    const char* text;
+    Place place;
+    Handler onChange = nullptr;
+    const char* toolTip = "";
+};
+
+// The control of that name among the children of `parent` (nullptr when there is none).
+template <class T>
+T* control(const QWidget* parent, const char* name) {
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+struct ToolbarShape {
+    const char* name;
+    Place place;
+    bool laidOut = false;
+    std::vector<ToolControl> controls;
 };
 
 // An entry of a window's menu bar: an item (name, caption, handler), a menu of entries, or a
@@ -186,6 +217,9 @@ public:
 
     // The window's menu item of that name (its QAction), or nullptr.
     QAction* menuItem(const QString& name) const;
+    // A toolbar of the window's client area with its controls, each connected to its handler;
+    // find a control with `toolbar->findChild<T*>(name)`.
+    QToolBar* addToolbar(const print::ToolbarShape& shape);
     // Adds the entries to the window's menu bar, in their order, each item connected to its
     // handler.
     void buildMenuBar(const std::vector<print::MenuEntry>& entries);
