@@ -2,7 +2,8 @@
 // shown while the print records are not ready, the bottom bar with the page texts, the four
 // page buttons and the commands 打印测试, 打印, 打印范围, 数据显示 and 返回, the zoom steps, the
 // print bracket with its error report, and the font dialog of a text item. A window supplies
-// the shape of its controls, its scaling, its page drawing and its print run.
+// tables of its controls, menus and toolbars with their handlers (the base builds and connects
+// them), its scaling, its page drawing and its print run.
 #pragma once
 
 #include "basic/textitemfont.h"
@@ -23,8 +24,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class PrintWindow;
@@ -93,18 +96,20 @@ struct ToolControl {
     const char* toolTip = "";
 };
 
-// The control of that name among the children of `parent` (nullptr when there is none).
-template <class T>
-T* control(const QWidget* parent, const char* name) {
-    return parent->findChild<T*>(QString::fromLatin1(name));
-}
-
+// A toolbar of the client area: its name, its place in twips, whether it lays its controls out
+// in a row (else each stands at its place), and its controls in order.
 struct ToolbarShape {
     const char* name;
     Place place;
     bool laidOut = false;
     std::vector<ToolControl> controls;
 };
+
+// The control of that name among the children of `parent` (nullptr when there is none).
+template <class T>
+T* control(const QWidget* parent, const char* name) {
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
 
 // An entry of a window's menu bar: an item (name, caption, handler), a menu of entries, or a
 // separator. An item directly on the bar is an action of the bar. A menu without a name stays
