@@ -4,29 +4,19 @@
 // zoom. The values have no bounds. While the book's window is closed the buttons do nothing.
 #pragma once
 
-#include "widgets/form.h"
+#include "print/adjustwindow.h"
 
-#include <QFrame>
-#include <QGroupBox>
-#include <QPushButton>
-#include <QRadioButton>
-
-#include <array>
-
-class control_menuFm4 : public platform::Form {
+class control_menuFm4 : public AdjustWindow {
     Q_OBJECT
 public:
     control_menuFm4();
-    void Form_Load() override;
 
-    // Command1 加, Command2 减, Command3 关闭.
-    void Command_Click(int n);
-
-    // The option chosen (1..4).
-    int selectedOption() const;
-
+    // Command1 加, Command2 减, Command3 关闭 (Command_Click). Option1..Option4.
     QGroupBox* Frame1;
-    std::array<QRadioButton*, 5> Option{};  // Option1..Option4; index 0 unused
-    std::array<QPushButton*, 4> Command{};  // Command1..Command3; index 0 unused
     QFrame* Line1;
+
+private:
+    static print::AdjustShape shape();
+    // 加 (1) or 减 (2) on the value chosen, then the book's page redrawn.
+    void stepOption(int n);
 };

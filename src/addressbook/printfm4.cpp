@@ -12,15 +12,9 @@
 #include "render/job.h"
 #include "widgets/controls.h"
 
-#include <QMenuBar>
-
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
-using platform::makeButton;
-using platform::makeTextBox;
-using platform::placeTwips;
 using platform::setBackground;
 using platform::twipsToMm;
 
@@ -28,6 +22,7 @@ namespace {
 
 print::WindowShape windowShape() {
     using print::BarRole;
+    using W = printFm4;
     print::WindowShape w;
     w.formName = "printFm4";
     w.caption = "打印通讯录（格式1）浏览";
@@ -53,12 +48,17 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command10(1)", "<", {4320, 120, 375, 255}},
         {BarRole::PageButton, "Command10(2)", ">", {4680, 120, 375, 255}},
         {BarRole::PageButton, "Command10(3)", ">>", {5040, 120, 375, 255}},
-        {BarRole::TestPrint, "Command11", "打印测试", {6600, 90, 975, 300}},
-        {BarRole::Print, "Command12", "打印", {7560, 90, 975, 300}},
-        {BarRole::PrintRange, "Command7", "打印范围", {8520, 90, 975, 300}},
-        {BarRole::DataDisplay, "Command17", "数据显示", {9480, 90, 975, 300}},
-        {BarRole::Return, "Command6", "返回", {10440, 90, 855, 300}},
+        {BarRole::TestPrint, "Command11", "打印测试", {6600, 90, 975, 300}, &W::Command11_Click},
+        {BarRole::Print, "Command12", "打印", {7560, 90, 975, 300}, &W::Command12_Click},
+        {BarRole::PrintRange, "Command7", "打印范围", {8520, 90, 975, 300}, &W::Command7_Click},
+        {BarRole::DataDisplay, "Command17", "数据显示", {9480, 90, 975, 300}, &W::Command17_Click},
+        {BarRole::Return, "Command6", "返回", {10440, 90, 855, 300}, &W::Command6_Click},
     };
+    w.zoomSteps = {{"sf100", "100 %", 100, 0, 0, "100 % "},
+                   {"sf75", "75 %", 75, 27, 3, "75 % "},
+                   {"sf50", "50 %", 50, 54, 3, "50 % "},
+                   {"sf35", "35 %", 35, 65, 5, "35 % "}};
+    w.zoomOtherForm = "%1 % ";
     return w;
 }
 
@@ -72,28 +72,22 @@ core::PagingPolicy windowPaging() {
 }  // namespace
 
 printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
-    QWidget* c = client();
-
-    Toolbar1 = new QToolBar(c);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    placeTwips(Toolbar1, 0, 0, 11880, 360);
-    Combo1 = new QComboBox(Toolbar1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setEditText(QStringLiteral("字"));
-    placeTwips(Combo1, 0, 0, 2295, 300);
-    connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, [this] { Combo1_Click(); });
-    Text11 = makeTextBox(Toolbar1, QStringLiteral("Text11"), QStringLiteral("纸尺寸"), 2280, 0,
-                         1335, 270);
-    Text1 =
-        makeTextBox(Toolbar1, QStringLiteral("Text1"), QStringLiteral("缩放"), 3600, 0, 855, 270);
-    Text12 =
-        makeTextBox(Toolbar1, QStringLiteral("Text12"), QStringLiteral("规格"), 4440, 0, 1335, 270);
-    Text12->setToolTip(QStringLiteral("每页记录数"));
-    Command13 = makeButton(Toolbar1, QStringLiteral("Command13"), QStringLiteral("记录数/页"), 5760,
-                           0, 1095, 375);
-    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+    using print::ToolKind;
+    using W = printFm4;
+    print::ToolbarShape bar{"Toolbar1", {0, 0, 11880, 360}, false, {}};
+    bar.controls = {
+        {ToolKind::ComboBox, "Combo1", "字", {0, 0, 2295, 300}, &W::Combo1_Click},
+        {ToolKind::TextBox, "Text11", "纸尺寸", {2280, 0, 1335, 270}},
+        {ToolKind::TextBox, "Text1", "缩放", {3600, 0, 855, 270}},
+        {ToolKind::TextBox, "Text12", "规格", {4440, 0, 1335, 270}, nullptr, "每页记录数"},
+        {ToolKind::Button, "Command13", "记录数/页", {5760, 0, 1095, 375}, &W::Command13_Click},
+    };
+    Toolbar1 = addToolbar(bar);
+    Combo1 = print::control<QComboBox>(Toolbar1, "Combo1");
+    Text11 = print::control<QLineEdit>(Toolbar1, "Text11");
+    Text1 = print::control<QLineEdit>(Toolbar1, "Text1");
+    Text12 = print::control<QLineEdit>(Toolbar1, "Text12");
+    Command13 = print::control<QPushButton>(Toolbar1, "Command13");
 
     Frame1 = bottomBar;
     Text6 = endPageBox();
@@ -105,51 +99,28 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
     Command7 = barButton(print::BarRole::PrintRange);
     Command17 = barButton(print::BarRole::DataDisplay);
     Command6 = barButton(print::BarRole::Return);
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
 
-    // Menus.
-    using Handler = void (printFm4::*)();
-    auto addMenu = [this](
-                       const char* caption,
-                       std::initializer_list<std::tuple<const char*, const char*, Handler>> items) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        for (const auto& [name, text, h] : items) {
-            QAction* a = m->addAction(QString::fromUtf8(text));
-            a->setObjectName(QString::fromUtf8(name));
-            connect(a, &QAction::triggered, this, [this, h = h] { (this->*h)(); });
-        }
-    };
-    // The menu families: a handler each, told the item's index.
-    auto addFamily = [this](const char* caption,
-                            std::initializer_list<std::pair<const char*, const char*>> items,
-                            void (printFm4::*handler)(int)) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        int index = 0;
-        for (const auto& [name, text] : items) {
-            QAction* a = m->addAction(QString::fromUtf8(text));
-            a->setObjectName(QString::fromUtf8(name));
-            connect(a, &QAction::triggered, this,
-                    [this, handler, index] { (this->*handler)(index); });
-            ++index;
-        }
-    };
-    // 标题字体 is text item 1 (the captions), 内容字体 item 2 (the values).
-    addFamily("字选择", {{"title_word2", "标题字体"}, {"content_font2", "内容字体"}},
-              &printFm4::font_Click);
-    addFamily(
-        "纸尺寸",
-        {{"sizeA3", "A3"}, {"sizeA4", "A4"}, {"sizeA5", "A5"}, {"sizeB4", "B4"}, {"sizeB5", "B5"}},
-        &printFm4::size_Click);
-    addFamily("缩放显示",
-              {{"sf100", "100 %"}, {"sf75", "75 %"}, {"sf50", "50 %"}, {"sf35", "35 %"}},
-              &printFm4::zoom_Click);
-    addFamily("规格", {{"rule9", "9条记录"}, {"rule10", "10条记录 "}, {"rule11", "11条记录"}},
-              &printFm4::rule_Click);
-    addMenu("格式调整", {{"adjust1", "格式调整", &printFm4::adjust1_Click}});
+    // Menus; 标题字体 is text item 1 (the captions), 内容字体 item 2 (the values).
+    using print::family;
+    buildMenuBar({
+        print::menu(QString(), QStringLiteral("字选择"),
+                    family({{"title_word2", "标题字体"}, {"content_font2", "内容字体"}},
+                           &printFm4::font_Click)),
+        print::menu(QString(), QStringLiteral("纸尺寸"),
+                    family({{"sizeA3", "A3"},
+                            {"sizeA4", "A4"},
+                            {"sizeA5", "A5"},
+                            {"sizeB4", "B4"},
+                            {"sizeB5", "B5"}},
+                           &printFm4::size_Click)),
+        print::menu(QString(), QStringLiteral("缩放显示"), zoomItems(&printFm4::zoom_Click)),
+        print::menu(QString(), QStringLiteral("规格"),
+                    family({{"rule9", "9条记录"}, {"rule10", "10条记录 "}, {"rule11", "11条记录"}},
+                           &printFm4::rule_Click)),
+        print::menu(QString(), QStringLiteral("格式调整"),
+                    {print::item(QStringLiteral("adjust1"), QStringLiteral("格式调整"),
+                                 &printFm4::adjust1_Click)}),
+    });
     // Sized again with its menu bar, so that the bottom bar is not cut off.
     setTwipsSize(11880, 8070);
 }

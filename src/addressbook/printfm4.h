@@ -84,7 +84,6 @@ protected:
     void printRange(platform::PagedCanvas& printer) override;
     void reportPrintFailure(std::exception_ptr failure) override;
     QLineEdit* zoomBox() const override { return Text1; }
-    QString zoomCaption(double zoom) const override;
 
 private:
     void showPage();

@@ -18,9 +18,6 @@
 
 namespace {
 
-// The zoom menu, in menu order.
-const print::ZoomStep kZoomSteps[] = {
-    {100, 0, 0, "100 % "}, {75, 27, 3, "75 % "}, {50, 54, 3, "50 % "}, {35, 65, 5, "35 % "}};
 // The zoom box when the paper or a font menu has put the page at 100 %.
 const char* const kFullSize = "100 % ";
 
@@ -121,13 +118,7 @@ void printFm4::Command6_Click() {
 }
 
 void printFm4::zoom_Click(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;
-    applyZoomStep(kZoomSteps[index]);
-}
-
-QString printFm4::zoomCaption(double zoom) const {
-    return print::zoomCaption(std::begin(kZoomSteps), std::end(kZoomSteps), zoom,
-                              QStringLiteral("%1 % "));
+    applyZoomStep(index);
 }
 
 void printFm4::backTo100() {

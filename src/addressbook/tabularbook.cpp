@@ -12,7 +12,6 @@
 #include "render/job.h"
 #include "widgets/controls.h"
 
-#include <QMenuBar>
 #include <QPrinter>
 
 #include <algorithm>
@@ -21,11 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <tuple>
 
-using platform::makeButton;
-using platform::makeTextBox;
-using platform::placeTwips;
 using platform::setBackground;
 using platform::twipsToMm;
 
@@ -94,6 +89,7 @@ platform::TextItemFont textFont(const char* name, double size, bool bold) {
 
 print::WindowShape windowShape(const addressbook::TabularVariant& variant) {
     using print::BarRole;
+    using W = TabularBookWindow;
     print::WindowShape w;
     w.formName = variant.formName;
     w.caption = variant.caption;
@@ -121,9 +117,21 @@ print::WindowShape windowShape(const addressbook::TabularVariant& variant) {
         {BarRole::PageButton, "Command4(1)", "<", {4320, 120, 375, 255}},
         {BarRole::PageButton, "Command4(2)", ">", {4680, 120, 375, 255}},
         {BarRole::PageButton, "Command4(3)", ">>", {5040, 120, 375, 255}},
-        {BarRole::TestPrint, "Command3", "打印测试", {8280, 90, 975, 300}},
-        {BarRole::Print, "Command2", "打印", {9360, 90, 855, 300}},
-        {BarRole::Return, "Command1", "返回", {10320, 90, 855, 300}},
+        {BarRole::TestPrint, "Command3", "打印测试", {8280, 90, 975, 300}, &W::Command3_Click},
+        {BarRole::Print, "Command2", "打印", {9360, 90, 855, 300}, &W::Command2_Click},
+        {BarRole::Return, "Command1", "返回", {10320, 90, 855, 300}, &W::Command1_Click},
+        // The records per page and its two buttons.
+        {BarRole::TextBox, "Text5", "", {5520, 120, variant.text5Width, 270}},
+        {BarRole::Button,
+         "Command10(0)",
+         "记录数/页加",
+         {variant.command10Left0, 90, variant.command10Left1 - variant.command10Left0, 300},
+         print::call(&W::Command10_Click, 0)},
+        {BarRole::Button,
+         "Command10(1)",
+         "减",
+         {variant.command10Left1, 90, variant.command10Width1, 300},
+         print::call(&W::Command10_Click, 1)},
     };
     return w;
 }
@@ -140,98 +148,83 @@ core::PagingPolicy windowPaging() {
 
 TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     : PrintWindow(windowShape(variant), windowPaging()), variant_(variant) {
-    QWidget* c = client();
-
     // The layout controls across the top.
-    Toolbar1 = new QToolBar(c);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    placeTwips(Toolbar1, 0, 0, 12000, 360);
-    QWidget* t = Toolbar1;
-    Text2 = makeTextBox(t, QStringLiteral("Text2"), QStringLiteral("表位置"), 0, 0, 735, 270);
-    Command5[0] =
-        makeButton(t, QStringLiteral("Command5(0)"), QStringLiteral("左边距增"), 720, 0, 975, 375);
-    Command5[1] =
-        makeButton(t, QStringLiteral("Command5(1)"), QStringLiteral("减"), 1680, 0, 495, 375);
-    Text3 = makeTextBox(t, QStringLiteral("Text3"), QStringLiteral("表位置"), 2160, 0, 735, 270);
-    Command6[0] =
-        makeButton(t, QStringLiteral("Command6(0)"), QStringLiteral("顶边距增"), 2880, 0, 975, 375);
-    Command6[1] =
-        makeButton(t, QStringLiteral("Command6(1)"), QStringLiteral("减"), 3840, 0, 495, 375);
-    Text4 = makeTextBox(t, QStringLiteral("Text4"), QStringLiteral("标题位置"), 4320, 0, 855, 270);
-    Command7[0] =
-        makeButton(t, QStringLiteral("Command7(0)"), QStringLiteral("标题左移"), 5160, 0, 975, 375);
-    const char* titleMoves[] = {"右移", "上移", "下移"};
-    for (int i = 1; i < 4; ++i)
-        Command7[i] =
-            makeButton(t, QStringLiteral("Command7(%1)").arg(i),
-                       QString::fromUtf8(titleMoves[i - 1]), 6120 + 600 * (i - 1), 0, 615, 375);
-    Combo1 = new QComboBox(t);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);  // typed text chooses no box
-    Combo1->setEditText(QStringLiteral("方框宽窄调整"));
-    placeTwips(Combo1, 7920, 0, variant.combo1Width, 300);
-    Command9 = makeButton(t, QStringLiteral("Command9"), QStringLiteral("增宽"),
-                          variant.command9Left, 0, variant.command9Width, 375);
-    Command8 = makeButton(t, QStringLiteral("Command8"), QStringLiteral("变窄"),
-                          variant.command8Left, 0, variant.command8Width, 375);
+    using print::ToolKind;
+    using W = TabularBookWindow;
+    const auto& v = variant;
+    const auto leftMargin = [](int i) { return print::call(&W::Command5_Click, i); };
+    const auto topMargin = [](int i) { return print::call(&W::Command6_Click, i); };
+    const auto moveTitle = [](int i) { return print::call(&W::Command7_Click, i); };
+    print::ToolbarShape bar{"Toolbar1", {0, 0, 12000, 360}, false, {}};
+    bar.controls = {
+        {ToolKind::TextBox, "Text2", "表位置", {0, 0, 735, 270}},
+        {ToolKind::Button, "Command5(0)", "左边距增", {720, 0, 975, 375}, leftMargin(0)},
+        {ToolKind::Button, "Command5(1)", "减", {1680, 0, 495, 375}, leftMargin(1)},
+        {ToolKind::TextBox, "Text3", "表位置", {2160, 0, 735, 270}},
+        {ToolKind::Button, "Command6(0)", "顶边距增", {2880, 0, 975, 375}, topMargin(0)},
+        {ToolKind::Button, "Command6(1)", "减", {3840, 0, 495, 375}, topMargin(1)},
+        {ToolKind::TextBox, "Text4", "标题位置", {4320, 0, 855, 270}},
+        {ToolKind::Button, "Command7(0)", "标题左移", {5160, 0, 975, 375}, moveTitle(0)},
+        {ToolKind::Button, "Command7(1)", "右移", {6120, 0, 615, 375}, moveTitle(1)},
+        {ToolKind::Button, "Command7(2)", "上移", {6720, 0, 615, 375}, moveTitle(2)},
+        {ToolKind::Button, "Command7(3)", "下移", {7320, 0, 615, 375}, moveTitle(3)},
+        {ToolKind::ComboBox,
+         "Combo1",
+         "方框宽窄调整",
+         {7920, 0, v.combo1Width, 300},
+         &W::Combo1_Click},
+        {ToolKind::Button,
+         "Command9",
+         "增宽",
+         {v.command9Left, 0, v.command9Width, 375},
+         &W::Command9_Click},
+        {ToolKind::Button,
+         "Command8",
+         "变窄",
+         {v.command8Left, 0, v.command8Width, 375},
+         &W::Command8_Click},
+    };
+    Toolbar1 = addToolbar(bar);
+    Text2 = print::control<QLineEdit>(Toolbar1, "Text2");
+    Text3 = print::control<QLineEdit>(Toolbar1, "Text3");
+    Text4 = print::control<QLineEdit>(Toolbar1, "Text4");
     for (int i = 0; i < 2; ++i) {
-        connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
-        connect(Command6[i], &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
+        Command5[i] = Toolbar1->findChild<QPushButton*>(QStringLiteral("Command5(%1)").arg(i));
+        Command6[i] = Toolbar1->findChild<QPushButton*>(QStringLiteral("Command6(%1)").arg(i));
     }
     for (int i = 0; i < 4; ++i)
-        connect(Command7[i], &QPushButton::clicked, this, [this, i] { Command7_Click(i); });
-    connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, [this] { Combo1_Click(); });
-    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+        Command7[i] = Toolbar1->findChild<QPushButton*>(QStringLiteral("Command7(%1)").arg(i));
+    Combo1 = print::control<QComboBox>(Toolbar1, "Combo1");
+    Combo1->setInsertPolicy(QComboBox::NoInsert);  // typed text chooses no box
+    Command9 = print::control<QPushButton>(Toolbar1, "Command9");
+    Command8 = print::control<QPushButton>(Toolbar1, "Command8");
 
     // The bottom bar: page texts, page buttons, records per page, printing, return.
     Frame1 = bottomBar;
     for (int i = 0; i < 3; ++i)
         Text1[i] = findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i));
     Command4 = pageButtons();
-    Text5 =
-        makeTextBox(Frame1, QStringLiteral("Text5"), QString(), 5520, 120, variant.text5Width, 270);
-    Command10[0] = makeButton(Frame1, QStringLiteral("Command10(0)"), QStringLiteral("记录数/页加"),
-                              variant.command10Left0, 90,
-                              variant.command10Left1 - variant.command10Left0, 300);
-    Command10[1] = makeButton(Frame1, QStringLiteral("Command10(1)"), QStringLiteral("减"),
-                              variant.command10Left1, 90, variant.command10Width1, 300);
+    Text5 = Frame1->findChild<QLineEdit*>(QStringLiteral("Text5"));
     for (int i = 0; i < 2; ++i)
-        connect(Command10[i], &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
+        Command10[i] = Frame1->findChild<QPushButton*>(QStringLiteral("Command10(%1)").arg(i));
     Command3 = barButton(print::BarRole::TestPrint);
     Command2 = barButton(print::BarRole::Print);
     Command1 = barButton(print::BarRole::Return);
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
-    // Menus.
-    using Handler = void (TabularBookWindow::*)();
-    auto addMenu = [this](
-                       const char* name, const char* caption,
-                       std::initializer_list<std::tuple<const char*, const char*, Handler>> items) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromUtf8(name));
-        for (const auto& [itemName, text, h] : items) {
-            QAction* a = m->addAction(QString::fromUtf8(text));
-            a->setObjectName(QString::fromUtf8(itemName));
-            connect(a, &QAction::triggered, this, [this, h = h] { (this->*h)(); });
-        }
-    };
-    // The three fonts: 0 the title, 1 the field names, 2 the contents.
-    QMenu* fonts = menuBar()->addMenu(QStringLiteral("文字选择"));
-    fonts->setObjectName(QStringLiteral("wSelect"));
-    const char* const fontItems[][2] = {
-        {"sTitle", "标题字符"}, {"nField", "字段名字符"}, {"wContent", "内容字符"}};
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = fonts->addAction(QString::fromUtf8(fontItems[i][1]));
-        a->setObjectName(QString::fromLatin1(fontItems[i][0]));
-        connect(a, &QAction::triggered, this, [this, i] { font_Click(i); });
-    }
-    addMenu("tName", "输入标题", {{"tName2", "标题", &TabularBookWindow::tName2_Click}});
-    addMenu("pSetup", "打印机设置", {{"pSetup2", "设置", &TabularBookWindow::pSetup2_Click}});
+    // Menus; the three fonts: 0 the title, 1 the field names, 2 the contents.
+    buildMenuBar({
+        print::menu(
+            QStringLiteral("wSelect"), QStringLiteral("文字选择"),
+            print::family(
+                {{"sTitle", "标题字符"}, {"nField", "字段名字符"}, {"wContent", "内容字符"}},
+                &TabularBookWindow::font_Click)),
+        print::menu(QStringLiteral("tName"), QStringLiteral("输入标题"),
+                    {print::item(QStringLiteral("tName2"), QStringLiteral("标题"),
+                                 &TabularBookWindow::tName2_Click)}),
+        print::menu(QStringLiteral("pSetup"), QStringLiteral("打印机设置"),
+                    {print::item(QStringLiteral("pSetup2"), QStringLiteral("设置"),
+                                 &TabularBookWindow::pSetup2_Click)}),
+    });
 }
 
 void TabularBookWindow::Form_Load() {

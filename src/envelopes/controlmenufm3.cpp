@@ -1,46 +1,13 @@
 #include "envelopes/controlmenufm3.h"
 
-#include "basic/twips.h"
 #include "core/appstate.h"
 #include "envelopes/printfm3.h"
-#include "widgets/controls.h"
 
 #include <cstdint>
 #include <vector>
 
-using platform::placeTwips;
-
 namespace {
 
-// The options in the frame, row by row: number, caption, left, top, width (twips).
-struct OptionPlace {
-    int option;
-    const char* caption;
-    int left, top, width;
-};
-const OptionPlace kOptionPlaces[] = {
-    {1, "邮编", 120, 240, 855},
-    {2, "地址", 1080, 240, 855},
-    {3, "单位", 2040, 240, 855},
-    {17, "部门", 3000, 240, 855},
-    {4, "人名", 3960, 240, 855},
-    {19, "职务", 120, 600, 855},
-    {6, "收字符", 1080, 600, 855},
-    {16, "代码", 2040, 600, 855},
-    {18, "备用名", 3000, 600, 855},
-    {5, "附语1", 3960, 600, 855},
-    {15, "附语2", 120, 960, 855},
-    {20, "地址回行", 1080, 960, 1095},
-    {21, "单位回行", 2280, 960, 1095},
-    {9, "邮编数1", 120, 1320, 975},
-    {10, "数2", 1200, 1320, 615},
-    {11, "数3", 1920, 1320, 615},
-    {12, "数4", 2640, 1320, 615},
-    {13, "数5", 3360, 1320, 615},
-    {14, "数6", 4080, 1320, 615},
-    {8, "邮编间距", 120, 1800, 1215},
-    {22, "地址_单位字符数", 120, 2160, 1935},
-};
 constexpr int kPostcodeOption = 1;
 constexpr int kFirstDigitOption = 9;  // 邮编数1; 数2 … 数6 follow
 constexpr int kSpacingOption = 8;
@@ -128,39 +95,68 @@ void apply(const Move& m, double sign) {
 
 }  // namespace
 
-control_menuFm3::control_menuFm3() : Form(QStringLiteral("control_menuFm3")) {
-    setWindowTitle(QStringLiteral("信封格式调整"));
-    setBorder(Border::FixedDialog, false);
+print::AdjustShape control_menuFm3::shape() {
+    print::AdjustShape w;
+    w.formName = "control_menuFm3";
+    w.caption = "信封格式调整";
+    w.border = Border::FixedDialog;
+    w.widthTwips = 7335;
+    w.heightTwips = 3870;
+    w.loadLeft = 8000;
+    w.loadTop = 6500;
+    w.loadOption = kPostcodeOption;
     // One frame holds every control, so the options form one group.
-    Frame1 = new QGroupBox(client());
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 240, 120, 6855, 3495);
-    for (const OptionPlace& o : kOptionPlaces)
-        Option[o.option] =
-            platform::makeOption(Frame1, QStringLiteral("Option%1").arg(o.option),
-                                 QString::fromUtf8(o.caption), o.left, o.top, o.width);
-    Line1 = platform::makeRule(Frame1, QStringLiteral("Line1"), 120, 1680, 6600);
-    Line2 = platform::makeRule(Frame1, QStringLiteral("Line2"), 120, 2520, 6600);
+    w.frameName = "Frame1";
+    w.frame = {240, 120, 6855, 3495};
+    // Row by row.
+    w.options = {
+        {1, "邮编", 120, 240, 855},
+        {2, "地址", 1080, 240, 855},
+        {3, "单位", 2040, 240, 855},
+        {17, "部门", 3000, 240, 855},
+        {4, "人名", 3960, 240, 855},
+        {19, "职务", 120, 600, 855},
+        {6, "收字符", 1080, 600, 855},
+        {16, "代码", 2040, 600, 855},
+        {18, "备用名", 3000, 600, 855},
+        {5, "附语1", 3960, 600, 855},
+        {15, "附语2", 120, 960, 855},
+        {20, "地址回行", 1080, 960, 1095},
+        {21, "单位回行", 2280, 960, 1095},
+        {9, "邮编数1", 120, 1320, 975},
+        {10, "数2", 1200, 1320, 615},
+        {11, "数3", 1920, 1320, 615},
+        {12, "数4", 2640, 1320, 615},
+        {13, "数5", 3360, 1320, 615},
+        {14, "数6", 4080, 1320, 615},
+        {8, "邮编间距", 120, 1800, 1215},
+        {22, "地址_单位字符数", 120, 2160, 1935},
+    };
+    w.rules = {{"Line1", 120, 1680, 6600}, {"Line2", 120, 2520, 6600}};
     // 加 and 减 at the right of the rows of the two options they serve, the moves above them,
     // 关闭 at the bottom right.
-    const struct {
-        const char* caption;
-        int top;
-    } buttons[] = {{"加", 1800},  {"减", 2160},   {"左移", 240}, {"右移", 600},
-                   {"上移", 960}, {"下移", 1320}, {"关闭", 2880}};
-    for (int n = 1; n <= 7; ++n) {
-        QPushButton* b = platform::makeButton(Frame1, QStringLiteral("Command%1").arg(n),
-                                              QString::fromUtf8(buttons[n - 1].caption), 5760,
-                                              buttons[n - 1].top, 855, 315);
-        connect(b, &QPushButton::clicked, this, [this, n] { Command_Click(n); });
-        Command[n] = b;
-    }
-    setTwipsSize(7335, 3870);
+    const auto widen = &control_menuFm3::widenOption;
+    const auto move = &control_menuFm3::moveOption;
+    w.buttons = {
+        {1, "加", {5760, 1800, 855, 315}, print::press(widen, 1)},
+        {2, "减", {5760, 2160, 855, 315}, print::press(widen, 2)},
+        {3, "左移", {5760, 240, 855, 315}, print::press(move, 3)},
+        {4, "右移", {5760, 600, 855, 315}, print::press(move, 4)},
+        {5, "上移", {5760, 960, 855, 315}, print::press(move, 5)},
+        {6, "下移", {5760, 1320, 855, 315}, print::press(move, 6)},
+        {7, "关闭", {5760, 2880, 855, 315}},
+    };
+    return w;
+}
+
+control_menuFm3::control_menuFm3() : AdjustWindow(shape()) {
+    Frame1 = frame;
+    Line1 = rules[0];
+    Line2 = rules[1];
 }
 
 void control_menuFm3::Form_Load() {
-    moveTwips(8000, 6500);
-    Option[kPostcodeOption]->setChecked(true);
+    AdjustWindow::Form_Load();
     core::state().envelope.positionEditLive = false;
 }
 
@@ -171,35 +167,25 @@ void control_menuFm3::Form_Unload() {
     e.adjustWindowState = QStringLiteral("Close");
 }
 
-int control_menuFm3::selectedOption() const {
-    for (int n = 1; n < static_cast<int>(Option.size()); ++n)
-        if (Option[n] && Option[n]->isChecked()) return n;
-    return 0;
-}
-
-void control_menuFm3::Command_Click(int n) {
-    if (n == 7) {
-        closeForm();
-        return;
-    }
-    if (n < 1 || n > 6) return;
-    core::AppState& s = core::state();
-    if (!platform::hasRecords(s.printRecordset)) return;
+void control_menuFm3::moveOption(int n) {
     // A closed envelope window is left closed.
     printFm3* envelope = platform::forms().find<printFm3>();
     if (!envelope) return;
-    layout::LayoutState& l = s.layout;
-    layout::EnvelopeState& e = s.envelope;
+    core::AppState& s = core::state();
+    // The step applies at 100 %; the envelope then shows it at the zoom.
+    envelope->sf3_Setup();
+    apply(moveOf(selectedOption(), n <= 4, s.layout, s.envelope), n == 3 || n == 5 ? -1 : 1);
+    envelope->shape_setup();
+    envelope->sf3_Setup2();
+    envelope->showRecord();
+}
+
+void control_menuFm3::widenOption(int n) {
+    printFm3* envelope = platform::forms().find<printFm3>();
+    if (!envelope) return;
+    layout::LayoutState& l = core::state().layout;
+    layout::EnvelopeState& e = core::state().envelope;
     const int option = selectedOption();
-    if (n >= 3) {
-        // The step applies at 100 %; the envelope then shows it at the zoom.
-        envelope->sf3_Setup();
-        apply(moveOf(option, n <= 4, l, e), n == 3 || n == 5 ? -1 : 1);
-        envelope->shape_setup();
-        envelope->sf3_Setup2();
-        envelope->showRecord();
-        return;
-    }
     const int sign = n == 1 ? 1 : -1;
     if (option == kSpacingOption) {
         envelope->sf3_Setup();

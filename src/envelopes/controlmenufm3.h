@@ -4,16 +4,9 @@
 // redraws the envelope at its zoom. While the envelope window is closed the buttons do nothing.
 #pragma once
 
-#include "widgets/form.h"
+#include "print/adjustwindow.h"
 
-#include <QFrame>
-#include <QGroupBox>
-#include <QPushButton>
-#include <QRadioButton>
-
-#include <array>
-
-class control_menuFm3 : public platform::Form {
+class control_menuFm3 : public AdjustWindow {
     Q_OBJECT
 public:
     control_menuFm3();
@@ -21,15 +14,15 @@ public:
     void Form_Unload() override;
 
     // Command1 加, Command2 减, Command3 左移, Command4 右移, Command5 上移, Command6 下移,
-    // Command7 关闭.
-    void Command_Click(int n);
-
-    // The option selected (1..22; there is no Option7).
-    int selectedOption() const;
-
+    // Command7 关闭 (Command_Click). Option1..Option22; there is no Option7.
     QGroupBox* Frame1;
-    std::array<QRadioButton*, 23> Option{};  // Option1..Option22; index 0 and 7 unused
-    std::array<QPushButton*, 8> Command{};   // Command1..Command7; index 0 unused
     QFrame* Line1;
     QFrame* Line2;
+
+private:
+    static print::AdjustShape shape();
+    // 左移, 右移, 上移, 下移 (3..6): the chosen item's place; 加, 减 (1, 2): the postcode digits'
+    // spacing or the characters per line. Then the envelope is redrawn.
+    void moveOption(int n);
+    void widenOption(int n);
 };

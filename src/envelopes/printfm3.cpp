@@ -13,17 +13,11 @@
 #include "widgets/controls.h"
 
 #include <QEvent>
-#include <QMenuBar>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
-using platform::placeTwips;
-
-using platform::makeButton;
-using platform::makeTextBox;
 using platform::setBackground;
 using platform::twipsToMm;
 
@@ -59,6 +53,7 @@ namespace {
 
 print::WindowShape windowShape() {
     using print::BarRole;
+    using W = printFm3;
     print::WindowShape w;
     w.formName = "printFm3";
     w.caption = "打印信封浏览";
@@ -84,12 +79,18 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command11(1)", "<", {4320, 240, 375, 255}},
         {BarRole::PageButton, "Command11(2)", ">", {4680, 240, 375, 255}},
         {BarRole::PageButton, "Command11(3)", ">>", {5040, 240, 375, 255}},
-        {BarRole::TestPrint, "Command10", "打印测试", {7080, 120, 975, 300}},
-        {BarRole::Print, "Command12", "打印", {8040, 120, 975, 300}},
-        {BarRole::PrintRange, "Command24", "打印范围", {9000, 120, 975, 300}},
-        {BarRole::DataDisplay, "Command27", "数据显示", {9960, 120, 975, 300}},
-        {BarRole::Return, "Command23", "返回", {10920, 120, 855, 300}},
+        {BarRole::TestPrint, "Command10", "打印测试", {7080, 120, 975, 300}, &W::Command10_Click},
+        {BarRole::Print, "Command12", "打印", {8040, 120, 975, 300}, &W::Command12_Click},
+        {BarRole::PrintRange, "Command24", "打印范围", {9000, 120, 975, 300}, &W::Command24_Click},
+        {BarRole::DataDisplay, "Command27", "数据显示", {9960, 120, 975, 300}, &W::Command27_Click},
+        {BarRole::Return, "Command23", "返回", {10920, 120, 855, 300}, &W::Command23_Click},
     };
+    // The envelope stays where it is.
+    w.zoomSteps = {{"f100", "100 %", 100, 0, 0, "100%显示", true},
+                   {"f75", "75 %", 75, 0, 0, "75%显示", true},
+                   {"f50", "50 %", 50, 0, 0, "50%显示", true},
+                   {"f35", "35 %", 35, 0, 0, "35%显示", true}};
+    w.zoomOtherForm = "%1%显示";
     return w;
 }
 
@@ -108,48 +109,44 @@ core::PagingPolicy windowPaging() {
 }  // namespace
 
 printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
-    QWidget* c = client();
-
     // Toolbar3: a container of the boxes and buttons across the top.
-    Toolbar3 = new QToolBar(c);
-    Toolbar3->setObjectName(QStringLiteral("Toolbar3"));
-    Toolbar3->setMovable(false);
-    placeTwips(Toolbar3, 0, 0, 12000, 360);
-    Combo1 = new QComboBox(Toolbar3);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    placeTwips(Combo1, 0, 0, 2295, 300);
-    Text1 = makeTextBox(Toolbar3, QStringLiteral("Text1"), QStringLiteral("信封尺寸"), 2280, 0,
-                        1575, 270);
-    Text2 =
-        makeTextBox(Toolbar3, QStringLiteral("Text2"), QStringLiteral("缩放"), 3840, 0, 1095, 270);
-    Text3 = makeTextBox(Toolbar3, QStringLiteral("Text3"), QStringLiteral("横向位置"), 4920, 0, 855,
-                        270);
-    Text3->setToolTip(QStringLiteral("信封横向位移显示"));
-    Text4 = makeTextBox(Toolbar3, QStringLiteral("Text4"), QStringLiteral("纵向位置"), 5760, 0, 855,
-                        270);
-    Text4->setToolTip(QStringLiteral("信封纵向位移显示"));
-    const struct {
-        const char* caption;
-        int left, top, width, height;
-    } moves[] = {{"信封左移", 6600, 0, 975, 375},
-                 {"右移", 7560, -120, 615, 615},
-                 {"上移", 8160, 0, 615, 375},
-                 {"下移", 8760, 0, 615, 375}};
-    for (int i = 0; i < 4; ++i) {
-        const auto& m = moves[i];
-        Command8[i] = makeButton(Toolbar3, QStringLiteral("Command8(%1)").arg(i),
-                                 QString::fromUtf8(m.caption), m.left, m.top, m.width, m.height);
-        connect(Command8[i], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
-    }
-    Command29 = makeButton(Toolbar3, QStringLiteral("Command29"), QStringLiteral("保留设置"), 9840,
-                           0, 975, 375);
-    Command30 = makeButton(Toolbar3, QStringLiteral("Command30"), QStringLiteral("选择设置"), 10800,
-                           0, 975, 375);
-    connect(Command29, &QPushButton::clicked, this, [this] { Command29_Click(); });
-    connect(Command30, &QPushButton::clicked, this, [this] { Command30_Click(); });
-    connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
-    connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
+    using print::ToolKind;
+    using W = printFm3;
+    const auto moveEnvelope = [](int i) { return print::call(&W::Command8_Click, i); };
+    print::ToolbarShape bar{"Toolbar3", {0, 0, 12000, 360}, false, {}};
+    bar.controls = {
+        {ToolKind::ComboBox, "Combo1", "", {0, 0, 2295, 300}},
+        {ToolKind::TextBox, "Text1", "信封尺寸", {2280, 0, 1575, 270}},
+        {ToolKind::TextBox, "Text2", "缩放", {3840, 0, 1095, 270}},
+        {ToolKind::TextBox,
+         "Text3",
+         "横向位置",
+         {4920, 0, 855, 270},
+         &W::Text3_Change,
+         "信封横向位移显示"},
+        {ToolKind::TextBox,
+         "Text4",
+         "纵向位置",
+         {5760, 0, 855, 270},
+         &W::Text4_Change,
+         "信封纵向位移显示"},
+        {ToolKind::Button, "Command8(0)", "信封左移", {6600, 0, 975, 375}, moveEnvelope(0)},
+        {ToolKind::Button, "Command8(1)", "右移", {7560, -120, 615, 615}, moveEnvelope(1)},
+        {ToolKind::Button, "Command8(2)", "上移", {8160, 0, 615, 375}, moveEnvelope(2)},
+        {ToolKind::Button, "Command8(3)", "下移", {8760, 0, 615, 375}, moveEnvelope(3)},
+        {ToolKind::Button, "Command29", "保留设置", {9840, 0, 975, 375}, &W::Command29_Click},
+        {ToolKind::Button, "Command30", "选择设置", {10800, 0, 975, 375}, &W::Command30_Click},
+    };
+    Toolbar3 = addToolbar(bar);
+    Combo1 = print::control<QComboBox>(Toolbar3, "Combo1");
+    Text1 = print::control<QLineEdit>(Toolbar3, "Text1");
+    Text2 = print::control<QLineEdit>(Toolbar3, "Text2");
+    Text3 = print::control<QLineEdit>(Toolbar3, "Text3");
+    Text4 = print::control<QLineEdit>(Toolbar3, "Text4");
+    for (int i = 0; i < 4; ++i)
+        Command8[i] = Toolbar3->findChild<QPushButton*>(QStringLiteral("Command8(%1)").arg(i));
+    Command29 = print::control<QPushButton>(Toolbar3, "Command29");
+    Command30 = print::control<QPushButton>(Toolbar3, "Command30");
     // A position box that gets the focus selects its text.
     Text3->installEventFilter(this);
     Text4->installEventFilter(this);
@@ -179,35 +176,16 @@ printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
     Command24 = barButton(print::BarRole::PrintRange);
     Command27 = barButton(print::BarRole::DataDisplay);
     Command23 = barButton(print::BarRole::Return);
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
-    connect(Command27, &QPushButton::clicked, this, [this] { Command27_Click(); });
-    connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
 
     buildMenus();
 }
 
 void printFm3::buildMenus() {
-    using Handler = void (printFm3::*)();
-    auto addMenu = [this](const char* name, const char* caption) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromUtf8(name));
-        return m;
-    };
-    auto addItem = [this](QWidget* menu, const QString& name, const char* caption, Handler h) {
-        auto* a = new QAction(QString::fromUtf8(caption), menu);
-        a->setObjectName(name);
-        menu->addAction(a);
-        connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
-        return a;
-    };
-    auto addItems =
-        [&](QWidget* menu,
-            std::initializer_list<std::tuple<const char*, const char*, Handler>> items) {
-            for (const auto& [name, caption, h] : items)
-                addItem(menu, QString::fromUtf8(name), caption, h);
-        };
+    using print::call;
+    using print::item;
+    using print::menu;
+    using Entries = std::vector<print::MenuEntry>;
+    auto u = [](const char* text) { return QString::fromUtf8(text); };
 
     // The font menus, by text item (the envelope numbers 8 第二附语 and 9 代码).
     const struct {
@@ -225,53 +203,41 @@ void printFm3::buildMenus() {
                      {"fuyuS(6)", "第一附语字符", 5},
                      {"fuyuS2(7)", "第二附语字符", 8},
                      {"word_reservation(11)", "备用名", 11}};
-    QMenu* selectWord = addMenu("select_word", "字体选择");
-    for (const auto& f : fontItems) {
-        QAction* a = selectWord->addAction(QString::fromUtf8(f.caption));
-        a->setObjectName(QString::fromUtf8(f.name));
-        const int item = f.item;
-        connect(a, &QAction::triggered, this, [this, item] { font_Click(item); });
-    }
+    Entries fonts;
+    for (const auto& f : fontItems)
+        fonts.push_back(item(u(f.name), u(f.caption), call(&printFm3::font_Click, f.item)));
     // The envelope sizes: the numbered ones, then the new sizes of their own menu.
-    QMenu* envelopSize = addMenu("envelop_size", "信封尺寸");
-    QMenu* newSize = addMenu("New_envelop_size", "新信封尺寸");
-    const auto& sizes = envelopes::envelopeSizes();
-    for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
-        QMenu* m = sizes[i].newSizes ? newSize : envelopSize;
-        QAction* a = m->addAction(QString::fromUtf8(sizes[i].caption));
-        a->setObjectName(QString::fromUtf8(sizes[i].item));
-        connect(a, &QAction::triggered, this, [this, i] { size_Click(i); });
-    }
-    QMenu* show4 = addMenu("show4", "缩放显示");
-    const char* const zoomItems[][2] = {
-        {"f100", "100 %"}, {"f75", "75 %"}, {"f50", "50 %"}, {"f35", "35 %"}};
-    for (int i = 0; i < 4; ++i) {
-        QAction* a = show4->addAction(QString::fromUtf8(zoomItems[i][1]));
-        a->setObjectName(QString::fromLatin1(zoomItems[i][0]));
-        connect(a, &QAction::triggered, this, [this, i] { zoom_Click(i); });
-    }
-    QMenu* addWord = addMenu("addWord", "自定义");
-    addItems(addWord, {{"wordDefine1", "收字添加或删除", &printFm3::wordDefine1_Click},
-                       {"fuyu", "第一附语", &printFm3::fuyu_Click},
-                       {"fuyu2", "第二附语", &printFm3::fuyu2_Click}});
-    QMenu* selfReceiver2 = addWord->addMenu(QStringLiteral("收件人定义"));
-    selfReceiver2->setObjectName(QStringLiteral("selfReceiver2"));
+    Entries sizes, newSizes;
+    const auto& all = envelopes::envelopeSizes();
+    for (int i = 0; i < static_cast<int>(all.size()); ++i)
+        (all[i].newSizes ? newSizes : sizes)
+            .push_back(item(u(all[i].item), u(all[i].caption), call(&printFm3::size_Click, i)));
     // The receiver modes 1 to 5, in menu order.
     const char* const receiverItems[][2] = {{"dName2", "数据库人名"},
                                             {"dNameDuty", "数据库人名+职务"},
                                             {"accestName", "默认收件人"},
                                             {"wholeself2", "全部自定义收件人"},
                                             {"partself2", "部分自定义收件人"}};
-    for (int mode = 1; mode <= 5; ++mode) {
-        QAction* a = selfReceiver2->addAction(QString::fromUtf8(receiverItems[mode - 1][1]));
-        a->setObjectName(QString::fromLatin1(receiverItems[mode - 1][0]));
-        connect(a, &QAction::triggered, this, [this, mode] { receiverMode_Click(mode); });
-    }
-    QMenu* lineChars = addMenu("address_unit_define", "地址_单位字符数定义");
-    addItems(lineChars, {{"define_Long", "字符数/行定义", &printFm3::define_Long_Click}});
-    addItem(menuBar(), QStringLiteral("adjust_envelop1"), "字段打印位置",
-            &printFm3::adjust_envelop1_Click);
-    addItem(menuBar(), QStringLiteral("pSetup1"), "信封打印方向", &printFm3::pSetup1_Click);
+    Entries receivers;
+    for (int mode = 1; mode <= 5; ++mode)
+        receivers.push_back(item(u(receiverItems[mode - 1][0]), u(receiverItems[mode - 1][1]),
+                                 call(&printFm3::receiverMode_Click, mode)));
+
+    buildMenuBar({
+        menu(u("select_word"), u("字体选择"), fonts),
+        menu(u("envelop_size"), u("信封尺寸"), sizes),
+        menu(u("New_envelop_size"), u("新信封尺寸"), newSizes),
+        menu(u("show4"), u("缩放显示"), zoomItems(&printFm3::zoom_Click)),
+        menu(u("addWord"), u("自定义"),
+             {item(u("wordDefine1"), u("收字添加或删除"), &printFm3::wordDefine1_Click),
+              item(u("fuyu"), u("第一附语"), &printFm3::fuyu_Click),
+              item(u("fuyu2"), u("第二附语"), &printFm3::fuyu2_Click),
+              menu(u("selfReceiver2"), u("收件人定义"), receivers)}),
+        menu(u("address_unit_define"), u("地址_单位字符数定义"),
+             {item(u("define_Long"), u("字符数/行定义"), &printFm3::define_Long_Click)}),
+        item(u("adjust_envelop1"), u("字段打印位置"), &printFm3::adjust_envelop1_Click),
+        item(u("pSetup1"), u("信封打印方向"), &printFm3::pSetup1_Click),
+    });
 }
 
 void printFm3::Form_Load() {

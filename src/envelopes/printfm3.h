@@ -148,7 +148,6 @@ protected:
     void redrawPage() override;
     void printRange(platform::PagedCanvas& printer) override { printBB(printer); }
     QLineEdit* zoomBox() const override { return Text2; }
-    QString zoomCaption(double zoom) const override;
     // Envelope n is record n: the cursor goes to the record at that position.
     void pageChosen(int32_t page) override;
     // The scroll bars put the envelope at minus their value.

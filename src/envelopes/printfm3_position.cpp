@@ -12,16 +12,9 @@
 #include <QTimer>
 
 #include <cmath>
-#include <iterator>
 #include <optional>
 
 namespace {
-
-// In menu order; the envelope stays where it is.
-const print::ZoomStep kZoomSteps[] = {{100, 0, 0, "100%显示", true},
-                                      {75, 0, 0, "75%显示", true},
-                                      {50, 0, 0, "50%显示", true},
-                                      {35, 0, 0, "35%显示", true}};
 
 // A place further than this from the sheet area's corner is refused (millimetres).
 constexpr double kFarthestPlace = 10000;
@@ -53,16 +46,9 @@ std::optional<std::pair<double, double>> dropPlace(double l, double t, double w,
 
 }  // namespace
 
-QString printFm3::zoomCaption(double zoom) const {
-    return print::zoomCaption(std::begin(kZoomSteps), std::end(kZoomSteps), zoom,
-                              QStringLiteral("%1%显示"));
-}
-
 void printFm3::zoom_Click(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;
     if (!platform::isOpen(core::state().printRecordset)) return;
-    applyZoomStep(kZoomSteps[index]);
-    writePositionBoxes();
+    if (applyZoomStep(index)) writePositionBoxes();
 }
 
 void printFm3::writePositionBoxes() {

@@ -2,41 +2,16 @@
 
 #include "basic/dialogs.h"
 #include "basic/failure.h"
-#include "basic/twips.h"
 #include "core/appstate.h"
 #include "labels/printfm1.h"
-#include "widgets/controls.h"
-
-#include <QPalette>
 
 #include <cstdint>
 #include <exception>
-
-using platform::placeTwips;
 
 namespace {
 
 using Layout = layout::LayoutState;
 using Value = double Layout::*;
-
-// The options in the frame: number, caption, left, top, width (twips inside the frame).
-struct OptionPlace {
-    int option;
-    const char* caption;
-    int left, top, width;
-};
-const OptionPlace kOptionPlaces[] = {
-    {6, "记录", 120, 240, 735},         {7, "邮编", 960, 240, 735},
-    {8, "地址", 1800, 240, 735},        {9, "单位", 2760, 240, 735},
-    {19, "部门", 3600, 240, 735},       {10, "人名", 120, 600, 735},
-    {11, "职务", 960, 600, 735},        {12, "收字", 1800, 600, 735},
-    {13, "代码", 2760, 600, 735},       {14, "附语1", 3600, 600, 975},
-    {15, "附语2", 120, 960, 855},       {17, "回行1", 960, 960, 855},
-    {18, "回行2", 1800, 960, 975},      {20, "备用名", 2760, 960, 1095},
-    {16, "顶边", 120, 1440, 735},       {1, "行距", 960, 1440, 735},
-    {2, "地址宽", 1800, 1440, 855},     {3, "单位宽", 2760, 1440, 855},
-    {4, "第二列间距", 120, 1800, 1215}, {5, "第三列间距", 1800, 1800, 1215},
-};
 
 // The positions the move buttons serve: X and Y offsets (working copy, base copy) and the
 // steps in millimetres at 100 %.
@@ -140,52 +115,52 @@ void applyStep(int n, int option, Layout& l, const QString& table) {
 
 }  // namespace
 
-control_menuFm1::control_menuFm1() : Form(QStringLiteral("control_menuFm1")) {
-    setWindowTitle(QStringLiteral("标签格式调整"));
-    setBorder(Border::FixedToolWindow, false);
-    Frame2 = new QGroupBox(client());
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    placeTwips(Frame2, 240, 120, 5895, 2775);
-    for (const OptionPlace& o : kOptionPlaces)
-        Option[o.option] =
-            platform::makeOption(Frame2, QStringLiteral("Option%1").arg(o.option),
-                                 QString::fromUtf8(o.caption), o.left, o.top, o.width);
-    Line1 = platform::makeRule(Frame2, QStringLiteral("Line1"), 120, 1320, 5400);
-    Line2 = platform::makeRule(Frame2, QStringLiteral("Line2"), 120, 2160, 5400);
-    const struct {
-        const char* caption;
-        int top;
-    } buttons[] = {{"左移", 240}, {"右移", 480}, {"上移", 720}, {"下移", 960},
-                   {"加", 1440},  {"减", 1680},  {"关闭", 2280}};
-    for (int n = 1; n <= 7; ++n) {
-        QPushButton* b = platform::makeButton(Frame2, QStringLiteral("Command%1").arg(n),
-                                              QString::fromUtf8(buttons[n - 1].caption), 4920,
-                                              buttons[n - 1].top, 615, 255);
-        connect(b, &QPushButton::clicked, this, [this, n] { Command_Click(n); });
-        Command[n] = b;
-    }
-    setTwipsSize(6360, 3195);
+print::AdjustShape control_menuFm1::shape() {
+    print::AdjustShape w;
+    w.formName = "control_menuFm1";
+    w.caption = "标签格式调整";
+    w.border = Border::FixedToolWindow;
+    w.widthTwips = 6360;
+    w.heightTwips = 3195;
+    w.loadLeft = 7500;
+    w.loadTop = 6000;
+    w.loadOption = 7;
+    w.frameName = "Frame2";
+    w.frame = {240, 120, 5895, 2775};
+    w.options = {
+        {6, "记录", 120, 240, 735},         {7, "邮编", 960, 240, 735},
+        {8, "地址", 1800, 240, 735},        {9, "单位", 2760, 240, 735},
+        {19, "部门", 3600, 240, 735},       {10, "人名", 120, 600, 735},
+        {11, "职务", 960, 600, 735},        {12, "收字", 1800, 600, 735},
+        {13, "代码", 2760, 600, 735},       {14, "附语1", 3600, 600, 975},
+        {15, "附语2", 120, 960, 855},       {17, "回行1", 960, 960, 855},
+        {18, "回行2", 1800, 960, 975},      {20, "备用名", 2760, 960, 1095},
+        {16, "顶边", 120, 1440, 735},       {1, "行距", 960, 1440, 735},
+        {2, "地址宽", 1800, 1440, 855},     {3, "单位宽", 2760, 1440, 855},
+        {4, "第二列间距", 120, 1800, 1215}, {5, "第三列间距", 1800, 1800, 1215},
+    };
+    w.rules = {{"Line1", 120, 1320, 5400}, {"Line2", 120, 2160, 5400}};
+    const auto h = &control_menuFm1::stepOption;
+    w.buttons = {
+        {1, "左移", {4920, 240, 615, 255}, print::press(h, 1)},
+        {2, "右移", {4920, 480, 615, 255}, print::press(h, 2)},
+        {3, "上移", {4920, 720, 615, 255}, print::press(h, 3)},
+        {4, "下移", {4920, 960, 615, 255}, print::press(h, 4)},
+        {5, "加", {4920, 1440, 615, 255}, print::press(h, 5)},
+        {6, "减", {4920, 1680, 615, 255}, print::press(h, 6)},
+        {7, "关闭", {4920, 2280, 615, 255}},
+    };
+    return w;
 }
 
-void control_menuFm1::Form_Load() {
-    moveTwips(7500, 6000);
-    Option[7]->setChecked(true);
+control_menuFm1::control_menuFm1() : AdjustWindow(shape()) {
+    Frame2 = frame;
+    Line1 = rules[0];
+    Line2 = rules[1];
 }
 
-int control_menuFm1::selectedOption() const {
-    for (int n = 1; n <= 20; ++n)
-        if (Option[n] && Option[n]->isChecked()) return n;
-    return 0;
-}
-
-void control_menuFm1::Command_Click(int n) {
-    if (n == 7) {
-        closeForm();
-        return;
-    }
-    if (n < 1 || n > 6) return;
+void control_menuFm1::stepOption(int n) {
     core::AppState& s = core::state();
-    if (!platform::hasRecords(s.printRecordset)) return;
     // A closed label window is left closed.
     printFm1* labelWindow = platform::forms().find<printFm1>();
     if (!labelWindow) return;

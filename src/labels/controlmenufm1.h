@@ -4,31 +4,21 @@
 // page at its zoom. While the label window is closed the buttons do nothing.
 #pragma once
 
-#include "widgets/form.h"
+#include "print/adjustwindow.h"
 
-#include <QFrame>
-#include <QGroupBox>
-#include <QPushButton>
-#include <QRadioButton>
-
-#include <array>
-
-class control_menuFm1 : public platform::Form {
+class control_menuFm1 : public AdjustWindow {
     Q_OBJECT
 public:
     control_menuFm1();
-    void Form_Load() override;
 
     // Command1 左移, Command2 右移, Command3 上移, Command4 下移, Command5 加, Command6 减,
-    // Command7 关闭.
-    void Command_Click(int n);
-
-    // The option selected (1..20).
-    int selectedOption() const;
-
+    // Command7 关闭 (Command_Click). Option1..Option20.
     QGroupBox* Frame2;
-    std::array<QRadioButton*, 21> Option{};  // Option1..Option20; index 0 unused
-    std::array<QPushButton*, 8> Command{};   // Command1..Command7; index 0 unused
     QFrame* Line1;
     QFrame* Line2;
+
+private:
+    static print::AdjustShape shape();
+    // Button n (1..6) applied to the option chosen, then the label window's page redrawn.
+    void stepOption(int n);
 };

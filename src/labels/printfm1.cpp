@@ -14,27 +14,12 @@
 #include "print/cursorafter.h"
 #include "widgets/controls.h"
 
-#include <QMenuBar>
-
 #include <algorithm>
 #include <cmath>
 
 using platform::placeTwips;
 
 namespace {
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QString& toolTip = QString()) {
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(name);
-    if (!toolTip.isEmpty()) t->setToolTip(toolTip);
-    return t;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 const platform::RecordsetPtr& printRecords() {
     return core::state().printRecordset;
@@ -48,6 +33,7 @@ QString printTable() {
 
 print::WindowShape windowShape() {
     using print::BarRole;
+    using W = printFm1;
     print::WindowShape w;
     w.formName = "printFm1";
     w.caption = "打印标签浏览";
@@ -75,12 +61,19 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command9(1)", "<", {4980, 90, 405, 315}},
         {BarRole::PageButton, "Command9(2)", ">", {5400, 90, 405, 315}},
         {BarRole::PageButton, "Command9(3)", ">>", {5820, 90, 405, 315}},
-        {BarRole::TestPrint, "Command8", "打印测试", {6360, 60, 1035, 375}},
-        {BarRole::Print, "Command12", "打印", {7470, 60, 1035, 375}},
-        {BarRole::PrintRange, "Command17", "打印范围", {8580, 60, 1035, 375}},
-        {BarRole::DataDisplay, "Command4", "数据显示", {9690, 60, 1035, 375}},
-        {BarRole::Return, "Command11", "返回", {10800, 60, 1035, 375}},
+        {BarRole::TestPrint, "Command8", "打印测试", {6360, 60, 1035, 375}, &W::Command8_Click},
+        {BarRole::Print, "Command12", "打印", {7470, 60, 1035, 375}, &W::Command12_Click},
+        {BarRole::PrintRange, "Command17", "打印范围", {8580, 60, 1035, 375}, &W::Command17_Click},
+        {BarRole::DataDisplay, "Command4", "数据显示", {9690, 60, 1035, 375}, &W::Command4_Click},
+        {BarRole::Return, "Command11", "返回", {10800, 60, 1035, 375}, &W::Command11_Click},
     };
+    w.zoomSteps = {{"show100", "100 %", 100, 0, 0, "100 % 显示"},
+                   {"show95", "95 %", 95, 3, 1, "95 % 显示"},
+                   {"show90", "90 %", 90, 8, 1, "90 % 显示"},
+                   {"show75", "75 %", 75, 25, 1, "75 % 显示"},
+                   {"show50", "50 %", 50, 50, 3, "50 % 显示"},
+                   {"wholepaper", "35 %", 35, 65, 5, "35 % 显示"}};
+    w.zoomOtherForm = "%1 % 显示";
     return w;
 }
 
@@ -117,119 +110,107 @@ printFm1::printFm1() : PrintWindow(windowShape(), windowPaging()) {
     Command17 = barButton(print::BarRole::PrintRange);
     Command4 = barButton(print::BarRole::DataDisplay);
     Command11 = barButton(print::BarRole::Return);
-    connectCommands();
 }
 
 void printFm1::buildToolbar() {
-    Toolbar1 = new QToolBar(client());
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    placeTwips(Toolbar1, 0, 0, 12000, 360);
-    auto add = [this](QWidget* w, int widthTwips) {
-        w->setFixedWidth(platform::twipsToPixels(widthTwips));
-        Toolbar1->addWidget(w);
+    using print::ToolKind;
+    using W = printFm1;
+    print::ToolbarShape bar{"Toolbar1", {0, 0, 12000, 360}, true, {}};
+    bar.controls = {
+        {ToolKind::ComboBox, "Combo1", "", {0, 0, 2520, 0}},
+        {ToolKind::TextBox, "Text2", "", {0, 0, 1320, 0}, nullptr, "纸尺寸"},
+        {ToolKind::TextBox, "Text3", "", {0, 0, 1200, 0}, nullptr, "缩放显示"},
+        {ToolKind::TextBox, "Text4", "", {0, 0, 1560, 0}, nullptr, "规格"},
+        {ToolKind::TextBox, "Text11", "", {0, 0, 600, 0}, nullptr, "每页记录数"},
+        {ToolKind::Button, "Command16", "记录数/页", {0, 0, 1200, 0}, &W::Command16_Click},
+        {ToolKind::Button, "Command13", "保留设置", {0, 0, 1200, 0}, &W::Command13_Click},
+        {ToolKind::Button, "Command14", "选择设置", {0, 0, 1200, 0}, &W::Command14_Click},
     };
-    Combo1 = new QComboBox(client());
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    add(Combo1, 2520);
-    Text2 = textBox(client(), QStringLiteral("Text2"), QStringLiteral("纸尺寸"));
-    add(Text2, 1320);
-    Text3 = textBox(client(), QStringLiteral("Text3"), QStringLiteral("缩放显示"));
-    add(Text3, 1200);
-    Text4 = textBox(client(), QStringLiteral("Text4"), QStringLiteral("规格"));
-    add(Text4, 1560);
-    Text11 = textBox(client(), QStringLiteral("Text11"), QStringLiteral("每页记录数"));
-    add(Text11, 600);
-    Command16 = button(client(), QStringLiteral("Command16"), QStringLiteral("记录数/页"));
-    add(Command16, 1200);
-    Command13 = button(client(), QStringLiteral("Command13"), QStringLiteral("保留设置"));
-    add(Command13, 1200);
-    Command14 = button(client(), QStringLiteral("Command14"), QStringLiteral("选择设置"));
-    add(Command14, 1200);
-    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
-    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
-    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+    Toolbar1 = addToolbar(bar);
+    Combo1 = print::control<QComboBox>(Toolbar1, "Combo1");
+    Text2 = print::control<QLineEdit>(Toolbar1, "Text2");
+    Text3 = print::control<QLineEdit>(Toolbar1, "Text3");
+    Text4 = print::control<QLineEdit>(Toolbar1, "Text4");
+    Text11 = print::control<QLineEdit>(Toolbar1, "Text11");
+    Command16 = print::control<QPushButton>(Toolbar1, "Command16");
+    Command13 = print::control<QPushButton>(Toolbar1, "Command13");
+    Command14 = print::control<QPushButton>(Toolbar1, "Command14");
 }
 
 void printFm1::buildMenus() {
-    auto menu = [this](QMenu* parent, const QString& name, const QString& caption) {
-        QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-        m->setObjectName(name);
-        m->menuAction()->setObjectName(name);
-        return m;
-    };
-    auto item = [](QMenu* m, const QString& name, const QString& caption) {
-        QAction* a = m->addAction(caption);
-        a->setObjectName(name);
-        return a;
-    };
+    using print::call;
+    using print::item;
+    using print::menu;
+    using Entries = std::vector<print::MenuEntry>;
+    auto u = [](const char* text) { return QString::fromUtf8(text); };
 
-    QMenu* fonts = menu(nullptr, QStringLiteral("fontDefine"), QStringLiteral("字体定义"));
-    const char* const fontItems[][2] = {{"zip1", "邮编字符"},
-                                        {"address1", "地址字符"},
-                                        {"unit1", "单位名称字符"},
-                                        {"word_department", "部门字符"},
-                                        {"receiver1", "收件人字符"},
-                                        {"dutyFont", "职务字符"},
-                                        {"reciveFont", "收字符"},
-                                        {"codeword", "代码字符"},
-                                        {"addFont", "第一附语字符"},
-                                        {"addFont2", "第二附语字符"},
-                                        {"word_reservation", "备用名字符"}};
-    for (const auto& f : fontItems) item(fonts, QString::fromLatin1(f[0]), QString::fromUtf8(f[1]));
+    // The font menu in menu order, each item with its text item.
+    const struct {
+        const char* name;
+        const char* caption;
+        int item;
+    } fontItems[] = {{"zip1", "邮编字符", 1},
+                     {"address1", "地址字符", 2},
+                     {"unit1", "单位名称字符", 3},
+                     {"word_department", "部门字符", 10},
+                     {"receiver1", "收件人字符", 4},
+                     {"dutyFont", "职务字符", 6},
+                     {"reciveFont", "收字符", 7},
+                     {"codeword", "代码字符", 8},
+                     {"addFont", "第一附语字符", 5},
+                     {"addFont2", "第二附语字符", 9},
+                     {"word_reservation", "备用名字符", 11}};
+    Entries fonts;
+    for (const auto& f : fontItems)
+        fonts.push_back(item(u(f.name), u(f.caption), call(&printFm1::font_Click, f.item)));
 
-    QMenu* paper = menu(nullptr, QStringLiteral("paper"), QStringLiteral("纸张选择"));
+    Entries paper;
     const auto& sheets = labels::paperSheets();
     for (int i = 0; i < static_cast<int>(sheets.size()); ++i)
-        connect(item(paper, sheets[i].item, sheets[i].caption), &QAction::triggered, this,
-                [this, i] { paperSheet_Click(i); });
-    connect(item(paper, QStringLiteral("self_Definition"), QStringLiteral("自定义")),
-            &QAction::triggered, this, [this] { self_Definition_Click(); });
+        paper.push_back(
+            item(sheets[i].item, sheets[i].caption, call(&printFm1::paperSheet_Click, i)));
+    paper.push_back(item(u("self_Definition"), u("自定义"), &printFm1::self_Definition_Click));
 
-    QMenu* zoom = menu(nullptr, QStringLiteral("sfShow"), QStringLiteral("缩放显示"));
-    const char* const zoomItems[][2] = {{"show100", "100 %"}, {"show95", "95 %"},
-                                        {"show90", "90 %"},   {"show75", "75 %"},
-                                        {"show50", "50 %"},   {"wholepaper", "35 %"}};
-    for (const auto& z : zoomItems) item(zoom, QString::fromLatin1(z[0]), QString::fromUtf8(z[1]));
-
-    QMenu* rule = menu(nullptr, QStringLiteral("rule"), QStringLiteral("标签格式"));
-    QMenu* columns2 = menu(rule, QStringLiteral("columns2"), QStringLiteral("二列"));
-    QMenu* columns3 = menu(rule, QStringLiteral("columns3"), QStringLiteral("三列"));
+    Entries columns2, columns3;
     const auto& grids = labels::labelGrids();
     for (int i = 0; i < static_cast<int>(grids.size()); ++i)
-        connect(item(grids[i].columns == 2 ? columns2 : columns3, grids[i].item, grids[i].caption),
-                &QAction::triggered, this, [this, i] { rule_Click(i); });
+        (grids[i].columns == 2 ? columns2 : columns3)
+            .push_back(item(grids[i].item, grids[i].caption, call(&printFm1::rule_Click, i)));
 
-    QMenu* stock = menu(nullptr, QStringLiteral("aili_Label"), QStringLiteral("艾利标签"));
+    Entries stock;
     const auto& stocks = labels::stockPresets();
     for (int i = 0; i < static_cast<int>(stocks.size()); ++i)
-        connect(item(stock, QStringLiteral("aili_Label%1").arg(i + 1),
-                     QString::fromLatin1(stocks[i].code)),
-                &QAction::triggered, this, [this, i] { aili_Label_Click(i); });
+        stock.push_back(item(QStringLiteral("aili_Label%1").arg(i + 1),
+                             QString::fromLatin1(stocks[i].code),
+                             call(&printFm1::aili_Label_Click, i)));
 
-    QMenu* words = menu(nullptr, QStringLiteral("addWord"), QStringLiteral("自定义"));
-    item(words, QStringLiteral("word_receive1"), QStringLiteral("添加收字或删除收字"));
-    item(words, QStringLiteral("addWord2"), QStringLiteral("第一附语"));
-    item(words, QStringLiteral("addWord3"), QStringLiteral("第二附语"));
-    QMenu* receiver = menu(words, QStringLiteral("selfReceiver"), QStringLiteral("收件人定义"));
-    item(receiver, QStringLiteral("dName"), QStringLiteral("数据库人名"));
-    item(receiver, QStringLiteral("dNameDuty"), QStringLiteral("数据库人名+职务"));
-    item(receiver, QStringLiteral("accestName"), QStringLiteral("默认收件人"));
-    item(receiver, QStringLiteral("wholeself"), QStringLiteral("全部自定义收件人"));
-    item(receiver, QStringLiteral("partSelf"), QStringLiteral("部分自定义收件人"));
-
-    QMenu* longRecords =
-        menu(nullptr, QStringLiteral("labelDefination"), QStringLiteral("超长记录处理"));
-    item(longRecords, QStringLiteral("labelDefination1"), QStringLiteral("行字符数定义"));
-    item(longRecords, QStringLiteral("classRecord1"), QStringLiteral("记录归类"));
-    item(longRecords, QStringLiteral("classPrint1"), QStringLiteral("打印归类记录"));
-
-    QMenu* adjust = menu(nullptr, QStringLiteral("setup_Label"), QStringLiteral("标签格式调整"));
-    item(adjust, QStringLiteral("setup_Label1"), QStringLiteral("格式调整"));
-
-    QMenu* printSetup = menu(nullptr, QStringLiteral("pSetup"), QStringLiteral("打印设置"));
-    item(printSetup, QStringLiteral("pSetup2"), QStringLiteral("打印机设置"));
+    buildMenuBar({
+        menu(u("fontDefine"), u("字体定义"), fonts),
+        menu(u("paper"), u("纸张选择"), paper),
+        menu(u("sfShow"), u("缩放显示"), zoomItems(&printFm1::zoom_Click)),
+        menu(u("rule"), u("标签格式"),
+             {menu(u("columns2"), u("二列"), columns2), menu(u("columns3"), u("三列"), columns3)}),
+        menu(u("aili_Label"), u("艾利标签"), stock),
+        menu(u("addWord"), u("自定义"),
+             {item(u("word_receive1"), u("添加收字或删除收字"), &printFm1::word_receive1_Click),
+              item(u("addWord2"), u("第一附语"), &printFm1::addWord2_Click),
+              item(u("addWord3"), u("第二附语"), &printFm1::addWord3_Click),
+              menu(u("selfReceiver"), u("收件人定义"),
+                   {item(u("dName"), u("数据库人名"), call(&printFm1::receiverMode_Click, 1)),
+                    item(u("dNameDuty"), u("数据库人名+职务"),
+                         call(&printFm1::receiverMode_Click, 2)),
+                    item(u("accestName"), u("默认收件人"), call(&printFm1::receiverMode_Click, 3)),
+                    item(u("wholeself"), u("全部自定义收件人"), &printFm1::wholeself_Click),
+                    item(u("partSelf"), u("部分自定义收件人"), &printFm1::partSelf_Click)})}),
+        menu(u("labelDefination"), u("超长记录处理"),
+             {item(u("labelDefination1"), u("行字符数定义"), &printFm1::labelDefination1_Click),
+              item(u("classRecord1"), u("记录归类"), &printFm1::classRecord1_Click),
+              item(u("classPrint1"), u("打印归类记录"), &printFm1::classPrint1_Click)}),
+        menu(u("setup_Label"), u("标签格式调整"),
+             {item(u("setup_Label1"), u("格式调整"), &printFm1::setup_Label1_Click)}),
+        menu(u("pSetup"), u("打印设置"),
+             {item(u("pSetup2"), u("打印机设置"), &printFm1::pSetup2_Click)}),
+    });
 }
 
 void printFm1::Form_Load() {

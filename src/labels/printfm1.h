@@ -125,10 +125,8 @@ protected:
     void redrawPage() override { redraw(); }
     void printRange(platform::PagedCanvas& printer) override;
     QLineEdit* zoomBox() const override { return Text3; }
-    QString zoomCaption(double zoom) const override;
 
 private:
-    void connectCommands();
     // The labels of a custom receiver: mode 4 or 5 with the typed name.
     void customReceiver_Click(int mode);
     // The labels after a change of the texts: scaled again and redrawn.

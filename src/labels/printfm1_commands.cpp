@@ -1,5 +1,5 @@
 // The label window's page buttons, 打印范围, 数据显示, 返回, the menu 超长记录处理 and the opening
-// of the adjustment window; and the wiring of the menu items and buttons to their handlers.
+// of the adjustment window.
 #include "labels/printfm1.h"
 
 #include "basic/dialogs.h"
@@ -12,41 +12,6 @@
 #include "labels/renderchoice.h"
 
 #include <algorithm>
-
-void printFm1::connectCommands() {
-    // The page buttons are the base's.
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-
-    auto onMenu = [this](const char* name, auto&& handler) {
-        if (QAction* a = menuItem(QString::fromLatin1(name)))
-            connect(a, &QAction::triggered, this, handler);
-    };
-    const char* const zoomItems[] = {"show100", "show95", "show90",
-                                     "show75",  "show50", "wholepaper"};
-    for (int i = 0; i < 6; ++i) onMenu(zoomItems[i], [this, i] { zoom_Click(i); });
-    onMenu("word_receive1", [this] { word_receive1_Click(); });
-    onMenu("addWord2", [this] { addWord2_Click(); });
-    onMenu("addWord3", [this] { addWord3_Click(); });
-    onMenu("dName", [this] { receiverMode_Click(1); });
-    onMenu("dNameDuty", [this] { receiverMode_Click(2); });
-    onMenu("accestName", [this] { receiverMode_Click(3); });
-    onMenu("wholeself", [this] { wholeself_Click(); });
-    onMenu("partSelf", [this] { partSelf_Click(); });
-    onMenu("labelDefination1", [this] { labelDefination1_Click(); });
-    onMenu("classRecord1", [this] { classRecord1_Click(); });
-    onMenu("classPrint1", [this] { classPrint1_Click(); });
-    onMenu("pSetup2", [this] { pSetup2_Click(); });
-    onMenu("setup_Label1", [this] { setup_Label1_Click(); });
-    // The font menus, by text item: the menu shows them in another order.
-    const char* const fontItems[] = {"zip1",     "address1",        "unit1",           "receiver1",
-                                     "addFont",  "dutyFont",        "reciveFont",      "codeword",
-                                     "addFont2", "word_department", "word_reservation"};
-    for (int k = 1; k <= 11; ++k) onMenu(fontItems[k - 1], [this, k] { font_Click(k); });
-}
 
 void printFm1::Command9_Click(int index) {
     pageButtonClicked(index);

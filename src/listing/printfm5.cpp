@@ -11,7 +11,6 @@
 #include "print/cursorafter.h"
 #include "widgets/controls.h"
 
-#include <QMenuBar>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -22,6 +21,7 @@ namespace {
 
 print::WindowShape windowShape() {
     using print::BarRole;
+    using W = printFm5;
     print::WindowShape w;
     w.formName = "printFm5";
     w.caption = "打印全记录浏览";
@@ -48,12 +48,19 @@ print::WindowShape windowShape() {
         {BarRole::PageButton, "Command9(1)", "<", {4320, 120, 375, 255}},
         {BarRole::PageButton, "Command9(2)", ">", {4680, 120, 375, 255}},
         {BarRole::PageButton, "Command9(3)", ">>", {5040, 120, 375, 255}},
-        {BarRole::TestPrint, "Command10", "打印测试", {5640, 90, 975, 300}},
-        {BarRole::Print, "Command11", "打印", {6600, 90, 975, 300}},
-        {BarRole::PrintRange, "Command6", "打印范围", {7560, 90, 975, 300}},
-        {BarRole::DataDisplay, "Command16", "打印预览", {8520, 90, 975, 300}},
-        {BarRole::Return, "Command5", "返回", {9480, 90, 855, 300}},
+        {BarRole::TestPrint, "Command10", "打印测试", {5640, 90, 975, 300}, &W::Command10_Click},
+        {BarRole::Print, "Command11", "打印", {6600, 90, 975, 300}, &W::Command11_Click},
+        {BarRole::PrintRange, "Command6", "打印范围", {7560, 90, 975, 300}, &W::Command6_Click},
+        {BarRole::DataDisplay, "Command16", "打印预览", {8520, 90, 975, 300}, &W::Command16_Click},
+        {BarRole::Return, "Command5", "返回", {9480, 90, 855, 300}, &W::Command5_Click},
     };
+    // The page keeps its place in the preview area.
+    w.zoomSteps = {{"f100", "100 %", 100, 0, 0, "100 %", true},
+                   {"f75", "75 %", 75, 0, 0, "75 %", true},
+                   {"f50", "50 %", 50, 0, 0, "50 %", true},
+                   {"f30", "30 %", 30, 0, 0, "30 %", true},
+                   {"f35", "整页（35 %）", 35, 0, 0, "整页（35 %）", true}};
+    w.zoomOtherForm = "%1 %";
     return w;
 }
 
@@ -62,19 +69,6 @@ core::PagingPolicy windowPaging() {
     p.drawsPageIndex = true;
     p.loadResetsPageIndex = true;
     return p;
-}
-
-QLineEdit* textBox(QWidget* parent, const char* name, const QString& toolTip = QString()) {
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    if (!toolTip.isEmpty()) t->setToolTip(toolTip);
-    return t;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 }  // namespace
@@ -94,11 +88,6 @@ printFm5::printFm5() : PrintWindow(windowShape(), windowPaging()) {
     Command6 = barButton(print::BarRole::PrintRange);
     Command16 = barButton(print::BarRole::DataDisplay);
     Command5 = barButton(print::BarRole::Return);
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     // New print records (another window rebuilt them): the grid shows what the pages show.
     connect(&core::stateEvents(), &core::StateEvents::printRecordsetReplaced, this, [this] {
         DataGrid1->bind(core::state().printRecordset);
@@ -107,111 +96,83 @@ printFm5::printFm5() : PrintWindow(windowShape(), windowPaging()) {
 }
 
 void printFm5::buildMenus() {
-    auto menu = [this](const char* name, const char* caption) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    auto item = [](QMenu* m, const char* name, const char* caption) {
-        QAction* a = m->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-
-    QMenu* word = menu("word", "字选择");
-    connect(item(word, "open_word", "打开字库"), &QAction::triggered, this,
-            [this] { open_word_Click(); });
-
-    QMenu* paper = menu("paperSize", "纸尺寸");
+    using print::family;
+    auto u = [](const char* text) { return QString::fromUtf8(text); };
+    std::vector<print::MenuEntry> paper;
     const auto& papers = listing::listingPapers();
-    for (int i = 0; i < static_cast<int>(papers.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(papers.size()); ++i)
         // The item shows the paper's name, the first word of its caption.
-        const QString name = QString::fromUtf8(papers[i].caption).section(QLatin1Char(' '), 0, 0);
-        QAction* a = paper->addAction(name);
-        a->setObjectName(QString::fromLatin1(papers[i].item));
-        connect(a, &QAction::triggered, this, [this, i] { page_Click(i); });
-    }
+        paper.push_back(print::item(QString::fromLatin1(papers[i].item),
+                                    u(papers[i].caption).section(QLatin1Char(' '), 0, 0),
+                                    print::call(&printFm5::page_Click, i)));
+    std::vector<print::MenuEntry> rule{print::separator()};
+    for (print::MenuEntry& e : family({{"record8", "8条记录(双栏)"},
+                                       {"record10", "10条记录(双栏)"},
+                                       {"record12", "12条记录(双栏)"}},
+                                      &printFm5::record_Click))
+        rule.push_back(std::move(e));
 
-    QMenu* zoom = menu("zoom", "缩放");
-    const char* const zoomItems[][2] = {{"f100", "100 %"},
-                                        {"f75", "75 %"},
-                                        {"f50", "50 %"},
-                                        {"f30", "30 %"},
-                                        {"f35", "整页（35 %）"}};
-    for (int i = 0; i < 5; ++i)
-        connect(item(zoom, zoomItems[i][0], zoomItems[i][1]), &QAction::triggered, this,
-                [this, i] { zoom_Click(i); });
-
-    QMenu* rule = menu("rule", "规格");
-    rule->addSeparator();
-    const char* const ruleItems[][2] = {{"record8", "8条记录(双栏)"},
-                                        {"record10", "10条记录(双栏)"},
-                                        {"record12", "12条记录(双栏)"}};
-    for (int i = 0; i < 3; ++i)
-        connect(item(rule, ruleItems[i][0], ruleItems[i][1]), &QAction::triggered, this,
-                [this, i] { record_Click(i); });
+    buildMenuBar({
+        print::menu(u("word"), u("字选择"),
+                    {print::item(u("open_word"), u("打开字库"), &printFm5::open_word_Click)}),
+        print::menu(u("paperSize"), u("纸尺寸"), paper),
+        print::menu(u("zoom"), u("缩放"), zoomItems(&printFm5::zoom_Click)),
+        print::menu(u("rule"), u("规格"), rule),
+    });
 }
 
 void printFm5::buildToolbars() {
-    auto toolbar = [this](const char* name, int top) {
-        auto* t = new QToolBar(client());
-        t->setObjectName(QString::fromLatin1(name));
-        t->setMovable(false);
-        placeTwips(t, 0, top, 11880, 360);
-        return t;
+    using print::ToolKind;
+    using W = printFm5;
+    print::ToolbarShape bar1{"Toolbar1", {0, 0, 11880, 360}, true, {}};
+    bar1.controls = {
+        {ToolKind::ComboBox, "Combo1", "", {0, 0, 2520, 0}, nullptr, "纸大小选择"},
+        {ToolKind::TextBox, "Text10", "", {0, 0, 1320, 0}},
+        {ToolKind::TextBox, "Text11", "", {0, 0, 1440, 0}},
+        {ToolKind::TextBox, "Text12", "", {0, 0, 1320, 0}},
+        {ToolKind::Button, "Command14", "记录数/页加", {0, 0, 1320, 0}, &W::Command14_Click},
+        {ToolKind::Button, "Command15", "减", {0, 0, 600, 0}, &W::Command15_Click},
     };
-    auto add = [](QToolBar* bar, QWidget* w, int widthTwips) {
-        w->setFixedWidth(platform::twipsToPixels(widthTwips));
-        bar->addWidget(w);
-    };
+    Toolbar1 = addToolbar(bar1);
+    Combo1 = print::control<QComboBox>(Toolbar1, "Combo1");
+    Text10 = print::control<QLineEdit>(Toolbar1, "Text10");
+    Text11 = print::control<QLineEdit>(Toolbar1, "Text11");
+    Text12 = print::control<QLineEdit>(Toolbar1, "Text12");
+    Command14 = print::control<QPushButton>(Toolbar1, "Command14");
+    Command15 = print::control<QPushButton>(Toolbar1, "Command15");
 
-    Toolbar1 = toolbar("Toolbar1", 0);
-    Combo1 = new QComboBox(client());
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setToolTip(QStringLiteral("纸大小选择"));
-    add(Toolbar1, Combo1, 2520);
-    Text10 = textBox(client(), "Text10");
-    add(Toolbar1, Text10, 1320);
-    Text11 = textBox(client(), "Text11");
-    add(Toolbar1, Text11, 1440);
-    Text12 = textBox(client(), "Text12");
-    add(Toolbar1, Text12, 1320);
-    Command14 = button(client(), "Command14", "记录数/页加");
-    add(Toolbar1, Command14, 1320);
-    Command15 = button(client(), "Command15", "减");
-    add(Toolbar1, Command15, 600);
-    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
-    connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
-
-    Toolbar2 = toolbar("Toolbar2", 360);
-    Text1 = textBox(client(), "Text1");
-    Text2 = textBox(client(), "Text2");
-    Text3 = textBox(client(), "Text3");
-    Text4 = textBox(client(), "Text4");
+    // Each box stands before its pair of adjusters (adjust_Click, in the order of adjusters).
     const struct {
-        QLineEdit* box;  // the box standing before the pair of buttons
+        const char* box;
         const char* names[2];
         const char* captions[2];
         int widths[2];
     } pairs[] = {
-        {Text1, {"Command1", "Command2"}, {"行距递增", "减"}, {1080, 540}},
-        {Text2, {"Command3", "Command4"}, {"左边距大", "小"}, {1080, 540}},
-        {Text3, {"Command7", "Command8"}, {"顶边距大", "小"}, {1080, 540}},
-        {Text4, {"Command12", "Command13"}, {"记录空间大", "小"}, {1260, 540}},
+        {"Text1", {"Command1", "Command2"}, {"行距递增", "减"}, {1080, 540}},
+        {"Text2", {"Command3", "Command4"}, {"左边距大", "小"}, {1080, 540}},
+        {"Text3", {"Command7", "Command8"}, {"顶边距大", "小"}, {1080, 540}},
+        {"Text4", {"Command12", "Command13"}, {"记录空间大", "小"}, {1260, 540}},
     };
+    print::ToolbarShape bar2{"Toolbar2", {0, 360, 11880, 360}, true, {}};
     int index = 0;
     for (const auto& p : pairs) {
-        add(Toolbar2, p.box, 720);
-        for (int b = 0; b < 2; ++b) {
-            QPushButton* c = button(client(), p.names[b], p.captions[b]);
-            add(Toolbar2, c, p.widths[b]);
-            adjusters[index] = c;
-            const int i = index++;
-            connect(c, &QPushButton::clicked, this, [this, i] { adjust_Click(i); });
-        }
+        bar2.controls.push_back({ToolKind::TextBox, p.box, "", {0, 0, 720, 0}});
+        for (int b = 0; b < 2; ++b)
+            bar2.controls.push_back({ToolKind::Button,
+                                     p.names[b],
+                                     p.captions[b],
+                                     {0, 0, p.widths[b], 0},
+                                     print::call(&W::adjust_Click, index++)});
     }
+    Toolbar2 = addToolbar(bar2);
+    Text1 = print::control<QLineEdit>(Toolbar2, "Text1");
+    Text2 = print::control<QLineEdit>(Toolbar2, "Text2");
+    Text3 = print::control<QLineEdit>(Toolbar2, "Text3");
+    Text4 = print::control<QLineEdit>(Toolbar2, "Text4");
+    index = 0;
+    for (const auto& p : pairs)
+        for (const char* name : p.names)
+            adjusters[index++] = print::control<QPushButton>(Toolbar2, name);
 }
 
 void printFm5::buildDataView() {

@@ -100,7 +100,6 @@ protected:
     void redrawPage() override { printSelect(); }
     void printRange(platform::PagedCanvas& printer) override;
     QLineEdit* zoomBox() const override { return Text11; }
-    QString zoomCaption(double zoom) const override;
     void pageChosen(int32_t) override;
 
 private:

@@ -54,11 +54,6 @@ const Adjuster kAdjusters[] = {
      &printFm5::Text4},
 };
 
-const print::ZoomStep kZoomSteps[] = {
-    {100, 0, 0, "100 %"}, {75, 0, 0, "75 %"},         {50, 0, 0, "50 %"},
-    {30, 0, 0, "30 %"},   {35, 0, 0, "整页（35 %）"},
-};
-
 const struct {
     int perPage;
     const char* caption;
@@ -69,12 +64,6 @@ QString twoColumnCaption(int perPage) {
 }
 
 }  // namespace
-
-QString printFm5::zoomCaption(double zoom) const {
-    // The zoom is shared: another window may have set one this window's menu does not offer.
-    return print::zoomCaption(std::begin(kZoomSteps), std::end(kZoomSteps), zoom,
-                              QStringLiteral("%1 %"));
-}
 
 void printFm5::pageChosen(int32_t) {
     showZoom(core::state().layout.zoomFactor);
@@ -237,12 +226,7 @@ void printFm5::page_Click(int index) {
 }
 
 void printFm5::zoom_Click(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;
-    print::ZoomStep step = kZoomSteps[index];
-    // The page keeps its place in the preview area.
-    step.left = Picture2->Left();
-    step.top = Picture2->Top();
-    applyZoomStep(step);
+    applyZoomStep(index);
 }
 
 void printFm5::open_word_Click() {

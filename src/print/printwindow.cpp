@@ -9,6 +9,8 @@
 #include "device/printercanvas.h"
 #include "widgets/controls.h"
 
+#include <QComboBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -20,7 +22,10 @@ using platform::placeTwips;
 using platform::twipsToMm;
 
 PrintWindow::PrintWindow(const print::WindowShape& shape, const core::PagingPolicy& policy)
-    : Form(QString::fromLatin1(shape.formName)), policy_(policy) {
+    : Form(QString::fromLatin1(shape.formName)),
+      policy_(policy),
+      zoomSteps_(shape.zoomSteps),
+      zoomOtherForm_(QString::fromUtf8(shape.zoomOtherForm)) {
     setWindowTitle(QString::fromUtf8(shape.caption));
     setBorder(shape.titleBar ? Border::Sizable : Border::None, shape.titleBar);
     if (shape.background >= 0)
@@ -80,7 +85,8 @@ void PrintWindow::buildBottomBar(const print::WindowShape& shape) {
         switch (b.role) {
             case print::BarRole::EndPage:
             case print::BarRole::StartPage:
-            case print::BarRole::Page: {
+            case print::BarRole::Page:
+            case print::BarRole::TextBox: {
                 QLineEdit* box = platform::makeTextBox(bottomBar, name, QString(), p.left, p.top,
                                                        p.width, p.height);
                 if (b.role == print::BarRole::EndPage) endPageBox_ = box;
@@ -95,15 +101,22 @@ void PrintWindow::buildBottomBar(const print::WindowShape& shape) {
                                          p.top, p.width, p.height);
                 pageButtons_[pageButton] = button;
                 const int index = pageButton++;
-                connect(button, &QPushButton::clicked, this,
-                        [this, index] { pageButtonClicked(index); });
+                if (b.onClick)
+                    connect(button, &QPushButton::clicked, this,
+                            [this, h = b.onClick] { h(*this); });
+                else
+                    connect(button, &QPushButton::clicked, this,
+                            [this, index] { pageButtonClicked(index); });
                 break;
             }
             default: {
                 QPushButton* button =
                     platform::makeButton(bottomBar, name, QString::fromUtf8(b.caption), p.left,
                                          p.top, p.width, p.height);
-                barButtons_.emplace_back(b.role, button);
+                if (b.role != print::BarRole::Button) barButtons_.emplace_back(b.role, button);
+                if (b.onClick)
+                    connect(button, &QPushButton::clicked, this,
+                            [this, h = b.onClick] { h(*this); });
                 break;
             }
         }
@@ -121,6 +134,88 @@ QAction* PrintWindow::menuItem(const QString& name) const {
     for (QAction* a : actions)
         if (!a->menu()) return a;
     return nullptr;
+}
+
+QToolBar* PrintWindow::addToolbar(const print::ToolbarShape& shape) {
+    auto* bar = new QToolBar(client());
+    bar->setObjectName(QString::fromLatin1(shape.name));
+    bar->setMovable(false);
+    placeTwips(bar, shape.place.left, shape.place.top, shape.place.width, shape.place.height);
+    // A laid-out bar takes its controls from the client area in a row; a plain bar holds them
+    // at their places.
+    QWidget* parent = shape.laidOut ? client() : bar;
+    for (const print::ToolControl& c : shape.controls) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        const print::Place& p = c.place;
+        QWidget* w = nullptr;
+        switch (c.kind) {
+            case print::ToolKind::Button: {
+                auto* b = new QPushButton(text, parent);
+                if (c.onChange)
+                    connect(b, &QPushButton::clicked, this, [this, h = c.onChange] { h(*this); });
+                w = b;
+                break;
+            }
+            case print::ToolKind::TextBox: {
+                auto* t = new QLineEdit(text, parent);
+                if (c.onChange)
+                    connect(t, &QLineEdit::textChanged, this, [this, h = c.onChange] { h(*this); });
+                w = t;
+                break;
+            }
+            case print::ToolKind::ComboBox: {
+                auto* box = new QComboBox(parent);
+                box->setEditable(true);
+                if (!text.isEmpty()) box->setEditText(text);
+                if (c.onChange)
+                    connect(box, QOverload<int>::of(&QComboBox::activated), this,
+                            [this, h = c.onChange] { h(*this); });
+                w = box;
+                break;
+            }
+        }
+        w->setObjectName(name);
+        if (*c.toolTip) w->setToolTip(QString::fromUtf8(c.toolTip));
+        if (shape.laidOut) {
+            w->setFixedWidth(platform::twipsToPixels(p.width));
+            bar->addWidget(w);
+        } else {
+            placeTwips(w, p.left, p.top, p.width, p.height);
+        }
+    }
+    return bar;
+}
+
+template <class Container>
+void PrintWindow::addMenuEntries(Container* parent, const std::vector<print::MenuEntry>& entries) {
+    for (const print::MenuEntry& e : entries) {
+        switch (e.kind) {
+            case print::MenuEntry::Kind::Separator:
+                parent->addSeparator();
+                break;
+            case print::MenuEntry::Kind::Menu: {
+                QMenu* m = parent->addMenu(e.caption);
+                if (!e.name.isEmpty()) {
+                    m->setObjectName(e.name);
+                    m->menuAction()->setObjectName(e.name);
+                }
+                addMenuEntries(m, e.entries);
+                break;
+            }
+            case print::MenuEntry::Kind::Item: {
+                QAction* a = parent->addAction(e.caption);
+                a->setObjectName(e.name);
+                if (e.onTrigger)
+                    connect(a, &QAction::triggered, this, [this, h = e.onTrigger] { h(*this); });
+                break;
+            }
+        }
+    }
+}
+
+void PrintWindow::buildMenuBar(const std::vector<print::MenuEntry>& entries) {
+    addMenuEntries(menuBar(), entries);
 }
 
 platform::Canvas& PrintWindow::previewSurface() {
@@ -289,7 +384,8 @@ QString print::zoomCaption(const ZoomStep* first, const ZoomStep* last, double z
 }
 
 QString PrintWindow::zoomCaption(double zoom) const {
-    return print::zoomCaption(nullptr, nullptr, zoom, QStringLiteral("%1 %"));
+    return print::zoomCaption(zoomSteps_.data(), zoomSteps_.data() + zoomSteps_.size(), zoom,
+                              zoomOtherForm_);
 }
 
 void PrintWindow::showZoom(double zoom) {
@@ -313,6 +409,12 @@ void PrintWindow::applyZoomStep(const print::ZoomStep& step) {
     if (!step.keepsPlace) Picture2->Move(step.left, step.top);
     if (QLineEdit* box = zoomBox()) box->setText(QString::fromUtf8(step.caption));
     redrawReported();
+}
+
+bool PrintWindow::applyZoomStep(int index) {
+    if (index < 0 || index >= static_cast<int>(zoomSteps_.size())) return false;
+    applyZoomStep(zoomSteps_[index]);
+    return true;
 }
 
 void PrintWindow::redrawReported() {

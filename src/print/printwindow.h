@@ -2,7 +2,8 @@
 // shown while the print records are not ready, the bottom bar with the page texts, the four
 // page buttons and the commands 打印测试, 打印, 打印范围, 数据显示 and 返回, the zoom steps, the
 // print bracket with its error report, and the font dialog of a text item. A window supplies
-// the shape of its controls, its scaling, its page drawing and its print run.
+// tables of its controls, menus and toolbars with their handlers (the base builds and connects
+// them), its scaling, its page drawing and its print run.
 #pragma once
 
 #include "basic/textitemfont.h"
@@ -17,15 +18,39 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
+#include <QToolBar>
 
 #include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+class PrintWindow;
+
 namespace print {
+
+// What a button or menu item of a print window runs, given the window: a function, or a member
+// function of the window's class (`&printFm1::Command8_Click`).
+class Handler : public std::function<void(PrintWindow&)> {
+public:
+    using Function = std::function<void(PrintWindow&)>;
+    using Function::Function;
+    Handler() = default;
+    template <class W, std::enable_if_t<std::is_base_of_v<PrintWindow, W>, int> = 0>
+    Handler(void (W::*f)()) : Function([f](PrintWindow& w) { (static_cast<W&>(w).*f)(); }) {}
+};
+
+// A handler that calls member `f` of window class W with `arg` (an item of an indexed family).
+template <class W>
+Handler call(void (W::*f)(int), int arg) {
+    static_assert(std::is_base_of_v<PrintWindow, W>, "a handler of a print window");
+    return [f, arg](PrintWindow& w) { (static_cast<W&>(w).*f)(arg); };
+}
 
 // A control placed in twips of its parent.
 struct Place {
@@ -42,14 +67,95 @@ enum class BarRole {
     Print,
     PrintRange,
     DataDisplay,
-    Return
+    Return,
+    Button,  // a command of the window's own
+    TextBox  // a text box of the window's own
 };
 
+// A control of the bottom bar. The base connects a button to its handler; the page buttons
+// without one run the base's paging (pageButtonClicked).
 struct BarControl {
     BarRole role;
     const char* name;  // control name; the page buttons carry their index: "Command9(0)"
     const char* caption;
     Place place;
+    Handler onClick = nullptr;
+};
+
+// A control of a toolbar: a button (its caption; the handler runs when it is clicked), a text
+// box (its first text; the handler runs when its text changes) or an editable combo box (its
+// edit text; the handler runs when an item is chosen). Its place is in twips of the bar; in a
+// bar that lays its controls out in a row, only its width counts.
+enum class ToolKind { Button, TextBox, ComboBox };
+struct ToolControl {
+    ToolKind kind;
+    const char* name;
+    const char* text;
+    Place place;
+    Handler onChange = nullptr;
+    const char* toolTip = "";
+};
+
+// A toolbar of the client area: its name, its place in twips, whether it lays its controls out
+// in a row (else each stands at its place), and its controls in order.
+struct ToolbarShape {
+    const char* name;
+    Place place;
+    bool laidOut = false;
+    std::vector<ToolControl> controls;
+};
+
+// The control of that name among the children of `parent` (nullptr when there is none).
+template <class T>
+T* control(const QWidget* parent, const char* name) {
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+// An entry of a window's menu bar: an item (name, caption, handler), a menu of entries, or a
+// separator. An item directly on the bar is an action of the bar. A menu without a name stays
+// unnamed.
+struct MenuEntry {
+    enum class Kind { Item, Menu, Separator };
+    Kind kind = Kind::Item;
+    QString name;
+    QString caption;
+    Handler onTrigger = nullptr;     // an item's
+    std::vector<MenuEntry> entries;  // a menu's
+};
+
+inline MenuEntry item(const QString& name, const QString& caption, Handler onTrigger) {
+    return {MenuEntry::Kind::Item, name, caption, std::move(onTrigger), {}};
+}
+inline MenuEntry menu(const QString& name, const QString& caption, std::vector<MenuEntry> entries) {
+    return {MenuEntry::Kind::Menu, name, caption, nullptr, std::move(entries)};
+}
+inline MenuEntry separator() {
+    return {MenuEntry::Kind::Separator, QString(), QString(), nullptr, {}};
+}
+
+// A menu family: items (name, caption) whose handler is told the item's index, from 0.
+template <class W>
+std::vector<MenuEntry> family(std::initializer_list<std::pair<const char*, const char*>> items,
+                              void (W::*f)(int)) {
+    std::vector<MenuEntry> entries;
+    for (const auto& [name, caption] : items) {
+        const int index = static_cast<int>(entries.size());
+        entries.push_back(
+            item(QString::fromUtf8(name), QString::fromUtf8(caption), call(f, index)));
+    }
+    return entries;
+}
+
+// One step of a zoom menu: its item (name, caption), the zoom, the page's place in the preview
+// area, the zoom box text. A window whose page place is also its print offset (the envelope),
+// or whose page stays where the user put it (the listing), keeps the page where it is.
+struct ZoomStep {
+    const char* item;
+    const char* itemCaption;
+    int percent;
+    double left, top;
+    const char* caption;
+    bool keepsPlace = false;
 };
 
 // The shape of a print window's fixed controls.
@@ -72,15 +178,10 @@ struct WindowShape {
     Place bar;
     bool barFramed = false;
     std::vector<BarControl> barControls;
-};
-
-// One step of a zoom menu: the zoom, the page's place in the preview area, the zoom box text.
-// A window whose page place is also its print offset (the envelope) keeps the page where it is.
-struct ZoomStep {
-    int percent;
-    double left, top;
-    const char* caption;
-    bool keepsPlace = false;
+    // The zoom menu's steps in menu order, and the zoom box's words for a zoom none of them
+    // names (another window set it): "%1" the zoom in percent.
+    std::vector<ZoomStep> zoomSteps;
+    const char* zoomOtherForm = "%1 %";
 };
 
 // The zoom box's text for a zoom: the caption of the step of that zoom among [first, last),
@@ -121,6 +222,22 @@ public:
 
     // The window's menu item of that name (its QAction), or nullptr.
     QAction* menuItem(const QString& name) const;
+    // A toolbar of the window's client area with its controls, each connected to its handler;
+    // find a control with `toolbar->findChild<T*>(name)`.
+    QToolBar* addToolbar(const print::ToolbarShape& shape);
+    // Adds the entries to the window's menu bar, in their order, each item connected to its
+    // handler.
+    void buildMenuBar(const std::vector<print::MenuEntry>& entries);
+    // The zoom menu's items, from the shape's zoom steps: item i runs f(i).
+    template <class W>
+    std::vector<print::MenuEntry> zoomItems(void (W::*f)(int)) const {
+        std::vector<print::MenuEntry> entries;
+        for (int i = 0; i < static_cast<int>(zoomSteps_.size()); ++i)
+            entries.push_back(print::item(QString::fromLatin1(zoomSteps_[i].item),
+                                          QString::fromUtf8(zoomSteps_[i].itemCaption),
+                                          print::call(f, i)));
+        return entries;
+    }
 
     const core::PagingPolicy& pagingPolicy() const { return policy_; }
 
@@ -158,7 +275,7 @@ protected:
     virtual void pageStateTaken();
     // Where the window writes its zoom (nullptr: it has none).
     virtual QLineEdit* zoomBox() const { return nullptr; }
-    // The zoom box's text for a zoom (print::zoomCaption over the window's zoom steps).
+    // The zoom box's text for a zoom (print::zoomCaption over the shape's zoom steps).
     virtual QString zoomCaption(double zoom) const;
 
     // The shared commands, for the windows' handlers.
@@ -195,8 +312,10 @@ protected:
     // failing setup changes nothing.
     static void printSetupClicked();
     // A zoom step: the zoom, the scaling, the page's place (unless the step keeps it), the zoom
-    // text, the redraw.
+    // text, the redraw. Nothing while the print records are not open.
     void applyZoomStep(const print::ZoomStep& step);
+    // Step `index` of the shape's zoom steps; false (nothing done) when there is none.
+    bool applyZoomStep(int index);
     // The redraw the window's own commands make: a failure is reported, never passed on.
     void redrawReported();
 
@@ -230,6 +349,8 @@ protected:
 private:
     void buildPreview(const print::WindowShape& shape);
     void buildBottomBar(const print::WindowShape& shape);
+    template <class Container>
+    void addMenuEntries(Container* parent, const std::vector<print::MenuEntry>& entries);
 
     core::PagingPolicy policy_;
     QLineEdit* endPageBox_ = nullptr;
@@ -237,6 +358,8 @@ private:
     QLineEdit* pageBox_ = nullptr;
     std::array<QPushButton*, 4> pageButtons_{};
     std::vector<std::pair<print::BarRole, QPushButton*>> barButtons_;
+    std::vector<print::ZoomStep> zoomSteps_;
+    QString zoomOtherForm_;
     platform::Canvas* previewOverride_ = nullptr;
     platform::PagedCanvas* printerOverride_ = nullptr;
 };
