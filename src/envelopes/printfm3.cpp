@@ -188,24 +188,18 @@ void printFm3::buildMenus() {
     auto u = [](const char* text) { return QString::fromUtf8(text); };
 
     // The font menus, by text item (the envelope numbers 8 第二附语 and 9 代码).
-    const struct {
-        const char* name;
-        const char* caption;
-        int item;
-    } fontItems[] = {{"zip2(1)", "邮编字符", 1},
-                     {"address2(2)", "地址字符", 2},
-                     {"unit_name2(3)", "单位名称字符", 3},
-                     {"word_department(10)", "部门字符", 10},
-                     {"receiver_name1(4)", "收件人字符", 4},
-                     {"dutyFont(8)", "职务字符", 6},
-                     {"receiveFont(5)", "收字符", 7},
-                     {"uniqueCode(9)", "唯一性代码字符", 9},
-                     {"fuyuS(6)", "第一附语字符", 5},
-                     {"fuyuS2(7)", "第二附语字符", 8},
-                     {"word_reservation(11)", "备用名", 11}};
-    Entries fonts;
-    for (const auto& f : fontItems)
-        fonts.push_back(item(u(f.name), u(f.caption), call(&printFm3::font_Click, f.item)));
+    Entries fonts = print::itemsWithArguments({{"zip2(1)", "邮编字符", 1},
+                                               {"address2(2)", "地址字符", 2},
+                                               {"unit_name2(3)", "单位名称字符", 3},
+                                               {"word_department(10)", "部门字符", 10},
+                                               {"receiver_name1(4)", "收件人字符", 4},
+                                               {"dutyFont(8)", "职务字符", 6},
+                                               {"receiveFont(5)", "收字符", 7},
+                                               {"uniqueCode(9)", "唯一性代码字符", 9},
+                                               {"fuyuS(6)", "第一附语字符", 5},
+                                               {"fuyuS2(7)", "第二附语字符", 8},
+                                               {"word_reservation(11)", "备用名", 11}},
+                                              &printFm3::font_Click);
     // The envelope sizes: the numbered ones, then the new sizes of their own menu.
     Entries sizes, newSizes;
     const auto& all = envelopes::envelopeSizes();

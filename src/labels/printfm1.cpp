@@ -145,24 +145,18 @@ void printFm1::buildMenus() {
     auto u = [](const char* text) { return QString::fromUtf8(text); };
 
     // The font menu in menu order, each item with its text item.
-    const struct {
-        const char* name;
-        const char* caption;
-        int item;
-    } fontItems[] = {{"zip1", "邮编字符", 1},
-                     {"address1", "地址字符", 2},
-                     {"unit1", "单位名称字符", 3},
-                     {"word_department", "部门字符", 10},
-                     {"receiver1", "收件人字符", 4},
-                     {"dutyFont", "职务字符", 6},
-                     {"reciveFont", "收字符", 7},
-                     {"codeword", "代码字符", 8},
-                     {"addFont", "第一附语字符", 5},
-                     {"addFont2", "第二附语字符", 9},
-                     {"word_reservation", "备用名字符", 11}};
-    Entries fonts;
-    for (const auto& f : fontItems)
-        fonts.push_back(item(u(f.name), u(f.caption), call(&printFm1::font_Click, f.item)));
+    Entries fonts = print::itemsWithArguments({{"zip1", "邮编字符", 1},
+                                               {"address1", "地址字符", 2},
+                                               {"unit1", "单位名称字符", 3},
+                                               {"word_department", "部门字符", 10},
+                                               {"receiver1", "收件人字符", 4},
+                                               {"dutyFont", "职务字符", 6},
+                                               {"reciveFont", "收字符", 7},
+                                               {"codeword", "代码字符", 8},
+                                               {"addFont", "第一附语字符", 5},
+                                               {"addFont2", "第二附语字符", 9},
+                                               {"word_reservation", "备用名字符", 11}},
+                                              &printFm1::font_Click);
 
     Entries paper;
     const auto& sheets = labels::paperSheets();

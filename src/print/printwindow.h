@@ -146,6 +146,22 @@ std::vector<MenuEntry> family(std::initializer_list<std::pair<const char*, const
     return entries;
 }
 
+// Menu items each naming its own argument for the handler (a text item's number, say).
+struct ArgumentItem {
+    const char* name;
+    const char* caption;
+    int argument;
+};
+template <class W>
+std::vector<MenuEntry> itemsWithArguments(std::initializer_list<ArgumentItem> items,
+                                          void (W::*f)(int)) {
+    std::vector<MenuEntry> entries;
+    for (const ArgumentItem& i : items)
+        entries.push_back(
+            item(QString::fromUtf8(i.name), QString::fromUtf8(i.caption), call(f, i.argument)));
+    return entries;
+}
+
 // One step of a zoom menu: its item (name, caption), the zoom, the page's place in the preview
 // area, the zoom box text. A window whose page place is also its print offset (the envelope),
 // or whose page stays where the user put it (the listing), keeps the page where it is.
