@@ -186,13 +186,31 @@ void printFm5::buildDataView() {
     connect(DataGrid1, &platform::DataGrid::currentCellChanged, this,
             [this] { DataGrid1_Moved(); });
     Text9 = platform::makeTextBox(Frame2, QStringLiteral("Text9"), QString(), 120, 5520, 1335, 315);
-    const char* const captions[] = {"<<", "<", ">", ">>"};
-    for (int i = 0; i < 4; ++i) {
-        Command19[i] =
-            platform::makeButton(Frame2, QStringLiteral("Command19(%1)").arg(i),
-                                 QString::fromLatin1(captions[i]), 1560 + i * 420, 5520, 405, 315);
-        connect(Command19[i], &QPushButton::clicked, this, [this, i] { Command19_Click(i); });
-    }
+    // The record buttons under the grid.
+    using print::call;
+    using print::ToolKind;
+    addControls(Frame2, {{ToolKind::Button,
+                          "Command19(0)",
+                          "<<",
+                          {1560, 5520, 405, 315},
+                          call(&printFm5::Command19_Click, 0)},
+                         {ToolKind::Button,
+                          "Command19(1)",
+                          "<",
+                          {1980, 5520, 405, 315},
+                          call(&printFm5::Command19_Click, 1)},
+                         {ToolKind::Button,
+                          "Command19(2)",
+                          ">",
+                          {2400, 5520, 405, 315},
+                          call(&printFm5::Command19_Click, 2)},
+                         {ToolKind::Button,
+                          "Command19(3)",
+                          ">>",
+                          {2820, 5520, 405, 315},
+                          call(&printFm5::Command19_Click, 3)}});
+    const char* const names[] = {"Command19(0)", "Command19(1)", "Command19(2)", "Command19(3)"};
+    for (int i = 0; i < 4; ++i) Command19[i] = print::control<QPushButton>(Frame2, names[i]);
     // The data view lies over the page.
     Frame2->raise();
 }

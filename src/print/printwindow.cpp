@@ -145,38 +145,8 @@ QToolBar* PrintWindow::addToolbar(const print::ToolbarShape& shape) {
     // at their places.
     QWidget* parent = shape.laidOut ? client() : bar;
     for (const print::ToolControl& c : shape.controls) {
-        const QString name = QString::fromLatin1(c.name);
-        const QString text = QString::fromUtf8(c.text);
+        QWidget* w = makeControl(parent, c);
         const print::Place& p = c.place;
-        QWidget* w = nullptr;
-        switch (c.kind) {
-            case print::ToolKind::Button: {
-                auto* b = new QPushButton(text, parent);
-                if (c.onChange)
-                    connect(b, &QPushButton::clicked, this, [this, h = c.onChange] { h(*this); });
-                w = b;
-                break;
-            }
-            case print::ToolKind::TextBox: {
-                auto* t = new QLineEdit(text, parent);
-                if (c.onChange)
-                    connect(t, &QLineEdit::textChanged, this, [this, h = c.onChange] { h(*this); });
-                w = t;
-                break;
-            }
-            case print::ToolKind::ComboBox: {
-                auto* box = new QComboBox(parent);
-                box->setEditable(true);
-                if (!text.isEmpty()) box->setEditText(text);
-                if (c.onChange)
-                    connect(box, QOverload<int>::of(&QComboBox::activated), this,
-                            [this, h = c.onChange] { h(*this); });
-                w = box;
-                break;
-            }
-        }
-        w->setObjectName(name);
-        if (*c.toolTip) w->setToolTip(QString::fromUtf8(c.toolTip));
         if (shape.laidOut) {
             w->setFixedWidth(platform::twipsToPixels(p.width));
             bar->addWidget(w);
@@ -185,6 +155,46 @@ QToolBar* PrintWindow::addToolbar(const print::ToolbarShape& shape) {
         }
     }
     return bar;
+}
+
+void PrintWindow::addControls(QWidget* parent, const std::vector<print::ToolControl>& controls) {
+    for (const print::ToolControl& c : controls)
+        placeTwips(makeControl(parent, c), c.place.left, c.place.top, c.place.width,
+                   c.place.height);
+}
+
+QWidget* PrintWindow::makeControl(QWidget* parent, const print::ToolControl& c) {
+    const QString text = QString::fromUtf8(c.text);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+        case print::ToolKind::Button: {
+            auto* b = new QPushButton(text, parent);
+            if (c.onChange)
+                connect(b, &QPushButton::clicked, this, [this, h = c.onChange] { h(*this); });
+            w = b;
+            break;
+        }
+        case print::ToolKind::TextBox: {
+            auto* t = new QLineEdit(text, parent);
+            if (c.onChange)
+                connect(t, &QLineEdit::textChanged, this, [this, h = c.onChange] { h(*this); });
+            w = t;
+            break;
+        }
+        case print::ToolKind::ComboBox: {
+            auto* box = new QComboBox(parent);
+            box->setEditable(true);
+            if (!text.isEmpty()) box->setEditText(text);
+            if (c.onChange)
+                connect(box, QOverload<int>::of(&QComboBox::activated), this,
+                        [this, h = c.onChange] { h(*this); });
+            w = box;
+            break;
+        }
+    }
+    w->setObjectName(QString::fromLatin1(c.name));
+    if (*c.toolTip) w->setToolTip(QString::fromUtf8(c.toolTip));
+    return w;
 }
 
 template <class Container>

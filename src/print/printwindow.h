@@ -62,6 +62,9 @@ public:
     // A toolbar of the window's client area with its controls, each connected to its handler;
     // find a control with `toolbar->findChild<T*>(name)`.
     QToolBar* addToolbar(const print::ToolbarShape& shape);
+    // Controls of another panel of the window, each at its place in twips of `parent` and
+    // connected to its handler.
+    void addControls(QWidget* parent, const std::vector<print::ToolControl>& controls);
     // Adds the entries to the window's menu bar, in their order, each item connected to its
     // handler.
     void buildMenuBar(const std::vector<print::MenuEntry>& entries);
@@ -188,6 +191,8 @@ private:
     void buildBottomBar(const print::WindowShape& shape);
     template <class Container>
     void addMenuEntries(Container* parent, const std::vector<print::MenuEntry>& entries);
+    // One control of a table, named, with its tooltip, connected to its handler.
+    QWidget* makeControl(QWidget* parent, const print::ToolControl& c);
 
     core::PagingPolicy policy_;
     QLineEdit* endPageBox_ = nullptr;
