@@ -42,6 +42,32 @@ private:
     size_t n_;
 };
 
+// Segment i of a format-4 character map (at `at`): the characters start … end.
+struct Format4Segment {
+    uint32_t start, end;
+    uint16_t delta, rangeOffset;
+    size_t rangeAt;  // where its range offset stands
+};
+size_t format4Segments(const Reader& r, size_t at) {
+    return r.u16(at + 6) / 2;
+}
+Format4Segment format4Segment(const Reader& r, size_t at, size_t i) {
+    const size_t n = format4Segments(r, at);
+    const size_t ends = at + 14, starts = ends + 2 * n + 2;
+    const size_t deltas = starts + 2 * n, ranges = deltas + 2 * n;
+    return {r.u16(starts + 2 * i), r.u16(ends + 2 * i), r.u16(deltas + 2 * i),
+            r.u16(ranges + 2 * i), ranges + 2 * i};
+}
+// The glyph of character c of the segment; 0 for none.
+uint16_t format4Glyph(const Reader& r, const Format4Segment& s, uint32_t c) {
+    if (s.rangeOffset == 0) return uint16_t(c + s.delta);
+    if (s.rangeOffset == 0xFFFF) return 0;
+    const size_t pos = s.rangeAt + s.rangeOffset + 2 * (c - s.start);
+    if (!r.has(pos, 2)) return 0;
+    const uint16_t g = r.u16(pos);
+    return g == 0 ? 0 : uint16_t(g + s.delta);
+}
+
 // Whether a glyph is that of a character a plain text may hold.
 using PlainGlyphs = std::function<bool(uint32_t)>;
 
@@ -336,28 +362,6 @@ FontProgram::FontProgram(const QRawFont& raw) : raw_(raw) {
     if (table("head").isEmpty()) findOpenTypeTwin();
 }
 
-// Every character of the face's Unicode map with its glyph.
-template <typename F>
-void FontProgram::forEachMapped(F f) const {
-    if (cmapOffset_ < 0) return;
-    const Reader r(cmap_);
-    const size_t at = static_cast<size_t>(cmapOffset_);
-    auto add = [&](char32_t first, char32_t last) {
-        for (char32_t c = first; c <= last && c <= 0x10FFFF; ++c) {
-            const int g = mapCharacter(c);
-            if (g > 0) f(c, g);
-        }
-    };
-    if (cmapFormat_ == 4) {
-        const size_t segments = r.u16(at + 6) / 2;
-        for (size_t i = 0; i < segments; ++i)
-            add(r.u16(at + 16 + 2 * segments + 2 * i), r.u16(at + 14 + 2 * i));
-    } else {
-        for (uint32_t i = 0, n = r.u32(at + 12); i < n && i < 0x110000; ++i)
-            add(r.u32(at + 16 + 12 * size_t(i)), r.u32(at + 20 + 12 * size_t(i)));
-    }
-}
-
 void FontProgram::findOpenTypeTwin() {
     // The OpenType (CFF) files fontconfig lists for the family and style.
     if (!FcInit()) return;
@@ -389,7 +393,7 @@ void FontProgram::findOpenTypeTwin() {
         bool same = true;
         int mapped = 0;
         const double k = 1000.0 / raw_.pixelSize();
-        twin->forEachMapped([&](char32_t c, int g) {
+        twin->forEachMapping([&](char32_t c, uint32_t g) {
             if (!same) return;
             const QString s = QString::fromUcs4(&c, 1);
             quint32 ids[2] = {0, 0};
@@ -610,29 +614,19 @@ int FontProgram::mapCharacter(char32_t c) const {
     const size_t at = static_cast<size_t>(cmapOffset_);
     if (cmapFormat_ == 4) {
         if (c > 0xFFFF) return 0;
-        const size_t segments = r.u16(at + 6) / 2;
-        const size_t ends = at + 14, starts = ends + 2 * segments + 2;
-        const size_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+        const size_t segments = format4Segments(r, at);
         // The first segment that ends at or after the character.
         size_t lo = 0, hi = segments;
         while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
-            if (r.u16(ends + 2 * mid) < c)
+            if (r.u16(at + 14 + 2 * mid) < c)  // the segment's end
                 lo = mid + 1;
             else
                 hi = mid;
         }
         if (lo >= segments) return 0;
-        const uint16_t start = r.u16(starts + 2 * lo);
-        if (c < start) return 0;
-        const uint16_t delta = r.u16(deltas + 2 * lo);
-        const uint16_t rangeOffset = r.u16(ranges + 2 * lo);
-        if (rangeOffset == 0) return uint16_t(c + delta);
-        if (rangeOffset == 0xFFFF) return 0;
-        const size_t pos = ranges + 2 * lo + rangeOffset + 2 * (c - start);
-        if (!r.has(pos, 2)) return 0;
-        const uint16_t g = r.u16(pos);
-        return g == 0 ? 0 : uint16_t(g + delta);
+        const Format4Segment segment = format4Segment(r, at, lo);
+        return c < segment.start ? 0 : format4Glyph(r, segment, c);
     }
     // Format 12: groups of consecutive characters.
     const uint32_t groups = r.u32(at + 12);
@@ -658,23 +652,10 @@ void FontProgram::forEachMapping(const std::function<void(char32_t, uint32_t)>& 
     const Reader r(cmap_);
     const size_t at = static_cast<size_t>(cmapOffset_);
     if (cmapFormat_ == 4) {
-        const size_t segments = r.u16(at + 6) / 2;
-        const size_t ends = at + 14, starts = ends + 2 * segments + 2;
-        const size_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
-        for (size_t i = 0; i < segments; ++i) {
-            const uint32_t start = r.u16(starts + 2 * i), end = r.u16(ends + 2 * i);
-            const uint16_t delta = r.u16(deltas + 2 * i);
-            const uint16_t rangeOffset = r.u16(ranges + 2 * i);
-            if (rangeOffset == 0xFFFF) continue;
-            for (uint32_t c = start; c <= end; ++c) {
-                if (rangeOffset == 0) {
-                    fn(c, uint16_t(c + delta));
-                    continue;
-                }
-                const size_t pos = ranges + 2 * i + rangeOffset + 2 * (c - start);
-                if (!r.has(pos, 2)) break;
-                if (const uint16_t g = r.u16(pos)) fn(c, uint16_t(g + delta));
-            }
+        for (size_t i = 0, n = format4Segments(r, at); i < n; ++i) {
+            const Format4Segment segment = format4Segment(r, at, i);
+            for (uint32_t c = segment.start; c <= segment.end; ++c)
+                if (const uint16_t g = format4Glyph(r, segment, c)) fn(c, g);
         }
         return;
     }
@@ -683,7 +664,10 @@ void FontProgram::forEachMapping(const std::function<void(char32_t, uint32_t)>& 
         const size_t group = at + 16 + 12 * size_t(i);
         const uint32_t start = r.u32(group), glyph = r.u32(group + 8);
         const uint32_t end = std::min<uint32_t>(r.u32(group + 4), 0x10FFFF);
-        for (uint32_t c = start; c <= end; ++c) fn(c, glyph + (c - start));
+        for (uint32_t c = start; c <= end; ++c) {
+            const uint32_t g = glyph + (c - start);
+            if (g > 0 && g < 65536) fn(c, g);
+        }
     }
 }
 

@@ -60,7 +60,7 @@ public:
     // The glyph of a character by the face's Unicode map: 0 when the map has none, -1 when the
     // face has no map this reader knows (then only Qt can say).
     int mapCharacter(char32_t c) const;
-    // Every character of the face's Unicode map with its glyph, in the map's order.
+    // Every character the face's Unicode map gives a glyph, with that glyph, in the map's order.
     void forEachMapping(const std::function<void(char32_t, uint32_t)>& fn) const;
 
     // Whether a glyph may take part in the shaping that Qt applies by default (a ligature, a
@@ -91,8 +91,6 @@ private:
     void chooseCharacterMap();
     void findShapingSensitiveGlyphs() const;
     void findOpenTypeTwin();
-    template <typename F>
-    void forEachMapped(F f) const;
     bool locateFile() const;
 
     QRawFont raw_;
