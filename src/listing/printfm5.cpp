@@ -187,29 +187,16 @@ void printFm5::buildDataView() {
             [this] { DataGrid1_Moved(); });
     Text9 = platform::makeTextBox(Frame2, QStringLiteral("Text9"), QString(), 120, 5520, 1335, 315);
     // The record buttons under the grid.
-    using print::call;
-    using print::ToolKind;
-    addControls(Frame2, {{ToolKind::Button,
-                          "Command19(0)",
-                          "<<",
-                          {1560, 5520, 405, 315},
-                          call(&printFm5::Command19_Click, 0)},
-                         {ToolKind::Button,
-                          "Command19(1)",
-                          "<",
-                          {1980, 5520, 405, 315},
-                          call(&printFm5::Command19_Click, 1)},
-                         {ToolKind::Button,
-                          "Command19(2)",
-                          ">",
-                          {2400, 5520, 405, 315},
-                          call(&printFm5::Command19_Click, 2)},
-                         {ToolKind::Button,
-                          "Command19(3)",
-                          ">>",
-                          {2820, 5520, 405, 315},
-                          call(&printFm5::Command19_Click, 3)}});
     const char* const names[] = {"Command19(0)", "Command19(1)", "Command19(2)", "Command19(3)"};
+    const char* const captions[] = {"<<", "<", ">", ">>"};
+    std::vector<print::ToolControl> buttons;
+    for (int i = 0; i < 4; ++i)
+        buttons.push_back({print::ToolKind::Button,
+                           names[i],
+                           captions[i],
+                           {1560 + i * 420, 5520, 405, 315},
+                           print::call(&printFm5::Command19_Click, i)});
+    addControls(Frame2, buttons);
     for (int i = 0; i < 4; ++i) Command19[i] = print::control<QPushButton>(Frame2, names[i]);
     // The data view lies over the page.
     Frame2->raise();
