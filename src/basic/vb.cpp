@@ -56,21 +56,9 @@ double val(const QString& text) {
         ++i;
         skip();
     }
+    // A run of digits, skipping what may stand between them.
     bool anyDigit = false;
-    while (i < n) {
-        if (text[i].isDigit() && text[i].unicode() < 128) {
-            digits.append(text[i].toLatin1());
-            anyDigit = true;
-            ++i;
-        } else if (isSkippable(text[i])) {
-            ++i;
-        } else {
-            break;
-        }
-    }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        digits.append('.');
-        ++i;
+    auto readDigits = [&] {
         while (i < n) {
             if (text[i].isDigit() && text[i].unicode() < 128) {
                 digits.append(text[i].toLatin1());
@@ -82,6 +70,12 @@ double val(const QString& text) {
                 break;
             }
         }
+    };
+    readDigits();
+    if (i < n && text[i] == QLatin1Char('.')) {
+        digits.append('.');
+        ++i;
+        readDigits();
     }
     if (!anyDigit) return 0;
     if (i < n) {
