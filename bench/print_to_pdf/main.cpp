@@ -6,7 +6,8 @@
 //
 //   print_to_pdf --window labels|… --source FILE [--table NAME] --map COLUMN=标准名 …
 //                --out DIR [--window-png FILE] [--answer yes|no] [--reopen N]
-//                [--after labels|envelopes|book1|book2|book3] [options of the window]
+//                [--after labels|envelopes|book1|book2|book3] [--over labels|…]
+//                [options of the window]
 //
 // Every message the program shows goes to the error stream with its title; a question is
 // answered 是, or 否 with --answer no.
@@ -18,7 +19,9 @@
 // start-up included); the wall and processor time of 打印 alone and the peak memory before it
 // go to the error stream, with the wall time the print menu took to open the window
 // (open_seconds; --after opens and closes another print window first, --reopen N closes the
-// window with 返回 and opens it again N times: reopen_median_seconds). With
+// window with 返回 and opens it again N times: reopen_median_seconds; --over opens the window,
+// then another print window from the print menu, which stays open, and brings the window back
+// from the print menu before its options are applied). With
 // --window-png the window as shown before printing is saved as a picture. labels_to_pdf is the same
 // tool, printing labels unless --window says otherwise.
 #include "app/printmenu.h"
@@ -59,7 +62,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: print_to_pdf --window NAME --source FILE [--table NAME] "
                  "--map COLUMN=标准名 ... --out DIR [--window-png FILE] [--answer yes|no] "
-                 "[--reopen N] [--after WINDOW] [window options]\n");
+                 "[--reopen N] [--after WINDOW] [--over WINDOW] [window options]\n");
     for (const auto& [name, d] : drivers())
         std::fprintf(stderr, "  --window %s %s\n", d.window, d.usage);
     return 2;
@@ -143,6 +146,10 @@ void Session::open(QPushButton* command) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     };
     openSeconds = timed();
+    if (overCommand) {
+        overCommand->click();
+        command->click();
+    }
     std::vector<double> times;
     for (int i = 0; i < reopen; ++i) {
         auto* window = dynamic_cast<PrintWindow*>(platform::forms().activeForm());
@@ -155,6 +162,17 @@ void Session::open(QPushButton* command) {
     if (times.empty()) return;
     std::sort(times.begin(), times.end());
     reopenSeconds = times[times.size() / 2];
+}
+
+QPushButton* Session::menuCommand(const QString& window) const {
+    if (!menu) return nullptr;
+    const std::map<QString, QPushButton*> commands = {{QStringLiteral("labels"), menu->Command5},
+                                                      {QStringLiteral("envelopes"), menu->Command6},
+                                                      {QStringLiteral("book1"), menu->Command3},
+                                                      {QStringLiteral("book2"), menu->Command9},
+                                                      {QStringLiteral("book3"), menu->Command1}};
+    const auto command = commands.find(window);
+    return command == commands.end() ? nullptr : command->second;
 }
 
 long long recordsInRange() {
@@ -219,7 +237,7 @@ int main(int argc, char** argv) {
         QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() == QLatin1String("labels_to_pdf")
             ? QStringLiteral("labels")
             : QString();
-    QString sourceFile, table, answer, after;
+    QString sourceFile, table, answer, after, over;
     QList<QPair<QString, QString>> map;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -245,6 +263,8 @@ int main(int argc, char** argv) {
             if (!next(&session.windowPng)) return printtool::usage();
         } else if (a == QLatin1String("--after")) {
             if (!next(&after)) return printtool::usage();
+        } else if (a == QLatin1String("--over")) {
+            if (!next(&over)) return printtool::usage();
         } else if (a == QLatin1String("--reopen")) {
             QString n;
             if (!next(&n) || n.toInt() < 1) return printtool::usage();
@@ -319,20 +339,16 @@ int main(int argc, char** argv) {
     if (!session.menu) return Session::fail(session.dialogs->messages().join(QLatin1Char(' ')));
     // --after: another print window opened and closed with 返回 first.
     if (!after.isEmpty()) {
-        const std::map<QString, QPushButton*> commands = {
-            {QStringLiteral("labels"), session.menu->Command5},
-            {QStringLiteral("envelopes"), session.menu->Command6},
-            {QStringLiteral("book1"), session.menu->Command3},
-            {QStringLiteral("book2"), session.menu->Command9},
-            {QStringLiteral("book3"), session.menu->Command1}};
-        const auto command = commands.find(after);
-        if (command == commands.end()) return printtool::usage();
-        command->second->click();
+        QPushButton* command = session.menuCommand(after);
+        if (!command) return printtool::usage();
+        command->click();
         auto* first = dynamic_cast<PrintWindow*>(platform::forms().activeForm());
         if (!first) return Session::fail(QStringLiteral("the window of --after did not open"));
         first->barButton(print::BarRole::Return)->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    if (!over.isEmpty() && !(session.overCommand = session.menuCommand(over)))
+        return printtool::usage();
 
     const int code = driver->second.run(session);
     platform::forms().closeAll();

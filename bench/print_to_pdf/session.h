@@ -35,8 +35,16 @@ struct Session {
     double openSeconds = -1;
     int reopen = 0;
     double reopenSeconds = -1;
+    // --over WINDOW: once the window is open, that other print window is opened from the print
+    // menu and left open, and the window is brought back from the print menu.
+    QPushButton* overCommand = nullptr;
 
-    // Presses the print menu's command that opens a window, timing it (and the reopenings).
+    // The print menu's command that opens a window (labels, envelopes, book1, book2, book3), or
+    // nullptr.
+    QPushButton* menuCommand(const QString& window) const;
+
+    // Presses the print menu's command that opens a window, timing it (and the reopenings);
+    // with --over, the other window is opened over it and the window brought back.
     void open(QPushButton* command);
 
     // Takes the value of option `name` from `options` (false when absent); `count` values for
