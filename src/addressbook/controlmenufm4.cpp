@@ -60,13 +60,10 @@ void control_menuFm4::stepOption(int n) {
     printFm4* book = platform::forms().find<printFm4>();
     const int option = selectedOption();
     if (!book || option < 1) return;
-    Layout& l = core::state().layout;
     const Adjustment& a = kAdjustments[option];
-    // The step applies at 100 %; the page then shows the value at the zoom.
-    book->sf4_Setup();
-    const double step = a.step > 0 ? a.step : l.charStep;
-    l.*a.work += n == 1 ? step : -step;
-    l.*a.base = l.*a.work;
-    book->sf4_Setup2();
-    book->clearAndDraw();
+    book->adjustLayout([&](Layout& l) {
+        const double step = a.step > 0 ? a.step : l.charStep;
+        l.*a.work += n == 1 ? step : -step;
+        l.*a.base = l.*a.work;
+    });
 }

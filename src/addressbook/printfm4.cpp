@@ -127,14 +127,16 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
 
 void printFm4::Form_Load() {
     core::AppState& s = core::state();
-    layout::LayoutState& L = s.layout;
+    layout::LayoutState& L = layout_;
+    loadedNotReady_ = false;
     centreOnScreen();
     // From here every step is independent of the previous one succeeding; none reports.
     platform::PointerGuard hourglass(platform::Pointer::Hourglass);
     Picture3->hide();
 
     if (!platform::isOpen(s.printRecordset)) {
-        // No default is written: the shared layout keeps what it holds.
+        // The defaults are written once the records are open (the load runs again then).
+        loadedNotReady_ = true;
         showNotReady();
         return;
     }
@@ -217,19 +219,24 @@ void printFm4::Form_Activate() {
 }
 
 void printFm4::printRecordsRebuilt() {
+    if (loadedNotReady_ && platform::isOpen(core::state().printRecordset)) {
+        // The steps the load left out need the records: load again.
+        Form_Load();
+        return;
+    }
     PrintWindow::printRecordsRebuilt();
     if (platform::isOpen(core::state().printRecordset)) writePageTexts(core::state().currentPage);
 }
 
 void printFm4::sf4_Setup() {
-    layout::sf4Setup(core::state().layout, page_);
+    layout::sf4Setup(layout_, page_);
     showPage();
 }
 
 void printFm4::sf4_Setup2() {
-    layout::sf4Setup2(core::state().layout, page_);
+    layout::sf4Setup2(layout_, page_);
     showPage();
-    showZoom(core::state().layout.zoomFactor);
+    showZoom(layout_.zoomFactor);
 }
 
 void printFm4::showPage() {
@@ -248,8 +255,16 @@ void printFm4::printA() {
     // The page drawn is one of this window's pages, also when another window draws it.
     holdPageState();
     // The cursor shows where the page stopped reading the records.
-    print::showStop(addressbook::drawBook1Preview(previewSurface(), render::jobOf(core::state()),
-                                                  page_.pageWidth));
+    print::showStop(addressbook::drawBook1Preview(
+        previewSurface(), render::jobOf(core::state(), layout_), page_.pageWidth));
+}
+
+void printFm4::adjustLayout(const std::function<void(layout::LayoutState&)>& change) {
+    // The step applies at 100 %; the page then shows the value at the zoom.
+    sf4_Setup();
+    change(layout_);
+    sf4_Setup2();
+    clearAndDraw();
 }
 
 void printFm4::clearAndDraw() {

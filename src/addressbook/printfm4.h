@@ -1,6 +1,6 @@
 // The format-1 address-book window "打印通讯录（格式1）浏览": every record of the print records
 // as a two-column block of captions and values, ten blocks a page by default, previewed one
-// page at a time and printed on the program's printer. Its layout is the shared layout state.
+// page at a time and printed on the program's printer. It owns its layout.
 #pragma once
 
 #include "basic/textitemfont.h"
@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include <array>
+#include <functional>
 
 class printFm4 : public PrintWindow {
     Q_OBJECT
@@ -23,6 +24,14 @@ public:
     printFm4();
     void Form_Load() override;
     void Form_Activate() override;
+
+    // The window's layout, its own whatever other windows do: its values at 100 % (the base
+    // copies, the caption and value fonts' sizes at 100 %, the page) and at the zoom its
+    // preview is drawn at.
+    const layout::LayoutState& layout() const { return layout_; }
+    // A step of the adjustment window: `change` is made to the layout at 100 % (its working
+    // copies at their base copies), then the page is scaled to the zoom and drawn again.
+    void adjustLayout(const std::function<void(layout::LayoutState&)>& change);
 
     // Scaling over fonts 1 and 2, the page and its five layout pairs.
     void sf4_Setup();
@@ -77,10 +86,13 @@ public:
     QPushButton* Command17;
     QPushButton* Command6;
 
+    friend struct LayoutTestAccess;
+
 protected:
     int rebuildRecordsPerPage() const override { return ownRecordsPerPage; }
     void scaleToBase() override { sf4_Setup(); }
     void scaleToZoom() override { sf4_Setup2(); }
+    double* ownZoom() override { return &layout_.zoomFactor; }
     void printRange(platform::PagedCanvas& printer) override;
     void reportPrintFailure(std::exception_ptr failure) override;
     QLineEdit* zoomBox() const override { return Text1; }
@@ -93,5 +105,8 @@ private:
     // The paper and font menus draw the page at 100 %.
     void backTo100();
 
+    layout::LayoutState layout_;
     layout::Book1Page page_;
+    // The load found the print records not open: it runs again once they are.
+    bool loadedNotReady_ = false;
 };

@@ -66,8 +66,13 @@ void printFm4::Command12_Click() {
 }
 
 void printFm4::printRange(platform::PagedCanvas& printer) {
-    print::showStop(addressbook::printBook1Pages(printer, render::jobOf(core::state()),
-                                                 [this](int32_t page) { writePageText(page); }));
+    // The layout at 100 %; the preview keeps its zoom.
+    layout::LayoutState full = layout_;
+    full.zoomFactor = 1;
+    layout::Book1Page page;
+    layout::sf4Setup(full, page);
+    print::showStop(addressbook::printBook1Pages(printer, render::jobOf(core::state(), full),
+                                                 [this](int32_t p) { writePageText(p); }));
 }
 
 void printFm4::reportPrintFailure(std::exception_ptr failure) {
@@ -122,7 +127,7 @@ void printFm4::zoom_Click(int index) {
 }
 
 void printFm4::backTo100() {
-    core::state().layout.zoomFactor = 1;
+    layout_.zoomFactor = 1;
     sf4_Setup();
     // The page keeps its place; the zoom box says what is shown.
     Text1->setText(QString::fromUtf8(kFullSize));
@@ -130,9 +135,8 @@ void printFm4::backTo100() {
 
 void printFm4::size_Click(int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kPapers))) return;
-    core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    layout::LayoutState& l = s.layout;
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    layout::LayoutState& l = layout_;
     const Paper& p = kPapers[index];
     backTo100();
     l.paperWidth = static_cast<float>(p.width * 0.97);
@@ -147,15 +151,12 @@ void printFm4::size_Click(int index) {
 
 void printFm4::font_Click(int index) {
     if (index < 0 || index > 1) return;
-    core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    layout::LayoutState& l = s.layout;
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    layout::LayoutState& l = layout_;
     // 标题字体 is text item 1 (the captions), 内容字体 item 2 (the values). The dialog opens on
     // the item's whole font at 100 %; cancelled, nothing changes.
     const int item = index + 1;
-    platform::TextItemFont current = l.textItemFont[item];
-    current.FontSize = l.fontSizeBase[item];
-    const std::optional<platform::TextItemFont> choice = chooseFont(current);
+    const std::optional<platform::TextItemFont> choice = chooseItemFont(l, item);
     if (!choice) return;
     backTo100();
     l.textItemFont[item] = *choice;

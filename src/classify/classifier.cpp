@@ -119,7 +119,7 @@ int writeRows(Target& t, platform::OwnDb& db, const QStringList& columns, QStrin
 
 }  // namespace
 
-RunResult classifyPrintRecords(const Pause& pause, int pauseMs) {
+RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, int pauseMs) {
     RunResult result;
     core::AppState& s = core::state();
     const platform::RecordsetPtr records = s.printRecordset;
@@ -153,10 +153,9 @@ RunResult classifyPrintRecords(const Pause& pause, int pauseMs) {
     sincePause.start();
     bool stopped = false;
     for (int position = 1; position <= count; ++position) {
-        const int lineChars = s.layout.addressLineChars;
         const int k =
             classOf(platform::charCount(measuredText(*records, position, addressColumn)),
-                    platform::charCount(measuredText(*records, position, unitColumn)), lineChars);
+                    platform::charCount(measuredText(*records, position, unitColumn)), lineChars());
         Target& t = targets[k];
         if (!t.problem.isEmpty()) {
             result.lastError = t.problem;  // the row is lost

@@ -49,15 +49,18 @@ struct RunResult {
 // Called while a run lets pending events run, with the position of the record classified
 // last; false stops the run.
 using Pause = std::function<bool(int position)>;
+// The address line length the records are compared with (the label window's), asked afresh at
+// every record.
+using LineChars = std::function<int()>;
 
 // Classifies every record of the shared print records, whatever page range is set: empties
-// the four class tables, then writes one row per record to the table of its class, reading
-// the address line length afresh at every record. The address and organisation are found by
+// the four class tables, then writes one row per record to the table of its class, asking
+// `lineChars` for the address line length at every record. The address and organisation are found by
 // the field map; one that is null or not paired counts as empty text. A row that cannot be
 // written is dropped and the run goes on; the last failure is reported. The run is one
 // transaction of the own database; `pause` is called every `pauseMs` milliseconds. When the
 // print records are replaced or closed meanwhile (or `pause` says stop), the run stops and
 // leaves the class tables empty. Afterwards the print records stand on their last record.
-RunResult classifyPrintRecords(const Pause& pause, int pauseMs);
+RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, int pauseMs);
 
 }  // namespace classify

@@ -7,6 +7,7 @@
 #include "classify/printfm8.h"
 #include "core/appstate.h"
 #include "core/fields.h"
+#include "labels/printfm1.h"
 #include "widgets/controls.h"
 
 #include <QCloseEvent>
@@ -53,8 +54,8 @@ printFm9::printFm9() : Form(QStringLiteral("printFm9")) {
 void printFm9::Form_Load() {
     const core::AppState& s = core::state();
     Text2->setText(QStringLiteral("0"));
-    Label2->setText(QStringLiteral("定义标签行字符数 = ") +
-                    QString::number(s.layout.addressLineChars));
+    lineChars_ = labelLineChars(0);
+    Label2->setText(QStringLiteral("定义标签行字符数 = ") + QString::number(lineChars_));
     Label2->adjustSize();
 
     // The previous classification is cleared, as the confirmation said.
@@ -75,6 +76,13 @@ void printFm9::Form_Load() {
     if (!problems.isEmpty())
         platform::dialogs().messageBox(problems.join(QLatin1Char('\n')), platform::MsgButtons::Ok,
                                        platform::MsgIcon::None, QStringLiteral("提示信息"));
+}
+
+int printFm9::labelLineChars(int closed) {
+    // The records are classified for labels: by the label window's line length.
+    if (const printFm1* labels = platform::forms().find<printFm1>())
+        return labels->layout().addressLineChars;
+    return closed;
 }
 
 void printFm9::setRunning(bool running) {
@@ -110,6 +118,7 @@ void printFm9::Command2_Click() {
     } runFlag;
     setRunning(true);
     const classify::RunResult result = classify::classifyPrintRecords(
+        [shown = lineChars_] { return labelLineChars(shown); },
         [self, alive](int position) {
             if (!alive()) return false;
             self->Text2->setText(QString::number(position));

@@ -44,9 +44,13 @@ protected:
 
 private:
     void setRunning(bool running);
+    // The address line length of the label window the records are classified for; `closed`
+    // once the label window is closed (the length this window was opened with).
+    static int labelLineChars(int closed);
 
     // Rows of each class table as this window knows them: at load, then after each run.
     std::array<int, 4> classCount_{};
+    int lineChars_ = 0;  // the label window's address line length when this window loaded
     bool running_ = false;
     bool closeWhenDone_ = false;
 };

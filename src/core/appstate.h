@@ -4,8 +4,6 @@
 
 #include "data/owndb.h"
 #include "data/recordset.h"
-#include "layout/envelopestate.h"
-#include "layout/layoutstate.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,10 +69,8 @@ struct AppState {
     std::map<QString, WindowPageState> keptPageStates;
     QString rangeDialogWindow;  // the window whose range the print-range dialog sets
 
-    // Layout model (shared by the label, envelope and address-book windows).
-    layout::LayoutState layout;
-    // The envelope window's own layout, postcode boxes and flags.
-    layout::EnvelopeState envelope;
+    // Each print window owns its layout (its values, fonts, paper, grid, line lengths and
+    // zoom): it is no shared state.
 
     // Receiver settings and label texts.
     int receiverMode = 0;

@@ -157,48 +157,48 @@ control_menuFm3::control_menuFm3() : AdjustWindow(shape()) {
 
 void control_menuFm3::Form_Load() {
     AdjustWindow::Form_Load();
-    core::state().envelope.positionEditLive = false;
+    if (printFm3* envelope = platform::forms().find<printFm3>())
+        envelope->positionEditLive = false;
 }
 
 void control_menuFm3::Form_Unload() {
-    layout::EnvelopeState& e = core::state().envelope;
-    e.positionEditLive = true;
+    printFm3* envelope = platform::forms().find<printFm3>();
+    if (!envelope) return;
+    envelope->positionEditLive = true;
     // The envelope window's next activation finds the envelope drawn already.
-    e.adjustWindowState = QStringLiteral("Close");
+    envelope->adjustWindowState = QStringLiteral("Close");
 }
 
 void control_menuFm3::moveOption(int n) {
     // A closed envelope window is left closed.
     printFm3* envelope = platform::forms().find<printFm3>();
     if (!envelope) return;
-    core::AppState& s = core::state();
-    // The step applies at 100 %; the envelope then shows it at the zoom.
-    envelope->sf3_Setup();
-    apply(moveOf(selectedOption(), n <= 4, s.layout, s.envelope), n == 3 || n == 5 ? -1 : 1);
-    envelope->shape_setup();
-    envelope->sf3_Setup2();
-    envelope->showRecord();
+    const int option = selectedOption();
+    envelope->adjustLayout(
+        [&](layout::LayoutState& l, layout::EnvelopeState& e) {
+            apply(moveOf(option, n <= 4, l, e), n == 3 || n == 5 ? -1 : 1);
+        },
+        printFm3::BoxShift::BeforeZoom);
 }
 
 void control_menuFm3::widenOption(int n) {
     printFm3* envelope = platform::forms().find<printFm3>();
     if (!envelope) return;
-    layout::LayoutState& l = core::state().layout;
-    layout::EnvelopeState& e = core::state().envelope;
     const int option = selectedOption();
     const int sign = n == 1 ? 1 : -1;
     if (option == kSpacingOption) {
-        envelope->sf3_Setup();
-        e.envPostcodeSpacing += sign * 0.5;
-        e.envPostcodeSpacingBase = e.envPostcodeSpacing;
-        envelope->sf3_Setup2();
-        envelope->shape_setup();
-        envelope->showRecord();
+        envelope->adjustLayout(
+            [&](layout::LayoutState&, layout::EnvelopeState& e) {
+                e.envPostcodeSpacing += sign * 0.5;
+                e.envPostcodeSpacingBase = e.envPostcodeSpacing;
+            },
+            printFm3::BoxShift::AfterZoom);
     } else if (option == kLineCharsOption) {
         // Both line lengths take the new address line length, from 0 to 32767.
-        const int chars = l.addressLineChars + sign;
-        if (chars >= 0 && chars <= kLongestLine) l.addressLineChars = static_cast<int16_t>(chars);
-        l.unitLineChars = l.addressLineChars;
-        envelope->showRecord();
+        const int chars = envelope->layout().layout.addressLineChars + sign;
+        if (chars >= 0 && chars <= kLongestLine)
+            envelope->adjustLineChars(static_cast<int16_t>(chars));
+        else
+            envelope->adjustLineChars(envelope->layout().layout.addressLineChars);
     }
 }

@@ -1,7 +1,7 @@
 #include "envelopes/envelop_orient.h"
 
 #include "basic/twips.h"
-#include "core/appstate.h"
+#include "envelopes/printfm3.h"
 #include "widgets/controls.h"
 
 using platform::placeTwips;
@@ -68,7 +68,8 @@ Envelop_Orient::Envelop_Orient() : Form(QStringLiteral("Envelop_Orient")) {
 void Envelop_Orient::Form_Load() {
     centreOnScreen();
     // Selecting the option writes its value, as a click does.
-    if (core::state().envelope.envelopeOrientation == 1) {
+    const printFm3* envelope = platform::forms().find<printFm3>();
+    if (!envelope || envelope->envelopeOrientation == 1) {
         Option2->setChecked(true);
         Option2_Click();
     } else {
@@ -77,12 +78,13 @@ void Envelop_Orient::Form_Load() {
     }
 }
 
+// The orientation is the envelope window's; a closed one is left closed.
 void Envelop_Orient::Option1_Click() {
-    core::state().envelope.envelopeOrientation = 2;
+    if (printFm3* envelope = platform::forms().find<printFm3>()) envelope->envelopeOrientation = 2;
 }
 
 void Envelop_Orient::Option2_Click() {
-    core::state().envelope.envelopeOrientation = 1;
+    if (printFm3* envelope = platform::forms().find<printFm3>()) envelope->envelopeOrientation = 1;
 }
 
 void Envelop_Orient::Command1_Click() {

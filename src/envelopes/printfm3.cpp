@@ -116,7 +116,7 @@ printFm3::printFm3() : PrintWindow(windowShape(), windowPaging()) {
     print::ToolbarShape bar{"Toolbar3", {0, 0, 12000, 360}, false, {}};
     bar.controls = {
         {ToolKind::ComboBox, "Combo1", "", {0, 0, 2295, 300}},
-        {ToolKind::TextBox, "Text1", "信封尺寸", {2280, 0, 1575, 270}},
+        {ToolKind::TextBox, "Text1", "信封尺寸", {2280, 0, 1575, 270}, &W::Text1_Change},
         {ToolKind::TextBox, "Text2", "缩放", {3840, 0, 1095, 270}},
         {ToolKind::TextBox,
          "Text3",
@@ -236,8 +236,8 @@ void printFm3::buildMenus() {
 
 void printFm3::Form_Load() {
     core::AppState& s = core::state();
-    layout::LayoutState& L = s.layout;
-    layout::EnvelopeState& E = s.envelope;
+    layout::LayoutState& L = layout_.layout;
+    layout::EnvelopeState& E = layout_.envelope;
 
     s.receiverMode = 2;
     setTwipsSize(12000, 9000);
@@ -245,14 +245,14 @@ void printFm3::Form_Load() {
     s.layoutTag.clear();
     L.addressLineChars = 25;
     L.unitLineChars = 25;
-    E.positionEditLive = false;
-    E.adjustWindowState = QStringLiteral("Open");
+    positionEditLive = false;
+    adjustWindowState = QStringLiteral("Open");
 
     // From here every step is independent of the previous one succeeding; none reports.
     platform::PointerGuard hourglass(platform::Pointer::Hourglass);
     Picture3->hide();
     loadedNotReady_ = false;
-    E.envelopeOrientation = 1;
+    envelopeOrientation = 1;
 
     layout::resetElementFontStyles(L);
     for (int k = 1; k <= layout::kTextItems; ++k) {
@@ -308,7 +308,7 @@ void printFm3::Form_Load() {
     s.receiveWord = QStringLiteral("收");
     s.appendix1Text.clear();
     s.appendix2Text.clear();
-    for (QString& digit : E.postcodeDigits) digit.clear();
+    for (QString& digit : postcodeDigits) digit.clear();
 
     {
         // The bars start at 0; their limits follow the envelope at 100 %.
@@ -336,7 +336,7 @@ void printFm3::Form_Load() {
 
     L.zoomFactor = 50.0 / 100;
     Text2->setText(QStringLiteral("50 % 显示"));
-    Picture2->Move(50, 35);
+    setEnvelopePlace(50, 35);
     writePositionBoxes();
 
     // The base copies.
@@ -354,13 +354,12 @@ void printFm3::Form_Load() {
 
 void printFm3::Form_Activate() {
     core::AppState& s = core::state();
-    layout::EnvelopeState& E = s.envelope;
     const platform::RecordsetPtr& rs = s.printRecordset;
     // Its own range, whatever another window left.
     const bool taken = holdPageState();
     if (!platform::isOpen(rs)) return;
-    if (E.adjustWindowState == QLatin1String("Close")) {
-        E.adjustWindowState = QStringLiteral("Open");
+    if (adjustWindowState == QLatin1String("Close")) {
+        adjustWindowState = QStringLiteral("Open");
         // The adjustment window has just redrawn the envelope (unless another window held the
         // page state since).
         if (!taken) return;
@@ -377,7 +376,7 @@ void printFm3::Form_Activate() {
         showError(describe(std::current_exception()));
     }
     redrawEnvelope();
-    E.positionEditLive = true;
+    positionEditLive = true;
     try {
         if (s.ownDbConnection) {
             s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable3"));
@@ -399,21 +398,63 @@ void printFm3::printRecordsRebuilt() {
 }
 
 void printFm3::sf3_Setup() {
-    core::AppState& s = core::state();
-    layout::sf3Setup(s.layout, s.envelope, working_);
+    layout::sf3Setup(layout_.layout, layout_.envelope, working_);
     showWorkingLayout();
 }
 
 void printFm3::sf3_Setup2() {
-    core::AppState& s = core::state();
-    layout::sf3Setup2(s.layout, s.envelope, working_);
+    layout::sf3Setup2(layout_.layout, layout_.envelope, working_);
     showWorkingLayout();
-    showZoom(s.layout.zoomFactor);
+    showZoom(layout_.layout.zoomFactor);
 }
 
 void printFm3::shape_setup() {
-    layout::shapeSetup(core::state().envelope, working_);
+    layout::shapeSetup(layout_.envelope, working_);
     showWorkingLayout();
+}
+
+void printFm3::setEnvelopePlace(float left, float top) {
+    layout_.left = left;
+    layout_.top = top;
+    Picture2->Move(left, top);
+}
+
+void printFm3::Text1_Change() {
+    layout_.sizeCaption = Text1->text();
+}
+
+void printFm3::applyLayout(const layout::EnvelopeLayout& l) {
+    layout_ = l;
+    setEnvelopePlace(l.left, l.top);
+    sf3_Setup();
+    combo1_3_add();
+    const platform::TextItemFont& postcode = layout_.layout.textItemFont[1];
+    Combo1->setEditText(QStringLiteral("邮编 ") + postcode.FontName + QStringLiteral("/ ") +
+                        number(postcode.FontSize));
+    shape_setup();
+    showRecord();
+    showZoom(1);  // drawn at 100 % until the window's activation
+    Text1->setText(l.sizeCaption);
+    // Written once the envelope stands at its place: the boxes name it and move nothing.
+    writePositionBoxes();
+}
+
+void printFm3::adjustLayout(
+    const std::function<void(layout::LayoutState&, layout::EnvelopeState&)>& change,
+    BoxShift shift) {
+    // The step applies at 100 %; the envelope then shows it at the zoom.
+    sf3_Setup();
+    change(layout_.layout, layout_.envelope);
+    if (shift == BoxShift::BeforeZoom) shape_setup();
+    sf3_Setup2();
+    if (shift == BoxShift::AfterZoom) shape_setup();
+    showRecord();
+}
+
+void printFm3::adjustLineChars(int16_t chars) {
+    layout_.layout.addressLineChars = chars;
+    layout_.layout.unitLineChars = chars;
+    showRecord();
 }
 
 void printFm3::showWorkingLayout() {
@@ -427,11 +468,10 @@ void printFm3::showWorkingLayout() {
 void printFm3::drawRecord() {
     // The record drawn is one of this window's envelopes, also when another window draws it.
     holdPageState();
-    core::AppState& s = core::state();
-    const std::optional<envelopes::EnvelopeTexts> drawn =
-        envelopes::drawEnvelopePreview(previewSurface(), render::jobOf(s), s.envelope);
+    const std::optional<envelopes::EnvelopeTexts> drawn = envelopes::drawEnvelopePreview(
+        previewSurface(), render::jobOf(core::state(), layout_.layout), layout_.envelope);
     if (!drawn) return;
-    for (int k = 1; k <= 6; ++k) s.envelope.postcodeDigits[k] = drawn->postcode[k - 1];
+    for (int k = 1; k <= 6; ++k) postcodeDigits[k] = drawn->postcode[k - 1];
 }
 
 void printFm3::printAA() {
@@ -460,7 +500,7 @@ void printFm3::redrawEnvelope() {
 }
 
 void printFm3::combo1_3_add() {
-    const layout::LayoutState& L = core::state().layout;
+    const layout::LayoutState& L = layout_.layout;
     const struct {
         const char* label;
         int item;

@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include <array>
+#include <functional>
 
 // A postcode box of the envelope picture: a rectangle outline placed in millimetres of the
 // picture; shown in the preview only, never printed.
@@ -45,6 +46,25 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
 
+    // The window's layout, its own whatever other windows do: the values at 100 % (the base
+    // copies, the fonts' sizes at 100 %, the envelope's size, the line lengths) and at the zoom
+    // its preview is drawn at, the size caption and the envelope's place. Saved layouts and
+    // the adjustment window reach the window's layout through these.
+    const layout::EnvelopeLayout& layout() const { return layout_; }
+    // A whole envelope layout chosen among the saved ones (its place checked by
+    // canPlaceEnvelope): it becomes the window's, the envelope stands at its place, and it is
+    // drawn at 100 % until the window is activated again.
+    void applyLayout(const layout::EnvelopeLayout& l);
+    // How the adjustment window shows a step: the boxes' shift added before or after the
+    // scaling to the zoom.
+    enum class BoxShift { BeforeZoom, AfterZoom };
+    // A step of the adjustment window: `change` is made to the layout at 100 % (its working
+    // copies at their base copies), then the envelope is scaled to the zoom and drawn again.
+    void adjustLayout(const std::function<void(layout::LayoutState&, layout::EnvelopeState&)>& change,
+                      BoxShift shift);
+    // A change of the line lengths by the adjustment window: the envelope drawn again.
+    void adjustLineChars(int16_t chars);
+
     // Scaling of the envelope layout: base to working, working times the zoom, box shift.
     void sf3_Setup();
     void sf3_Setup2();
@@ -70,6 +90,8 @@ public:
     void writePositionBoxes();
     // Whether the envelope can be placed at (left, top) mm of Picture1.
     static bool canPlaceEnvelope(double left, double top);
+    // The envelope's place: the layout's, and Picture2 moved there.
+    void setEnvelopePlace(float left, float top);
     // The numbered sizes' text positions and postcode digits, and their postcode boxes (base
     // copies; neither scales nor redraws).
     void setup_X_Y_1();
@@ -84,6 +106,8 @@ public:
     void Command8_Click(int index);  // 信封左移, 右移, 上移, 下移
     void Command29_Click();          // 保留设置
     void Command30_Click();          // 选择设置
+    // The size caption as Text1 shows it (written by the window or typed) is the layout's.
+    void Text1_Change();
     void Text3_Change();
     void Text4_Change();
     // Bottom frame.
@@ -140,10 +164,23 @@ public:
     // font at the load (index 0 unused).
     std::array<platform::TextItemFont, 12> CommonDialog{};
 
+    // Window variables.
+    // The characters of the postcode of the envelope drawn last (elements 1..6).
+    std::array<QString, 7> postcodeDigits;
+    // 1 横向, 2 纵向: the printer's orientation for envelope runs (信封打印方向).
+    int16_t envelopeOrientation = 0;
+    // While true, editing the position boxes moves the envelope.
+    bool positionEditLive = false;
+    // "Close" makes the next activation skip its redraw once (the adjustment window closed).
+    QString adjustWindowState;
+
+    friend struct LayoutTestAccess;
+
 protected:
     int rebuildRecordsPerPage() const override { return 1; }
     void scaleToBase() override { sf3_Setup(); }
     void scaleToZoom() override { sf3_Setup2(); }
+    double* ownZoom() override { return &layout_.layout.zoomFactor; }
     // The full redraw; a failure passes to the caller.
     void redrawPage() override;
     void printRange(platform::PagedCanvas& printer) override { printBB(printer); }
@@ -172,6 +209,7 @@ private:
     // The envelope at 100 % with item k's new font (a confirmed font dialog).
     void applyFont(int k, const platform::TextItemFont& font);
 
+    layout::EnvelopeLayout layout_;
     layout::EnvelopeWindowLayout working_;
     // The load found the print records not open: the panel stays until a load with records.
     bool loadedNotReady_ = false;

@@ -1,6 +1,5 @@
 // The envelope window's menu 字体选择: the font of each text item, chosen in the font dialog,
-// and the list of the fonts in Combo1. The fonts are the shared records the label and
-// format-1 windows draw too, by the same numbers (the envelope's 8 第二附语, 9 代码).
+// and the list of the fonts in Combo1, by the envelope's numbers (8 第二附语, 9 代码).
 #include "basic/vb.h"
 #include "core/appstate.h"
 #include "envelopes/controlmenufm3.h"
@@ -18,21 +17,18 @@ constexpr int kReceiveWordItem = 7;
 
 void printFm3::font_Click(int k) {
     if (k < 1 || k > layout::kTextItems) return;
-    const core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset)) return;
+    if (!platform::isOpen(core::state().printRecordset)) return;
     // The dialog opens on the item's whole font at 100 %; a cancelled dialog changes nothing.
-    platform::TextItemFont current = s.layout.textItemFont[k];
-    current.FontSize = s.layout.fontSizeBase[k];
-    const std::optional<platform::TextItemFont> choice = chooseFont(current);
+    const std::optional<platform::TextItemFont> choice = chooseItemFont(layout_.layout, k);
     if (!choice) return;
     applyFont(k, *choice);
 }
 
 void printFm3::applyFont(int k, const platform::TextItemFont& font) {
-    layout::LayoutState& L = core::state().layout;
+    layout::LayoutState& L = layout_.layout;
     // The envelope goes to the corner of the sheet area, which is also its place on the paper,
     // and the preview to 100 %.
-    Picture2->Move(0, 0);
+    setEnvelopePlace(0, 0);
     writePositionBoxes();
     Text2->setText(QStringLiteral("100 % 显示"));
     L.zoomFactor = 1;

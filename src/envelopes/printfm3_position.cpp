@@ -54,8 +54,8 @@ void printFm3::zoom_Click(int index) {
 void printFm3::writePositionBoxes() {
     // The boxes show where the envelope already is: writing them moves nothing.
     const QSignalBlocker block3(Text3), block4(Text4);
-    Text3->setText(platform::singleText(static_cast<float>(Picture2->Left())));
-    Text4->setText(platform::singleText(static_cast<float>(Picture2->Top())));
+    Text3->setText(platform::singleText(layout_.left));
+    Text4->setText(platform::singleText(layout_.top));
 }
 
 bool printFm3::canPlaceEnvelope(double left, double top) {
@@ -64,40 +64,38 @@ bool printFm3::canPlaceEnvelope(double left, double top) {
 
 bool printFm3::placeEnvelope(double left, double top) {
     if (!canPlaceEnvelope(left, top)) return false;
-    Picture2->Move(static_cast<float>(left), static_cast<float>(top));
+    setEnvelopePlace(static_cast<float>(left), static_cast<float>(top));
     return true;
 }
 
 void printFm3::Command8_Click(int index) {
     if (index < 0 || index > 3) return;
-    layout::EnvelopeState& E = core::state().envelope;
-    E.positionEditLive = false;
-    const auto left = static_cast<float>(Picture2->Left());
-    const auto top = static_cast<float>(Picture2->Top());
+    positionEditLive = false;
+    const float left = layout_.left, top = layout_.top;
     switch (index) {
         case 0:
-            Picture2->setLeft(static_cast<float>(left - 1));
+            setEnvelopePlace(left - 1, top);
             break;
         case 1:
-            Picture2->setLeft(static_cast<float>(left + 1));
+            setEnvelopePlace(left + 1, top);
             break;
         case 2:
-            Picture2->setTop(static_cast<float>(top - 1));
+            setEnvelopePlace(left, top - 1);
             break;
         default:
-            Picture2->setTop(static_cast<float>(top + 1));
+            setEnvelopePlace(left, top + 1);
             break;
     }
     writePositionBoxes();
-    E.positionEditLive = true;
+    positionEditLive = true;
     showRecord();
 }
 
 void printFm3::Text3_Change() {
-    if (!core::state().envelope.positionEditLive) return;
+    if (!positionEditLive) return;
     // A text that is no number puts the envelope at 0; one that cannot be placed is refused,
     // and the boxes name the place the envelope keeps.
-    if (!placeEnvelope(platform::val(platform::trimBlanks(Text3->text())), Picture2->Top())) {
+    if (!placeEnvelope(platform::val(platform::trimBlanks(Text3->text())), layout_.top)) {
         writePositionBoxes();
         return;
     }
@@ -105,8 +103,8 @@ void printFm3::Text3_Change() {
 }
 
 void printFm3::Text4_Change() {
-    if (!core::state().envelope.positionEditLive) return;
-    if (!placeEnvelope(Picture2->Left(), platform::val(platform::trimBlanks(Text4->text())))) {
+    if (!positionEditLive) return;
+    if (!placeEnvelope(layout_.left, platform::val(platform::trimBlanks(Text4->text())))) {
         writePositionBoxes();
         return;
     }
@@ -114,23 +112,23 @@ void printFm3::Text4_Change() {
 }
 
 void printFm3::hScrollChanged() {
-    Picture2->setLeft(-HScroll1->value());
+    setEnvelopePlace(static_cast<float>(-HScroll1->value()), layout_.top);
     writePositionBoxes();
-    if (core::state().envelope.positionEditLive) showRecord();
+    if (positionEditLive) showRecord();
 }
 
 void printFm3::vScrollChanged() {
-    Picture2->setTop(-VScroll1->value());
+    setEnvelopePlace(layout_.left, static_cast<float>(-VScroll1->value()));
     writePositionBoxes();
-    if (core::state().envelope.positionEditLive) showRecord();
+    if (positionEditLive) showRecord();
 }
 
 void printFm3::Picture1_DragDrop(double x, double y) {
-    if (const auto place = dropPlace(Picture2->Left(), Picture2->Top(), Picture2->Width(),
-                                     Picture2->Height(), x, y))
+    if (const auto place =
+            dropPlace(layout_.left, layout_.top, Picture2->Width(), Picture2->Height(), x, y))
         placeEnvelope(place->first, place->second);
     writePositionBoxes();
-    if (core::state().envelope.positionEditLive) showRecord();
+    if (positionEditLive) showRecord();
 }
 
 bool printFm3::eventFilter(QObject* watched, QEvent* event) {

@@ -70,7 +70,7 @@ void printFm3::Command10_Click() {
 
 bool printFm3::envelopeFitsOrPrintAnyway() {
     const core::AppState& s = core::state();
-    const bool upright = s.envelope.envelopeOrientation == 2;  // 纵向 prints landscape
+    const bool upright = envelopeOrientation == 2;  // 纵向 prints landscape
     const platform::Orientation runOrientation =
         upright ? platform::Orientation::Landscape : platform::Orientation::Portrait;
     const platform::Orientation otherOrientation =
@@ -91,8 +91,8 @@ bool printFm3::envelopeFitsOrPrintAnyway() {
         sheet = sheetOf(printer);
     }
     // The envelope at 100 %, at its place, which is its print offset.
-    const double left = Picture2->Left(), top = Picture2->Top();
-    const double w = s.layout.paperWidth, h = s.layout.paperHeight;
+    const double left = layout_.left, top = layout_.top;
+    const double w = layout_.layout.paperWidth, h = layout_.layout.paperHeight;
     const Overrun over = overrunOf(left, top, w, h, sheet);
     if (!over.any()) return true;
 
@@ -123,11 +123,15 @@ bool printFm3::envelopeFitsOrPrintAnyway() {
 }
 
 void printFm3::printBB(platform::PagedCanvas& printer) {
-    const core::AppState& s = core::state();
-    const layout::EnvelopeState& E = s.envelope;
+    // The layout at 100 %; the preview keeps its zoom.
+    layout::EnvelopeLayout full = layout_;
+    full.layout.zoomFactor = 1;
+    layout::EnvelopeWindowLayout preview;
+    layout::sf3Setup(full.layout, full.envelope, preview);
     // The envelope's place in the sheet area is its place on the paper.
-    const envelopes::EnvelopeRun run = envelopes::printEnvelopes(
-        printer, render::jobOf(s), E, Picture2->Left(), Picture2->Top(), E.envelopeOrientation);
+    const envelopes::EnvelopeRun run =
+        envelopes::printEnvelopes(printer, render::jobOf(core::state(), full.layout),
+                                  full.envelope, full.left, full.top, envelopeOrientation);
     // The cursor shows the last envelope printed.
     print::showStop(run.stop);
     if (run.recordsEnded)

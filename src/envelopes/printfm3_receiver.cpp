@@ -65,7 +65,7 @@ void printFm3::customReceiver(int mode) {
 
 void printFm3::define_Long_Click() {
     if (!printRecordsOpen()) return;
-    layout::LayoutState& L = core::state().layout;
+    layout::LayoutState& L = layout_.layout;
     const QString answer =
         ask(QStringLiteral("请输入整数"), QStringLiteral("定义信封地址_单位每行字符数"),
             QString::number(L.addressLineChars));

@@ -23,14 +23,12 @@ bool sideOf(const QString& answer, float* side) {
 }  // namespace
 
 void printFm3::setup_X_Y_1() {
-    core::AppState& s = core::state();
-    envelopes::writeTextPositions(envelopes::TextSet::Numbered, s.layout, s.envelope);
+    envelopes::writeTextPositions(envelopes::TextSet::Numbered, layout_.layout, layout_.envelope);
 }
 
 void printFm3::setup_shapeXY_1() {
-    core::AppState& s = core::state();
     envelopes::writeBoxSet(envelopes::numberedBoxes(), static_cast<float>(Shape1[0]->Width()),
-                           s.layout, s.envelope, false);
+                           layout_.layout, layout_.envelope, false);
 }
 
 void printFm3::size_Click(int index) {
@@ -44,15 +42,15 @@ void printFm3::size_Click(int index) {
 }
 
 void printFm3::fixedSize(int index) {
-    core::AppState& s = core::state();
-    layout::LayoutState& L = s.layout;
+    layout::LayoutState& L = layout_.layout;
     const envelopes::EnvelopeSize& size = envelopes::envelopeSizes()[index];
-    if (size.toCorner) Picture2->Move(0, 0);
+    if (size.toCorner) setEnvelopePlace(0, 0);
     writePositionBoxes();
     Text2->setText(platform::numberText(L.zoomFactor * 100) + QStringLiteral("%显示"));
     // The boxes at 100 %, so the box width below is the width at 100 %.
     sf3_Setup();
-    envelopes::applyEnvelopeSize(size, static_cast<float>(Shape1[0]->Width()), L, s.envelope);
+    envelopes::applyEnvelopeSize(size, static_cast<float>(Shape1[0]->Width()), L,
+                                 layout_.envelope);
     Text1->setText(QString::fromUtf8(size.sizeCaption));
     // The boxes show the size's set without their shift until the next step that shifts them.
     previewSurface().Cls();
@@ -62,8 +60,7 @@ void printFm3::fixedSize(int index) {
 }
 
 void printFm3::define_size() {
-    core::AppState& s = core::state();
-    layout::LayoutState& L = s.layout;
+    layout::LayoutState& L = layout_.layout;
     writePositionBoxes();
     Text2->setText(platform::numberText(L.zoomFactor * 100) + QStringLiteral("%显示"));
     platform::Dialogs& d = platform::dialogs();
@@ -91,10 +88,10 @@ void printFm3::define_size() {
     Picture2->setWidth(w);
     Picture2->setHeight(h);
     Text1->setText(QStringLiteral("自 ") + width + QStringLiteral("*") + height);
-    s.envelope.envelopeNumber = QStringLiteral("自定义信封");
+    layout_.envelope.envelopeNumber = QStringLiteral("自定义信封");
     L.columnPitch = static_cast<float>(w / 2);
     L.columnPitchBase = L.columnPitch;
-    s.envelope.envUnitTopBase = 0;
+    layout_.envelope.envUnitTopBase = 0;
     previewSurface().Cls();
     sf3_Setup();
     sf3_Setup2();

@@ -27,7 +27,7 @@ bool useClassTableForLabels(const QString& name, QString* error) {
     // gives no page size the check accepts hands nothing over (and shows the size in force
     // again).
     int32_t perPage = 0;
-    if (!window->checkRecordsPerPage(window->Text11->text(), &perPage)) return false;
+    if (!window->boxRecordsPerPage(&perPage)) return false;
     platform::RecordsetPtr records = s.ownDbConnection->openTable(name);
     if (!platform::isOpen(records)) {
         if (error)
@@ -39,15 +39,7 @@ bool useClassTableForLabels(const QString& name, QString* error) {
 
     s.currentTable = name;
     core::setPrintRecordset(records);
-    if (s.layout.labelRows == 8)
-        window->set_z_8();
-    else if (s.layout.labelRows == 9)
-        window->set_z_9();
-    // The class is the label window's, at the size the check accepted, which is now in force.
-    window->showRecordsPerPage(perPage);
-    window->holdPageState();
-    s.printRecordset->setPageSize(perPage);
-    window->Form_ActivateAA();
+    window->takeClassRecords(perPage);
     return true;
 }
 

@@ -160,20 +160,10 @@ control_menuFm1::control_menuFm1() : AdjustWindow(shape()) {
 }
 
 void control_menuFm1::stepOption(int n) {
-    core::AppState& s = core::state();
     // A closed label window is left closed.
     printFm1* labelWindow = platform::forms().find<printFm1>();
     if (!labelWindow) return;
-    // The step applies to the value at 100 %; the page then shows it at the zoom.
-    labelWindow->sf1_Setup();
-    applyStep(n, selectedOption(), s.layout, s.printRecordset->sourceName());
-    labelWindow->sf1_Setup2();
-    try {
-        labelWindow->previewSurface().Cls();
-        labelWindow->showA_AA();
-    } catch (...) {
-        platform::dialogs().messageBox(platform::describeFailure(std::current_exception()),
-                                       platform::MsgButtons::Ok, platform::MsgIcon::None,
-                                       QStringLiteral("提示信息"));
-    }
+    const int option = selectedOption();
+    const QString table = core::state().printRecordset->sourceName();
+    labelWindow->adjustLayout([&](Layout& l) { applyStep(n, option, l, table); });
 }

@@ -6,17 +6,12 @@ namespace labels {
 
 namespace {
 
-// labelRows from the labels per page, rowPitch from the page, and the rules above every row;
-// false when there are no rows (nothing drawn, rowPitch kept).
+// The rows (setRows) and the rules above every row; false when there are no rows (nothing
+// drawn, rowPitch kept).
 bool drawRows(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
               int columns) {
-    s.labelRows = static_cast<int16_t>(s.labelsPerPage / columns);
-    if (s.labelRows <= 0) return false;
+    if (!setRows(s, w, columns)) return false;
     const double width = w.pageWidth;
-    const double height = w.pageHeight;
-    w.rowPitch = (height - 2 * s.topMargin) / s.labelRows;
-    w.rowPitchBase = static_cast<float>(w.rowPitch);
-
     const QString rule(static_cast<int>(std::floor(width)) + 1, QLatin1Char('-'));
     for (int i = 0; i <= s.labelRows; ++i) {
         c.setCurrentX(0);
@@ -27,6 +22,15 @@ bool drawRows(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLa
 }
 
 }  // namespace
+
+bool setRows(layout::LayoutState& s, layout::LabelWindowLayout& w, int columns) {
+    s.labelRows = static_cast<int16_t>(s.labelsPerPage / columns);
+    if (s.labelRows <= 0) return false;
+    const double height = w.pageHeight;
+    w.rowPitch = (height - 2 * s.topMargin) / s.labelRows;
+    w.rowPitchBase = static_cast<float>(w.rowPitch);
+    return true;
+}
 
 void drawGuideLines(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
                     int columns) {

@@ -9,6 +9,12 @@
 
 namespace labels {
 
+// The rows of the page w.pageWidth × w.pageHeight: labelRows := labelsPerPage \ columns; with
+// no rows false and rowPitch stays; otherwise rowPitch := (page height − 2 × topMargin) ÷
+// labelRows (rowPitchBase its single-precision copy). The guide lines set them as they draw;
+// a print run sets them for the sheet at 100 %.
+bool setRows(layout::LayoutState& s, layout::LabelWindowLayout& w, int columns);
+
 // drawstructure (columns 2) and drawstructure3 (columns 3), on a page of w.pageWidth ×
 // w.pageHeight preview millimetres: labelRows := labelsPerPage \ columns; with no rows nothing
 // is drawn and rowPitch stays; otherwise rowPitch := (page height − 2 × topMargin) ÷ labelRows

@@ -209,7 +209,8 @@ void printFm1::buildMenus() {
 
 void printFm1::Form_Load() {
     core::AppState& s = core::state();
-    layout::LayoutState& l = s.layout;
+    layout::LayoutState& l = layout_;
+    loadedNotReady_ = false;
     setTwipsSize(12000, 9000);
     centreOnScreen();
     stockCode.clear();
@@ -291,6 +292,7 @@ void printFm1::Form_Load() {
 
     const platform::RecordsetPtr& rs = printRecords();
     if (!platform::isOpen(rs)) {
+        loadedNotReady_ = true;
         showNotReady();
         return;
     }
@@ -332,6 +334,11 @@ int printFm1::rebuildRecordsPerPage() const {
 }
 
 void printFm1::printRecordsRebuilt() {
+    if (loadedNotReady_ && platform::isOpen(printRecords())) {
+        // The steps the load left out need the records: load again.
+        Form_Load();
+        return;
+    }
     // A size typed in the box but never applied goes through the check like any other.
     int32_t perPage = 0;
     if (!checkRecordsPerPage(Text11->text(), &perPage)) perPage = recordsPerPageInForce_;
@@ -346,7 +353,7 @@ void printFm1::showRecordsPerPage(int32_t perPage) {
 }
 
 bool printFm1::checkRecordsPerPage(const QString& text, int32_t* perPage) {
-    return checkRecordsPerPage(text, perPage, core::state().layout.labelsPerPage);
+    return checkRecordsPerPage(text, perPage, layout_.labelsPerPage);
 }
 
 bool printFm1::checkRecordsPerPage(const QString& text, int32_t* perPage, int32_t labels) {
@@ -375,11 +382,11 @@ void printFm1::Form_ActivateAA() {
     } else {
         if (platform::isOpen(rs)) rs->setPageSize(0);  // refused, as on an empty load
         core::paging::clearRange();
-        s.layout.labelsPerPage = 0;
-        s.layout.labelRows = 0;
+        layout_.labelsPerPage = 0;
+        layout_.labelRows = 0;
     }
     writePageTexts(s.currentPage);
-    s.layout.zoomFactor = 1;
+    layout_.zoomFactor = 1;
 }
 
 void printFm1::txt_setup() {
@@ -397,7 +404,7 @@ void printFm1::combo1_add() {
     static const char* const labels[] = {"邮编 ",    "地址 ",    "单位 ",  "人名 ",
                                          "第一附语", "职务名称", "收字符", "代码字符",
                                          "第二附语", "部门",     "备用名"};
-    const layout::LayoutState& l = core::state().layout;
+    const layout::LayoutState& l = layout_;
     Combo1->clear();
     for (int k = 1; k <= layout::kTextItems; ++k)
         Combo1->addItem(QString::fromUtf8(labels[k - 1]) + l.textItemFont[k].FontName +
@@ -410,22 +417,22 @@ void printFm1::sizePicture2() {
 }
 
 void printFm1::sf1_Setup() {
-    layout::sf1Setup(core::state().layout, labelLayout);
+    layout::sf1Setup(layout_, labelLayout);
     sizePicture2();
 }
 
 void printFm1::sf1_Setup2() {
-    layout::sf1Setup2(core::state().layout, labelLayout);
+    layout::sf1Setup2(layout_, labelLayout);
     sizePicture2();
-    showZoom(core::state().layout.zoomFactor);
+    showZoom(layout_.zoomFactor);
 }
 
 void printFm1::drawstructure() {
-    labels::drawGuideLines(previewSurface(), core::state().layout, labelLayout, 2);
+    labels::drawGuideLines(previewSurface(), layout_, labelLayout, 2);
 }
 
 void printFm1::drawstructure3() {
-    labels::drawGuideLines(previewSurface(), core::state().layout, labelLayout, 3);
+    labels::drawGuideLines(previewSurface(), layout_, labelLayout, 3);
 }
 
 void printFm1::showA_AA() {
@@ -436,7 +443,7 @@ void printFm1::drawPage(bool stockGuideLines) {
     // The page drawn is one of this window's pages, also when another window draws it.
     holdPageState();
     const core::AppState& s = core::state();
-    const layout::LayoutState& l = s.layout;
+    const layout::LayoutState& l = layout_;
     const labels::LabelRenderer renderer = labels::chooseRenderer(l.labelColumns, printTable());
     switch (renderer) {
         case labels::LabelRenderer::Cut2:
@@ -455,7 +462,7 @@ void printFm1::drawPage(bool stockGuideLines) {
     }
     // The cursor shows where the page stopped reading the records.
     print::showStop(
-        labels::drawLabelPreview(renderer, previewSurface(), render::jobOf(s), labelLayout));
+        labels::drawLabelPreview(renderer, previewSurface(), render::jobOf(s, layout_), labelLayout));
 }
 
 void printFm1::redraw() {
@@ -468,4 +475,59 @@ void printFm1::redraw() {
 
 void printFm1::Do_Show() {
     redrawReported();
+}
+
+bool printFm1::applyLayout(const layout::LayoutState& l, const QString& paperText,
+                           const QString& perPageText) {
+    int32_t perPage = 0;
+    if (!checkRecordsPerPage(perPageText, &perPage, l.labelsPerPage)) return false;
+    layout_ = l;
+    holdPageState();
+    core::paging::clampAfterRebuild(perPage, pagingPolicy());
+    showRecordsPerPage(perPage);
+
+    sf1_Setup();
+    combo1_add();
+    const platform::TextItemFont& postcode = layout_.textItemFont[1];
+    Combo1->setEditText(QStringLiteral("邮编 ") + postcode.FontName + QLatin1Char(' ') +
+                        platform::numberText(postcode.FontSize));
+    try {
+        previewSurface().Cls();
+        showA_AA();
+    } catch (...) {
+        // The window's activation draws the layout again and reports a failure there.
+    }
+    showZoom(1);  // drawn at 100 % until the window's activation
+    Text2->setText(paperText);
+    Text4->setText(perPageText);
+    return true;
+}
+
+void printFm1::adjustLayout(const std::function<void(layout::LayoutState&)>& change) {
+    // The step applies to the value at 100 %; the page then shows it at the zoom.
+    sf1_Setup();
+    change(layout_);
+    sf1_Setup2();
+    try {
+        previewSurface().Cls();
+        showA_AA();
+    } catch (...) {
+        showError(describe(std::current_exception()));
+    }
+}
+
+bool printFm1::boxRecordsPerPage(int32_t* perPage) {
+    return checkRecordsPerPage(Text11->text(), perPage);
+}
+
+void printFm1::takeClassRecords(int32_t perPage) {
+    if (layout_.labelRows == 8)
+        set_z_8();
+    else if (layout_.labelRows == 9)
+        set_z_9();
+    // The class is the window's, at the size the check accepted, which is now in force.
+    showRecordsPerPage(perPage);
+    holdPageState();
+    core::state().printRecordset->setPageSize(perPage);
+    Form_ActivateAA();
 }

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 
 class printFm1 : public PrintWindow {
     Q_OBJECT
@@ -28,6 +29,31 @@ public:
 
     void Form_Load() override;
     void Form_Activate() override;
+
+    // The window's layout, its own whatever other windows do: its values at 100 % (the base
+    // copies, the fonts' sizes at 100 %, the sheet, the grid, the line lengths) and at the zoom
+    // its preview is drawn at (the working copies, the zoom). Saved layouts, class printing and
+    // the classification reach the window's layout through these.
+    const layout::LayoutState& layout() const { return layout_; }
+    // A whole label layout chosen among the saved ones: its values at 100 %, the texts of its
+    // sheet and of its records per page as stored. Its records per page go through the
+    // window's check against its own grid; refused, nothing changes and false. Else it becomes
+    // the window's layout and its records per page those of the window's pages; the page is
+    // drawn at 100 % until the window is activated again.
+    bool applyLayout(const layout::LayoutState& l, const QString& paperText,
+                     const QString& perPageText);
+    // A step of the adjustment window: `change` is made to the layout at 100 % (its working
+    // copies at their base copies), then the page is scaled to the zoom and drawn again; a
+    // failure to draw is reported.
+    void adjustLayout(const std::function<void(layout::LayoutState&)>& change);
+    // Class printing: the records per page the window's box gives, through the window's check
+    // (false: none; the box then shows the size in force again).
+    bool boxRecordsPerPage(int32_t* perPage);
+    // Class printing: the class table `name`, holding records, has become the print records;
+    // the margins of the eight-row or nine-row grid when the window's grid has that many rows,
+    // `perPage` records a page, the whole class as the range, the zoom 100 %. The window's next
+    // activation draws the class.
+    void takeClassRecords(int32_t perPage);
 
     // Public procedures other windows call.
     void drawstructure();
@@ -118,10 +144,13 @@ public:
     QString stockCode;
     layout::LabelWindowLayout labelLayout;  // rowPitch, lineHeight and the page's working size
 
+    friend struct LayoutTestAccess;
+
 protected:
     int rebuildRecordsPerPage() const override;
     void scaleToBase() override { sf1_Setup(); }
     void scaleToZoom() override { sf1_Setup2(); }
+    double* ownZoom() override { return &layout_.zoomFactor; }
     void redrawPage() override { redraw(); }
     void printRange(platform::PagedCanvas& printer) override;
     QLineEdit* zoomBox() const override { return Text3; }
@@ -141,4 +170,7 @@ private:
     void sizePicture2();
 
     int32_t recordsPerPageInForce_ = 0;
+    layout::LayoutState layout_;
+    // The load found the print records not open: it runs again once they are.
+    bool loadedNotReady_ = false;
 };

@@ -32,7 +32,7 @@ void printFm1::Command11_Click() {
 }
 
 void printFm1::labelDefination1_Click() {
-    layout::LayoutState& l = core::state().layout;
+    layout::LayoutState& l = layout_;
     if (!platform::isOpen(core::state().printRecordset)) return;
     platform::Dialogs& d = platform::dialogs();
     const QString answer =

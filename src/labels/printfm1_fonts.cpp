@@ -17,9 +17,8 @@ constexpr int kCodeItem = 8;
 
 void printFm1::font_Click(int k) {
     if (k < 1 || k > layout::kTextItems) return;
-    core::AppState& s = core::state();
-    layout::LayoutState& l = s.layout;
-    if (!platform::isOpen(s.printRecordset)) {
+    layout::LayoutState& l = layout_;
+    if (!platform::isOpen(core::state().printRecordset)) {
         // As after a sheet choice: the page at the top left, the box saying 100 %.
         Picture2->Move(0, 0);
         Text3->setText(QStringLiteral("100 % 显示"));
@@ -29,7 +28,7 @@ void printFm1::font_Click(int k) {
     // The dialog opens on the item's whole current font, however it was set (a stock, an
     // applied layout, another window's font of the same number); a cancelled dialog changes
     // nothing at all.
-    const std::optional<platform::TextItemFont> choice = chooseItemFont(k);
+    const std::optional<platform::TextItemFont> choice = chooseItemFont(l, k);
     if (!choice) return;
 
     // The preview returns to 100 % with the new font.

@@ -35,9 +35,8 @@ void printFm1::paperSheet_Click(int index) {
     if (index < 0 || index >= static_cast<int>(sheets.size())) return;
     Picture2->Move(0, 0);
     Text3->setText(QStringLiteral("100 % 显示"));
-    core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    layout::LayoutState& l = s.layout;
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    layout::LayoutState& l = layout_;
     const labels::PaperSheet& sheet = sheets[index];
     l.paperWidth = sheet.width;
     l.zoomFactor = 1;
@@ -51,9 +50,8 @@ void printFm1::paperSheet_Click(int index) {
 void printFm1::self_Definition_Click() {
     Picture2->Move(0, 0);
     Text3->setText(QStringLiteral("100 % 显示"));
-    core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    layout::LayoutState& l = s.layout;
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    layout::LayoutState& l = layout_;
     l.zoomFactor = 1;
     platform::Dialogs& d = platform::dialogs();
     const QString width =
@@ -92,7 +90,7 @@ void printFm1::rule_Click(int index) {
     core::AppState& s = core::state();
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::isOpen(rs)) return;
-    layout::LayoutState& l = s.layout;
+    layout::LayoutState& l = layout_;
     const labels::LabelGrid& g = grids[index];
     stockCode.clear();
     l.labelColumns = static_cast<int16_t>(g.columns);
@@ -122,7 +120,7 @@ void printFm1::rule_Click(int index) {
 }
 
 void printFm1::set_z_8() {
-    layout::LayoutState& l = core::state().layout;
+    layout::LayoutState& l = layout_;
     l.lineSpacing = 0;
     l.recordTop = 2;
     l.topMargin = 4;
@@ -132,7 +130,7 @@ void printFm1::set_z_8() {
 }
 
 void printFm1::set_z_9() {
-    layout::LayoutState& l = core::state().layout;
+    layout::LayoutState& l = layout_;
     l.lineSpacing = 0;
     l.recordTop = 2;
     l.topMargin = 4;

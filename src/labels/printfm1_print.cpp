@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "core/paging.h"
 #include "device/printercanvas.h"
+#include "labels/guidelines.h"
 #include "labels/renderchoice.h"
 #include "print/cursorafter.h"
 
@@ -38,8 +39,15 @@ void printFm1::Command8_Click() {
 
 void printFm1::printRange(platform::PagedCanvas& printer) {
     const core::AppState& s = core::state();
+    const labels::LabelRenderer renderer =
+        labels::chooseRenderer(layout_.labelColumns, s.printRecordset->sourceName());
+    // The layout at 100 %, its rows on the sheet at 100 %; the preview keeps its zoom.
+    layout::LayoutState full = layout_;
+    full.zoomFactor = 1;
+    layout::LabelWindowLayout rows = labelLayout;
+    layout::sf1Setup(full, rows);
+    if (const int columns = labels::columnsOf(renderer)) labels::setRows(full, rows, columns);
     // The cursor shows where the run stopped reading the records.
-    print::showStop(labels::printLabels(
-        labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()), printer,
-        render::jobOf(s), labelLayout, platform::programPrinter().dialogOrientation()));
+    print::showStop(labels::printLabels(renderer, printer, render::jobOf(s, full), rows,
+                                        platform::programPrinter().dialogOrientation()));
 }

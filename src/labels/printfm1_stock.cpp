@@ -12,7 +12,7 @@ void printFm1::aili_showA_AA() {
 }
 
 void printFm1::aili_drawline3(float side) {
-    labels::drawStockGuideLines3(previewSurface(), core::state().layout, labelLayout, side);
+    labels::drawStockGuideLines3(previewSurface(), layout_, labelLayout, side);
 }
 
 void printFm1::aili_Label_Click(int index) {
@@ -22,7 +22,7 @@ void printFm1::aili_Label_Click(int index) {
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::hasRecords(rs)) return;
     const labels::StockPreset& p = presets[index];
-    layout::LayoutState& l = s.layout;
+    layout::LayoutState& l = layout_;
     stockCode = QString::fromLatin1(p.code);
     labels::applyStockPreset(p, l);
     rs->setPageSize(p.perPage);

@@ -14,6 +14,20 @@ LabelRenderer chooseRenderer(int labelColumns, const QString& table) {
     return LabelRenderer::None;
 }
 
+int columnsOf(LabelRenderer renderer) {
+    switch (renderer) {
+        case LabelRenderer::Cut2:
+        case LabelRenderer::Wrap2:
+            return 2;
+        case LabelRenderer::Cut3:
+        case LabelRenderer::Wrap3:
+            return 3;
+        case LabelRenderer::None:
+            break;
+    }
+    return 0;
+}
+
 render::RecordStop drawLabelPreview(LabelRenderer renderer, platform::Canvas& c,
                                     const render::PageJob& job,
                                     const layout::LabelWindowLayout& w) {

@@ -15,6 +15,8 @@ namespace labels {
 enum class LabelRenderer { None, Cut2, Wrap2, Cut3, Wrap3 };
 
 LabelRenderer chooseRenderer(int labelColumns, const QString& table);
+// The columns of a renderer's page (0 for None).
+int columnsOf(LabelRenderer renderer);
 
 // The chosen renderer's page job.pageIndex on a preview.
 // Gives where it stopped reading the records.

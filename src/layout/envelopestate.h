@@ -1,9 +1,12 @@
-// The envelope layout that the envelope window, its adjustment window, the orientation dialog
-// and saved layouts share: the envelope's own text positions and postcode digits (each a
-// working copy and a base copy at 100 %), the postcode boxes, the envelope's number and the
-// window's two flags. The positions shared with the label window (line spacing, wrap lines,
-// title, department, spare name, column values) live in layout::LayoutState.
+// The envelope window's layout: the envelope's own text positions and postcode digits (each a
+// working copy and a base copy at 100 %), the postcode boxes and the envelope's number, beside
+// the layout values of the kind every print window has (line spacing, wrap lines, title,
+// department, spare name, column values, fonts, paper, line lengths, zoom), the size caption
+// and the envelope's place. The envelope window owns one; its adjustment window and saved
+// layouts reach it through the window.
 #pragma once
+
+#include "layout/layoutstate.h"
 
 #include <QString>
 
@@ -47,18 +50,20 @@ struct EnvelopeState {
     double postcodeBoxShiftX = 0, postcodeBoxShiftY = 0;
     float postcodeBoxShiftXBase = 0, postcodeBoxShiftYBase = 0;
 
-    // The characters of the postcode of the envelope drawn last (elements 1..6).
-    std::array<QString, 7> postcodeDigits;
-
     // The current envelope size as saved layouts name it ("5号信封").
     QString envelopeNumber;
-    // 1 横向, 2 纵向: the printer's orientation for envelope runs.
-    int16_t envelopeOrientation = 0;
+};
 
-    // While true, editing the envelope window's position boxes moves the envelope.
-    bool positionEditLive = false;
-    // "Close" makes the envelope window's next activation skip its redraw once.
-    QString adjustWindowState;
+// The whole layout of the envelope window, as one value.
+struct EnvelopeLayout {
+    // The values of the kind every print window has, and the envelope's own.
+    LayoutState layout;
+    EnvelopeState envelope;
+    // The size caption (the window's Text1) and the envelope's place in the preview, which is
+    // also its print offset (millimetres, single precision; the zoom never changes it).
+    QString sizeCaption;
+    float left = 0;
+    float top = 0;
 };
 
 }  // namespace layout

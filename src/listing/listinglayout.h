@@ -37,6 +37,8 @@ struct ListingLayout {
     // it) and the body font, which lives on the picture: FontSize is its working size.
     float pageWidth = 0, pageHeight = 0;
     platform::TextItemFont font;
+    // The zoom the page is drawn at (1 at 100 %); the listing's own.
+    double zoomFactor = 0;
 
     bool singleColumn() const { return listingMode == QLatin1String("D"); }
 };

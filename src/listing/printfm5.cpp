@@ -257,7 +257,7 @@ void printFm5::Form_Load() {
     Text2->setText(platform::numberText(l.listingLeftMargin));
 
     Text10->setText(QStringLiteral("A4 210*297"));
-    s.layout.zoomFactor = 1;
+    l.zoomFactor = 1;
     Text11->setText(QStringLiteral("100 %"));
     Text12->setText(QStringLiteral("10条记录"));
 
@@ -310,9 +310,9 @@ void printFm5::sf5_Setup() {
 }
 
 void printFm5::sf5_Setup2() {
-    listing::sf5Setup2(listingLayout, core::state().layout.zoomFactor);
+    listing::sf5Setup2(listingLayout, listingLayout.zoomFactor);
     sizePicture2();
-    showZoom(core::state().layout.zoomFactor);
+    showZoom(listingLayout.zoomFactor);
 }
 
 void printFm5::printA() {
@@ -347,11 +347,14 @@ void printFm5::printE() {
 
 void printFm5::printRange(platform::PagedCanvas& printer) {
     const render::PageJob job = render::jobOf(core::state());
+    // The layout at 100 %; the preview keeps its zoom.
+    listing::ListingLayout full = listingLayout;
+    listing::sf5Setup(full);
     // The cursor shows where the run stopped reading the records.
-    if (listingLayout.singleColumn())
-        print::showStop(listing::printSingleColumnPages(printer, job, listingLayout));
+    if (full.singleColumn())
+        print::showStop(listing::printSingleColumnPages(printer, job, full));
     else
-        print::showStop(listing::printListingPages(printer, job, listingLayout));
+        print::showStop(listing::printListingPages(printer, job, full));
 }
 
 void printFm5::print_testD() {

@@ -97,6 +97,7 @@ protected:
     int rebuildRecordsPerPage() const override { return ownRecordsPerPage_; }
     void scaleToBase() override { sf5_Setup(); }
     void scaleToZoom() override { sf5_Setup2(); }
+    double* ownZoom() override { return &listingLayout.zoomFactor; }
     void redrawPage() override { printSelect(); }
     void printRange(platform::PagedCanvas& printer) override;
     QLineEdit* zoomBox() const override { return Text11; }

@@ -66,11 +66,11 @@ QString twoColumnCaption(int perPage) {
 }  // namespace
 
 void printFm5::pageChosen(int32_t) {
-    showZoom(core::state().layout.zoomFactor);
+    showZoom(listingLayout.zoomFactor);
 }
 
 void printFm5::toFullSize() {
-    core::state().layout.zoomFactor = 1;
+    listingLayout.zoomFactor = 1;
     Text11->setText(QStringLiteral("100 %"));
     sf5_Setup();
 }

@@ -319,13 +319,8 @@ void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
     if (!platform::isOpen(s.printRecordset)) return;
     holdPageState();
     takeRangeIfLoadedEmpty();
-    const double keptZoom = s.layout.zoomFactor;
     std::exception_ptr failure;
     try {
-        // The page drawn at 100 % gives the layout at 100 % that the run prints with.
-        s.layout.zoomFactor = 1;
-        scaleToBase();
-        redrawPage();
         std::optional<core::paging::TestPrintRange> testRange;
         if (currentPageOnly)
             testRange.emplace();  // the page on view alone
@@ -339,14 +334,15 @@ void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
         platform::PrintRun run(printer, [this](const QString& error) {
             reportPrintFailure(std::make_exception_ptr(platform::PrinterFailure(error)));
         });
+        // The window prints from its own layout at 100 %; the preview stays as it is.
         printRange(printer);
     } catch (...) {
         // Leaving the run's scope has ended the job and restored the end page.
         failure = std::current_exception();
     }
-    if (zoomAfter == ZoomAfterPrint::Restored) {
-        s.layout.zoomFactor = keptZoom;
-        scaleToZoom();
+    if (zoomAfter == ZoomAfterPrint::FullSize) {
+        if (double* zoom = ownZoom()) *zoom = 1;
+        scaleToBase();
     }
     // The page shown after the run is the current page, as the page box names it.
     core::paging::endPrint(policy_);
@@ -410,9 +406,8 @@ void PrintWindow::showZoom(double zoom) {
 }
 
 void PrintWindow::applyZoomStep(const print::ZoomStep& step) {
-    core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset)) return;
-    s.layout.zoomFactor = step.percent / 100.0;
+    if (!platform::isOpen(core::state().printRecordset)) return;
+    if (double* zoom = ownZoom()) *zoom = step.percent / 100.0;
     scaleToBase();
     scaleToZoom();
     // The scroll bars keep their values; their next change moves the page again.
@@ -443,8 +438,8 @@ std::optional<platform::TextItemFont> PrintWindow::chooseFont(
     return choice->font;
 }
 
-std::optional<platform::TextItemFont> PrintWindow::chooseItemFont(int k) {
-    const layout::LayoutState& l = core::state().layout;
+std::optional<platform::TextItemFont> PrintWindow::chooseItemFont(const layout::LayoutState& l,
+                                                                  int k) {
     if (k < 1 || k > layout::kTextItems) return std::nullopt;
     platform::TextItemFont current = l.textItemFont[k];
     current.FontSize = l.fontSizeBase[k];

@@ -10,6 +10,7 @@
 #include "core/paging.h"
 #include "device/canvas.h"
 #include "device/previewcanvas.h"
+#include "layout/layoutstate.h"
 #include "print/windowshape.h"
 #include "widgets/form.h"
 
@@ -81,10 +82,10 @@ public:
 
     const core::PagingPolicy& pagingPolicy() const { return policy_; }
 
-    // The zoom box names the zoom the page is scaled to: each window's zoom scaling writes the
-    // shared zoom, so the box names the zoom of the page drawn next whichever window set it; a
-    // command that draws the page at 100 % without that scaling says so too. A box whose text
-    // names that zoom already is left as it is (the windows word a zoom differently at load).
+    // The zoom box names the zoom the page is scaled to: each window's zoom scaling writes its
+    // own zoom, and a command that draws the page at 100 % without that scaling says so too. A
+    // box whose text names that zoom already is left as it is (the windows word a zoom
+    // differently at load).
     void showZoom(double zoom);
 
     // Test seams: draw the preview, or print, on another surface (nullptr: Picture2's picture,
@@ -101,10 +102,12 @@ protected:
     // Base layout copied to the working layout, then the working layout times the zoom.
     virtual void scaleToBase() {}
     virtual void scaleToZoom() {}
+    // The zoom of the window's preview, in its own layout (nullptr: it has none).
+    virtual double* ownZoom() { return nullptr; }
     // Clears the page and draws it; a failure passes to the caller.
     virtual void redrawPage() = 0;
-    // Prints the range from the current page to the end page on the printer; a failure passes
-    // to the caller.
+    // Prints the range from the current page to the end page on the printer, from the window's
+    // own layout at 100 % (whatever zoom the preview shows); a failure passes to the caller.
     virtual void printRange(platform::PagedCanvas& printer) = 0;
     // After the page to show was chosen (by a page button, or as the current page at the end of
     // a print run), before the redraw: a window that draws the record at the cursor moves it
@@ -134,12 +137,12 @@ protected:
     // (every window but one), or 100 % kept, as every other command of the listing leaves it
     // (the window then writes its zoom box).
     enum class ZoomAfterPrint { Restored, FullSize };
-    // 打印 (the range) and 打印测试 (the current page alone): the zoom kept and set to 100 %,
-    // the page drawn at 100 %, the run on the printer inside a print run, the end page and the
-    // zoom restored (unless `zoomAfter` keeps 100 %), the page shown named, the redraw; a
-    // failure ends the job and is reported once by reportPrintFailure, a printer that cannot
-    // start or take the job too. The printer's orientation is put back when the run ends. The
-    // print records must be open.
+    // 打印 (the range) and 打印测试 (the current page alone): the run on the printer inside a
+    // print run, from the window's layout at 100 % (the preview is not drawn for it), the end
+    // page restored, the zoom at 100 % afterwards when `zoomAfter` says so, the page shown
+    // named, the redraw; a failure ends the job and is reported once by reportPrintFailure, a
+    // printer that cannot start or take the job too. The printer's orientation is put back when
+    // the run ends. The print records must be open.
     void printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter = ZoomAfterPrint::Restored);
     // The report of a failed print run (a printer's failure is a platform::PrinterFailure):
     // by default its description (reportPrintError) under "提示信息"; a window with a message
@@ -169,9 +172,10 @@ protected:
     // The font dialog of a text item, opened on `current`; the confirmed font, or nothing when
     // cancelled (then nothing at all changes).
     static std::optional<platform::TextItemFont> chooseFont(const platform::TextItemFont& current);
-    // The font dialog of shared text item k (1..11), opened on the item's whole current font
-    // at its size at 100 %, so that confirming it unchanged changes nothing.
-    static std::optional<platform::TextItemFont> chooseItemFont(int k);
+    // The font dialog of text item k (1..11) of layout `l`, opened on the item's whole current
+    // font at its size at 100 %, so that confirming it unchanged changes nothing.
+    static std::optional<platform::TextItemFont> chooseItemFont(const layout::LayoutState& l,
+                                                                int k);
 
     // 选择设置 of a window with saved layouts: nothing while the print records are not open or
     // `settingsTable` holds no saved layout; else the layout chooser is shown for `mode` (1 the

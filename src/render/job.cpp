@@ -28,11 +28,11 @@ QString PageJob::labelField(int position, const QString& name) const {
     return records ? core::labelFieldValueAt(*records, position, fieldMap, name) : QString();
 }
 
-PageJob jobOf(const core::AppState& s) {
+PageJob jobOf(const core::AppState& s, const layout::LayoutState* layout) {
     PageJob job;
     job.records = s.printRecordset.get();
     job.fieldMap = s.list3;
-    job.layout = &s.layout;
+    job.layout = layout;
     job.receiver.mode = s.receiverMode;
     job.receiver.customReceiver = s.customReceiver;
     job.receiver.receiveWord = s.receiveWord;

@@ -66,8 +66,12 @@ struct PageJob {
     QString labelField(int position, const QString& name) const;
 };
 
-// The job of the shared state as it stands: its print records, field map, layout, receiver
-// settings, page state and the record at the cursor.
-PageJob jobOf(const core::AppState& s);
+// The job of the shared state as it stands: its print records, field map, receiver settings,
+// page state and the record at the cursor; with the layout of the window that draws or prints
+// (a window without one gives none).
+PageJob jobOf(const core::AppState& s, const layout::LayoutState* layout = nullptr);
+inline PageJob jobOf(const core::AppState& s, const layout::LayoutState& layout) {
+    return jobOf(s, &layout);
+}
 
 }  // namespace render

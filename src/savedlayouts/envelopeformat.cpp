@@ -2,7 +2,6 @@
 
 #include "basic/vb.h"
 #include "core/appstate.h"
-#include "envelopes/printfm3.h"
 #include "savedlayouts/layoutcolumns.h"
 
 #include <cmath>
@@ -94,17 +93,6 @@ bool isNameColumn(const QString& column) {
 }
 
 }  // namespace
-
-EnvelopeLayout envelopeInForce(const printFm3& window) {
-    const core::AppState& s = core::state();
-    EnvelopeLayout e;
-    e.layout = s.layout;
-    e.envelope = s.envelope;
-    e.sizeCaption = window.Text1->text();
-    e.top = static_cast<float>(window.Picture2->Top());
-    e.left = static_cast<float>(window.Picture2->Left());
-    return e;
-}
 
 ColumnValues envelopeSettingsRow(const EnvelopeLayout& e, const QString& tag) {
     const LayoutState& l = e.layout;

@@ -11,25 +11,11 @@
 
 #include <QString>
 
-class printFm3;
-
 namespace savedlayouts {
 
-// The envelope layout as a saved one holds it.
-struct EnvelopeLayout {
-    // The shared layout (fonts, line spacing, wrap lines, title, department, spare name, line
-    // lengths) and the envelope's own, their 100 % copies.
-    layout::LayoutState layout;
-    layout::EnvelopeState envelope;
-    // The envelope window's size caption (Text1) and the envelope's place in the preview, which
-    // is also its print offset (millimetres, single precision).
-    QString sizeCaption;
-    float top = 0;
-    float left = 0;
-};
-
-// The envelope layout in force: the shared state and the envelope window's caption and place.
-EnvelopeLayout envelopeInForce(const printFm3& window);
+// The envelope window's layout as a saved one holds it: the values at 100 %, the size caption
+// and the envelope's place.
+using layout::EnvelopeLayout;
 
 // The settings row of `e` under a tag, in the order the save writes it.
 ColumnValues envelopeSettingsRow(const EnvelopeLayout& e, const QString& tag);

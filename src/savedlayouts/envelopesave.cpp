@@ -11,7 +11,7 @@ void saveEnvelopeLayout() {
     if (!platform::isOpen(core::state().printRecordset)) return;
     const printFm3* window = platform::forms().find<printFm3>();
     if (!window) return;
-    const EnvelopeLayout e = envelopeInForce(*window);
+    const EnvelopeLayout& e = window->layout();
     saveLayout({LayoutKind::Envelope, e.layout,
                 [&e](const QString& tag) { return envelopeSettingsRow(e, tag); },
                 [&e](const LayoutStore& store, int position) {
