@@ -55,8 +55,8 @@ using LineChars = std::function<int()>;
 
 // Classifies every record of the shared print records, whatever page range is set: empties
 // the four class tables, then writes one row per record to the table of its class, asking
-// `lineChars` for the address line length at every record. The address and organisation are found by
-// the field map; one that is null or not paired counts as empty text. A row that cannot be
+// `lineChars` for the address line length at every record. The address and organisation are found
+// by the field map; one that is null or not paired counts as empty text. A row that cannot be
 // written is dropped and the run goes on; the last failure is reported. The run is one
 // transaction of the own database; `pause` is called every `pauseMs` milliseconds. When the
 // print records are replaced or closed meanwhile (or `pause` says stop), the run stops and

@@ -54,7 +54,7 @@ printFm9::printFm9() : Form(QStringLiteral("printFm9")) {
 void printFm9::Form_Load() {
     const core::AppState& s = core::state();
     Text2->setText(QStringLiteral("0"));
-    lineChars_ = labelLineChars(0);
+    lineChars_ = labelLineChars(printFm1::kLoadLineChars);
     Label2->setText(QStringLiteral("定义标签行字符数 = ") + QString::number(lineChars_));
     Label2->adjustSize();
 
@@ -117,15 +117,15 @@ void printFm9::Command2_Click() {
         ~RunFlag() { core::state().classificationRunning = false; }
     } runFlag;
     setRunning(true);
-    const classify::RunResult result = classify::classifyPrintRecords(
-        [shown = lineChars_] { return labelLineChars(shown); },
-        [self, alive](int position) {
-            if (!alive()) return false;
-            self->Text2->setText(QString::number(position));
-            platform::doEvents();
-            return alive();
-        },
-        pauseMs);
+    const classify::RunResult result =
+        classify::classifyPrintRecords([shown = lineChars_] { return labelLineChars(shown); },
+                                       [self, alive](int position) {
+                                           if (!alive()) return false;
+                                           self->Text2->setText(QString::number(position));
+                                           platform::doEvents();
+                                           return alive();
+                                       },
+                                       pauseMs);
     if (!alive()) return;
     setRunning(false);
     if (result.status == classify::RunResult::Status::NoRecords) return;

@@ -45,7 +45,8 @@ protected:
 private:
     void setRunning(bool running);
     // The address line length of the label window the records are classified for; `closed`
-    // once the label window is closed (the length this window was opened with).
+    // while no label window is open (at load, the length a label window loads with; during a
+    // run, the length this window was opened with).
     static int labelLineChars(int closed);
 
     // Rows of each class table as this window knows them: at load, then after each run.

@@ -157,8 +157,7 @@ control_menuFm3::control_menuFm3() : AdjustWindow(shape()) {
 
 void control_menuFm3::Form_Load() {
     AdjustWindow::Form_Load();
-    if (printFm3* envelope = platform::forms().find<printFm3>())
-        envelope->positionEditLive = false;
+    if (printFm3* envelope = platform::forms().find<printFm3>()) envelope->positionEditLive = false;
 }
 
 void control_menuFm3::Form_Unload() {

@@ -60,8 +60,9 @@ public:
     enum class BoxShift { BeforeZoom, AfterZoom };
     // A step of the adjustment window: `change` is made to the layout at 100 % (its working
     // copies at their base copies), then the envelope is scaled to the zoom and drawn again.
-    void adjustLayout(const std::function<void(layout::LayoutState&, layout::EnvelopeState&)>& change,
-                      BoxShift shift);
+    void adjustLayout(
+        const std::function<void(layout::LayoutState&, layout::EnvelopeState&)>& change,
+        BoxShift shift);
     // A change of the line lengths by the adjustment window: the envelope drawn again.
     void adjustLineChars(int16_t chars);
 

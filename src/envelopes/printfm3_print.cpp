@@ -130,8 +130,8 @@ void printFm3::printBB(platform::PagedCanvas& printer) {
     layout::sf3Setup(full.layout, full.envelope, preview);
     // The envelope's place in the sheet area is its place on the paper.
     const envelopes::EnvelopeRun run =
-        envelopes::printEnvelopes(printer, render::jobOf(core::state(), full.layout),
-                                  full.envelope, full.left, full.top, envelopeOrientation);
+        envelopes::printEnvelopes(printer, render::jobOf(core::state(), full.layout), full.envelope,
+                                  full.left, full.top, envelopeOrientation);
     // The cursor shows the last envelope printed.
     print::showStop(run.stop);
     if (run.recordsEnded)

@@ -49,8 +49,7 @@ void printFm3::fixedSize(int index) {
     Text2->setText(platform::numberText(L.zoomFactor * 100) + QStringLiteral("%显示"));
     // The boxes at 100 %, so the box width below is the width at 100 %.
     sf3_Setup();
-    envelopes::applyEnvelopeSize(size, static_cast<float>(Shape1[0]->Width()), L,
-                                 layout_.envelope);
+    envelopes::applyEnvelopeSize(size, static_cast<float>(Shape1[0]->Width()), L, layout_.envelope);
     Text1->setText(QString::fromUtf8(size.sizeCaption));
     // The boxes show the size's set without their shift until the next step that shifts them.
     previewSurface().Cls();

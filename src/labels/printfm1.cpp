@@ -218,8 +218,8 @@ void printFm1::Form_Load() {
     s.appendix1Text.clear();
     s.appendix2Text.clear();
     s.layoutTag.clear();
-    l.addressLineChars = 23;
-    l.unitLineChars = 23;
+    l.addressLineChars = kLoadLineChars;
+    l.unitLineChars = kLoadLineChars;
     l.labelColumns = 2;
     s.receiveWord = QStringLiteral("收");
 
@@ -461,8 +461,8 @@ void printFm1::drawPage(bool stockGuideLines) {
             return;
     }
     // The cursor shows where the page stopped reading the records.
-    print::showStop(
-        labels::drawLabelPreview(renderer, previewSurface(), render::jobOf(s, layout_), labelLayout));
+    print::showStop(labels::drawLabelPreview(renderer, previewSurface(), render::jobOf(s, layout_),
+                                             labelLayout));
 }
 
 void printFm1::redraw() {

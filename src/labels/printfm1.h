@@ -30,6 +30,9 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
 
+    // The line lengths the window's load sets.
+    static constexpr int16_t kLoadLineChars = 23;
+
     // The window's layout, its own whatever other windows do: its values at 100 % (the base
     // copies, the fonts' sizes at 100 %, the sheet, the grid, the line lengths) and at the zoom
     // its preview is drawn at (the working copies, the zoom). Saved layouts, class printing and

@@ -11,6 +11,7 @@
 #include "support/apptest.h"
 #include "support/failingprinter.h"
 #include "support/fonts.h"
+#include "support/layoutaccess.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
 
@@ -100,7 +101,7 @@ protected:
 
 TEST_F(Book1, PreviewPageGeometryAt35And100Percent) {
     printFm4* w = open(bookRecords(25));
-    const layout::LayoutState& l = s.layout;
+    const layout::LayoutState& l = layoutOf<printFm4>();
     for (const auto& [item, z] : {std::pair{"sf35", 0.35}, std::pair{"sf100", 1.0}}) {
         SCOPED_TRACE(item);
         preview.clearRecording();
@@ -197,7 +198,7 @@ TEST_F(Book1, PdfPagesNumberedWithTheirBlocks) {
     EXPECT_EQ(s.currentPage, 1);
     EXPECT_EQ(s.pageIndex, 0);
     EXPECT_EQ(w->Text8->text(), "第 1 页");
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.35);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, 0.35);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // Positions on page 1 as the layout puts them (mm from the page's top-left corner).
@@ -336,7 +337,7 @@ TEST_F(Book1, AFailureEndsTheJobAndShowsTheBooksMessage) {
     EXPECT_FALSE(failing.jobOpen());
     EXPECT_EQ(failing.count(RecordingCanvas::Kind::JobEnd), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.35);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, 0.35);
     EXPECT_EQ(s.currentPage, 1);
     EXPECT_EQ(w->Text8->text(), "第 1 页");
     // The window stays usable.
@@ -353,7 +354,7 @@ TEST_F(Book1, APrinterThatCannotStartShowsTheBooksMessage) {
         EXPECT_EQ(dlg->shown[0].title, "提示...");
         EXPECT_EQ(dlg->shown[0].icon, platform::MsgIcon::Information);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.35);
+        EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, 0.35);
     };
     // A printer that refuses to start, for 打印 and 打印测试.
     FailingPrinter refusing(0);
@@ -503,13 +504,13 @@ TEST_F(Book1, ZoomMenu) {
                  {"sf35", 0.35, 65, 5, "35 % "}};
     for (const auto& st : steps) {
         trigger(w, st.item);
-        EXPECT_DOUBLE_EQ(s.layout.zoomFactor, st.zoom) << st.item;
+        EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, st.zoom) << st.item;
         EXPECT_EQ(w->Picture2->Left(), st.left) << st.item;
         EXPECT_EQ(w->Picture2->Top(), st.top) << st.item;
         EXPECT_NEAR(w->Picture2->Width(), 203.7 * st.zoom, 1e-3) << st.item;
         EXPECT_EQ(w->Text1->text(), st.text) << st.item;
-        EXPECT_DOUBLE_EQ(s.layout.recordLeft, 6 * st.zoom) << st.item;
-        EXPECT_DOUBLE_EQ(s.layout.recordLeftBase, 6) << st.item;
+        EXPECT_DOUBLE_EQ(layoutOf<printFm4>().recordLeft, 6 * st.zoom) << st.item;
+        EXPECT_DOUBLE_EQ(layoutOf<printFm4>().recordLeftBase, 6) << st.item;
     }
 }
 
@@ -528,10 +529,10 @@ TEST_F(Book1, PaperMenu) {
         printFm4* w = open(bookRecords(25));
         preview.clearRecording();
         trigger(w, p.item);
-        EXPECT_FLOAT_EQ(s.layout.paperWidth, p.width);
-        EXPECT_FLOAT_EQ(s.layout.paperHeight, p.height);
-        EXPECT_DOUBLE_EQ(s.layout.columnPitchBase, static_cast<float>(p.width / 2));
-        EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 1);
+        EXPECT_FLOAT_EQ(layoutOf<printFm4>().paperWidth, p.width);
+        EXPECT_FLOAT_EQ(layoutOf<printFm4>().paperHeight, p.height);
+        EXPECT_DOUBLE_EQ(layoutOf<printFm4>().columnPitchBase, static_cast<float>(p.width / 2));
+        EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, 1);
         EXPECT_EQ(w->Text11->text(), p.caption);
         EXPECT_EQ(w->Text1->text(), "100 % ");
         EXPECT_EQ(w->Picture2->Left(), 65);  // the page keeps its place
@@ -545,19 +546,20 @@ TEST_F(Book1, PaperMenu) {
     }
     // Closed print records: nothing changes.
     printFm4* w = open(nullptr);
+    const float width = layoutOf<printFm4>().paperWidth;
     trigger(w, "sizeA3");
-    EXPECT_FLOAT_EQ(s.layout.paperWidth, 176.54f);
+    EXPECT_FLOAT_EQ(layoutOf<printFm4>().paperWidth, width);
     EXPECT_EQ(w->Text11->text(), "纸尺寸");
 }
 
 TEST_F(Book1, FontMenus) {
     printFm4* w = open(bookRecords(25));
     trigger(w, "sf50");
-    const auto fonts = s.layout.textItemFont;
+    const auto fonts = layoutOf<printFm4>().textItemFont;
     // Cancelled: nothing changes at all.
     w->menuItem("content_font2")->trigger();
-    EXPECT_EQ(s.layout.textItemFont, fonts);
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_EQ(layoutOf<printFm4>().textItemFont, fonts);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, 0.5);
     EXPECT_NEAR(w->Picture2->Width(), 203.7 * 0.5, 1e-3);
     EXPECT_EQ(w->Text1->text(), "50 % ");
 
@@ -566,8 +568,8 @@ TEST_F(Book1, FontMenus) {
     dlg->fontAnswers = {platform::FontChoice{makeFont("黑体", 10, true, false, false, false, 0)}};
     w->menuItem("title_word2")->trigger();
     EXPECT_EQ(dlg->lastFontInitial, makeFont("黑体", 10, true, false, false, false, 0));
-    EXPECT_TRUE(s.layout.textItemFont[1].FontBold);
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 1);
+    EXPECT_TRUE(layoutOf<printFm4>().textItemFont[1].FontBold);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, 1);
     EXPECT_EQ(w->Text1->text(), "100 % ");
 
     // A new value font: every field, its base size, the page drawn with it at 100 %.
@@ -575,8 +577,8 @@ TEST_F(Book1, FontMenus) {
     dlg->fontAnswers = {platform::FontChoice{chosen}};
     preview.clearRecording();
     w->menuItem("content_font2")->trigger();
-    EXPECT_EQ(s.layout.textItemFont[2], chosen);
-    EXPECT_EQ(s.layout.fontSizeBase[2], 12);
+    EXPECT_EQ(layoutOf<printFm4>().textItemFont[2], chosen);
+    EXPECT_EQ(layoutOf<printFm4>().fontSizeBase[2], 12);
     EXPECT_EQ(preview.texts()[2].font, chosen);
     EXPECT_FLOAT_EQ(w->Picture2->Width(), 203.7f);
 }
@@ -595,8 +597,8 @@ TEST_F(Book1, AdjustmentWindow) {
     adjust->Option[3]->setChecked(true);
     preview.clearRecording();
     adjust->Command[1]->click();
-    EXPECT_DOUBLE_EQ(s.layout.topMarginBase, 1.5);
-    EXPECT_DOUBLE_EQ(s.layout.topMargin, 0.525);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm4>().topMarginBase, 1.5);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm4>().topMargin, 0.525);
     EXPECT_DOUBLE_EQ(preview.texts()[0].y, 0.525);
     w->Command12->click();
     EXPECT_DOUBLE_EQ(paper.texts()[0].y, 1.5);
@@ -605,34 +607,34 @@ TEST_F(Book1, AdjustmentWindow) {
     adjust->Option[1]->setChecked(true);
     for (double want : {0.5, 0.0, -0.5}) {
         adjust->Command[2]->click();
-        EXPECT_DOUBLE_EQ(s.layout.lineSpacingBase, want);
+        EXPECT_DOUBLE_EQ(layoutOf<printFm4>().lineSpacingBase, want);
     }
     // 左边距 steps by the width of one character; 加 then 减 gives the value back.
     const double steps[5] = {0, 0.5, 3, 0.5, 0.5};
     for (int option = 1; option <= 4; ++option) {
         adjust->Option[option]->setChecked(true);
-        const layout::LayoutState before = s.layout;
+        const layout::LayoutState before = layoutOf<printFm4>();
         adjust->Command[1]->click();
-        const double moved[5] = {0, s.layout.lineSpacingBase - before.lineSpacingBase,
-                                 s.layout.recordLeftBase - before.recordLeftBase,
-                                 s.layout.topMarginBase - before.topMarginBase,
-                                 s.layout.recordTopBase - before.recordTopBase};
+        const double moved[5] = {0, layoutOf<printFm4>().lineSpacingBase - before.lineSpacingBase,
+                                 layoutOf<printFm4>().recordLeftBase - before.recordLeftBase,
+                                 layoutOf<printFm4>().topMarginBase - before.topMarginBase,
+                                 layoutOf<printFm4>().recordTopBase - before.recordTopBase};
         for (int o = 1; o <= 4; ++o) EXPECT_DOUBLE_EQ(moved[o], o == option ? steps[o] : 0);
         adjust->Command[2]->click();
-        EXPECT_EQ(s.layout.lineSpacingBase, before.lineSpacingBase);
-        EXPECT_EQ(s.layout.recordLeftBase, before.recordLeftBase);
-        EXPECT_EQ(s.layout.topMarginBase, before.topMarginBase);
-        EXPECT_EQ(s.layout.recordTopBase, before.recordTopBase);
-        EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.35);
+        EXPECT_EQ(layoutOf<printFm4>().lineSpacingBase, before.lineSpacingBase);
+        EXPECT_EQ(layoutOf<printFm4>().recordLeftBase, before.recordLeftBase);
+        EXPECT_EQ(layoutOf<printFm4>().topMarginBase, before.topMarginBase);
+        EXPECT_EQ(layoutOf<printFm4>().recordTopBase, before.recordTopBase);
+        EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, 0.35);
     }
 
-    // The book window closed: the tool window stays open and its buttons do nothing.
+    // The book window closed: the tool window stays open and its buttons do nothing (the book
+    // window is not made again).
     w->Command6->click();
     ASSERT_NE(platform::forms().find<control_menuFm4>(), nullptr);
-    const double left = s.layout.recordLeftBase;
     adjust->Option[2]->setChecked(true);
     adjust->Command[1]->click();
-    EXPECT_EQ(s.layout.recordLeftBase, left);
+    EXPECT_EQ(platform::forms().find<printFm4>(), nullptr);
     adjust->Command[3]->click();
     EXPECT_EQ(platform::forms().find<control_menuFm4>(), nullptr);
 
@@ -641,7 +643,7 @@ TEST_F(Book1, AdjustmentWindow) {
     w->menuItem("adjust1")->trigger();
     adjust = platform::forms().find<control_menuFm4>();
     ASSERT_NE(adjust, nullptr);
-    const double spacing = s.layout.lineSpacingBase;
+    const double spacing = layoutOf<printFm4>().lineSpacingBase;
     adjust->Command[1]->click();
-    EXPECT_EQ(s.layout.lineSpacingBase, spacing);
+    EXPECT_EQ(layoutOf<printFm4>().lineSpacingBase, spacing);
 }

@@ -5,6 +5,7 @@
 #include "app/printfm6.h"
 #include "app/printmenu.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/records.h"
 
 using platform::Recordset;
@@ -60,7 +61,6 @@ TEST_F(BookWindows, Format1LoadOnClosedEmptyAndFullPrintRecords) {
         s.currentPage = 8;
         s.endPage = 9;
         s.pageIndex = 5;
-        s.layout.zoomFactor = 0.77;
         printFm4* w = platform::forms().show<printFm4>();
         EXPECT_EQ(w->windowTitle(), "打印通讯录（格式1）浏览");
         EXPECT_EQ(!w->Picture3->isHidden(), c.panel);
@@ -75,13 +75,13 @@ TEST_F(BookWindows, Format1LoadOnClosedEmptyAndFullPrintRecords) {
         EXPECT_EQ(s.endPage, c.end);
         EXPECT_EQ(s.pageIndex, c.pageIndex);
         if (c.panel) {
-            // No default is written.
+            // No default is written until the records are open.
             EXPECT_EQ(w->Text11->text(), "纸尺寸");
             EXPECT_EQ(w->Text1->text(), "缩放");
             EXPECT_EQ(w->Text12->text(), "规格");
             EXPECT_EQ(w->Combo1->count(), 0);
-            EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.77);
-            EXPECT_EQ(s.layout.paperWidth, 0);
+            EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, 0);
+            EXPECT_EQ(layoutOf<printFm4>().paperWidth, 0);
         } else {
             EXPECT_EQ(w->Text12->text(), "10条记录/页");
             EXPECT_EQ(w->Text11->text(), "A4");
@@ -96,7 +96,7 @@ TEST_F(BookWindows, Format1DefaultsAndActivationAt35Percent) {
     core::AppState& s = core::state();
     s.printRecordset = numberedRecords(95);
     printFm4* w = platform::forms().show<printFm4>();
-    const layout::LayoutState& L = s.layout;
+    const layout::LayoutState& L = layoutOf<printFm4>();
     EXPECT_EQ(s.endPage, 10);
     EXPECT_FLOAT_EQ(L.paperWidth, 203.7f);
     EXPECT_FLOAT_EQ(L.paperHeight, 288.09f);

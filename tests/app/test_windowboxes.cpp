@@ -10,11 +10,21 @@
 #include "labels/printfm1.h"
 #include "listing/printfm5.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 
 #include <functional>
 #include <map>
 
 namespace {
+
+// The zoom of a print window's own layout.
+double& zoomOf(PrintWindow* w) {
+    if (auto* labels = dynamic_cast<printFm1*>(w)) return LayoutTestAccess::of(*labels).zoomFactor;
+    if (auto* envelopes = dynamic_cast<printFm3*>(w))
+        return LayoutTestAccess::of(*envelopes).layout.zoomFactor;
+    if (auto* book = dynamic_cast<printFm4*>(w)) return LayoutTestAccess::of(*book).zoomFactor;
+    return static_cast<printFm5*>(w)->listingLayout.zoomFactor;
+}
 
 class WindowBoxes : public AppTest {
 public:
@@ -77,14 +87,14 @@ TEST_F(WindowBoxes, EveryZoomBoxNamesTheZoomItsPageIsDrawnAt) {
         SCOPED_TRACE(z.name);
         PrintWindow* w = z.open(*this);
         // The page's width at 100 %.
-        s.layout.zoomFactor = 1;
+        zoomOf(w) = 1;
         w->Form_Activate();
         const double fullWidth = w->Picture2->Width();
         ASSERT_GT(fullWidth, 0);
-        // Another window leaves a zoom; this one is activated and draws at it.
+        // The window's zoom, however it was set: its activation draws at it.
         for (const auto& [zoom, caption] : z.captions) {
             SCOPED_TRACE(zoom);
-            s.layout.zoomFactor = zoom;
+            zoomOf(w) = zoom;
             preview.clearRecording();
             w->Form_Activate();
             EXPECT_EQ(z.box(w)->text(), QString::fromUtf8(caption));
@@ -98,7 +108,7 @@ TEST_F(WindowBoxes, EveryZoomBoxNamesTheZoomItsPageIsDrawnAt) {
 TEST_F(WindowBoxes, TheLabelZoomBoxAfterClassPrintingAndAfterTheEnvelopeWindowLoads) {
     printFm1* labels = open<printFm1>();
     labels->Form_Activate();
-    ASSERT_EQ(s.layout.zoomFactor, 0.35);
+    ASSERT_EQ(labels->layout().zoomFactor, 0.35);
     ASSERT_EQ(labels->Text3->text(), "35 % 显示");
     const double fullWidth = labels->labelLayout.pageWidth / 0.35;
 
@@ -108,12 +118,12 @@ TEST_F(WindowBoxes, TheLabelZoomBoxAfterClassPrintingAndAfterTheEnvelopeWindowLo
     EXPECT_EQ(labels->Text3->text(), "100 % 显示");
     EXPECT_NEAR(labels->labelLayout.pageWidth, fullWidth, 0.01);
 
-    // The envelope window loads at 50 %, which the label window then draws at.
-    open<printFm3>();
-    ASSERT_EQ(s.layout.zoomFactor, 0.5);
+    // The envelope window loads at 50 %; the label window keeps its own zoom.
+    printFm3* envelopes = open<printFm3>();
+    ASSERT_EQ(envelopes->layout().layout.zoomFactor, 0.5);
     labels->Form_Activate();
-    EXPECT_EQ(labels->Text3->text(), "50 % 显示");
-    EXPECT_NEAR(labels->labelLayout.pageWidth, s.layout.paperWidth * 0.5, 0.01);
+    EXPECT_EQ(labels->Text3->text(), "100 % 显示");
+    EXPECT_NEAR(labels->labelLayout.pageWidth, fullWidth, 0.01);
 }
 
 TEST_F(WindowBoxes, ARefusedTypedValueGivesWayToTheValueInForce) {
@@ -121,7 +131,7 @@ TEST_F(WindowBoxes, ARefusedTypedValueGivesWayToTheValueInForce) {
     labels->Form_Activate();
     printFm3* envelopes = open<printFm3>();
     envelopes->Form_Activate();
-    ASSERT_TRUE(s.envelope.positionEditLive);
+    ASSERT_TRUE(envelopes->positionEditLive);
     const double left = envelopes->Picture2->Left();
     const double top = envelopes->Picture2->Top();
     ASSERT_EQ(labels->recordsPerPageInForce(), 14);

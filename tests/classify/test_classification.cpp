@@ -7,6 +7,7 @@
 #include "classifytest.h"
 #include "core/fields.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 #include <QGuiApplication>
@@ -53,6 +54,12 @@ protected:
         ASSERT_TRUE(s.ownDbConnection) << error.toStdString();
     }
     static QString chars(int n, const QString& c = QStringLiteral("地")) { return c.repeated(n); }
+    // The label window, for which the records are classified, with that address line length.
+    static void setLabelLineChars(int chars) {
+        printFm1* labels = platform::forms().find<printFm1>();
+        if (!labels) labels = platform::forms().show<printFm1>();
+        LayoutTestAccess::of(*labels).addressLineChars = static_cast<int16_t>(chars);
+    }
 
     core::AppState& s = core::state();
 };
@@ -99,7 +106,7 @@ TEST_F(Classification, ClassOfEachRecordByItsLengthsAgainstTheLineWidth) {
     for (const auto& c : cases)
         rows.push_back({Value(), c.address, c.unit, Value(), Value(), QString::number(++i)});
     usePrintRecords(rows);
-    s.layout.addressLineChars = 23;
+    setLabelLineChars(23);
     printFm9* w = open();
     EXPECT_EQ(w->Label2->text(), "定义标签行字符数 = 23");
     EXPECT_EQ(w->Text2->text(), "0");
@@ -125,11 +132,11 @@ TEST_F(Classification, ClassOfEachRecordByItsLengthsAgainstTheLineWidth) {
 TEST_F(Classification, TheLineWidthIsReadAtEveryRecord) {
     usePrintRecords({{Value(), chars(20), Value(), Value(), Value(), "1"},
                      {Value(), chars(20), Value(), Value(), Value(), "2"}});
-    s.layout.addressLineChars = 23;
+    setLabelLineChars(23);
     printFm9* w = open();
     // Another window changes the line width while the run lets events run.
     {
-        WhileEventsRun change([&] { s.layout.addressLineChars = 15; });
+        WhileEventsRun change([&] { setLabelLineChars(15); });
         w->Command2->click();
     }
     EXPECT_EQ(tableOf("1"), "aTable");
@@ -152,7 +159,7 @@ TEST_F(Classification, RowsHoldEachValueTrimmedThenCutToItsColumn) {
     list3[7] = QStringLiteral("电话");
     list3[4] = QStringLiteral(" 职务 ");  // paired names are compared trimmed
     usePrintRecords(rows, list3);
-    s.layout.addressLineChars = 1000;
+    setLabelLineChars(1000);
     open()->Command2->click();
     EXPECT_EQ(dlg->messages(), QStringList{"OK! "});
 
@@ -181,7 +188,7 @@ TEST_F(Classification, AFieldPairedPastTheLastColumnOrNotAtAllReadsEmpty) {
                     {QStringLiteral("邮编"), QStringLiteral("人名"), QStringLiteral("职务"),
                      QStringLiteral("部门"), QStringLiteral("备用名"), QStringLiteral("电话"),
                      QStringLiteral("传真"), QStringLiteral("手机"), QStringLiteral("单位")});
-    s.layout.addressLineChars = 23;
+    setLabelLineChars(23);
     open()->Command2->click();
     EXPECT_EQ(dlg->messages(), QStringList{"OK! "});
     const auto rows = classRows(QStringLiteral("aTable"));
@@ -197,7 +204,7 @@ TEST_F(Classification, ASecondRunGivesTheSameRowsAndTheTablesOutlastARestart) {
         rows.push_back({Value(), chars(i % 3 ? 10 : 30), chars(i % 5 ? 10 : 30), Value(), Value(),
                         QString::number(i)});
     usePrintRecords(rows);
-    s.layout.addressLineChars = 23;
+    setLabelLineChars(23);
     printFm9* w = open();
     w->Command2->click();
     const QStringList counts = {w->Text1[0]->text(), w->Text1[1]->text(), w->Text1[2]->text(),
@@ -261,7 +268,7 @@ TEST_F(Classification, ARowTheTableRefusesIsDroppedAndTheRunGoesOn) {
                      {Value(), chars(3), QStringLiteral("坏") + chars(30), Value(), Value(), "2"},
                      {Value(), chars(3), chars(3), Value(), Value(), "3"},
                      {Value(), chars(3), chars(31), Value(), Value(), "4"}});
-    s.layout.addressLineChars = 23;
+    setLabelLineChars(23);
     printFm9* w = open();
     w->Command2->click();
     EXPECT_EQ(tableOf("1"), "dTable");
@@ -282,7 +289,7 @@ TEST_F(Classification, ATableThatCannotBeEmptiedIsReportedAtLoadAndGetsNoRows) {
     classifytest::fillClassTable(QStringLiteral("aTable"), 2);
     usePrintRecords({{Value(), chars(3), chars(3), Value(), Value(), "r1"},
                      {Value(), chars(30), chars(3), Value(), Value(), "r2"}});
-    s.layout.addressLineChars = 23;
+    setLabelLineChars(23);
     printFm9* w = open();
     ASSERT_EQ(dlg->shown.size(), 1u);
     EXPECT_EQ(dlg->shown[0].title, "提示信息");
@@ -308,7 +315,7 @@ TEST_F(Classification, WhileARunIsUnderWayItsButtonsRestAndACloseWaits) {
     std::vector<std::vector<Value>> rows;
     for (int i = 1; i <= 5; ++i) rows.push_back({Value(), chars(30), chars(3)});
     usePrintRecords(rows);
-    s.layout.addressLineChars = 23;
+    setLabelLineChars(23);
     printFm9* w = open();
     QPointer<printFm9> guard(w);
     int pauses = 0;
@@ -338,7 +345,7 @@ TEST_F(Classification, ARunStopsWhenThePrintRecordsAreReplacedOrClosed) {
         std::vector<std::vector<Value>> rows;
         for (int i = 1; i <= 50; ++i) rows.push_back({Value(), chars(30), chars(3)});
         usePrintRecords(rows);
-        s.layout.addressLineChars = 23;
+        setLabelLineChars(23);
         printFm9* w = open();
         w->Command2->click();  // a first, complete run
         dlg->clear();
@@ -371,7 +378,7 @@ TEST_F(Classification, ARunStopsWhenThePrintRecordsAreReplacedOrClosed) {
 
 TEST_F(Classification, BrowseOpensTheBrowserOnAClassWithRows) {
     usePrintRecords({{Value(), chars(30), chars(3), Value(), Value(), "1"}});
-    s.layout.addressLineChars = 23;
+    setLabelLineChars(23);
     printFm9* w = open();
     w->Command2->click();
     w->Command3[0]->click();  // class A holds nothing
@@ -396,7 +403,7 @@ TEST_F(Classification, AWindowWritingTheOwnDatabaseDuringARunKeepsItsRows) {
         std::vector<std::vector<Value>> rows;
         for (int i = 1; i <= 5; ++i) rows.push_back({Value(), chars(30), chars(3)});
         usePrintRecords(rows);
-        s.layout.addressLineChars = 23;
+        setLabelLineChars(23);
         printFm9* w = open();
         s.ownDbConnection->clearTable(QStringLiteral("structureTable11"));
         int pauses = 0;

@@ -148,7 +148,7 @@ TEST_F(ClassPrint, ThirtyClassCRecordsAtFourteenAPageFromTheLabelWindow) {
     printer.reset();
     printer.setOutputFolder(out.path());
     labels->setPrinterSurface(nullptr);
-    ASSERT_EQ(s.layout.zoomFactor, 0.35);
+    ASSERT_EQ(labels->layout().zoomFactor, 0.35);
     ASSERT_EQ(labels->Text11->text(), "14");
 
     // 记录归类, confirmed; the run; 返回.
@@ -176,11 +176,11 @@ TEST_F(ClassPrint, ThirtyClassCRecordsAtFourteenAPageFromTheLabelWindow) {
     EXPECT_EQ(s.currentPage, 1);
     EXPECT_EQ(s.endPage, 3);
     EXPECT_EQ(s.pageIndex, 0);
-    EXPECT_EQ(s.layout.zoomFactor, 1);
+    EXPECT_EQ(labels->layout().zoomFactor, 1);
     EXPECT_EQ(labels->Text6->text(), "终止页：3");
     EXPECT_EQ(labels->Text7->text(), "起始页：1");
     EXPECT_EQ(labels->Text8->text(), "第 1 页");
-    EXPECT_EQ(labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()),
+    EXPECT_EQ(labels::chooseRenderer(labels->layout().labelColumns, s.printRecordset->sourceName()),
               labels::LabelRenderer::Wrap2);
     // The preview holds the first class record with its address on two lines.
     QStringList drawn;

@@ -7,6 +7,7 @@
 #include "core/stateevents.h"
 #include "data/recordset.h"
 #include "device/recordingcanvas.h"
+#include "layout/layoutstate.h"
 
 #include <QStringList>
 

@@ -6,6 +6,7 @@
 #include "envelopes/printfm3.h"
 #include "support/apptest.h"
 #include "support/fonts.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 using platform::RecordingCanvas;
@@ -48,18 +49,18 @@ std::vector<RecordingCanvas::Item> shown(const RecordingCanvas& c) {
 TEST_F(EnvelopeAdjust, AConfirmedFontDialog) {
     printFm3* w = open(envtest::records(2));
     w->Command8[1]->click();  // the envelope at 51, 35
-    s.layout.textItemFont[6].FontItalic = true;
+    layoutOf<printFm3>().layout.textItemFont[6].FontItalic = true;
     const platform::TextItemFont chosen = makeFont("黑体", 10.5, true, false, true, false, 0xFF);
     dlg->fontAnswers.push_back(platform::FontChoice{chosen});
     preview.clearRecording();
     w->menuItem(QStringLiteral("dutyFont(8)"))->trigger();  // 职务字符: text item 6
     // The dialog opened on the item's whole font at 100 %.
     EXPECT_EQ(dlg->lastFontInitial, makeFont("宋体", 16, false, true, false, false, 0));
-    EXPECT_EQ(s.layout.textItemFont[6], chosen);
-    EXPECT_EQ(s.layout.fontSizeBase[6], 10.5);
+    EXPECT_EQ(layoutOf<printFm3>().layout.textItemFont[6], chosen);
+    EXPECT_EQ(layoutOf<printFm3>().layout.fontSizeBase[6], 10.5);
     EXPECT_EQ(w->CommonDialog[6], chosen);
     // The envelope at the corner and at 100 %.
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 1);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.zoomFactor, 1);
     EXPECT_EQ(w->Text2->text(), "100 % 显示");
     EXPECT_DOUBLE_EQ(w->Picture2->Left(), 0);
     EXPECT_DOUBLE_EQ(w->Picture2->Top(), 0);
@@ -83,24 +84,24 @@ TEST_F(EnvelopeAdjust, AConfirmedFontDialog) {
     w->font_Click(7);
     EXPECT_EQ(w->Combo1->currentText(), "收字 宋体 12");
     // Confirming the dialog unchanged changes nothing.
-    const platform::TextItemFont before = s.layout.textItemFont[1];
+    const platform::TextItemFont before = layoutOf<printFm3>().layout.textItemFont[1];
     dlg->fontAnswers.push_back(platform::FontChoice{before});  // at 100 % now
     w->font_Click(1);
     EXPECT_EQ(dlg->lastFontInitial, before);
-    EXPECT_EQ(s.layout.textItemFont[1], before);
-    EXPECT_TRUE(s.layout.textItemFont[1].FontBold);
+    EXPECT_EQ(layoutOf<printFm3>().layout.textItemFont[1], before);
+    EXPECT_TRUE(layoutOf<printFm3>().layout.textItemFont[1].FontBold);
 }
 
 TEST_F(EnvelopeAdjust, ACancelledFontDialogChangesNothing) {
     printFm3* w = open(envtest::records(2));
     w->Command8[3]->click();  // the envelope at 50, 36
     preview.clearRecording();
-    const auto fonts = s.layout.textItemFont;
+    const auto fonts = layoutOf<printFm3>().layout.textItemFont;
     const QString list = w->Combo1->itemText(0), text = w->Combo1->currentText();
     w->font_Click(1);  // no answer queued: cancelled
     ASSERT_EQ(dlg->shown.size(), 1u);
-    EXPECT_EQ(s.layout.textItemFont, fonts);
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_EQ(layoutOf<printFm3>().layout.textItemFont, fonts);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.zoomFactor, 0.5);
     EXPECT_EQ(w->Text2->text(), "50 % 显示");
     EXPECT_DOUBLE_EQ(w->Picture2->Left(), 50);
     EXPECT_DOUBLE_EQ(w->Picture2->Top(), 36);
@@ -196,7 +197,7 @@ TEST_F(EnvelopeAdjust, SpacingAndCharactersPerLine) {
     control_menuFm3* adjust = platform::forms().find<control_menuFm3>();
     EXPECT_EQ(adjust->windowTitle(), "信封格式调整");
     EXPECT_EQ(adjust->selectedOption(), 1);  // 邮编
-    EXPECT_FALSE(s.envelope.positionEditLive);
+    EXPECT_FALSE(platform::forms().find<printFm3>()->positionEditLive);
     // 加 and 减 serve only two options: with 地址 nothing happens, not even a redraw.
     adjust->Option[2]->setChecked(true);
     preview.clearRecording();
@@ -205,26 +206,26 @@ TEST_F(EnvelopeAdjust, SpacingAndCharactersPerLine) {
     // 邮编间距: 0.5 mm at a time.
     adjust->Option[8]->setChecked(true);
     adjust->Command[2]->click();
-    EXPECT_DOUBLE_EQ(s.envelope.envPostcodeSpacingBase, 9.5);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().envelope.envPostcodeSpacingBase, 9.5);
     auto texts = shown(preview);
     EXPECT_NEAR(texts[1].x - texts[0].x, (9.5 + 0.5) * 0.5, 1e-9);
     // 地址_单位字符数: both line lengths, without rescaling; 减 stops at 0, 加 at 32767.
     adjust->Option[22]->setChecked(true);
-    s.layout.unitLineChars = 20;
+    layoutOf<printFm3>().layout.unitLineChars = 20;
     adjust->Command[1]->click();
-    EXPECT_EQ(s.layout.addressLineChars, 26);
-    EXPECT_EQ(s.layout.unitLineChars, 26);
+    EXPECT_EQ(layoutOf<printFm3>().layout.addressLineChars, 26);
+    EXPECT_EQ(layoutOf<printFm3>().layout.unitLineChars, 26);
     texts = shown(preview);
     EXPECT_EQ(texts[6].text.size(), 26);
     EXPECT_EQ(texts[8].text.size(), 26);
-    s.layout.addressLineChars = 0;
+    layoutOf<printFm3>().layout.addressLineChars = 0;
     adjust->Command[2]->click();
-    EXPECT_EQ(s.layout.addressLineChars, 0);
-    EXPECT_EQ(s.layout.unitLineChars, 0);
+    EXPECT_EQ(layoutOf<printFm3>().layout.addressLineChars, 0);
+    EXPECT_EQ(layoutOf<printFm3>().layout.unitLineChars, 0);
     EXPECT_EQ(shown(preview)[6].text, "");
-    s.layout.addressLineChars = 32767;
+    layoutOf<printFm3>().layout.addressLineChars = 32767;
     adjust->Command[1]->click();
-    EXPECT_EQ(s.layout.addressLineChars, 32767);
+    EXPECT_EQ(layoutOf<printFm3>().layout.addressLineChars, 32767);
     EXPECT_TRUE(dlg->messages().isEmpty());
 }
 
@@ -242,8 +243,9 @@ TEST_F(EnvelopeAdjust, OpeningClosingAndAClosedEnvelopeWindow) {
     preview.clearRecording();
     adjust->Command[7]->click();
     EXPECT_EQ(platform::forms().find<control_menuFm3>(), nullptr);
-    EXPECT_TRUE(s.envelope.positionEditLive);
-    EXPECT_EQ(s.envelope.adjustWindowState, "Open");  // the activation that followed skipped
+    EXPECT_TRUE(platform::forms().find<printFm3>()->positionEditLive);
+    EXPECT_EQ(platform::forms().find<printFm3>()->adjustWindowState,
+              "Open");  // the activation that followed skipped
     EXPECT_TRUE(preview.items.empty());
     w->Form_Activate();
     EXPECT_FALSE(preview.items.empty());
@@ -256,12 +258,9 @@ TEST_F(EnvelopeAdjust, OpeningClosingAndAClosedEnvelopeWindow) {
     w->Command23->click();
     EXPECT_EQ(platform::forms().find<printFm3>(), nullptr);
     ASSERT_EQ(platform::forms().find<control_menuFm3>(), adjust);
-    const double left = s.envelope.envPostcodeLeftBase;
-    for (int n = 1; n <= 6; ++n) adjust->Command[n]->click();
+    for (int n = 1; n <= 7; ++n) adjust->Command[n]->click();
     EXPECT_EQ(platform::forms().find<printFm3>(), nullptr);
-    EXPECT_EQ(s.envelope.envPostcodeLeftBase, left);
-    adjust->Command[7]->click();
-    EXPECT_EQ(s.envelope.adjustWindowState, "Close");  // the next load of the envelope resets it
+    EXPECT_EQ(platform::forms().find<control_menuFm3>(), nullptr);
 
     // With no records the buttons do nothing.
     w = open(envtest::records(0));
@@ -270,7 +269,7 @@ TEST_F(EnvelopeAdjust, OpeningClosingAndAClosedEnvelopeWindow) {
     preview.clearRecording();
     adjust->Command[4]->click();
     EXPECT_TRUE(preview.items.empty());
-    EXPECT_EQ(s.envelope.envPostcodeLeftBase, 10);
+    EXPECT_EQ(layoutOf<printFm3>().envelope.envPostcodeLeftBase, 10);
 }
 
 TEST_F(EnvelopeAdjust, FontsAndAdjustmentsReachThePaper) {

@@ -5,6 +5,7 @@
 #include "envelopefixture.h"
 #include "envelopes/printfm3.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 #include <QMenu>
@@ -144,8 +145,8 @@ const Size kSizes[] = {
 
 TEST_F(EnvelopeMenus, EverySizeAsTheSizeTableSays) {
     printFm3* w = open();
-    const layout::LayoutState& L = s.layout;
-    const layout::EnvelopeState& E = s.envelope;
+    const layout::LayoutState& L = layoutOf<printFm3>().layout;
+    const layout::EnvelopeState& E = layoutOf<printFm3>().envelope;
     for (const Size& z : kSizes) {
         SCOPED_TRACE(z.caption);
         QAction* a = w->menuItem(QString::fromUtf8(z.item));
@@ -153,10 +154,11 @@ TEST_F(EnvelopeMenus, EverySizeAsTheSizeTableSays) {
         EXPECT_EQ(a->text(), QString::fromUtf8(z.caption));
         EXPECT_EQ(qobject_cast<QMenu*>(a->parent())->title(), QString::fromUtf8(z.menu));
         // Values the size may leave: what stood before.
-        s.layout.addressLineChars = s.layout.unitLineChars = 23;
-        s.layout.columnPitchBase = 7;
-        s.envelope.envUnitTopBase = 4;
-        w->Picture2->Move(12, 8);
+        layoutOf<printFm3>().layout.addressLineChars = layoutOf<printFm3>().layout.unitLineChars =
+            23;
+        layoutOf<printFm3>().layout.columnPitchBase = 7;
+        layoutOf<printFm3>().envelope.envUnitTopBase = 4;
+        w->setEnvelopePlace(12, 8);
         a->trigger();
 
         EXPECT_FLOAT_EQ(L.paperWidth, z.width);
@@ -242,23 +244,23 @@ TEST_F(EnvelopeMenus, TheUserDefinedSize) {
         }
         if (!c.text1) {
             EXPECT_EQ(w->Text1->text(), "C5/C4/ 229*162");
-            EXPECT_FLOAT_EQ(s.layout.paperWidth, 229);
-            EXPECT_FLOAT_EQ(s.layout.paperHeight, 162);
+            EXPECT_FLOAT_EQ(layoutOf<printFm3>().layout.paperWidth, 229);
+            EXPECT_FLOAT_EQ(layoutOf<printFm3>().layout.paperHeight, 162);
             EXPECT_NEAR(w->Picture2->Width(), 229 * 0.5, 1e-4);
-            EXPECT_EQ(s.envelope.envelopeNumber, "C5/C4");
+            EXPECT_EQ(layoutOf<printFm3>().envelope.envelopeNumber, "C5/C4");
         } else {
             EXPECT_EQ(w->Text1->text(), QString::fromUtf8(c.text1));
-            EXPECT_FLOAT_EQ(s.layout.paperWidth, c.width);
-            EXPECT_FLOAT_EQ(s.layout.paperHeight, c.height);
+            EXPECT_FLOAT_EQ(layoutOf<printFm3>().layout.paperWidth, c.width);
+            EXPECT_FLOAT_EQ(layoutOf<printFm3>().layout.paperHeight, c.height);
             EXPECT_NEAR(w->Picture2->Width(), c.width * 0.5, 1e-3);
-            EXPECT_NEAR(s.layout.columnPitchBase, c.width / 2, 1e-3);
+            EXPECT_NEAR(layoutOf<printFm3>().layout.columnPitchBase, c.width / 2, 1e-3);
         }
         if (c.text1 && QString::fromUtf8(c.text1).startsWith(QStringLiteral("自"))) {
             // The C5/C4 positions, boxes and line lengths stay.
-            EXPECT_EQ(s.envelope.envelopeNumber, "自定义信封");
-            EXPECT_EQ(s.envelope.envAddressLeftBase, 83);
-            EXPECT_EQ(s.layout.addressLineChars, 20);
-            EXPECT_NEAR(s.envelope.postcodeBoxTop[0], 13.8, 1e-5);
+            EXPECT_EQ(layoutOf<printFm3>().envelope.envelopeNumber, "自定义信封");
+            EXPECT_EQ(layoutOf<printFm3>().envelope.envAddressLeftBase, 83);
+            EXPECT_EQ(layoutOf<printFm3>().layout.addressLineChars, 20);
+            EXPECT_NEAR(layoutOf<printFm3>().envelope.postcodeBoxTop[0], 13.8, 1e-5);
         }
         platform::forms().closeAll();
     }
@@ -268,15 +270,15 @@ TEST_F(EnvelopeMenus, NothingWhileThePrintRecordsAreNotOpen) {
     envtest::usePrintRecords(nullptr);
     printFm3* w = platform::forms().show<printFm3>();
     const QString caption = w->Text1->text();
-    const float width = s.layout.paperWidth;
+    const float width = layoutOf<printFm3>().layout.paperWidth;
     for (const char* item : {"envelopB4", "define_size", "wordDefine1", "fuyu", "fuyu2", "dName2",
                              "wholeself2", "define_Long", "f35"})
         choose(w, item);
     EXPECT_TRUE(dlg->shown.empty());
     EXPECT_EQ(w->Text1->text(), caption);
-    EXPECT_EQ(s.layout.paperWidth, width);
+    EXPECT_EQ(layoutOf<printFm3>().layout.paperWidth, width);
     EXPECT_EQ(s.receiverMode, 2);
-    EXPECT_EQ(s.layout.zoomFactor, 0);
+    EXPECT_EQ(layoutOf<printFm3>().layout.zoomFactor, 0);
 }
 
 TEST_F(EnvelopeMenus, ReceiverAndTexts) {
@@ -346,7 +348,7 @@ TEST_F(EnvelopeMenus, CharactersPerLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         printFm3* w = open();
-        s.layout.unitLineChars = 20;
+        layoutOf<printFm3>().layout.unitLineChars = 20;
         dlg->clear();
         preview.clearRecording();
         dlg->inputAnswers = {QString::fromUtf8(c.answer)};
@@ -355,8 +357,8 @@ TEST_F(EnvelopeMenus, CharactersPerLine) {
         EXPECT_EQ(dlg->shown[0].text, "请输入整数");
         EXPECT_EQ(dlg->shown[0].title, "定义信封地址_单位每行字符数");
         EXPECT_EQ(dlg->shown[0].defaultText, "25");
-        EXPECT_EQ(s.layout.addressLineChars, c.chars);
-        EXPECT_EQ(s.layout.unitLineChars, c.chars == 25 ? 20 : c.chars);
+        EXPECT_EQ(layoutOf<printFm3>().layout.addressLineChars, c.chars);
+        EXPECT_EQ(layoutOf<printFm3>().layout.unitLineChars, c.chars == 25 ? 20 : c.chars);
         // Taken answers redraw without rescaling; refused ones do nothing.
         EXPECT_EQ(preview.count(RecordingCanvas::Kind::Cls), c.chars == 25 ? 0 : 1);
         platform::forms().closeAll();

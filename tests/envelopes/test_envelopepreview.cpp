@@ -6,6 +6,7 @@
 #include "envelopefixture.h"
 #include "envelopes/printfm3.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 using envtest::Fields;
@@ -94,7 +95,7 @@ TEST_F(EnvelopePreview, ComposesTheRecordAtEachZoom) {
             expectedEnvelope(got, z.zoom, digits, address.left(25), address.mid(25),
                              QStringLiteral("中国科学院计算所"), QStringLiteral("张三"),
                              QStringLiteral("所长"), QStringLiteral("A-17")),
-            s.layout);
+            layoutOf<printFm3>().layout);
         EXPECT_NEAR(got[0].font.FontSize, 16 * z.zoom, 1e-9);
         EXPECT_NEAR(got[10].font.FontSize, 18 * z.zoom, 1e-9);  // the receiver name
     }
@@ -108,7 +109,7 @@ TEST_F(EnvelopePreview, ComposesTheRecordAtEachZoom) {
     }
     EXPECT_NEAR(got[6].x, 26.5, 1e-9);
     EXPECT_NEAR(got[6].y, 20, 1e-9);
-    EXPECT_EQ(s.envelope.postcodeDigits[6], "1");
+    EXPECT_EQ(platform::forms().find<printFm3>()->postcodeDigits[6], "1");
     EXPECT_TRUE(dlg->messages().isEmpty());
 }
 
@@ -129,7 +130,7 @@ TEST_F(EnvelopePreview, ReadsTheFieldsByTheirPlaceInTheFieldMap) {
         expectedEnvelope(got, 1, {"1", "0", "0", " ", "8", ""}, QString(), QString(),
                          QStringLiteral("单位1"), QStringLiteral("李四"), QString(),
                          QStringLiteral("C1"), QStringLiteral("部1"), QStringLiteral("备1")),
-        s.layout);
+        layoutOf<printFm3>().layout);
 }
 
 TEST_F(EnvelopePreview, SplitsOnceAtTheLineLengths) {
@@ -151,7 +152,7 @@ TEST_F(EnvelopePreview, SplitsOnceAtTheLineLengths) {
         Fields f = envtest::numbered(1);
         f.address = c.address;
         printFm3* w = open(envtest::recordsOf({f}));
-        s.layout.addressLineChars = static_cast<int16_t>(c.chars);
+        layoutOf<printFm3>().layout.addressLineChars = static_cast<int16_t>(c.chars);
         zoom(w, 0);
         const auto got = preview.texts();
         ASSERT_GE(got.size(), 9u);
@@ -210,7 +211,7 @@ TEST_F(EnvelopePreview, ReceiverModesAndTheDefaultTitle) {
     f.unit = QStringLiteral("红星厂 后勤");
     printFm3* w = open(envtest::recordsOf({f}));
     s.receiverMode = 2;
-    s.layout.unitLineChars = 4;
+    layoutOf<printFm3>().layout.unitLineChars = 4;
     zoom(w, 0);
     EXPECT_TRUE(preview.textStrings().contains(QStringLiteral("  厂长")));
 }
@@ -225,12 +226,12 @@ TEST_F(EnvelopePreview, AFailureWhileComposingIsShownOnceAndTheWindowStaysUsable
     // A line length below 0 fails the same way.
     dlg->clear();
     s.printRecordset->setAbsolutePosition(1);
-    s.layout.addressLineChars = -1;
+    layoutOf<printFm3>().layout.addressLineChars = -1;
     zoom(w, 0);
     EXPECT_EQ(dlg->messages().size(), 1);
     // Afterwards the window draws again.
     dlg->clear();
-    s.layout.addressLineChars = 25;
+    layoutOf<printFm3>().layout.addressLineChars = 25;
     w->Command11_Click(3);
     EXPECT_TRUE(dlg->messages().isEmpty());
     EXPECT_TRUE(preview.textStrings().contains(QStringLiteral("地址3")));
@@ -272,7 +273,7 @@ TEST_F(EnvelopePreview, TheZoomKeepsThePlace) {
     for (int i = 0; i < 4; ++i) {
         zoom(w, i);
         EXPECT_EQ(w->Text2->text(), texts[i]);
-        EXPECT_DOUBLE_EQ(s.layout.zoomFactor, zooms[i]);
+        EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.zoomFactor, zooms[i]);
         EXPECT_NEAR(w->Picture2->Width(), 231 * zooms[i], 1e-4);
         EXPECT_DOUBLE_EQ(w->Picture2->Left(), 51);
         EXPECT_DOUBLE_EQ(w->Picture2->Top(), 35);
@@ -309,12 +310,12 @@ TEST_F(EnvelopePreview, MoveButtonsBoxesAndScrollBarsPlaceTheEnvelope) {
     w->Text4->setText(QStringLiteral("20"));
     EXPECT_DOUBLE_EQ(w->Picture2->Top(), 20);
     // While the edits are not live, typing moves nothing.
-    s.envelope.positionEditLive = false;
+    platform::forms().find<printFm3>()->positionEditLive = false;
     w->Text4->setText(QStringLiteral("60"));
     EXPECT_DOUBLE_EQ(w->Picture2->Top(), 20);
     // A move button makes them live again.
     w->Command8[3]->click();
-    EXPECT_TRUE(s.envelope.positionEditLive);
+    EXPECT_TRUE(platform::forms().find<printFm3>()->positionEditLive);
     EXPECT_DOUBLE_EQ(w->Picture2->Top(), 21);
 
     // The scroll bars put the envelope at minus their value, within their load-time ranges.
@@ -352,7 +353,7 @@ TEST_F(EnvelopePreview, DroppingTheEnvelope) {
     };
     for (const auto& d : drops) {
         SCOPED_TRACE(d.row);
-        w->Picture2->Move(50, 35);
+        w->setEnvelopePlace(50, 35);
         w->Picture1_DragDrop(d.x, d.y);
         EXPECT_DOUBLE_EQ(w->Picture2->Left(), d.left);
         EXPECT_DOUBLE_EQ(w->Picture2->Top(), d.top);
@@ -371,7 +372,7 @@ TEST_F(EnvelopePreview, AWindowLoadedWithoutPrintRecordsLoadsAgainWhenItGetsThem
     w->Form_Activate();
     EXPECT_TRUE(w->Picture3->isHidden());
     EXPECT_EQ(s.endPage, 4);
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.zoomFactor, 0.5);
     EXPECT_DOUBLE_EQ(w->Picture2->Left(), 50);
     EXPECT_TRUE(preview.textStrings().contains(QStringLiteral("地址1")));
 }

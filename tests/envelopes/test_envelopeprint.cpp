@@ -10,6 +10,7 @@
 #include "envelopes/printfm3.h"
 #include "support/apptest.h"
 #include "support/failingprinter.h"
+#include "support/layoutaccess.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
 
@@ -127,12 +128,12 @@ TEST_F(EnvelopePrint, PrintsEachEnvelopeAtItsPlaceOnThePaper) {
     const QSizeF page = testsupport::pdfPageSizeMm(files[0]);
     EXPECT_NEAR(page.width(), 210, 0.5);
     EXPECT_NEAR(page.height(), 297, 0.5);
-    expectEnvelopeAt(words, 50, 35, s.layout);
+    expectEnvelopeAt(words, 50, 35, layoutOf<printFm3>().layout);
 
     // 信封左移 twice: everything 2 mm further left.
     w->Command8[0]->click();
     w->Command8[0]->click();
-    expectEnvelopeAt(printToPdf(w), 48, 35, s.layout);
+    expectEnvelopeAt(printToPdf(w), 48, 35, layoutOf<printFm3>().layout);
     ASSERT_EQ(dlg->messages().size(), 2);
     EXPECT_TRUE(dlg->messages()[0].contains(QStringLiteral("右边超出 71 毫米")));
     EXPECT_TRUE(dlg->messages()[1].contains(QStringLiteral("右边超出 69 毫米")));
@@ -206,7 +207,7 @@ TEST_F(EnvelopePrint, TestPrintAndTheWindowAfterARun) {
     preview.clearRecording();
     w->Command12->click();
     EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{5});
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.zoomFactor, 0.5);
     EXPECT_DOUBLE_EQ(w->Picture2->Width(), 115.5);
     EXPECT_EQ(s.currentPage, 2);
     EXPECT_EQ(w->Text15->text(), "第 2 页");
@@ -232,14 +233,15 @@ TEST_F(EnvelopePrint, AFailureEndsTheJobAndIsShownOnce) {
     FailingPrinter failing(20);  // in the second envelope
     printFm3* w = open(envtest::records(4));
     w->setPrinterSurface(&failing);
-    s.envelope.envelopeOrientation = 2;  // 纵向: the envelope fits the failing printer's A4
+    platform::forms().find<printFm3>()->envelopeOrientation =
+        2;  // 纵向: the envelope fits the failing printer's A4
     w->Command12->click();
     EXPECT_EQ(dlg->messages(), QStringList{"打印机出错"});
     EXPECT_EQ(dlg->shown.back().title, "提示信息");
     EXPECT_FALSE(failing.jobOpen());
     EXPECT_EQ(failing.count(RecordingCanvas::Kind::JobEnd), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.zoomFactor, 0.5);
     EXPECT_EQ(s.currentPage, 1);
     // The window stays usable.
     w->setPrinterSurface(&paper);
@@ -255,9 +257,9 @@ TEST_F(EnvelopePrint, TheOrientationDialog) {
     EXPECT_EQ(d->windowTitle(), "选择信封打印方向");
     EXPECT_TRUE(d->Option2->isChecked());  // 横向
     EXPECT_EQ(d->Option1->text(), "纵向");
-    EXPECT_EQ(s.envelope.envelopeOrientation, 1);
+    EXPECT_EQ(platform::forms().find<printFm3>()->envelopeOrientation, 1);
     d->Option1->click();
-    EXPECT_EQ(s.envelope.envelopeOrientation, 2);
+    EXPECT_EQ(platform::forms().find<printFm3>()->envelopeOrientation, 2);
     // Left open, a run uses the option chosen at that moment; the printer is turned back
     // after the run.
     w->Command12->click();
@@ -280,7 +282,7 @@ TEST_F(EnvelopePrint, TheOrientationDialog) {
     d->Option1->click();
     w->Command23->click();
     open(envtest::records(2));
-    EXPECT_EQ(s.envelope.envelopeOrientation, 1);
+    EXPECT_EQ(platform::forms().find<printFm3>()->envelopeOrientation, 1);
 }
 
 TEST_F(EnvelopePrint, AnEnvelopeOverThePaperIsPrintedOnlyWhenTheUserSaysSo) {
@@ -306,8 +308,9 @@ TEST_F(EnvelopePrint, AnEnvelopeOverThePaperIsPrintedOnlyWhenTheUserSaysSo) {
         printFm3* w = open(envtest::records(3));
         w->setPrinterSurface(&a4);
         if (c.size) w->menuItem(QString::fromLatin1(c.size))->trigger();
-        s.envelope.envelopeOrientation = static_cast<int16_t>(c.orientation);
-        w->Picture2->Move(c.left, c.top);
+        platform::forms().find<printFm3>()->envelopeOrientation =
+            static_cast<int16_t>(c.orientation);
+        w->setEnvelopePlace(c.left, c.top);
         for (const bool testPrint : {false, true}) {
             for (const auto answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
                 a4.clearRecording();
@@ -332,7 +335,7 @@ TEST_F(EnvelopePrint, AnEnvelopeOverThePaperIsPrintedOnlyWhenTheUserSaysSo) {
                 if (answer == platform::MsgAnswer::No) {
                     // 否 prints nothing and leaves the window as it was.
                     EXPECT_TRUE(a4.items.empty());
-                    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.5);
+                    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.zoomFactor, 0.5);
                 } else {
                     EXPECT_EQ(a4.pagesPerJob(), std::vector<int>{testPrint ? 1 : 3});
                     // As it is, at its place.

@@ -3,6 +3,7 @@
 #include "envelopes/printfm3.h"
 #include "layout/envelopelayout.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/records.h"
 
 #include <QMenuBar>
@@ -56,14 +57,14 @@ TEST_F(EnvelopeWindow, LoadOnClosedEmptyAndFullPrintRecords) {
         EXPECT_EQ(s.startPage, c.start);
         EXPECT_EQ(s.currentPage, c.current);
         EXPECT_EQ(s.endPage, c.end);
-        EXPECT_DOUBLE_EQ(s.layout.zoomFactor, c.zoom);
+        EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.zoomFactor, c.zoom);
         // The saved envelope layouts are read only by an activation on open print records.
         EXPECT_EQ(s.layoutRecordset != nullptr, !c.panel);
         if (c.panel) {
             // Neither zoom nor place nor base copies were set.
             EXPECT_EQ(w->Text2->text(), "缩放");
-            EXPECT_EQ(s.layout.fontSizeBase[1], 0);
-            EXPECT_EQ(s.envelope.envAddressLeftBase, 0);
+            EXPECT_EQ(layoutOf<printFm3>().layout.fontSizeBase[1], 0);
+            EXPECT_EQ(layoutOf<printFm3>().envelope.envAddressLeftBase, 0);
         } else {
             EXPECT_EQ(w->Text2->text(), "50 % 显示");
             EXPECT_DOUBLE_EQ(w->Picture2->Left(), 50);
@@ -85,11 +86,9 @@ TEST_F(EnvelopeWindow, LoadWritesTheSharedDefaults) {
     s.appendix1Text = QStringLiteral("a");
     s.appendix2Text = QStringLiteral("b");
     s.layoutTag = QStringLiteral("old");
-    s.layout.addressLineChars = 23;
-    for (auto& f : s.layout.textItemFont) f.FontItalic = f.FontUnderline = true;
     printFm3* w = platform::forms().show<printFm3>();
-    const layout::LayoutState& L = s.layout;
-    const layout::EnvelopeState& E = s.envelope;
+    const layout::LayoutState& L = layoutOf<printFm3>().layout;
+    const layout::EnvelopeState& E = layoutOf<printFm3>().envelope;
 
     EXPECT_EQ(s.receiverMode, 2);
     EXPECT_EQ(s.customReceiver, "张三");
@@ -104,9 +103,9 @@ TEST_F(EnvelopeWindow, LoadWritesTheSharedDefaults) {
     EXPECT_FLOAT_EQ(L.paperHeight, 110);
     EXPECT_EQ(E.envelopeNumber, "5号信封");
     EXPECT_EQ(w->Text1->text(), "5号信封231*110");
-    EXPECT_EQ(E.envelopeOrientation, 1);
-    EXPECT_TRUE(E.positionEditLive);  // set by the first activation
-    EXPECT_EQ(E.adjustWindowState, "Open");
+    EXPECT_EQ(w->envelopeOrientation, 1);
+    EXPECT_TRUE(w->positionEditLive);  // set by the first activation
+    EXPECT_EQ(w->adjustWindowState, "Open");
 
     for (int k = 1; k <= 11; ++k) {
         SCOPED_TRACE(k);
@@ -182,8 +181,7 @@ TEST_F(EnvelopeWindow, LoadWritesTheSharedDefaults) {
 TEST_F(EnvelopeWindow, ScalingAndBoxShift) {
     core::state().printRecordset = numberedRecords(3, {"邮编", "人名"});
     printFm3* w = platform::forms().show<printFm3>();
-    core::AppState& s = core::state();
-    s.envelope.postcodeBoxShiftXBase = 2;
+    layoutOf<printFm3>().envelope.postcodeBoxShiftXBase = 2;
     w->sf3_Setup();
     w->sf3_Setup2();
     w->shape_setup();
@@ -191,17 +189,17 @@ TEST_F(EnvelopeWindow, ScalingAndBoxShift) {
     w->shape_setup();  // adds the shift again
     EXPECT_NEAR(w->Shape1[0]->Left(), 6.25, 1e-5);
     // Scaling twice without the first procedure scales twice; sf3_Setup restores 100 %.
-    s.layout.zoomFactor = 0.35;
+    layoutOf<printFm3>().layout.zoomFactor = 0.35;
     w->sf3_Setup();
     w->sf3_Setup2();
-    EXPECT_NEAR(s.layout.textItemFont[2].FontSize, 5.6, 1e-9);
+    EXPECT_NEAR(layoutOf<printFm3>().layout.textItemFont[2].FontSize, 5.6, 1e-9);
     EXPECT_NEAR(w->Picture2->Width(), 80.85, 1e-4);
     EXPECT_NEAR(w->Picture2->Height(), 38.5, 1e-4);
     w->sf3_Setup2();
-    EXPECT_NEAR(s.layout.textItemFont[2].FontSize, 5.6 * 0.35, 1e-9);
+    EXPECT_NEAR(layoutOf<printFm3>().layout.textItemFont[2].FontSize, 5.6 * 0.35, 1e-9);
     w->sf3_Setup();
-    EXPECT_DOUBLE_EQ(s.layout.textItemFont[2].FontSize, 16);
-    EXPECT_DOUBLE_EQ(s.envelope.envNameLeft, 64);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.textItemFont[2].FontSize, 16);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().envelope.envNameLeft, 64);
     EXPECT_DOUBLE_EQ(w->Picture2->Width(), 231);
 }
 
@@ -225,10 +223,10 @@ TEST_F(EnvelopeWindow, ActivationShowsTheStartPage) {
     EXPECT_EQ(s.printRecordset->absolutePosition(), 12);
     // The activation after the adjustment window closed changes nothing once.
     s.startPage = 3;
-    s.envelope.adjustWindowState = QStringLiteral("Close");
+    platform::forms().find<printFm3>()->adjustWindowState = QStringLiteral("Close");
     w->Form_Activate();
     EXPECT_EQ(w->Text16->text(), "起始页：40");
-    EXPECT_EQ(s.envelope.adjustWindowState, "Open");
+    EXPECT_EQ(platform::forms().find<printFm3>()->adjustWindowState, "Open");
     w->Form_Activate();
     EXPECT_EQ(w->Text16->text(), "起始页：3");
 }
@@ -285,7 +283,7 @@ TEST_F(EnvelopeWindow, PrintRangeAndDataDisplayNeedOpenPrintRecords) {
     platform::forms().find<printFm6>()->closeForm();
 
     s.printRecordset = numberedRecords(3, {"邮编", "人名"});
-    s.layout.zoomFactor = 0.5;
+    layoutOf<printFm3>().layout.zoomFactor = 0.5;
     w->sf3_Setup2();
     w->Command27->click();
     EXPECT_NE(platform::forms().find<displayFm1>(), nullptr);

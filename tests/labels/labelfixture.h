@@ -60,6 +60,7 @@ inline void usePrintRecords(platform::RecordsetPtr rs) {
 }  // namespace labeltest
 
 #include "device/recordingcanvas.h"
+#include "layout/layoutstate.h"
 
 #include <gtest/gtest.h>
 

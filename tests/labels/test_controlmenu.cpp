@@ -5,6 +5,7 @@
 #include "labels/controlmenufm1.h"
 #include "labels/printfm1.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 using labeltest::records;
@@ -33,7 +34,8 @@ protected:
     printFm1* labels = nullptr;
     RecordingCanvas preview;
     core::AppState& s = core::state();
-    layout::LayoutState& l = s.layout;
+    // The label window's layout.
+    layout::LayoutState& l() { return LayoutTestAccess::of(*labels); }
 };
 
 }  // namespace
@@ -96,22 +98,22 @@ TEST_F(Adjustment, StepsAtTheValueAt100) {
     for (const auto& c : cases) {
         control_menuFm1* w = open(records(30));
         const std::string what = std::to_string(c.option) + "/" + std::to_string(c.button);
-        EXPECT_EQ(l.*c.base, c.before) << what;
+        EXPECT_EQ(l().*c.base, c.before) << what;
         preview.clearRecording();
         press(w, c.option, c.button, c.times);
-        EXPECT_EQ(l.*c.base, c.after) << what;
+        EXPECT_EQ(l().*c.base, c.after) << what;
         EXPECT_EQ(preview.count(RecordingCanvas::Kind::Cls), c.times) << what;
-        EXPECT_EQ(l.zoomFactor, 0.35);
+        EXPECT_EQ(l().zoomFactor, 0.35);
         EXPECT_FLOAT_EQ(labels->Picture2->Width(), 73.5f);
         platform::forms().closeAll();
     }
     // The working copy is the base copy at the zoom: 右移 on 邮编 gives 0.35.
     control_menuFm1* w = open(records(30));
     press(w, 7, Right);
-    EXPECT_DOUBLE_EQ(l.postcodeLeft, 0.35);
+    EXPECT_DOUBLE_EQ(l().postcodeLeft, 0.35);
     press(w, 14, Right);
     press(w, 14, Left);
-    EXPECT_EQ(l.appendix1LeftBase, 6);
+    EXPECT_EQ(l().appendix1LeftBase, 6);
 }
 
 TEST_F(Adjustment, LineLengthsByTable) {
@@ -131,10 +133,10 @@ TEST_F(Adjustment, LineLengthsByTable) {
     };
     for (const auto& c : cases) {
         control_menuFm1* w = open(records(5, QString::fromLatin1(c.table)));
-        l.addressLineChars = l.unitLineChars = static_cast<int16_t>(c.start);
+        l().addressLineChars = l().unitLineChars = static_cast<int16_t>(c.start);
         press(w, c.option, c.button);
-        EXPECT_EQ(l.addressLineChars, c.address) << c.table << " " << c.option;
-        EXPECT_EQ(l.unitLineChars, c.unit) << c.table << " " << c.option;
+        EXPECT_EQ(l().addressLineChars, c.address) << c.table << " " << c.option;
+        EXPECT_EQ(l().unitLineChars, c.unit) << c.table << " " << c.option;
         platform::forms().closeAll();
     }
 }
@@ -144,7 +146,7 @@ TEST_F(Adjustment, NothingWithoutRecordsOrLabelWindow) {
     control_menuFm1* w = open(records(0));
     preview.clearRecording();
     press(w, 7, Right);
-    EXPECT_EQ(l.postcodeLeftBase, 0);
+    EXPECT_EQ(l().postcodeLeftBase, 0);
     EXPECT_TRUE(preview.items.empty());
 
     // The label window closed: the buttons leave it closed and change nothing.
@@ -152,10 +154,10 @@ TEST_F(Adjustment, NothingWithoutRecordsOrLabelWindow) {
     w = open(records(30));
     labels->closeForm();
     ASSERT_EQ(platform::forms().find<printFm1>(), nullptr);
-    l.postcodeLeftBase = 0;
+    l().postcodeLeftBase = 0;
     for (Button b : {Left, Right, Up, Down, Plus, Minus}) w->Command[b]->click();
-    EXPECT_EQ(l.postcodeLeftBase, 0);
-    EXPECT_EQ(l.postcodeTopBase, 0);
+    EXPECT_EQ(l().postcodeLeftBase, 0);
+    EXPECT_EQ(l().postcodeTopBase, 0);
     EXPECT_EQ(platform::forms().find<printFm1>(), nullptr);
     EXPECT_TRUE(dlg->shown.empty());
 
@@ -165,7 +167,7 @@ TEST_F(Adjustment, NothingWithoutRecordsOrLabelWindow) {
     w = open(nullptr);
     ASSERT_NE(w, nullptr);
     press(w, 16, Plus);
-    EXPECT_EQ(l.topMarginBase, 0);
+    EXPECT_EQ(l().topMarginBase, 0);
 }
 
 TEST_F(Adjustment, RedrawsThroughTheStandardDispatch) {
@@ -182,6 +184,6 @@ TEST_F(Adjustment, RedrawsThroughTheStandardDispatch) {
             break;
         }
     EXPECT_DOUBLE_EQ(firstMark, 69);
-    EXPECT_EQ(l.topMarginBase, 18);
+    EXPECT_EQ(l().topMarginBase, 18);
     EXPECT_EQ(labels->stockCode, "U4677");
 }

@@ -7,6 +7,7 @@
 #include "labelfixture.h"
 #include "labels/printfm1.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
 
@@ -125,7 +126,7 @@ TEST_F(LabelCommands, TestPrintPrintsThePageOnView) {
     EXPECT_EQ(s.currentPage, 2);
     EXPECT_EQ(s.pageIndex, 1);
     EXPECT_EQ(w->Text8->text(), "第 2 页");
-    EXPECT_EQ(s.layout.zoomFactor, 0.35);
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 0.35);
     EXPECT_FLOAT_EQ(w->Picture2->Width(), 73.5f);
     EXPECT_EQ(previewPostcodes().first(), postcode(15));
 
@@ -198,8 +199,8 @@ TEST_F(LabelCommands, CharactersPerLine) {
         dlg->clear();
         dlg->inputAnswers = {QString::fromUtf8(c.answer)};
         w->menuItem("labelDefination1")->trigger();
-        EXPECT_EQ(s.layout.addressLineChars, c.chars) << c.answer;
-        EXPECT_EQ(s.layout.unitLineChars, c.chars) << c.answer;
+        EXPECT_EQ(layoutOf<printFm1>().addressLineChars, c.chars) << c.answer;
+        EXPECT_EQ(layoutOf<printFm1>().unitLineChars, c.chars) << c.answer;
         ASSERT_FALSE(dlg->shown.empty());
         EXPECT_EQ(dlg->shown[0].text, "请输入整数");
         EXPECT_EQ(dlg->shown[0].title, "定义标签行宽（字符数）");
@@ -281,15 +282,15 @@ TEST_F(LabelCommands, ZoomSteps) {
         for (int twice = 0; twice < 2; ++twice) {
             preview.clearRecording();
             w->menuItem(QString::fromLatin1(step.item))->trigger();
-            EXPECT_EQ(s.layout.zoomFactor, step.zoom) << step.item;
+            EXPECT_EQ(layoutOf<printFm1>().zoomFactor, step.zoom) << step.item;
             EXPECT_EQ(w->Picture2->Left(), step.left) << step.item;
             EXPECT_EQ(w->Picture2->Top(), step.top) << step.item;
             EXPECT_FLOAT_EQ(w->Picture2->Width(), static_cast<float>(210 * step.zoom));
             EXPECT_FLOAT_EQ(w->Picture2->Height(), static_cast<float>(297 * step.zoom));
             EXPECT_EQ(w->Text3->text(), QString::fromUtf8(step.caption));
-            EXPECT_DOUBLE_EQ(s.layout.textItemFont[1].FontSize, 12 * step.zoom);
-            EXPECT_DOUBLE_EQ(s.layout.textItemFont[4].FontSize, 14 * step.zoom);
-            EXPECT_DOUBLE_EQ(s.layout.recordTop, 7 * step.zoom);
+            EXPECT_DOUBLE_EQ(layoutOf<printFm1>().textItemFont[1].FontSize, 12 * step.zoom);
+            EXPECT_DOUBLE_EQ(layoutOf<printFm1>().textItemFont[4].FontSize, 14 * step.zoom);
+            EXPECT_DOUBLE_EQ(layoutOf<printFm1>().recordTop, 7 * step.zoom);
             EXPECT_EQ(previewPostcodes().size(), 14) << step.item;
         }
     }
@@ -300,10 +301,10 @@ TEST_F(LabelCommands, ZoomSteps) {
     // Without print records a step changes nothing.
     platform::forms().closeAll();
     core::setPrintRecordset(nullptr);
-    s.layout.zoomFactor = 0;
     w = open(nullptr);
+    const double zoom = layoutOf<printFm1>().zoomFactor;
     w->menuItem("show50")->trigger();
-    EXPECT_EQ(s.layout.zoomFactor, 0);
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, zoom);
     EXPECT_EQ(w->Text3->text(), "100 %");
 }
 
@@ -418,7 +419,7 @@ TEST_F(LabelCommands, ReceiverTextsReachThePrintedLabels) {
         EXPECT_EQ(lines[0].section('|', 1), QString::fromUtf8(c.label1)) << c.item << c.answer;
         EXPECT_EQ(lines[1].section('|', 1), QString::fromUtf8(c.label2)) << c.item << c.answer;
     }
-    EXPECT_EQ(s.layout.zoomFactor, 0.35);  // the texts keep the zoom
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 0.35);  // the texts keep the zoom
 
     // The receive word and the appendix texts, stored as typed.
     const struct {

@@ -5,6 +5,7 @@
 #include "labels/printfm1.h"
 #include "support/apptest.h"
 #include "support/fonts.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 using labeltest::records;
@@ -61,7 +62,7 @@ TEST_F(LabelFonts, EachEntryWritesItsItemAndReturnsTo100) {
     const TextItemFont chosen = makeFont("楷体_GB2312", 10.5, false, true, true, true, 0x0000FF);
     for (const auto& e : entries) {
         printFm1* w = open(records(30));
-        const TextItemFont loaded = s.layout.textItemFont[e.k];
+        const TextItemFont loaded = layoutOf<printFm1>().textItemFont[e.k];
         // The dialog opens on the item's font as loaded, styles included.
         choose(w, e.item, chosen);
         ASSERT_EQ(dlg->shown.size(), 1u) << e.item;
@@ -71,11 +72,12 @@ TEST_F(LabelFonts, EachEntryWritesItsItemAndReturnsTo100) {
         EXPECT_EQ(dlg->lastFontInitial.FontBold, e.k == 1) << e.item;
         EXPECT_EQ(dlg->lastFontInitial.FontSize, e.k == 4 ? 14 : 12) << e.item;
 
-        EXPECT_EQ(s.layout.textItemFont[e.k], chosen) << e.item;
-        EXPECT_EQ(s.layout.fontSizeBase[e.k], 10.5) << e.item;
+        EXPECT_EQ(layoutOf<printFm1>().textItemFont[e.k], chosen) << e.item;
+        EXPECT_EQ(layoutOf<printFm1>().fontSizeBase[e.k], 10.5) << e.item;
         const int other = e.k == 4 ? 1 : 4;  // an item not chosen, now at 100 %
-        EXPECT_EQ(s.layout.textItemFont[other].FontSize, other == 4 ? 14 : 12) << e.item;
-        EXPECT_EQ(s.layout.zoomFactor, 1) << e.item;
+        EXPECT_EQ(layoutOf<printFm1>().textItemFont[other].FontSize, other == 4 ? 14 : 12)
+            << e.item;
+        EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 1) << e.item;
         EXPECT_EQ(w->Text3->text(), "100 % 显示");
         EXPECT_EQ(w->Picture2->Left(), 0);
         EXPECT_EQ(w->Picture2->Top(), 0);
@@ -117,18 +119,18 @@ TEST_F(LabelFonts, EachDialogRemembersItsOwnChoice) {
 TEST_F(LabelFonts, ACancelledDialogChangesNothing) {
     printFm1* w = open(records(30));
     w->menuItem("show50")->trigger();
-    const auto fonts = s.layout.textItemFont;
+    const auto fonts = layoutOf<printFm1>().textItemFont;
     const QStringList lines = comboLines(w);
     const QString text = w->Combo1->currentText();
     for (const char* item : {"zip1", "address1", "unit1", "codeword", "word_reservation"}) {
         preview.clearRecording();
         w->menuItem(QString::fromLatin1(item))->trigger();
-        EXPECT_EQ(s.layout.zoomFactor, 0.5) << item;
+        EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 0.5) << item;
         EXPECT_EQ(w->Text3->text(), "50 % 显示") << item;
         EXPECT_EQ(w->Picture2->Left(), 50) << item;
         EXPECT_EQ(w->Picture2->Top(), 3) << item;
         EXPECT_FLOAT_EQ(w->Picture2->Width(), 105) << item;
-        EXPECT_EQ(s.layout.textItemFont, fonts) << item;
+        EXPECT_EQ(layoutOf<printFm1>().textItemFont, fonts) << item;
         EXPECT_EQ(comboLines(w), lines) << item;
         EXPECT_EQ(w->Combo1->currentText(), text) << item;
         EXPECT_TRUE(preview.items.empty()) << item;  // not redrawn
@@ -136,15 +138,15 @@ TEST_F(LabelFonts, ACancelledDialogChangesNothing) {
 }
 
 TEST_F(LabelFonts, WithoutPrintRecordsNoDialogOpens) {
-    s.layout.zoomFactor = 0.75;
     printFm1* w = open(nullptr);
+    layoutOf<printFm1>().zoomFactor = 0.75;
     w->menuItem("address1")->trigger();
     EXPECT_TRUE(dlg->shown.empty());
     EXPECT_EQ(w->Text3->text(), "100 % 显示");
-    EXPECT_EQ(s.layout.zoomFactor, 0.75);  // only 邮编字符 resets it
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 0.75);  // only 邮编字符 resets it
     w->menuItem("zip1")->trigger();
     EXPECT_TRUE(dlg->shown.empty());
-    EXPECT_EQ(s.layout.zoomFactor, 1);
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 1);
 }
 
 TEST_F(LabelFonts, ColourAndFractionReachThePrintedLabels) {

@@ -7,6 +7,7 @@
 #include "labels/printfm1.h"
 #include "support/apptest.h"
 #include "support/failingprinter.h"
+#include "support/layoutaccess.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
 
@@ -65,8 +66,8 @@ TEST_F(LabelPrint, PrintsTheRangeAtFullSizeAndComesBackToTheZoom) {
     ASSERT_EQ(page2.size(), 22u);  // records 29 and 30: the records end, no further sheet
     EXPECT_EQ(page2[3].text, "100030  ");
     // Back at 35 %, showing the current page, which is the start page.
-    EXPECT_EQ(s.layout.zoomFactor, 0.35);
-    EXPECT_DOUBLE_EQ(s.layout.textItemFont[1].FontSize, 12 * 0.35);
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 0.35);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm1>().textItemFont[1].FontSize, 12 * 0.35);
     EXPECT_FLOAT_EQ(w->Picture2->Width(), 73.5f);
     EXPECT_EQ(s.currentPage, 2);
     EXPECT_EQ(s.pageIndex, 1);
@@ -153,7 +154,7 @@ TEST_F(LabelPrint, RecordsPerPage) {
         EXPECT_EQ(s.printRecordset->pageSize(), c.pageSize) << c.answer;
         EXPECT_EQ(w->Text11->text(), QString::number(c.pageSize)) << c.answer;
         EXPECT_EQ(s.endPage, (30 + c.pageSize - 1) / c.pageSize) << c.answer;
-        EXPECT_EQ(s.layout.labelsPerPage, 14);
+        EXPECT_EQ(layoutOf<printFm1>().labelsPerPage, 14);
         ASSERT_EQ(dlg->shown.size(), c.saysWhy ? 2u : 1u) << c.answer;
         if (c.saysWhy) {
             EXPECT_EQ(dlg->shown[1].text, "每页记录数不能超过标签纸上的标签数（14）！");
@@ -205,7 +206,7 @@ TEST_F(LabelPrint, AFailureIsCaughtAtTheCommand) {
     EXPECT_FALSE(failing.jobOpen());
     EXPECT_EQ(failing.count(RecordingCanvas::Kind::JobEnd), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(s.layout.zoomFactor, 0.35);
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 0.35);
     EXPECT_FLOAT_EQ(w->Picture2->Width(), 73.5f);
     // The window stays usable: the next run prints.
     w->setPrinterSurface(&paper);
@@ -223,7 +224,7 @@ TEST_F(LabelPrint, AFailureIsCaughtAtTheCommand) {
     EXPECT_EQ(s.currentPage, 2);
     EXPECT_FALSE(failingAgain.jobOpen());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(s.layout.zoomFactor, 0.35);
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 0.35);
 }
 
 TEST_F(LabelPrint, PdfPagesJobsAndPlaces) {

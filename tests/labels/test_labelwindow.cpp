@@ -7,6 +7,7 @@
 #include "labels/printfm1.h"
 #include "labels/renderchoice.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 #include <QMenuBar>
@@ -56,9 +57,9 @@ TEST_F(LabelWindow, LoadWithoutPrintRecords) {
     EXPECT_EQ(w->Text3->text(), "100 %");
     EXPECT_EQ(w->Text2->text(), "A4 210*297");
     EXPECT_EQ(w->Text4->text(), "14 2*7");
-    EXPECT_EQ(s.layout.zoomFactor, 0);  // untouched: the load stops before the zoom
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 0);  // untouched: the load stops before the zoom
     EXPECT_EQ(s.receiveWord, "收");
-    EXPECT_EQ(s.layout.labelColumns, 2);
+    EXPECT_EQ(layoutOf<printFm1>().labelColumns, 2);
     // Nothing draws, and a grid does nothing.
     redraw(w);
     EXPECT_TRUE(preview.items.empty());
@@ -77,7 +78,7 @@ TEST_F(LabelWindow, LoadOnEmptyRecords) {
     EXPECT_EQ(s.startPage, 0);
     EXPECT_EQ(s.endPage, 0);
     EXPECT_EQ(s.currentPage, 0);
-    EXPECT_EQ(s.layout.labelsPerPage, 0);
+    EXPECT_EQ(layoutOf<printFm1>().labelsPerPage, 0);
     redraw(w);
     EXPECT_EQ(preview.count(RecordingCanvas::Kind::Cls), 1);
     EXPECT_TRUE(preview.texts().empty());  // no rows, no labels
@@ -88,7 +89,7 @@ TEST_F(LabelWindow, LoadOnThirtyRecords) {
     s.customReceiver = QStringLiteral("收发室");
     s.appendix1Text = QStringLiteral("x");
     printFm1* w = open(records(30));
-    const layout::LayoutState& l = s.layout;
+    const layout::LayoutState& l = layoutOf<printFm1>();
     EXPECT_EQ(w->Text11->text(), "14");
     EXPECT_EQ(w->Text6->text(), "终止页：3");
     EXPECT_EQ(w->Text7->text(), "起始页：1");
@@ -217,7 +218,7 @@ TEST_F(LabelWindow, RedrawChoosesByTheTableBehindThePrintRecords) {
 TEST_F(LabelWindow, GuideLinesAtTheDefaults) {
     printFm1* w = open(records(30));
     redraw(w);
-    EXPECT_EQ(s.layout.labelRows, 7);
+    EXPECT_EQ(layoutOf<printFm1>().labelRows, 7);
     EXPECT_NEAR(w->labelLayout.rowPitch, 14.85, 1e-5);
     EXPECT_FLOAT_EQ(w->labelLayout.rowPitchBase, static_cast<float>(w->labelLayout.rowPitch));
     const auto rules = texts("-");
@@ -242,7 +243,7 @@ TEST_F(LabelWindow, GuideLinesAtTheDefaults) {
 
 TEST_F(LabelWindow, GridMenus) {
     printFm1* w = open(records(30));
-    const layout::LayoutState& l = s.layout;
+    const layout::LayoutState& l = layoutOf<printFm1>();
 
     // "16 2*8" on A4 at 35 %: margins of set_z_8, eight rows.
     w->menuItem("rule16")->trigger();
@@ -300,7 +301,7 @@ TEST_F(LabelWindow, GridMenus) {
 
 TEST_F(LabelWindow, PaperMenus) {
     printFm1* w = open(records(30));
-    const layout::LayoutState& l = s.layout;
+    const layout::LayoutState& l = layoutOf<printFm1>();
 
     w->menuItem("paperA3")->trigger();
     EXPECT_EQ(l.paperWidth, 297);
@@ -326,7 +327,7 @@ TEST_F(LabelWindow, PaperMenus) {
     // With the print records closed a sheet only moves the page.
     s.printRecordset->close();
     w->Picture2->Move(20, 20);
-    s.layout.zoomFactor = 0.5;
+    layoutOf<printFm1>().zoomFactor = 0.5;
     w->menuItem("paperB5")->trigger();
     EXPECT_EQ(w->Picture2->Left(), 0);
     EXPECT_EQ(l.paperWidth, 210);
@@ -335,7 +336,7 @@ TEST_F(LabelWindow, PaperMenus) {
 
 TEST_F(LabelWindow, CustomSheet) {
     printFm1* w = open(records(30));
-    const layout::LayoutState& l = s.layout;
+    const layout::LayoutState& l = layoutOf<printFm1>();
     auto custom = [&](const char* width, const char* length) {
         dlg->clear();
         dlg->inputAnswers = {QString::fromUtf8(width), QString::fromUtf8(length)};
@@ -396,7 +397,7 @@ TEST_F(LabelWindow, CustomSheet) {
     EXPECT_LE(w->Picture2->canvas().image().width(), 4000);
     custom("200.5", "300");
     // Cancel at both prompts keeps the sheet but leaves the preview at 100 %.
-    s.layout.zoomFactor = 0.35;
+    layoutOf<printFm1>().zoomFactor = 0.35;
     custom("", "");
     EXPECT_EQ(l.paperWidth, 200.5f);
     EXPECT_EQ(l.zoomFactor, 1);
@@ -433,7 +434,7 @@ TEST_F(LabelWindow, ClassPrintingResetsThePages) {
     EXPECT_EQ(s.endPage, 2);
     EXPECT_EQ(s.currentPage, 1);
     EXPECT_EQ(s.pageIndex, 0);
-    EXPECT_EQ(s.layout.zoomFactor, 1);
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 1);
     EXPECT_EQ(w->Text8->text(), "第 1 页");
     EXPECT_EQ(w->Text6->text(), "终止页：2");
     EXPECT_EQ(w->Text3->text(), "35 % 显示");  // the box keeps its caption
@@ -441,14 +442,14 @@ TEST_F(LabelWindow, ClassPrintingResetsThePages) {
     usePrintRecords(records(0, "aTable"));
     w->Form_ActivateAA();
     EXPECT_EQ(s.endPage, 0);
-    EXPECT_EQ(s.layout.labelsPerPage, 0);
+    EXPECT_EQ(layoutOf<printFm1>().labelsPerPage, 0);
     EXPECT_EQ(w->Text8->text(), "第 0 页");
 
-    s.layout.topMargin = s.layout.topMarginBase = 0;
+    layoutOf<printFm1>().topMargin = layoutOf<printFm1>().topMarginBase = 0;
     w->set_z_9();
-    EXPECT_EQ(s.layout.topMargin, 4);
-    EXPECT_EQ(s.layout.topMarginBase, 4);
-    EXPECT_EQ(s.layout.recordTopBase, 2);
+    EXPECT_EQ(layoutOf<printFm1>().topMargin, 4);
+    EXPECT_EQ(layoutOf<printFm1>().topMarginBase, 4);
+    EXPECT_EQ(layoutOf<printFm1>().recordTopBase, 2);
 }
 
 TEST_F(LabelWindow, RebuiltRecordsTakeTheWindowsRecordsPerPage) {

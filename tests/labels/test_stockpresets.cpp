@@ -4,6 +4,7 @@
 #include "labelfixture.h"
 #include "labels/printfm1.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 #include <cmath>
@@ -68,7 +69,8 @@ protected:
 
     RecordingCanvas preview;
     core::AppState& s = core::state();
-    layout::LayoutState& l = s.layout;
+    // The label window's layout.
+    static layout::LayoutState& l() { return layoutOf<printFm1>(); }
 };
 
 }  // namespace
@@ -82,34 +84,34 @@ TEST_F(StockPresets, EachStocksValues) {
         w->Command9[2]->click();  // page 2 on view before
         w->menuItem(item)->trigger();
         EXPECT_EQ(w->stockCode, st.code);
-        EXPECT_EQ(l.labelColumns, st.columns) << st.code;
-        EXPECT_EQ(l.paperWidth, st.width) << st.code;
-        EXPECT_EQ(l.paperHeight, st.height) << st.code;
-        EXPECT_EQ(l.recordLeftBase, st.x) << st.code;
-        EXPECT_EQ(l.columnPitchBase, st.pitch) << st.code;
-        EXPECT_EQ(l.thirdColumnShiftBase, st.shift3) << st.code;
-        EXPECT_EQ(l.lineSpacingBase, st.lineSpacing) << st.code;
-        EXPECT_EQ(l.recordTopBase, st.y) << st.code;
-        EXPECT_EQ(l.topMarginBase, st.top) << st.code;
-        EXPECT_EQ(l.nameLeftBase, st.nameX) << st.code;
-        EXPECT_EQ(l.labelsPerPage, st.perPage) << st.code;
-        EXPECT_EQ(l.labelRows, st.perPage / st.columns) << st.code;
+        EXPECT_EQ(l().labelColumns, st.columns) << st.code;
+        EXPECT_EQ(l().paperWidth, st.width) << st.code;
+        EXPECT_EQ(l().paperHeight, st.height) << st.code;
+        EXPECT_EQ(l().recordLeftBase, st.x) << st.code;
+        EXPECT_EQ(l().columnPitchBase, st.pitch) << st.code;
+        EXPECT_EQ(l().thirdColumnShiftBase, st.shift3) << st.code;
+        EXPECT_EQ(l().lineSpacingBase, st.lineSpacing) << st.code;
+        EXPECT_EQ(l().recordTopBase, st.y) << st.code;
+        EXPECT_EQ(l().topMarginBase, st.top) << st.code;
+        EXPECT_EQ(l().nameLeftBase, st.nameX) << st.code;
+        EXPECT_EQ(l().labelsPerPage, st.perPage) << st.code;
+        EXPECT_EQ(l().labelRows, st.perPage / st.columns) << st.code;
         EXPECT_EQ(s.printRecordset->pageSize(), st.perPage) << st.code;
         EXPECT_EQ(w->Text2->text(), QStringLiteral("210*%1").arg(st.height)) << st.code;
         EXPECT_EQ(w->Text4->text(), QString::fromLatin1(st.caption)) << st.code;
         EXPECT_EQ(w->Text11->text(), QString::number(st.perPage)) << st.code;
         // The zoom stays; the working values are the base copies at it.
-        EXPECT_EQ(l.zoomFactor, 0.35);
-        EXPECT_DOUBLE_EQ(l.recordLeft, st.x * 0.35) << st.code;
-        EXPECT_DOUBLE_EQ(l.topMargin, st.top * 0.35) << st.code;
+        EXPECT_EQ(l().zoomFactor, 0.35);
+        EXPECT_DOUBLE_EQ(l().recordLeft, st.x * 0.35) << st.code;
+        EXPECT_DOUBLE_EQ(l().topMargin, st.top * 0.35) << st.code;
         EXPECT_FLOAT_EQ(w->Picture2->Height(), static_cast<float>(st.height * 0.35)) << st.code;
         EXPECT_NEAR(w->labelLayout.rowPitch,
                     (st.height - 2 * st.top) * 0.35 / (st.perPage / st.columns), 1e-4)
             << st.code;
         // The line lengths, the fonts and other offsets stay.
-        EXPECT_EQ(l.addressLineChars, 23);
-        EXPECT_EQ(l.appendix1LeftBase, 4);
-        EXPECT_EQ(l.fontSizeBase[4], 14);
+        EXPECT_EQ(l().addressLineChars, 23);
+        EXPECT_EQ(l().appendix1LeftBase, 4);
+        EXPECT_EQ(l().fontSizeBase[4], 14);
         // The new paging from its first page, which is the page on view.
         const int pages = (100 + st.perPage - 1) / st.perPage;
         EXPECT_EQ(s.startPage, 1);
@@ -183,9 +185,9 @@ TEST_F(StockPresets, HowStockModeEnds) {
     // A grid ends it; what the grid does not write stays as the stock left it.
     w->menuItem("rule14")->trigger();
     EXPECT_EQ(w->stockCode, "");
-    EXPECT_EQ(l.recordLeftBase, 9);
-    EXPECT_EQ(l.thirdColumnShiftBase, 1);
-    EXPECT_EQ(l.nameLeftBase, 8);
+    EXPECT_EQ(l().recordLeftBase, 9);
+    EXPECT_EQ(l().thirdColumnShiftBase, 1);
+    EXPECT_EQ(l().nameLeftBase, 8);
     EXPECT_EQ(w->Text4->text(), "14 2*7");
     // A stock chosen on closed or empty records changes nothing.
     platform::forms().closeAll();
@@ -193,7 +195,7 @@ TEST_F(StockPresets, HowStockModeEnds) {
     w->menuItem("aili_Label2")->trigger();
     EXPECT_EQ(w->stockCode, "");
     EXPECT_EQ(w->Text4->text(), "14 2*7");
-    EXPECT_EQ(l.labelColumns, 2);
+    EXPECT_EQ(l().labelColumns, 2);
     platform::forms().closeAll();
     core::setPrintRecordset(nullptr);
     w = open(nullptr);

@@ -8,6 +8,7 @@
 #include "labels/printfm1.h"
 #include "labels/twocolumn.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
 
@@ -100,27 +101,27 @@ std::vector<Item> fullRow(int n, double rowTop) {
 
 TEST_F(ThreeColumn, FirstRowAndAPartlyFilledLastRow) {
     printFm1* w = open(records(20));
-    s.layout.thirdColumnShiftBase = 2;
+    layoutOf<printFm1>().thirdColumnShiftBase = 2;
     w->sf1_Setup();
     EXPECT_NEAR(w->labelLayout.rowPitch, 59.4, 1e-5);
-    EXPECT_EQ(s.layout.columnPitch, 70);
+    EXPECT_EQ(layoutOf<printFm1>().columnPitch, 70);
 
     auto items = draw(w, 0);
     ASSERT_EQ(items.size(), 5u * 33u);  // five full rows, no page label
-    labeltest::expectItems(items, 0, fullRow(1, 0), s.layout);
-    labeltest::expectItems(items, 4 * 33, fullRow(13, 4 * 59.4), s.layout);
+    labeltest::expectItems(items, 0, fullRow(1, 0), layoutOf<printFm1>());
+    labeltest::expectItems(items, 4 * 33, fullRow(13, 4 * 59.4), layoutOf<printFm1>());
     EXPECT_EQ(s.printRecordset->absolutePosition(), 15);  // on the last record drawn
 
     // Page 2: records 16 to 18, then 19 and 20 with an empty third label (its address and
     // organisation fifteen blanks, no receive word), then the page label.
     items = draw(w, 1);
     ASSERT_EQ(items.size(), 2u * 33u + 1u);
-    labeltest::expectItems(items, 0, fullRow(16, 0), s.layout);
+    labeltest::expectItems(items, 0, fullRow(16, 0), layoutOf<printFm1>());
     const double y = 59.4 + 14;
     labeltest::expectItems(
         items, 33 + 5,
         {{"", 9, 70 + 6 + 6, y}, {"  ", 1, 142, y}, {"  ", 5, 142 + 4, y}, {"", 9, 142 + 6, y}},
-        s.layout);
+        layoutOf<printFm1>());
     const QString blanks(15, QLatin1Char(' '));
     labeltest::expectItems(items, 33 + 9,
                            {{cut("地址19"), 2, 0, y + 4},
@@ -129,16 +130,16 @@ TEST_F(ThreeColumn, FirstRowAndAPartlyFilledLastRow) {
                             {cut("单位19"), 3, 0, y + 8},
                             {cut("单位20"), 3, 70, y + 8},
                             {blanks, 3, 142, y + 8}},
-                           s.layout);
+                           layoutOf<printFm1>());
     labeltest::expectItems(items, 33 + 29,
                            {{"  ", 4, 142 + 8, y + 16},
                             {"  ", 6, -1, y + 16},
                             {"  ", 7, -1, y + 16},
                             {"", 8, -1, y + 16}},
-                           s.layout);
+                           layoutOf<printFm1>());
     const auto& label = items.back();
     EXPECT_EQ(label.text, " 第 2页");
-    EXPECT_EQ(label.font, s.layout.textItemFont[8]);  // the font the last item left
+    EXPECT_EQ(label.font, layoutOf<printFm1>().textItemFont[8]);  // the font the last item left
     EXPECT_NEAR(label.x, 105 - label.width / 2, 1e-9);
     EXPECT_EQ(label.y, 292);
     EXPECT_TRUE(s.printRecordset->eof());

@@ -5,6 +5,7 @@
 #include "labels/printfm1.h"
 #include "labels/twocolumn.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 using labeltest::records;
@@ -68,7 +69,7 @@ void expectRow(const std::vector<RecordingCanvas::Item>& items, size_t first,
 
 TEST_F(TwoColumn, FirstRowAndAPartlyFilledLastRow) {
     printFm1* w = open(records(29));
-    const layout::LayoutState& l = s.layout;
+    const layout::LayoutState& l = layoutOf<printFm1>();
     // At 35 %: line tops 2.45 + k × 1.4; the right label 36.75 mm further; name X 2.8.
     const double r = 36.75;
     auto items = draw(w, 0);
@@ -127,7 +128,8 @@ TEST_F(TwoColumn, ReceiverModesAndDefaultTitles) {
         s.customReceiver = custom;
         QStringList out;
         for (const auto& t : draw(w, 0))
-            if (t.font == s.layout.textItemFont[4] && t.x != 0) out << t.text;  // item 4 only
+            if (t.font == layoutOf<printFm1>().textItemFont[4] && t.x != 0)
+                out << t.text;  // item 4 only
         return out;
     };
     QStringList want;

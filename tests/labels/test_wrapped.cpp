@@ -10,6 +10,7 @@
 #include "labels/renderchoice.h"
 #include "labels/wrapped.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 #include "support/qtprint.h"
 
 #include <QGuiApplication>
@@ -35,7 +36,7 @@ protected:
         w->setPreviewSurface(&page);
         w->setPrinterSurface(&paper);
         w->menuItem(QString::fromLatin1(grid))->trigger();
-        layout::LayoutState& l = s.layout;
+        layout::LayoutState& l = layoutOf<printFm1>();
         l.lineSpacingBase = 0.5;
         l.wrapLine1LeftBase = 3;
         l.wrapLine1TopBase = 0.25;
@@ -47,7 +48,8 @@ protected:
     // The page drawn by the window's redraw of page `index`, which chooses the wrapped labels
     // of two or three columns.
     std::vector<RecordingCanvas::Item> draw(printFm1* w, int index, bool threeColumns) {
-        EXPECT_EQ(labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()),
+        EXPECT_EQ(labels::chooseRenderer(layoutOf<printFm1>().labelColumns,
+                                         s.printRecordset->sourceName()),
                   threeColumns ? labels::LabelRenderer::Wrap3 : labels::LabelRenderer::Wrap2);
         s.pageIndex = index;
         s.currentPage = index + 1;
@@ -231,12 +233,12 @@ TEST_F(Wrapped, ThreeColumnsRowsAndAClassTableOfSevenAtTwentyOneAPage) {
     EXPECT_EQ(s.currentPage, 1);
     EXPECT_EQ(s.endPage, 1);
     EXPECT_EQ(s.pageIndex, 0);
-    EXPECT_EQ(s.layout.zoomFactor, 1);
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 1);
     EXPECT_EQ(w->Text8->text(), "第 1 页");
     // The window's activation draws the class.
     page.clearRecording();
     w->Form_Activate();
-    ASSERT_EQ(s.layout.addressLineChars, 15);
+    ASSERT_EQ(layoutOf<printFm1>().addressLineChars, 15);
     const double pitch = 297.0 / 7;
     EXPECT_NEAR(w->labelLayout.rowPitch, pitch, 1e-5);
 
@@ -281,8 +283,9 @@ TEST_F(Wrapped, ThreeColumnsRowsAndAClassTableOfSevenAtTwentyOneAPage) {
     s.currentPage = s.endPage = 1;
     s.printRecordset->moveFirst();
     const render::RecordStop stop = labels::printLabels(
-        labels::chooseRenderer(s.layout.labelColumns, s.printRecordset->sourceName()), paper,
-        render::jobOf(s), w->labelLayout, platform::programPrinter().dialogOrientation());
+        labels::chooseRenderer(layoutOf<printFm1>().labelColumns, s.printRecordset->sourceName()),
+        paper, render::jobOf(s, w->layout()), w->labelLayout,
+        platform::programPrinter().dialogOrientation());
     EXPECT_EQ(stop, render::RecordStop::record(7));  // on the last record
     EXPECT_EQ(s.printRecordset->absolutePosition(), 1);
     EXPECT_TRUE(dlg->messages().isEmpty());
@@ -309,11 +312,11 @@ TEST_F(Wrapped, ClassPrintingSteps) {
 
     // Eight rows: the margins of the eight-row grids come back; the page size is the records
     // per page box rounded, a half to the even number.
-    s.layout.topMargin = s.layout.topMarginBase = 0;
+    layoutOf<printFm1>().topMargin = layoutOf<printFm1>().topMarginBase = 0;
     w->Text11->setText(QStringLiteral("6.5 个"));
     ASSERT_TRUE(labels::useClassTableForLabels(QStringLiteral("dTable")));
-    EXPECT_EQ(s.layout.topMarginBase, 4);
-    EXPECT_EQ(s.layout.recordTopBase, 2);
+    EXPECT_EQ(layoutOf<printFm1>().topMarginBase, 4);
+    EXPECT_EQ(layoutOf<printFm1>().recordTopBase, 2);
     EXPECT_EQ(s.printRecordset->pageSize(), 6);
     EXPECT_EQ(s.endPage, 5);
     EXPECT_EQ(w->Text6->text(), "终止页：5");
@@ -326,7 +329,7 @@ TEST_F(Wrapped, MissingColumnsReadEmptyAndPrintingRefuses) {
         t->columns = {{QStringLiteral("编号"), 10}, {QStringLiteral("地址"), 50}};
         t->appendCells({platform::Value("1"), platform::Value(kLong30)});
         printFm1* w = open(platform::Recordset::open(t, QStringLiteral("dTable")), grid);
-        const bool three = s.layout.labelColumns == 3;
+        const bool three = layoutOf<printFm1>().labelColumns == 3;
         const auto items = draw(w, 0, three);
         EXPECT_EQ(items[0].text, "  ") << grid;  // no 邮编
         EXPECT_EQ(find(items, QStringLiteral("负责人  ")).x, 8) << grid;

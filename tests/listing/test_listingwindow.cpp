@@ -97,7 +97,7 @@ TEST_F(ListingWindow, LoadsInTheDataView) {
     EXPECT_EQ(w->VScroll1->maximum(), 288);
     EXPECT_EQ(w->HScroll1->maximum(), 204);
     EXPECT_EQ(w->HScroll1->minimum(), -1);
-    EXPECT_EQ(s.layout.zoomFactor, 1);
+    EXPECT_EQ(w->listingLayout.zoomFactor, 1);
     EXPECT_EQ(s.pageIndex, 0);
     // The grid shows every column and takes no edits.
     EXPECT_EQ(w->DataGrid1->model()->columnCount(), 2);
@@ -129,7 +129,7 @@ TEST_F(ListingWindow, AdjustersWorkAtFullSize) {
         w->zoom_Click(2);  // 50 %
         for (int i = 0; i < c.presses; ++i) w->adjusters[c.adjuster]->click();
         EXPECT_EQ(child<QLineEdit>(w, QString::fromLatin1(c.box))->text(), c.text);
-        EXPECT_EQ(s.layout.zoomFactor, 1);
+        EXPECT_EQ(w->listingLayout.zoomFactor, 1);
         EXPECT_EQ(w->Text11->text(), "100 %");
         EXPECT_EQ(shownPage().front().font.FontSize, 10);
         platform::forms().closeAll();
@@ -158,19 +158,19 @@ TEST_F(ListingWindow, ZoomDrawsAtItsScaleUntilACommandReturnsTo100) {
     EXPECT_EQ(firstLine(), "人名： 人名11");
     w->zoom_Click(4);
     EXPECT_EQ(w->Text11->text(), "整页（35 %）");
-    EXPECT_DOUBLE_EQ(s.layout.zoomFactor, 0.35);
+    EXPECT_DOUBLE_EQ(w->listingLayout.zoomFactor, 0.35);
     // Every other command works at 100 % and says so.
     w->adjusters[6]->click();
-    EXPECT_EQ(s.layout.zoomFactor, 1);
+    EXPECT_EQ(w->listingLayout.zoomFactor, 1);
     EXPECT_EQ(w->Text11->text(), "100 %");
     EXPECT_EQ(shownPage().front().font.FontSize, 10);
     EXPECT_EQ(firstLine(), "人名： 人名11");
-    // Another window set the shared zoom: the page and the box follow it.
-    s.layout.zoomFactor = 0.95;
+    // The window's zoom, however it was set: the page and the box follow it.
+    w->listingLayout.zoomFactor = 0.95;
     w->Form_Activate();
     EXPECT_EQ(w->Text11->text(), "95 %");
     EXPECT_FLOAT_EQ(static_cast<float>(shownPage().front().font.FontSize), 9.5f);
-    s.layout.zoomFactor = 0.75;
+    w->listingLayout.zoomFactor = 0.75;
     w->Command9[0]->click();
     EXPECT_EQ(w->Text11->text(), "75 %");
 }
@@ -198,7 +198,7 @@ TEST_F(ListingWindow, RecordsPerPage) {
     w->Command15->click();
     EXPECT_EQ(s.printRecordset->pageSize(), 2);
     EXPECT_EQ(w->Text12->text(), "2条(双栏)");
-    EXPECT_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_EQ(w->listingLayout.zoomFactor, 0.5);
     EXPECT_EQ(w->Text11->text(), "50 %");
     // Odd page sizes set by the commands: 加 from 1.
     s.printRecordset->setPageSize(1);
@@ -228,7 +228,7 @@ TEST_F(ListingWindow, PaperSizes) {
         EXPECT_FLOAT_EQ(static_cast<float>(w->Picture2->Width()), p.width);
         EXPECT_FLOAT_EQ(static_cast<float>(w->Picture2->Height()), p.height);
         EXPECT_FLOAT_EQ(static_cast<float>(w->listingLayout.listingColumnOffsetBase), p.width / 2);
-        EXPECT_EQ(s.layout.zoomFactor, 1);
+        EXPECT_EQ(w->listingLayout.zoomFactor, 1);
         // The separator has a hyphen for every whole millimetre of the page.
         EXPECT_EQ(shownPage().front().text.size(), static_cast<int>(p.width) + 1);
         // The scroll ranges stay those of the load.
@@ -244,13 +244,13 @@ TEST_F(ListingWindow, FontDialog) {
     w->open_word_Click();
     EXPECT_EQ(dlg->lastFontInitial.FontName, "宋体");
     EXPECT_EQ(dlg->lastFontInitial.FontSize, 10);
-    EXPECT_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_EQ(w->listingLayout.zoomFactor, 0.5);
     EXPECT_EQ(w->Text11->text(), "50 %");
     EXPECT_EQ(w->Combo1->count(), 1);
 
     dlg->fontAnswers = {platform::FontChoice{makeFont("黑体", 12, true, false, false, true, 255)}};
     w->open_word_Click();
-    EXPECT_EQ(s.layout.zoomFactor, 1);
+    EXPECT_EQ(w->listingLayout.zoomFactor, 1);
     EXPECT_EQ(w->Text11->text(), "100 %");
     EXPECT_EQ(w->listingLayout.listingFontSizeBase, 12);
     EXPECT_EQ(w->Combo1->count(), 2);
@@ -351,7 +351,7 @@ TEST_F(ListingWindow, PrintAndTestPrint) {
     EXPECT_EQ(printedLines().first(), "人名： 人名11");
     EXPECT_EQ(paper.texts().front().font.FontSize, 10);
     // The zoom stays at 100 % and says so; the page shown is the current page, the start page.
-    EXPECT_EQ(s.layout.zoomFactor, 1);
+    EXPECT_EQ(w->listingLayout.zoomFactor, 1);
     EXPECT_EQ(w->Text11->text(), "100 %");
     EXPECT_EQ(s.currentPage, 2);
     EXPECT_EQ(w->Text8->text(), "第 2 页");
@@ -500,7 +500,7 @@ TEST_F(ListingWindow, NothingHappensWhileThePrintRecordsAreNotOpen) {
     w->setPreviewSurface(&preview);
     w->setPrinterSurface(&paper);
     dlg->clear();
-    s.layout.zoomFactor = 0.5;
+    w->listingLayout.zoomFactor = 0.5;
     const QString zoomText = w->Text11->text();
     for (QPushButton* b : w->adjusters) b->click();
     for (QPushButton* b : w->Command9) b->click();
@@ -516,7 +516,7 @@ TEST_F(ListingWindow, NothingHappensWhileThePrintRecordsAreNotOpen) {
     EXPECT_TRUE(dlg->shown.empty());
     EXPECT_TRUE(preview.items.empty());
     EXPECT_TRUE(paper.items.empty());
-    EXPECT_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_EQ(w->listingLayout.zoomFactor, 0.5);
     EXPECT_EQ(w->Text11->text(), zoomText);
     EXPECT_EQ(w->Command16->text(), "打印预览");
     EXPECT_EQ(core::openWindow(core::WindowName::PrintRange), nullptr);

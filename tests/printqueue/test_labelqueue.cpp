@@ -77,7 +77,7 @@ TEST_F(LabelQueue, SheetsAreThePdfPagesMovedByThePrintableArea) {
     const QSizeF size = testsupport::pdfPageSizeMm(jobs[0].pdf);
     EXPECT_NEAR(size.width(), 210, 0.5);
     EXPECT_NEAR(size.height(), 297, 0.5);
-    EXPECT_EQ(s.layout.zoomFactor, 0.35);
+    EXPECT_EQ(w->layout().zoomFactor, 0.35);
 
     const QStringList seam = printToFolder(w);
     ASSERT_EQ(seam.size(), 1);
@@ -170,7 +170,7 @@ TEST_F(LabelQueue, AStoppedOrRefusingQueueGivesOneMessageAndTheNextRunPrints) {
         EXPECT_EQ(dlg->shown.back().title, "提示信息");
         EXPECT_FALSE(platform::programPrinter().jobOpen());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(s.layout.zoomFactor, 0.35);
+        EXPECT_EQ(w->layout().zoomFactor, 0.35);
         EXPECT_TRUE(queue->unfinishedJobs().empty());
         EXPECT_TRUE(queue->takeJobs().empty());
 

@@ -60,7 +60,7 @@ TEST_F(WindowQueue, EnvelopesInBothOrientations) {
     const QMarginsF m = CupsQueue::printableMarginsMm();
     for (int orientation : {1, 2}) {
         // 横向 (1) prints on the portrait sheet, 纵向 (2) turns the page on it.
-        s.envelope.envelopeOrientation = static_cast<int16_t>(orientation);
+        w->envelopeOrientation = static_cast<int16_t>(orientation);
         queue->makeProgramPrinter();
         // On the portrait sheet the envelope at its place runs over the right edge: each run
         // asks first, and 是 prints it as it is.

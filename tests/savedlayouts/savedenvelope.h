@@ -5,6 +5,7 @@
 
 #include "envelopes/printfm3.h"
 #include "savedfixture.h"
+#include "support/layoutaccess.h"
 
 #include <array>
 
@@ -52,9 +53,8 @@ struct EnvelopeWindowValues {
 // setDistinctLayout, fractional offsets, a box shift, digit offsets, 7 characters a line, the
 // C5/C4 number and caption, and a place of its own.
 inline EnvelopeWindowValues setDistinctEnvelope(printFm3* w, int seed = 0) {
-    core::AppState& s = core::state();
-    LayoutState& l = s.layout;
-    EnvelopeState& e = s.envelope;
+    LayoutState& l = layoutOf<printFm3>().layout;
+    EnvelopeState& e = layoutOf<printFm3>().envelope;
     setDistinctLayout(l, seed);
     const auto& shared = sharedEnvelopeNumbers();
     for (size_t i = 0; i < shared.size(); ++i)
@@ -69,7 +69,7 @@ inline EnvelopeWindowValues setDistinctEnvelope(printFm3* w, int seed = 0) {
     e.envelopeNumber = QStringLiteral("C5/C4");
     EnvelopeWindowValues v{QStringLiteral("C5/C4/ 229*16%1").arg(seed), 12.5 + seed, 7.25};
     w->Text1->setText(v.caption);
-    w->Picture2->Move(v.left, v.top);
+    w->setEnvelopePlace(v.left, v.top);
     return v;
 }
 
@@ -82,8 +82,8 @@ struct SavedEnvelope {
 
 // Every value the envelope layout `want` keeps is in force again.
 inline void expectSameEnvelope(const SavedEnvelope& want) {
-    const LayoutState& l = core::state().layout;
-    const EnvelopeState& e = core::state().envelope;
+    const LayoutState& l = layoutOf<printFm3>().layout;
+    const EnvelopeState& e = layoutOf<printFm3>().envelope;
     for (int k = 1; k <= layout::kTextItems; ++k) {
         // The whole font at 100 %.
         platform::TextItemFont got = l.textItemFont[k], wanted = want.layout.textItemFont[k];
@@ -133,7 +133,7 @@ protected:
     SavedEnvelope saveDistinct(printFm3* w, const QString& tag, int seed = 0) {
         const EnvelopeWindowValues window = setDistinctEnvelope(w, seed);
         saveEnvelope(w, {tag});
-        return {s.layout, s.envelope, window};
+        return {layoutOf<printFm3>().layout, layoutOf<printFm3>().envelope, window};
     }
 
     platform::RecordingCanvas envPreview;

@@ -6,6 +6,7 @@
 
 #include "savedlayouts/labelformat.h"
 #include "savedlayouts/layoutcolumns.h"
+#include "support/layoutaccess.h"
 
 #include <QHeaderView>
 
@@ -36,20 +37,21 @@ std::vector<std::vector<platform::RecordingCanvas::Item>> postcodesPerDrawing(
 
 TEST_F(SavedLayoutTest, LayoutsSavedComeBackAfterARestartValueForValue) {
     printFm1* w = openLabels();
-    layout::LayoutState& l = s.layout;
-    setDistinctLayout(l, 0);
+    // The open label window's layout (another window after the restart).
+    auto l = []() -> layout::LayoutState& { return layoutOf<printFm1>(); };
+    setDistinctLayout(l(), 0);
     save(w, {QStringLiteral("三列")});
-    const layout::LayoutState first = l;
-    setDistinctLayout(l, 1);
-    l.labelColumns = 2;
-    l.labelsPerPage = 12;
+    const layout::LayoutState first = l();
+    setDistinctLayout(l(), 1);
+    l().labelColumns = 2;
+    l().labelsPerPage = 12;
     save(w, {QStringLiteral("两列")});
-    const layout::LayoutState second = l;
+    const layout::LayoutState second = l();
 
     restart();
     w = openLabels();
     EXPECT_EQ(w->Text4->text(), "14 2*7");
-    EXPECT_EQ(s.layout.labelColumns, 2);
+    EXPECT_EQ(layoutOf<printFm1>().labelColumns, 2);
     dlg->clear();
     printFm7* c = choose(w);
     ASSERT_NE(c, nullptr);
@@ -67,7 +69,7 @@ TEST_F(SavedLayoutTest, LayoutsSavedComeBackAfterARestartValueForValue) {
     c->Command2_Click();
     EXPECT_EQ(platform::forms().find<printFm7>(), nullptr);
     EXPECT_TRUE(dlg->shown.empty());
-    expectSameLayout(l, first);
+    expectSameLayout(l(), first);
     EXPECT_EQ(s.printRecordset->pageSize(), 18);
     EXPECT_EQ(w->Text11->text(), "18");
     EXPECT_EQ(w->Text4->text(), "18");
@@ -76,11 +78,11 @@ TEST_F(SavedLayoutTest, LayoutsSavedComeBackAfterARestartValueForValue) {
     // The list as the apply filled it, at 100 %.
     EXPECT_EQ(w->Combo1->itemText(7), "代码字符" + first.textItemFont[8].FontName + "/ 15.5");
     // The label window took the layout back at its zoom: 35 %, three columns of 18 labels.
-    EXPECT_EQ(l.zoomFactor, 0.35);
-    EXPECT_DOUBLE_EQ(l.columnPitch, first.columnPitchBase * 0.35);
-    EXPECT_DOUBLE_EQ(l.textItemFont[9].FontSize, first.fontSizeBase[9] * 0.35);
+    EXPECT_EQ(l().zoomFactor, 0.35);
+    EXPECT_DOUBLE_EQ(l().columnPitch, first.columnPitchBase * 0.35);
+    EXPECT_DOUBLE_EQ(l().textItemFont[9].FontSize, first.fontSizeBase[9] * 0.35);
     EXPECT_FLOAT_EQ(w->Picture2->Width(), 185.5f * 0.35f);
-    EXPECT_EQ(l.labelRows, 6);
+    EXPECT_EQ(l().labelRows, 6);
     // Drawn at 100 % by the apply, then at 35 % by the label window's activation.
     const auto drawings = postcodesPerDrawing(preview);
     ASSERT_EQ(drawings.size(), 2u);
@@ -102,7 +104,7 @@ TEST_F(SavedLayoutTest, LayoutsSavedComeBackAfterARestartValueForValue) {
     c->Command4_Click(3);
     EXPECT_EQ(c->Text1->text(), "2/2");
     c->Command2_Click();
-    expectSameLayout(l, second);
+    expectSameLayout(l(), second);
     EXPECT_EQ(w->Text11->text(), "12");
     EXPECT_EQ(s.printRecordset->pageSize(), 12);
 
@@ -114,7 +116,7 @@ TEST_F(SavedLayoutTest, LayoutsSavedComeBackAfterARestartValueForValue) {
 
 TEST_F(SavedLayoutTest, AnApplyKeepsWhatALayoutDoesNotHoldAndBringsThePageRangeIntoTheNewPages) {
     printFm1* w = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     save(w, {QStringLiteral("甲")});
     restart();
     w = openLabels();  // 30 records, 14 to a page: 3 pages
@@ -124,8 +126,8 @@ TEST_F(SavedLayoutTest, AnApplyKeepsWhatALayoutDoesNotHoldAndBringsThePageRangeI
     s.customReceiver = QStringLiteral("收发室");
     s.receiveWord = QStringLiteral("启");
     s.appendix1Text = QStringLiteral("附一");
-    s.layout.addressLineChars = 17;
-    s.layout.unitLineChars = 19;
+    layoutOf<printFm1>().addressLineChars = 17;
+    layoutOf<printFm1>().unitLineChars = 19;
     w->zoom_Click(4);  // 50 %
     printFm7* c = choose(w);
     ASSERT_NE(c, nullptr);
@@ -142,17 +144,17 @@ TEST_F(SavedLayoutTest, AnApplyKeepsWhatALayoutDoesNotHoldAndBringsThePageRangeI
     EXPECT_EQ(s.customReceiver, "收发室");
     EXPECT_EQ(s.receiveWord, "启");
     EXPECT_EQ(s.appendix1Text, "附一");
-    EXPECT_EQ(s.layout.addressLineChars, 17);
-    EXPECT_EQ(s.layout.unitLineChars, 19);
-    EXPECT_EQ(s.layout.zoomFactor, 0.5);
+    EXPECT_EQ(layoutOf<printFm1>().addressLineChars, 17);
+    EXPECT_EQ(layoutOf<printFm1>().unitLineChars, 19);
+    EXPECT_EQ(layoutOf<printFm1>().zoomFactor, 0.5);
     EXPECT_EQ(w->Text3->text(), "50 % 显示");
-    EXPECT_DOUBLE_EQ(s.layout.recordTop, s.layout.recordTopBase * 0.5);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm1>().recordTop, layoutOf<printFm1>().recordTopBase * 0.5);
 }
 
 TEST_F(SavedLayoutTest, NavigationDeletionAndTheEmptyList) {
     printFm1* w = openLabels();
     for (int i = 0; i < 5; ++i) {
-        setDistinctLayout(s.layout, i);
+        setDistinctLayout(layoutOf<printFm1>(), i);
         save(w, {QStringLiteral("t%1").arg(i + 1)});
     }
     printFm7* c = choose(w);
@@ -227,27 +229,27 @@ TEST_F(SavedLayoutTest, NavigationDeletionAndTheEmptyList) {
     EXPECT_EQ(c->Text1->text(), "0/0");
     EXPECT_EQ(c->beeps(), 0);
     EXPECT_TRUE(dlg->shown.empty());
-    const int perPage = s.layout.labelsPerPage;
+    const int perPage = layoutOf<printFm1>().labelsPerPage;
     c->Command2_Click();
     EXPECT_EQ(platform::forms().find<printFm7>(), nullptr);
-    EXPECT_EQ(s.layout.labelsPerPage, perPage);
+    EXPECT_EQ(layoutOf<printFm1>().labelsPerPage, perPage);
     // And 选择设置 opens nothing now.
     EXPECT_EQ(choose(w), nullptr);
 }
 
 TEST_F(SavedLayoutTest, ATagWithQuotesSavesListsAppliesAndDeletes) {
     printFm1* w = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     const QString tag = QStringLiteral("O'Neil \"甲\"");
     save(w, {tag});
-    const layout::LayoutState saved = s.layout;
+    const layout::LayoutState saved = layoutOf<printFm1>();
     restart();
     w = openLabels();
     printFm7* c = choose(w);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->DataGrid1->model()->index(0, 0).data().toString(), tag);
     c->Command2_Click();
-    expectSameLayout(s.layout, saved);  // the styles came from its font-style row
+    expectSameLayout(layoutOf<printFm1>(), saved);  // the styles came from its font-style row
     c = choose(w);
     ASSERT_NE(c, nullptr);
     c->Command3_Click();
@@ -299,18 +301,18 @@ TEST_F(SavedLayoutTest, ADamagedLayoutIsRefusedWithNothingApplied) {
         SCOPED_TRACE(k.what);
         sql(QStringLiteral("DELETE FROM structureTable1"));
         sql(QStringLiteral("DELETE FROM structureTable11"));
-        setDistinctLayout(s.layout, 0);
+        setDistinctLayout(layoutOf<printFm1>(), 0);
         save(w, {QStringLiteral("甲")});
         // The window shows another layout, which the refused one must leave as it is.
-        setDistinctLayout(s.layout, 2);
-        s.layout.labelColumns = 2;
-        s.layout.labelsPerPage = 10;
+        setDistinctLayout(layoutOf<printFm1>(), 2);
+        layoutOf<printFm1>().labelColumns = 2;
+        layoutOf<printFm1>().labelsPerPage = 10;
         w->Form_Activate();
         sql(QString::fromUtf8(k.damage));
         const savedlayouts::ColumnValues before =
-            savedlayouts::labelSettingsRow(s.layout, QString());
+            savedlayouts::labelSettingsRow(layoutOf<printFm1>(), QString());
         const savedlayouts::ColumnValues stylesBefore =
-            savedlayouts::fontStyleRow(s.layout, QString());
+            savedlayouts::fontStyleRow(layoutOf<printFm1>(), QString());
         const QString boxes =
             w->Text2->text() + w->Text4->text() + w->Text11->text() + w->Combo1->currentText();
         const int pageSize = s.printRecordset->pageSize();
@@ -324,8 +326,8 @@ TEST_F(SavedLayoutTest, ADamagedLayoutIsRefusedWithNothingApplied) {
             << dlg->messages()[0].toStdString();
         EXPECT_LT(dlg->messages()[0].size(), 100);  // it names the value, never all of it
         EXPECT_EQ(dlg->shown[0].title, "提示信息");
-        EXPECT_TRUE(savedlayouts::labelSettingsRow(s.layout, QString()) == before);
-        EXPECT_TRUE(savedlayouts::fontStyleRow(s.layout, QString()) == stylesBefore);
+        EXPECT_TRUE(savedlayouts::labelSettingsRow(layoutOf<printFm1>(), QString()) == before);
+        EXPECT_TRUE(savedlayouts::fontStyleRow(layoutOf<printFm1>(), QString()) == stylesBefore);
         EXPECT_EQ(
             w->Text2->text() + w->Text4->text() + w->Text11->text() + w->Combo1->currentText(),
             boxes);
@@ -338,15 +340,15 @@ TEST_F(SavedLayoutTest, ADamagedLayoutIsRefusedWithNothingApplied) {
 
 TEST_F(SavedLayoutTest, TheChooserActsOnTheLabelTablesWhateverWasActivatedLast) {
     printFm1* w = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     save(w, {QStringLiteral("标签")});
     // An envelope layout beside it, and the envelope tables opened last.
     sql(QStringLiteral("INSERT INTO structureTable3 (\"标记\") VALUES ('信封')"));
     sql(QStringLiteral("INSERT INTO structureTable33 (\"标记\") VALUES ('信封')"));
     s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable3"));
     s.layoutFontRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable33"));
-    const layout::LayoutState saved = s.layout;
-    setDistinctLayout(s.layout, 1);
+    const layout::LayoutState saved = layoutOf<printFm1>();
+    setDistinctLayout(layoutOf<printFm1>(), 1);
 
     printFm7* c = choose(w);
     ASSERT_NE(c, nullptr);
@@ -356,7 +358,7 @@ TEST_F(SavedLayoutTest, TheChooserActsOnTheLabelTablesWhateverWasActivatedLast) 
     // Another window activated meanwhile changes nothing of what it acts on.
     s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable3"));
     c->Command2_Click();
-    expectSameLayout(s.layout, saved);
+    expectSameLayout(layoutOf<printFm1>(), saved);
     EXPECT_EQ(rowCount(QStringLiteral("structureTable3")), 1);
 
     // 删除 there leaves the envelope layout alone.
@@ -370,23 +372,20 @@ TEST_F(SavedLayoutTest, TheChooserActsOnTheLabelTablesWhateverWasActivatedLast) 
 
 TEST_F(SavedLayoutTest, ConfirmAfterTheLabelWindowClosedAppliesNothing) {
     printFm1* w = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     save(w, {QStringLiteral("甲")});
-    setDistinctLayout(s.layout, 1);
-    const layout::LayoutState shown = s.layout;
     printFm7* c = choose(w);
     ASSERT_NE(c, nullptr);
     w->Command11_Click();
     c->Command2_Click();
     EXPECT_EQ(platform::forms().find<printFm7>(), nullptr);
     EXPECT_EQ(platform::forms().find<printFm1>(), nullptr);  // not made again
-    expectSameLayout(s.layout, shown);
 }
 
 TEST_F(SavedLayoutTest, ChooseOpensNothingWithoutPrintRecordsOrLayouts) {
     printFm1* w = openLabels();
     EXPECT_EQ(choose(w), nullptr);  // nothing saved
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     save(w, {QStringLiteral("甲")});
     s.printRecordset->close();
     dlg->clear();
@@ -396,15 +395,15 @@ TEST_F(SavedLayoutTest, ChooseOpensNothingWithoutPrintRecordsOrLayouts) {
 
 TEST_F(SavedLayoutTest, AnApplyOnEmptyPrintRecordsTakesEveryValueAndKeepsNoPages) {
     printFm1* w = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     save(w, {QStringLiteral("甲")});
-    const layout::LayoutState saved = s.layout;
+    const layout::LayoutState saved = layoutOf<printFm1>();
     restart();
     w = openLabels(0);
     printFm7* c = choose(w);
     ASSERT_NE(c, nullptr);
     c->Command2_Click();
-    expectSameLayout(s.layout, saved);
+    expectSameLayout(layoutOf<printFm1>(), saved);
     EXPECT_EQ(w->Text11->text(), "18");
     EXPECT_EQ(s.startPage, 0);
     EXPECT_EQ(s.endPage, 0);
@@ -413,7 +412,7 @@ TEST_F(SavedLayoutTest, AnApplyOnEmptyPrintRecordsTakesEveryValueAndKeepsNoPages
 
 TEST_F(SavedLayoutTest, EachOpenerSeesOnlyItsOwnLayouts) {
     printFm1* w = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     save(w, {QStringLiteral("标签")});
     sql(QStringLiteral("INSERT INTO structureTable3 (\"标记\") VALUES ('信封一')"));
     sql(QStringLiteral("INSERT INTO structureTable3 (\"标记\") VALUES ('信封二')"));

@@ -7,6 +7,7 @@
 #include "envelopes/envelopesizes.h"
 #include "savedlayouts/envelopeformat.h"
 #include "savedlayouts/layoutcolumns.h"
+#include "support/layoutaccess.h"
 
 using savedtest::expectSameEnvelope;
 using savedtest::SavedEnvelopeTest;
@@ -49,7 +50,7 @@ TEST_F(SavedEnvelopeTest, ASavedLayoutComesBackAfterARestartAtTheZoomInForce) {
     // Another size (its caption, positions and line length), a font, the place, both line
     // lengths apart, and the preview at 75 %.
     w->size_Click(11);  // B6/DL/ZL
-    platform::TextItemFont kai = s.layout.textItemFont[2];
+    platform::TextItemFont kai = layoutOf<printFm3>().layout.textItemFont[2];
     kai.FontName = QStringLiteral("楷体_GB2312");
     kai.FontSize = 21;
     kai.FontUnderline = true;
@@ -57,11 +58,12 @@ TEST_F(SavedEnvelopeTest, ASavedLayoutComesBackAfterARestartAtTheZoomInForce) {
     w->font_Click(2);
     w->Command8_Click(1);
     w->Command8_Click(3);
-    s.layout.unitLineChars = 30;
+    layoutOf<printFm3>().layout.unitLineChars = 30;
     w->zoom_Click(1);
-    const float paperWidth = s.layout.paperWidth, paperHeight = s.layout.paperHeight;
+    const float paperWidth = layoutOf<printFm3>().layout.paperWidth,
+                paperHeight = layoutOf<printFm3>().layout.paperHeight;
     const QString zoomText = w->Text2->text();
-    ASSERT_NE(s.envelope.envAddressLeftBase, savedEnvelope.envAddressLeftBase);
+    ASSERT_NE(layoutOf<printFm3>().envelope.envAddressLeftBase, savedEnvelope.envAddressLeftBase);
     ASSERT_NE(w->Text1->text(), window.caption);
 
     printFm7* c = chooseEnvelope(w);
@@ -74,8 +76,8 @@ TEST_F(SavedEnvelopeTest, ASavedLayoutComesBackAfterARestartAtTheZoomInForce) {
     EXPECT_TRUE(dlg->shown.empty());
 
     expectSameEnvelope(first);
-    EXPECT_EQ(s.layout.addressLineChars, 7);
-    EXPECT_EQ(s.layout.unitLineChars, 7);
+    EXPECT_EQ(layoutOf<printFm3>().layout.addressLineChars, 7);
+    EXPECT_EQ(layoutOf<printFm3>().layout.unitLineChars, 7);
     EXPECT_EQ(w->Text1->text(), window.caption);
     EXPECT_EQ(w->Picture2->Left(), window.left);
     EXPECT_EQ(w->Picture2->Top(), window.top);
@@ -88,19 +90,26 @@ TEST_F(SavedEnvelopeTest, ASavedLayoutComesBackAfterARestartAtTheZoomInForce) {
                                           platform::numberText(saved.fontSizeBase[8]));
 
     // The zoom in force and the envelope's size stay; the window shows the layout at 75 %.
-    EXPECT_EQ(s.layout.zoomFactor, 0.75);
+    EXPECT_EQ(layoutOf<printFm3>().layout.zoomFactor, 0.75);
     EXPECT_EQ(w->Text2->text(), zoomText);
-    EXPECT_EQ(s.layout.paperWidth, paperWidth);
-    EXPECT_EQ(s.layout.paperHeight, paperHeight);
+    EXPECT_EQ(layoutOf<printFm3>().layout.paperWidth, paperWidth);
+    EXPECT_EQ(layoutOf<printFm3>().layout.paperHeight, paperHeight);
     EXPECT_FLOAT_EQ(static_cast<float>(w->Picture2->Width()), paperWidth * 0.75f);
-    EXPECT_DOUBLE_EQ(s.envelope.envAddressLeft, savedEnvelope.envAddressLeftBase * 0.75);
-    EXPECT_DOUBLE_EQ(s.layout.lineSpacing, saved.lineSpacingBase * 0.75);
-    EXPECT_DOUBLE_EQ(s.envelope.postcodeDigitOffset[6],
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().envelope.envAddressLeft,
+                     savedEnvelope.envAddressLeftBase * 0.75);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().layout.lineSpacing, saved.lineSpacingBase * 0.75);
+    EXPECT_DOUBLE_EQ(layoutOf<printFm3>().envelope.postcodeDigitOffset[6],
                      savedEnvelope.postcodeDigitOffsetBase[6] * 0.75);
-    EXPECT_NEAR(w->Shape1[0]->Left(),
-                (s.envelope.postcodeBoxLeft[0] + savedEnvelope.postcodeBoxShiftXBase) * 0.75, 1e-4);
-    EXPECT_NEAR(w->Shape1[5]->Top(),
-                (s.envelope.postcodeBoxTop[5] + savedEnvelope.postcodeBoxShiftYBase) * 0.75, 1e-4);
+    EXPECT_NEAR(
+        w->Shape1[0]->Left(),
+        (layoutOf<printFm3>().envelope.postcodeBoxLeft[0] + savedEnvelope.postcodeBoxShiftXBase) *
+            0.75,
+        1e-4);
+    EXPECT_NEAR(
+        w->Shape1[5]->Top(),
+        (layoutOf<printFm3>().envelope.postcodeBoxTop[5] + savedEnvelope.postcodeBoxShiftYBase) *
+            0.75,
+        1e-4);
     // Drawn at 100 % by the apply, then at 75 % by the envelope window's activation.
     const auto drawings = textsPerDrawing(envPreview);
     ASSERT_EQ(drawings.size(), 2u);
@@ -123,9 +132,9 @@ TEST_F(SavedEnvelopeTest, ASavedLayoutComesBackAfterARestartAtTheZoomInForce) {
     EXPECT_EQ(dlg->messages(), QStringList{QStringLiteral("该设置已保存，标记为信封甲")});
 }
 
-TEST_F(SavedEnvelopeTest, TheLabelWindowDrawnAfterAnEnvelopeApplyShowsTheSharedValuesItTook) {
+TEST_F(SavedEnvelopeTest, AnEnvelopeApplyLeavesTheLabelWindowItsOwnLayout) {
     // Addresses longer than a line, which the wrapping label renderer (class table bTable)
-    // splits at the shared line length.
+    // splits at the label window's own line length.
     const QString address = QStringLiteral("甲乙丙丁戊己庚辛壬癸子丑寅卯");
     labeltest::usePrintRecords(labeltest::records(30, QStringLiteral("bTable"), [&](int i) {
         QList<platform::Value> row;
@@ -135,35 +144,39 @@ TEST_F(SavedEnvelopeTest, TheLabelWindowDrawnAfterAnEnvelopeApplyShowsTheSharedV
     }));
     printFm1* labels = platform::forms().show<printFm1>();
     labels->setPreviewSurface(&preview);
+    const layout::LayoutState labelLayout = labels->layout();
+    // Drawn twice, so that the guide lines start in the font the page holds after a drawing.
+    labels->Form_Activate();
+    preview.clearRecording();
+    labels->Form_Activate();
+    const auto before = textsPerDrawing(preview);
+
     printFm3* w = openEnvelopes();
-    const layout::LayoutState saved = saveDistinct(w, QStringLiteral("共用")).layout;
+    saveDistinct(w, QStringLiteral("共用"));
     setDistinctEnvelope(w, 2);
     printFm7* c = chooseEnvelope(w);
     ASSERT_NE(c, nullptr);
     c->Command2_Click();
+    EXPECT_EQ(w->layout().layout.addressLineChars, 7);
 
+    // The label window, brought back, draws its own layout as it did: every text, font and
+    // place, the address split after its own 15 characters (a class table of 2 columns).
     preview.clearRecording();
     platform::forms().activate(labels);
-    const layout::LayoutState& l = s.layout;
-    const double z = l.zoomFactor;
-    EXPECT_DOUBLE_EQ(l.lineSpacing, saved.lineSpacingBase * z);
-    EXPECT_DOUBLE_EQ(l.wrapLine1Left, saved.wrapLine1LeftBase * z);
-    EXPECT_DOUBLE_EQ(l.wrapLine2Top, saved.wrapLine2TopBase * z);
-    EXPECT_DOUBLE_EQ(l.titleTop, saved.titleTopBase * z);
-    EXPECT_DOUBLE_EQ(l.departmentLeft, saved.departmentLeftBase * z);
-    EXPECT_DOUBLE_EQ(l.spareNameTop, saved.spareNameTopBase * z);
-    EXPECT_EQ(l.addressLineChars, 7);
-    EXPECT_EQ(l.unitLineChars, 7);
-    const auto drawings = textsPerDrawing(preview);
-    ASSERT_EQ(drawings.size(), 1u);
-    // The address split after the layout's 7 characters, in the layout's address font.
-    const Canvas::Item* first = drawn(drawings[0], address.left(7));
-    const Canvas::Item* rest = drawn(drawings[0], address.mid(7));
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(rest, nullptr);
-    EXPECT_EQ(first->font.FontName, saved.textItemFont[2].FontName);
-    EXPECT_EQ(first->font.ForeColor, saved.textItemFont[2].ForeColor);
-    EXPECT_DOUBLE_EQ(first->font.FontSize, saved.fontSizeBase[2] * z);
+    savedtest::expectSameLayout(labels->layout(), labelLayout);
+    EXPECT_EQ(labels->layout().addressLineChars, labelLayout.addressLineChars);
+    EXPECT_EQ(labels->layout().zoomFactor, labelLayout.zoomFactor);
+    const auto after = textsPerDrawing(preview);
+    ASSERT_EQ(after.size(), 1u);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after[0].size(), before[0].size());
+    for (size_t i = 0; i < after[0].size(); ++i) {
+        EXPECT_EQ(after[0][i].text, before[0][i].text) << i;
+        EXPECT_EQ(after[0][i].font, before[0][i].font) << i;
+        EXPECT_DOUBLE_EQ(after[0][i].x, before[0][i].x) << i;
+        EXPECT_DOUBLE_EQ(after[0][i].y, before[0][i].y) << i;
+    }
+    EXPECT_EQ(drawn(after[0], address.left(7)), nullptr);
 }
 
 TEST_F(SavedEnvelopeTest, ATagWithAnApostropheSavesListsAppliesAndDeletes) {
@@ -231,8 +244,9 @@ TEST_F(SavedEnvelopeTest, ADamagedLayoutIsRefusedWithNothingApplied) {
         saveDistinct(w, QStringLiteral("甲"));
         // The window shows another layout, which the refused one must leave as it is.
         const savedtest::EnvelopeWindowValues window = setDistinctEnvelope(w, 2);
-        s.layout.unitLineChars = 40;
-        const savedtest::SavedEnvelope shown = {s.layout, s.envelope, window};
+        layoutOf<printFm3>().layout.unitLineChars = 40;
+        const savedtest::SavedEnvelope shown = {layoutOf<printFm3>().layout,
+                                                layoutOf<printFm3>().envelope, window};
         const QString boxes = w->Text3->text() + w->Text4->text() + w->Combo1->currentText();
         sql(QString::fromUtf8(k.damage));
         printFm7* c = chooseEnvelope(w);
@@ -246,7 +260,7 @@ TEST_F(SavedEnvelopeTest, ADamagedLayoutIsRefusedWithNothingApplied) {
             << dlg->shown[0].text.toStdString();
         EXPECT_LT(dlg->shown[0].text.size(), 100);  // it names the value, never all of it
         expectSameEnvelope(shown);
-        EXPECT_EQ(s.layout.unitLineChars, 40);
+        EXPECT_EQ(layoutOf<printFm3>().layout.unitLineChars, 40);
         EXPECT_EQ(w->Text1->text(), window.caption);
         EXPECT_EQ(w->Picture2->Left(), window.left);
         EXPECT_EQ(w->Text3->text() + w->Text4->text() + w->Combo1->currentText(), boxes);
@@ -260,8 +274,7 @@ TEST_F(SavedEnvelopeTest, ADamagedLayoutIsRefusedWithNothingApplied) {
 TEST_F(SavedEnvelopeTest, ConfirmAfterTheEnvelopeWindowClosedAppliesNothing) {
     printFm3* w = openEnvelopes();
     saveDistinct(w, QStringLiteral("甲"));
-    const savedtest::EnvelopeWindowValues window = setDistinctEnvelope(w, 1);
-    const savedtest::SavedEnvelope shown = {s.layout, s.envelope, window};
+    setDistinctEnvelope(w, 1);
     printFm7* c = chooseEnvelope(w);
     ASSERT_NE(c, nullptr);
     w->Command23_Click();
@@ -270,8 +283,6 @@ TEST_F(SavedEnvelopeTest, ConfirmAfterTheEnvelopeWindowClosedAppliesNothing) {
     EXPECT_EQ(platform::forms().find<printFm7>(), nullptr);
     EXPECT_EQ(platform::forms().find<printFm3>(), nullptr);  // not made again
     EXPECT_TRUE(dlg->shown.empty());
-    expectSameEnvelope(shown);
-    EXPECT_EQ(s.layout.unitLineChars, shown.layout.unitLineChars);
 }
 
 TEST_F(SavedEnvelopeTest, AnApplyOnEmptyPrintRecordsTakesEveryValueAndDrawsNoEnvelope) {

@@ -2,6 +2,7 @@
 // already-saved check, the envelope's tables kept apart from the label's, and a save that the
 // database refuses.
 #include "savedenvelope.h"
+#include "support/layoutaccess.h"
 
 #include <QSqlRecord>
 
@@ -13,8 +14,8 @@ using savedtest::setDistinctLayout;
 
 TEST_F(SavedEnvelopeTest, SaveWritesThePairAtOneHundredPercentInTheStoredForms) {
     printFm3* w = openEnvelopes();  // the preview at 50 %
-    layout::LayoutState& l = s.layout;
-    layout::EnvelopeState& e = s.envelope;
+    layout::LayoutState& l = layoutOf<printFm3>().layout;
+    layout::EnvelopeState& e = layoutOf<printFm3>().envelope;
     setDistinctEnvelope(w);
     // The load's digit offsets and line length; the appendices' sizes by their own stems.
     e.postcodeDigitOffsetBase = {0, 0, 0.5, 0.6, 0.6, 0.7, 1.3};
@@ -25,7 +26,7 @@ TEST_F(SavedEnvelopeTest, SaveWritesThePairAtOneHundredPercentInTheStoredForms) 
     l.textItemFont[9].FontName = QStringLiteral(" 宋体 ");  // as held, blanks and all
     e.envelopeNumber = QStringLiteral(" 5号信封 ");
     w->Text1->setText(QStringLiteral(" 5号231*110 "));
-    w->Picture2->Move(-3.25, 12.5);
+    w->setEnvelopePlace(-3.25, 12.5);
     e.postcodeBoxShiftXBase = 1.1f;
     e.envCodeTopBase = -1;
     w->redrawEnvelope();
@@ -85,8 +86,8 @@ TEST_F(SavedEnvelopeTest, SaveWritesThePairAtOneHundredPercentInTheStoredForms) 
 
 TEST_F(SavedEnvelopeTest, AnEqualLayoutUnderAnyTagIsNamedAndAChangeAsksAgain) {
     printFm3* w = openEnvelopes();
-    layout::LayoutState& l = s.layout;
-    layout::EnvelopeState& e = s.envelope;
+    layout::LayoutState& l = layoutOf<printFm3>().layout;
+    layout::EnvelopeState& e = layoutOf<printFm3>().envelope;
     saveDistinct(w, QStringLiteral("甲"));
     ASSERT_EQ(rowCount(kEnvelopeSettings), 1);
 
@@ -105,7 +106,7 @@ TEST_F(SavedEnvelopeTest, AnEqualLayoutUnderAnyTagIsNamedAndAChangeAsksAgain) {
         std::function<void(bool)> change;
     } changes[] = {
         {"the place by 0.5 mm",
-         [w](bool on) { w->Picture2->Move(w->Picture2->Left() + (on ? 0.5 : -0.5), 7.25); }},
+         [w](bool on) { w->setEnvelopePlace(w->Picture2->Left() + (on ? 0.5 : -0.5), 7.25); }},
         {"one underline",
          [&l](bool) { l.textItemFont[6].FontUnderline = !l.textItemFont[6].FontUnderline; }},
         {"the size caption",
@@ -151,7 +152,7 @@ TEST_F(SavedEnvelopeTest, AnEqualLayoutUnderAnyTagIsNamedAndAChangeAsksAgain) {
 
 TEST_F(SavedEnvelopeTest, LabelAndEnvelopeLayoutsAreKeptApart) {
     printFm1* labels = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     save(labels, {QStringLiteral("甲")});
     printFm3* w = openEnvelopes();
     // The envelope's check and tag test see only envelope layouts: the label layout's tag is

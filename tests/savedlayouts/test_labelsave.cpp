@@ -5,6 +5,7 @@
 #include "savedlayouts/labelformat.h"
 #include "savedlayouts/layoutcolumns.h"
 #include "savedlayouts/layoutstore.h"
+#include "support/layoutaccess.h"
 
 using savedtest::SavedLayoutTest;
 using savedtest::setDistinctLayout;
@@ -18,7 +19,7 @@ const char* const kStyles = "structureTable11";
 
 TEST_F(SavedLayoutTest, SaveWritesThePairAtOneHundredPercentInTheStoredForms) {
     printFm1* w = openLabels();  // the preview at 35 %
-    layout::LayoutState& l = s.layout;
+    layout::LayoutState& l = layoutOf<printFm1>();
     setDistinctLayout(l);
     // The label window's code (item 8) and second appendix (item 9).
     l.fontSizeBase[8] = 14;
@@ -81,7 +82,7 @@ TEST_F(SavedLayoutTest, SaveWritesThePairAtOneHundredPercentInTheStoredForms) {
 
 TEST_F(SavedLayoutTest, AnEqualLayoutUnderAnyTagIsNamedAndAChangeAsksAgain) {
     printFm1* w = openLabels();
-    layout::LayoutState& l = s.layout;
+    layout::LayoutState& l = layoutOf<printFm1>();
     setDistinctLayout(l);
     save(w, {QStringLiteral("甲")});
     ASSERT_EQ(rowCount(kSettings), 1);
@@ -129,7 +130,7 @@ TEST_F(SavedLayoutTest, AnEqualLayoutUnderAnyTagIsNamedAndAChangeAsksAgain) {
 
 TEST_F(SavedLayoutTest, ATagEqualToAStoredOneApartFromBlanksIsAskedForAgain) {
     printFm1* w = openLabels();
-    layout::LayoutState& l = s.layout;
+    layout::LayoutState& l = layoutOf<printFm1>();
     setDistinctLayout(l, 0);
     save(w, {QStringLiteral("甲")});
     setDistinctLayout(l, 1);
@@ -165,7 +166,8 @@ TEST_F(SavedLayoutTest, ATagEqualToAStoredOneApartFromBlanksIsAskedForAgain) {
 
 TEST_F(SavedLayoutTest, ASaveTheDatabaseRefusesWritesNeitherRowAndSaysWhy) {
     printFm1* w = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
+    const layout::LayoutState before = layoutOf<printFm1>();
     // The settings row is refused after the font-style row went in.
     sql(
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON structureTable1 "
@@ -177,7 +179,9 @@ TEST_F(SavedLayoutTest, ASaveTheDatabaseRefusesWritesNeitherRowAndSaysWhy) {
     EXPECT_TRUE(dlg->messages()[0].contains(QStringLiteral("磁盘已满")))
         << dlg->messages()[0].toStdString();
     EXPECT_EQ(dlg->shown.back().title, "提示信息");
-    EXPECT_DOUBLE_EQ(s.layout.columnPitch, s.layout.columnPitchBase * 0.35);
+    // The window's layout is as it was.
+    savedtest::expectSameLayout(layoutOf<printFm1>(), before);
+    EXPECT_EQ(layoutOf<printFm1>().columnPitch, before.columnPitch);
 
     // Once the database takes it again, the same save works.
     sql(QStringLiteral("DROP TRIGGER refuse"));
