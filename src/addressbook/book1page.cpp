@@ -60,6 +60,13 @@ BlockValues readBlock(const render::PageJob& job, int position, Target target) {
     return v;
 }
 
+// The value font without its styles, in which a block's closing rule is written.
+platform::TextItemFont plainValueFont(const layout::LayoutState& l) {
+    platform::TextItemFont plain = l.textItemFont[2];
+    plain.FontBold = plain.FontItalic = plain.FontStrikethru = plain.FontUnderline = false;
+    return plain;
+}
+
 // The record block from the print position down: recordTop, five rows lineSpacing apart (each
 // ending in the value font), recordTop, the rule in the value font without its styles.
 void drawBlock(platform::Canvas& c, const layout::LayoutState& l, const BlockValues& v,
@@ -81,9 +88,7 @@ void drawBlock(platform::Canvas& c, const layout::LayoutState& l, const BlockVal
         c.Print(v.right[r]);
         if (r < kRows - 1) c.setCurrentY(c.CurrentY() + l.lineSpacing);
     }
-    platform::TextItemFont plain = value;
-    plain.FontBold = plain.FontItalic = plain.FontStrikethru = plain.FontUnderline = false;
-    c.setFont(plain);
+    c.setFont(plainValueFont(l));
     c.setCurrentY(c.CurrentY() + l.recordTop);
     c.Print(rule);
 }
@@ -151,6 +156,9 @@ render::RecordStop printBook1Pages(platform::PagedCanvas& printer, const render:
                                    const std::function<void(int32_t page)>& pagePrinted) {
     if (!job.hasRecords() || !book1LayoutReady(*job.layout)) return {};
     const QString rule = book1Rule(job.layout->paperWidth);
+    // The first page's top rule in the font every later page's is written in (the plain value
+    // font a page's last block leaves), not in whatever font another run left on the printer.
+    printer.setFont(plainValueFont(*job.layout));
     int32_t lastPrinted = 0;
     const render::RecordStop stop =
         render::runPages(printer, job, [&](const render::PageJob& page) {

@@ -7,8 +7,8 @@
 #include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
-#include "core/windows.h"
 #include "print/cursorafter.h"
+#include "print/windows.h"
 #include "render/job.h"
 #include "widgets/controls.h"
 

@@ -6,9 +6,9 @@
 #include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
-#include "core/windows.h"
 #include "device/printercanvas.h"
 #include "print/cursorafter.h"
+#include "print/windows.h"
 #include "render/job.h"
 #include "widgets/controls.h"
 
@@ -383,7 +383,7 @@ void TabularBookWindow::Command3_Click() {
 }
 
 void TabularBookWindow::Command1_Click() {
-    core::showWindow(core::WindowName::PrintMenu);
+    print::showWindow(print::WindowName::PrintMenu);
     closeForm();
 }
 

@@ -3,6 +3,7 @@
 #include "basic/twips.h"
 #include "core/appstate.h"
 #include "core/stateevents.h"
+#include "widgets/controls.h"
 
 #include <QHeaderView>
 

@@ -3,6 +3,7 @@
 #include "basic/encoding.h"
 #include "basic/twips.h"
 #include "core/appstate.h"
+#include "widgets/controls.h"
 
 #include <QDir>
 #include <QFile>

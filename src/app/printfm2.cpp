@@ -2,6 +2,7 @@
 
 #include "app/printmenu.h"
 #include "basic/twips.h"
+#include "widgets/controls.h"
 
 printFm2::printFm2() : Form(QStringLiteral("printFm2")) {
     setWindowTitle(QStringLiteral("打印选择"));

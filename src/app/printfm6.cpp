@@ -4,6 +4,7 @@
 #include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
+#include "widgets/controls.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -12,9 +12,9 @@
 #include "classify/printfm9.h"
 #include "core/commands.h"
 #include "core/stateevents.h"
-#include "core/windows.h"
 #include "envelopes/printfm3.h"
 #include "labels/printfm1.h"
+#include "print/windows.h"
 #include "savedlayouts/envelopesave.h"
 #include "savedlayouts/labelsave.h"
 #include "savedlayouts/printfm7.h"
@@ -55,13 +55,13 @@ namespace app {
 
 void registerWindows() {
     platform::FormRegistry& r = platform::forms();
-    r.registerForm<printFm2>(core::formName(core::WindowName::PrintMenu));
-    r.registerForm<printFm6>(core::formName(core::WindowName::PrintRange));
-    r.registerForm<displayFm1>(core::formName(core::WindowName::DataDisplay));
-    r.registerForm<printFm9>(core::formName(core::WindowName::Classify));
-    r.registerForm<printFm8>(core::formName(core::WindowName::ClassBrowser));
-    r.registerForm<printFm13>(core::formName(core::WindowName::ClassPrint));
-    r.registerForm<printFm7>(core::formName(core::WindowName::LayoutChooser));
+    r.registerForm<printFm2>(print::formName(print::WindowName::PrintMenu));
+    r.registerForm<printFm6>(print::formName(print::WindowName::PrintRange));
+    r.registerForm<displayFm1>(print::formName(print::WindowName::DataDisplay));
+    r.registerForm<printFm9>(print::formName(print::WindowName::Classify));
+    r.registerForm<printFm8>(print::formName(print::WindowName::ClassBrowser));
+    r.registerForm<printFm13>(print::formName(print::WindowName::ClassPrint));
+    r.registerForm<printFm7>(print::formName(print::WindowName::LayoutChooser));
     core::setCommand(core::CommandName::SaveLabelLayout, savedlayouts::saveLabelLayout);
     core::setCommand(core::CommandName::SaveEnvelopeLayout, savedlayouts::saveEnvelopeLayout);
 }

@@ -7,6 +7,7 @@
 #include "basic/twips.h"
 #include "core/appstate.h"
 #include "data/sourceconnection.h"
+#include "widgets/controls.h"
 
 #include <QApplication>
 

@@ -2,18 +2,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 
 namespace platform {
-
-void placeTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                   twipsToPixels(height));
-}
-
-void moveTwips(QWidget* w, int left, int top) {
-    w->move(twipsToPixels(left), twipsToPixels(top));
-}
 
 QSize screenSizeTwips() {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -4,8 +4,6 @@
 #include <QRect>
 #include <QSize>
 
-class QWidget;
-
 namespace platform {
 
 constexpr int kTwipsPerPixel = 15;
@@ -16,11 +14,6 @@ inline int twipsToPixels(int twips) {
 inline int pixelsToTwips(int px) {
     return px * kTwipsPerPixel;
 }
-
-// Places a control at (left, top) with the given size, all in twips of its parent.
-void placeTwips(QWidget* w, int left, int top, int width, int height);
-// Places a control at (left, top) in twips, keeping its size (labels sized to their text).
-void moveTwips(QWidget* w, int left, int top);
 
 // The screen's size in twips.
 QSize screenSizeTwips();

@@ -9,7 +9,7 @@
 #include "core/appstate.h"
 #include "core/commands.h"
 #include "core/paging.h"
-#include "core/windows.h"
+#include "print/windows.h"
 #include "widgets/controls.h"
 
 #include <QEvent>

@@ -69,7 +69,6 @@ void printFm3::Command10_Click() {
 }
 
 bool printFm3::envelopeFitsOrPrintAnyway() {
-    const core::AppState& s = core::state();
     const bool upright = envelopeOrientation == 2;  // 纵向 prints landscape
     const platform::Orientation runOrientation =
         upright ? platform::Orientation::Landscape : platform::Orientation::Portrait;

@@ -6,10 +6,10 @@
 #include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/fields.h"
-#include "core/windows.h"
 #include "labels/classprint.h"
 #include "labels/controlmenufm1.h"
 #include "labels/renderchoice.h"
+#include "print/windows.h"
 
 #include <algorithm>
 
@@ -70,7 +70,7 @@ void printFm1::classRecord1_Click() {
         QStringLiteral("确定要按地址和单位字段长归类记录，\n注意：上次的归类结果将会清空！"),
         platform::MsgButtons::OkCancel, platform::MsgIcon::Question, QStringLiteral("归类记录"));
     if (answer == platform::MsgAnswer::Cancel) return;
-    core::showWindow(core::WindowName::Classify);
+    print::showWindow(print::WindowName::Classify);
 }
 
 void printFm1::setup_Label1_Click() {
@@ -86,5 +86,5 @@ void printFm1::classPrint1_Click() {
                                        QStringLiteral("提示信息"));
         return;
     }
-    core::showWindow(core::WindowName::ClassPrint);
+    print::showWindow(print::WindowName::ClassPrint);
 }

@@ -6,9 +6,9 @@
 #include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
-#include "core/windows.h"
 #include "listing/listingpages.h"
 #include "listing/printfm5.h"
+#include "print/windows.h"
 
 #include <QApplication>
 
@@ -205,8 +205,8 @@ void printFm5::set_record2_D() {
 void printFm5::back_printFm2() {
     closeForm();
     // The print menu stays loaded under the print windows; a closed one is not made anew.
-    if (core::openWindow(core::WindowName::PrintMenu))
-        core::showWindow(core::WindowName::PrintMenu);
+    if (print::openWindow(print::WindowName::PrintMenu))
+        print::showWindow(print::WindowName::PrintMenu);
 }
 
 void printFm5::page_Click(int index) {

@@ -5,8 +5,8 @@
 #include "basic/twips.h"
 #include "basic/vb.h"
 #include "core/stateevents.h"
-#include "core/windows.h"
 #include "device/printercanvas.h"
+#include "print/windows.h"
 #include "widgets/controls.h"
 
 #include <QComboBox>
@@ -305,13 +305,13 @@ void PrintWindow::printRangeClicked() {
     // The dialog sets this window's range.
     holdPageState();
     core::paging::prepareRangeDialog();
-    core::showWindow(core::WindowName::PrintRange);
+    print::showWindow(print::WindowName::PrintRange);
 }
 
 void PrintWindow::dataDisplayClicked(bool scaleFirst) {
     if (!platform::isOpen(core::state().printRecordset)) return;
     if (scaleFirst) scaleToBase();
-    core::showWindow(core::WindowName::DataDisplay);
+    print::showWindow(print::WindowName::DataDisplay);
 }
 
 void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
@@ -453,7 +453,7 @@ void PrintWindow::chooseSavedLayout(int mode, const QString& settingsTable) {
     if (!platform::hasRecords(s.ownDbConnection->openTable(settingsTable))) return;
     s.layoutChooserMode = mode;
     try {
-        core::showWindow(core::WindowName::LayoutChooser);
+        print::showWindow(print::WindowName::LayoutChooser);
     } catch (...) {
         showError(describe(std::current_exception()));
     }

@@ -10,6 +10,15 @@
 
 namespace platform {
 
+void placeTwips(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                   twipsToPixels(height));
+}
+
+void moveTwips(QWidget* w, int left, int top) {
+    w->move(twipsToPixels(left), twipsToPixels(top));
+}
+
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int left,
                         int top, int width, int height) {
     auto* b = new QPushButton(caption, parent);

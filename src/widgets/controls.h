@@ -15,6 +15,11 @@ class QWidget;
 
 namespace platform {
 
+// Places a control at (left, top) with the given size, all in twips of its parent.
+void placeTwips(QWidget* w, int left, int top, int width, int height);
+// Places a control at (left, top) in twips, keeping its size (labels sized to their text).
+void moveTwips(QWidget* w, int left, int top);
+
 // Design twips in millimetres (1440 twips to the inch).
 inline double twipsToMm(int twips) {
     return twips * 25.4 / 1440.0;

@@ -205,8 +205,9 @@ TEST_F(Book1, PdfPagesNumberedWithTheirBlocks) {
     std::vector<testsupport::PdfWord> words;
     for (const auto& word : testsupport::pdfWords(files[0]))
         if (word.page == 1) words.push_back(word);
-    const double h0 = lineHeight(makeFont("宋体", 9, false, false, false, false, 0));
+    // Every page's top rule, the first one's too, in the plain value font.
     const double h = lineHeight(makeFont("宋体", 10, false, false, false, false, 0));
+    const double h0 = h;
     const double top = 1 + h0 + 1;
     const double pitch = 2 + 6 * h + 4;
     const double right = 6 + static_cast<float>(203.7f / 2);

@@ -2,10 +2,10 @@
 // two views, the page and grid buttons, printing in both modes with its failures, the
 // procedures no control calls, and what it does while the print records are not open.
 #include "core/stateevents.h"
-#include "core/windows.h"
 #include "device/recordingcanvas.h"
 #include "listing/listingpages.h"
 #include "listing/printfm5.h"
+#include "print/windows.h"
 #include "support/apptest.h"
 #include "support/failingprinter.h"
 #include "support/fonts.h"
@@ -441,7 +441,7 @@ TEST_F(ListingWindow, AFailureWhilePrintingEndsTheJobAndIsReported) {
 }
 
 TEST_F(ListingWindow, ProceduresNoControlCalls) {
-    platform::Form* menu = core::showWindow(core::WindowName::PrintMenu);
+    platform::Form* menu = print::showWindow(print::WindowName::PrintMenu);
     ASSERT_NE(menu, nullptr);
     menu->hide();
     printFm5* w = open(numberedRecords(25, kColumns));
@@ -474,7 +474,7 @@ TEST_F(ListingWindow, ThePrintRangeDialogsPageIsShown) {
     printFm5* w = open(numberedRecords(50, kColumns));
     viewPages(w);
     w->Command6->click();
-    platform::Form* range = core::openWindow(core::WindowName::PrintRange);
+    platform::Form* range = print::openWindow(print::WindowName::PrintRange);
     ASSERT_NE(range, nullptr);
     auto* all = child<QCheckBox>(range, QStringLiteral("Check1"));
     all->setChecked(false);
@@ -519,7 +519,7 @@ TEST_F(ListingWindow, NothingHappensWhileThePrintRecordsAreNotOpen) {
     EXPECT_EQ(w->listingLayout.zoomFactor, 0.5);
     EXPECT_EQ(w->Text11->text(), zoomText);
     EXPECT_EQ(w->Command16->text(), "打印预览");
-    EXPECT_EQ(core::openWindow(core::WindowName::PrintRange), nullptr);
+    EXPECT_EQ(print::openWindow(print::WindowName::PrintRange), nullptr);
 }
 
 TEST_F(ListingWindow, EmptyRecords) {

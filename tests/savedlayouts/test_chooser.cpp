@@ -2,7 +2,7 @@
 // (applying a label layout) and 返回; layouts read back after a restart; damaged rows refused.
 #include "savedfixture.h"
 
-#include "core/windows.h"
+#include "print/windows.h"
 
 #include "savedlayouts/labelformat.h"
 #include "savedlayouts/layoutcolumns.h"
@@ -422,7 +422,7 @@ TEST_F(SavedLayoutTest, EachOpenerSeesOnlyItsOwnLayouts) {
     // Asked for by the envelope window while open: its layouts, from the first.
     platform::forms().activate(w);
     s.layoutChooserMode = 3;
-    EXPECT_EQ(core::showWindow(core::WindowName::LayoutChooser), c);
+    EXPECT_EQ(print::showWindow(print::WindowName::LayoutChooser), c);
     EXPECT_EQ(c->kind(), savedlayouts::LayoutKind::Envelope);
     EXPECT_EQ(c->Text1->text(), "1/2");
     EXPECT_EQ(c->DataGrid1->model()->index(1, 0).data().toString(), "信封二");

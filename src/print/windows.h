@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace core {
+namespace print {
 
 enum class WindowName {
     PrintMenu,      // printFm2, the print-choice window
@@ -27,4 +27,4 @@ platform::Form* showWindow(WindowName window);
 // The open window of that name, or nullptr.
 platform::Form* openWindow(WindowName window);
 
-}  // namespace core
+}  // namespace print

@@ -1,6 +1,6 @@
-#include "core/windows.h"
+#include "print/windows.h"
 
-namespace core {
+namespace print {
 
 QString formName(WindowName window) {
     switch (window) {
@@ -30,4 +30,4 @@ platform::Form* openWindow(WindowName window) {
     return platform::forms().find(formName(window));
 }
 
-}  // namespace core
+}  // namespace print
