@@ -114,13 +114,16 @@ TEST(XlsReader, FilesThatCannotBeRead) {
     longLabel[label + 10] = '\xEE';
     QByteArray farDirectory = book;
     farDirectory[0x33] = '\xB3';
+    // Damage in a sheet's records refuses that sheet when it is read; damage elsewhere
+    // refuses the workbook when it is opened.
     struct Case {
         const char* name;
         QByteArray bytes;
+        bool inSheet = false;
     } cases[] = {
         {"empty.xls", QByteArray()},
         {"long_name.xls", longName},
-        {"long_label.xls", longLabel},
+        {"long_label.xls", longLabel, true},
         {"far_directory.xls", farDirectory},
         {"text.xls", QByteArray("Name,Address\nZhang,Beijing\n")},
         {"half.xls", book.left(book.size() / 2)},
@@ -130,9 +133,10 @@ TEST(XlsReader, FilesThatCannotBeRead) {
         const QString path = dir.filePath(QString::fromLatin1(k.name));
         ASSERT_TRUE(writeFile(path, k.bytes));
         const auto c = SourceConnection::open(SourceKind::Xls, path);
-        EXPECT_FALSE(c->isOpen()) << k.name;
-        EXPECT_FALSE(c->error().isEmpty()) << k.name;
-        EXPECT_FALSE(c->readTable("Sheet1")) << k.name;
+        EXPECT_EQ(c->isOpen(), k.inSheet) << k.name;
+        QString why = c->error();
+        EXPECT_FALSE(c->readTable(k.inSheet ? QStringLiteral("通讯录") : "Sheet1", &why)) << k.name;
+        EXPECT_FALSE(why.isEmpty()) << k.name;
     }
     EXPECT_FALSE(SourceConnection::open(SourceKind::Xls, dir.filePath("missing.xls"))->isOpen());
 }
@@ -212,8 +216,8 @@ QByteArray cells8() {
     c += record(0x04BC, QByteArray(10, '\0'));
     c += record(0x0207, u16(4) + u8(1) + chars(QStringLiteral("合计"), true));
     c += record(0x003C, u8(0) + QByteArray("AB"));
-    // Formula results true, an error and empty text; a BOOLERR error and false; blanks that
-    // widen the used range to seven columns.
+    // Formula results true, an error and empty text; a BOOLERR error and false; formatted
+    // blanks to their right, which make no columns.
     c += formula(2, 0, special(1, 1));
     c += formula(2, 1, special(2, 0x07));
     c += formula(2, 2, special(3));
@@ -231,16 +235,20 @@ QByteArray cells8() {
     return c;
 }
 
-// Two worksheets A and B, each with a cell in A1 and one in IV65536 and nothing between.
-QByteArray twoCornerSheets() {
-    const QByteArray sheet = bof8(0x0010) + rk(0, 0, 2) + rk(65535, 255, 2) + record(0x000A);
-    auto globals = [&](uint32_t first) {
+// A BIFF8 workbook of the worksheets `sheets` (name, the records between BOF and EOF).
+QByteArray workbook8(const QList<QPair<QString, QByteArray>>& sheets) {
+    auto globals = [&](uint32_t at) {
         QByteArray g = bof8(0x0005);
-        g += record(0x0085, u32(first) + u8(0) + u8(0) + u8(1) + u8(0) + "A");
-        g += record(0x0085, u32(first + sheet.size()) + u8(0) + u8(0) + u8(1) + u8(0) + "B");
+        for (const auto& [name, cells] : sheets) {
+            g += record(0x0085,
+                        u32(at) + u8(0) + u8(0) + u8(name.size()) + u8(1) + chars(name, true));
+            at += static_cast<uint32_t>(bof8(0x0010).size() + cells.size() + 4);
+        }
         return g + record(0x000A);
     };
-    return compoundFile(globals(static_cast<uint32_t>(globals(0).size())) + sheet + sheet);
+    QByteArray stream = globals(static_cast<uint32_t>(globals(0).size()));
+    for (const auto& sheet : sheets) stream += bof8(0x0010) + sheet.second + record(0x000A);
+    return compoundFile(stream);
 }
 
 platform::TablePtr readBuilt(const QByteArray& file, QString* error) {
@@ -264,15 +272,15 @@ TEST(XlsReader, EveryCellRecordOfBiff8) {
     const TablePtr t = book->readSheet(QStringLiteral("表一"), &error);
     ASSERT_TRUE(t) << error.toStdString();
     EXPECT_EQ(columnNames(t), (QStringList{QStringLiteral("甲"), QStringLiteral("名字"),
-                                           QStringLiteral("东京"), "7", "F5", "F6", "F7"}));
+                                           QStringLiteral("东京"), "7", "F5"}));
     ASSERT_EQ(t->rowCount(), 3);
-    const char* expected[3][7] = {
-        {"5", "12.34", "2021-3-4", "12:00:00", "合计AB", nullptr, nullptr},
-        {"True", nullptr, "", nullptr, "False", nullptr, nullptr},
-        {"2021-3-4 18:00:00", "3.5", "2023-3-15", "上海市abc", nullptr, nullptr, nullptr},
+    const char* expected[3][5] = {
+        {"5", "12.34", "2021-3-4", "12:00:00", "合计AB"},
+        {"True", nullptr, "", nullptr, "False"},
+        {"2021-3-4 18:00:00", "3.5", "2023-3-15", "上海市abc", nullptr},
     };
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 7; ++c) {
+        for (int c = 0; c < 5; ++c) {
             if (!expected[r][c])
                 EXPECT_TRUE(t->cell(r, c).isNull())
                     << r << "," << c << " " << text(t, r, c).toStdString();
@@ -379,12 +387,13 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         {"shared string longer than its records",
          compoundFile(globals8(sst8("ab")) + sheet8(cells8())), "longer than its records"},
         {"shared string not there", patched(firstCell + 10, u32(3)), "not there"},
-        {"two sheets share their records",  // the chart sheet made a worksheet at offset 0
-         patched(stream + g.indexOf("Chart1") - 3, u8(0)), "share their records"},
+        {"sheet within the globals",  // the chart sheet made a worksheet at offset 0
+         patched(stream + g.indexOf("Chart1") - 3, u8(0)), "not where"},
+        {"two sheets share their records",  // the chart sheet made a worksheet at 表一's place
+         patched(stream + g.indexOf("Chart1") - 8, u32(g.size()) + u8(0) + u8(0)),
+         "share their records"},
         {"two string tables", compoundFile(globals8(sst8() + sst8()) + sheet8(cells8())),
          "two shared string tables"},
-        {"two sheets spanning A1:IV65536 with two cells each", twoCornerSheets(),
-         "span far more cells"},
         {"a cell beyond column IV",
          compoundFile(globals8(sst8()) + bof8(0x0010) + rk(0, 0, 2) + rk(1, 256, 2) +
                       record(0x000A)),
@@ -617,4 +626,106 @@ TEST(XlsReader, WorkbooksOtherProgramsWrite) {
         }
         expectReadsAsXlrd(path, sheets);
     }
+}
+
+TEST(XlsReader, StrayFarCellsAndTrailingBlanks) {
+    // Workbooks that xlwt wrote (tests/fixtures/make_xls.py). A formatted blank cell at
+    // IV65536 in some sheets, and formatted blanks below and to the right of the values, are
+    // neither records nor columns; empty rows between records stay records. Each sheet holds
+    // its values and no more.
+    const QStringList addressColumns{QStringLiteral("邮编"), QStringLiteral("地址"),
+                                     QStringLiteral("姓名")};
+    const QStringList blanksColumns{QStringLiteral("邮编"), QStringLiteral("地址"),
+                                    QStringLiteral("单位"), QStringLiteral("姓名"),
+                                    QStringLiteral("备注")};
+    struct Case {
+        const char* file;
+        QStringList sheets;
+        QString sheet;
+        QStringList columns;
+        int records;
+        int row, col;  // a cell to check
+        const char* value;
+    } cases[] = {
+        {"far-both.xls", {"表1", "表2"}, "表1", addressColumns, 5, 4, 2, "用户5"},
+        {"far-both.xls", {"表1", "表2"}, "表2", addressColumns, 5, 4, 2, "用户5"},
+        {"far-one.xls", {"表1", "表2"}, "表1", addressColumns, 5, 4, 0, "100005"},
+        {"far-one.xls", {"表1", "表2"}, "表2", addressColumns, 5, 0, 1, "北京市第1街"},
+        {"far-beside.xls", {"表1", "表2", "表3"}, "表1", addressColumns, 5, 4, 2, "用户5"},
+        {"far-beside.xls", {"表1", "表2", "表3"}, "表3", addressColumns, 5, 4, 2, "用户5"},
+        {"trailing-blanks.xls", {"通讯录", "空白格"}, "通讯录", blanksColumns, 5, 4, 3, "用户5"},
+        {"trailing-blanks.xls", {"通讯录", "空白格"}, "空白格", {}, 0, 0, 0, ""},
+    };
+    const QString fixtures = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/");
+    QStringList paths;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.file) + " " + k.sheet.toStdString());
+        const QString path = fixtures + QString::fromLatin1(k.file);
+        if (!paths.contains(path)) paths << path;
+        const auto c = SourceConnection::open(SourceKind::Xls, path);
+        ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+        EXPECT_EQ(c->tableNames(), k.sheets);
+        QString error;
+        const TablePtr t = c->readTable(k.sheet, &error);
+        ASSERT_TRUE(t) << error.toStdString();
+        EXPECT_EQ(columnNames(t), k.columns);
+        ASSERT_EQ(t->rowCount(), k.records);
+        EXPECT_EQ(text(t, k.row, k.col), QString::fromUtf8(k.value));
+        // Never the 65 535 x 256 cells the blanks reach, not even for a moment.
+        EXPECT_LT(t->storageBytes(), size_t(64 * 1024));
+    }
+    // The empty row and the row of blanks between the addresses are records without values.
+    const auto c = SourceConnection::open(SourceKind::Xls, fixtures + "trailing-blanks.xls");
+    const TablePtr t = c->readTable(QStringLiteral("通讯录"));
+    ASSERT_TRUE(t);
+    for (int r : {1, 2})
+        for (int col = 0; col < t->columnCount(); ++col)
+            EXPECT_TRUE(t->isNull(r, col)) << r << "," << col;
+    EXPECT_EQ(text(t, 3, 0), "100004");
+
+    QString skip;
+    const QJsonObject reference = xlrdSheets(paths, &skip);
+    if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
+    for (const QString& path : paths) expectReadsAsXlrd(path, reference.value(path).toArray());
+}
+
+TEST(XlsReader, EachSheetIsReadOnItsOwn) {
+    // A sound sheet beside a sheet whose values reach A1 and IV65536 and a sheet whose text
+    // runs past its record: the workbook opens, each sheet is read when asked for, the damaged
+    // one alone is refused, and the far one holds one full sheet, the most a sheet can.
+    QByteArray sound = label8(0, 0, QStringLiteral("姓名")) + label8(0, 1, QStringLiteral("电话"));
+    for (int r = 1; r <= 5; ++r)
+        sound += label8(r, 0, QStringLiteral("用户%1").arg(r)) + rk(r, 1, (uint32_t(r) << 2) | 2);
+    const QByteArray far = rk(0, 0, (7 << 2) | 2) + rk(65535, 255, (9 << 2) | 2);
+    QByteArray damaged = label8(0, 0, "n") + label8(1, 0, "abc");
+    damaged[damaged.size() - 9] = '\x09';  // the second text claims 9 characters
+    const QByteArray file = workbook8({{QStringLiteral("通讯录"), sound},
+                                       {QStringLiteral("远"), far},
+                                       {QStringLiteral("坏"), damaged}});
+    platform::readers::BufferSource source(file);
+    QString error;
+    const auto book = platform::readers::XlsWorkbook::open(source, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_EQ(book->sheetNames(),
+              (QStringList{QStringLiteral("通讯录"), QStringLiteral("远"), QStringLiteral("坏")}));
+
+    const TablePtr t = book->readSheet(QStringLiteral("通讯录"), &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(columnNames(t), (QStringList{QStringLiteral("姓名"), QStringLiteral("电话")}));
+    ASSERT_EQ(t->rowCount(), 5);
+    EXPECT_EQ(text(t, 4, 0), QStringLiteral("用户5"));
+    EXPECT_EQ(text(t, 4, 1), "5");
+
+    QString why;
+    EXPECT_FALSE(book->readSheet(QStringLiteral("坏"), &why));
+    EXPECT_TRUE(why.contains(QLatin1String("longer than its record"))) << why.toStdString();
+
+    const TablePtr wide = book->readSheet(QStringLiteral("远"), &error);
+    ASSERT_TRUE(wide) << error.toStdString();
+    ASSERT_EQ(wide->columnCount(), 256);
+    EXPECT_EQ(wide->columns[0].name, "7");
+    EXPECT_EQ(wide->columns[255].name, "F256");
+    ASSERT_EQ(wide->rowCount(), 65535);
+    EXPECT_EQ(text(wide, 65534, 255), "9");
+    EXPECT_TRUE(wide->isNull(65534, 254));
 }

@@ -6,7 +6,8 @@
 #                                                "rows": [[text or null, ...], ...]}, ...]}
 #
 # Columns are the first row (a blank heading named F1, F2 ... by its column number), rows the
-# others, over the sheet's used range including blank cells. A value is given as the program
+# others, from A1 to the last row and the last column that hold a value: formatted blank cells
+# after them are neither rows nor columns, empty rows before them stay. A value is given as the program
 # shows it: numbers with at most 15 significant digits and no trailing zeros, dates as
 # yyyy-M-d (with H:mm:ss when the time is not midnight), a time of day as H:mm:ss, logical
 # values as True/False, text as it is; empty and blank cells and error values are null.
@@ -76,11 +77,19 @@ def value(cell, datemode):
 
 
 def sheets(path):
-    book = xlrd.open_workbook(path, formatting_info=True)
+    # Ragged rows end at their last cell, so a stray far cell costs no padded rows.
+    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True)
     out = []
+    no_value = (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK)
     for sheet in book.sheets():
-        rows = [[value(sheet.cell(r, c), book.datemode) for c in range(sheet.ncols)]
-                for r in range(sheet.nrows)]
+        nrows = ncols = 0
+        for r in range(sheet.nrows):
+            held = [c for c, t in enumerate(sheet.row_types(r)) if t not in no_value]
+            if held:
+                nrows = r + 1
+                ncols = max(ncols, held[-1] + 1)
+        rows = [[value(sheet.cell(r, c), book.datemode) if c < sheet.row_len(r) else None
+                 for c in range(ncols)] for r in range(nrows)]
         columns = [(v or "F%d" % (c + 1)) for c, v in enumerate(rows[0])] if rows else []
         out.append({"name": sheet.name, "columns": columns, "rows": rows[1:]})
     return out

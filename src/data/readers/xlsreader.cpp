@@ -18,11 +18,6 @@ namespace {
 constexpr int kTextDefinedSize = 255;
 constexpr int kNumberDefinedSize = 8;
 constexpr uint32_t kColumns = 256;  // a sheet of any BIFF version has columns A to IV
-// A sheet is held in full, every cell of its used range: together the sheets of a workbook
-// may span one sheet of the largest size (65 536 rows of 256 columns) and so many cells more
-// for each cell the file holds.
-constexpr uint64_t kSpannedCells = uint64_t(65536) * kColumns;
-constexpr uint64_t kSpannedPerCell = 64;
 
 // Record types.
 enum : int {
@@ -256,14 +251,19 @@ double doubleAt(const unsigned char* p) {
 struct Sheet {
     QString name;
     int offset = 0;
-    int end = 0;        // stream position after the sheet's last record
-    uint32_t rows = 0;  // the used range from A1
-    uint32_t cols = 0;
-    uint64_t cells = 0;  // the cells its records hold
 };
 
-// Where a sheet's cells go when it is read (nothing is kept while it is only checked).
+// The rows and columns from A1 to the last row and column that a cell holding a value
+// reaches. Formatted blank cells (BLANK, MULBLANK) reach nothing; text, numbers, logical and
+// error values and formula results do, whatever they show.
+struct Extent {
+    uint32_t rows = 0;
+    uint32_t cols = 0;
+};
+
+// Where a sheet's cells go when it is read: the table of its extent, found first.
 struct Fill {
+    Extent extent;
     std::vector<Value> header;
     Table* table = nullptr;
     std::vector<bool> textColumn, anyValue;
@@ -282,7 +282,10 @@ struct XlsWorkbook::Book {
     int globalsEnd = 0;
 
     bool readGlobals(const QString& streamName, QString* error);
-    bool scanSheet(Sheet& sheet, Fill* fill, QString* error) const;
+    bool checkSheetList(QString* error) const;
+    // Reads a sheet's records once, checking each; *extent is what they reach and, with
+    // `fill`, the cells within fill->extent go to its table.
+    bool scanSheet(const Sheet& sheet, Extent* extent, Fill* fill, QString* error) const;
 
     Value number(double v, XlsDateKind kind, bool* text) const {
         if (kind == XlsDateKind::None) return Value(v);
@@ -493,26 +496,48 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
     }
 
     if (version <= 4) {
-        sheets.push_back({QStringLiteral("Sheet1"), 0, 0, 0});
+        sheets.push_back({QStringLiteral("Sheet1"), 0});
     } else {
         for (Bound& b : bounds) {
             if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
-            sheets.push_back({b.name, b.offset, 0, 0});
+            sheets.push_back({b.name, b.offset});
         }
     }
     return true;
 }
 
-bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) const {
+// The sheet list of BIFF5 and BIFF8 is the workbook's own structure: each worksheet starts
+// with a BOF record after the globals, and no two start at one place. Only the start is
+// looked at here; a sheet's records are read when the sheet is.
+bool XlsWorkbook::Book::checkSheetList(QString* error) const {
+    if (version <= 4) return true;
+    std::vector<int> starts;
+    starts.reserve(sheets.size());
+    for (const Sheet& sheet : sheets) {
+        Record r;
+        if (sheet.offset < globalsEnd || !recordAt(stream, sheet.offset, &r) || !isBof(r.type))
+            return fail(error, damaged(QStringLiteral("a sheet is not where the workbook says "
+                                                      "(sheet %1)")
+                                           .arg(sheet.name)));
+        starts.push_back(sheet.offset);
+    }
+    std::sort(starts.begin(), starts.end());
+    if (std::adjacent_find(starts.begin(), starts.end()) != starts.end())
+        return fail(error, damaged(QStringLiteral("two sheets share their records")));
+    return true;
+}
+
+bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill,
+                                  QString* error) const {
     const QString where = QStringLiteral(" (sheet %1)").arg(sheet.name);
     Record r;
     if (!recordAt(stream, sheet.offset, &r) || !isBof(r.type))
         return fail(error,
                     damaged(QStringLiteral("a sheet is not where the workbook says") + where));
     const TextDecoder decoder(codePage);
-    // The used range: up to the last row and column any cell record reaches, blank cells
-    // included. DIMENSIONS is not trusted for it: writers leave it far beyond the cells.
-    uint64_t rows = 0, cols = 0, cells = 0;
+    // The extent comes from the cells themselves. DIMENSIONS is not trusted for it: writers
+    // leave it far beyond the cells.
+    *extent = Extent();
     bool beyondLastColumn = false;
     bool pendingText = false;  // a formula's text result comes in the next STRING record
     uint32_t pendingRow = 0, pendingCol = 0;
@@ -521,20 +546,24 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
     const int cellHead = biff2 ? 7 : 6;  // row, column and XF (BIFF2: three attribute bytes)
 
     auto put = [&](uint32_t row, uint32_t col, Value&& v, bool text) {
-        if (!fill || row >= sheet.rows || col >= sheet.cols) return;
+        if (!fill || row >= fill->extent.rows || col >= fill->extent.cols) return;
         if (row == 0) {
             fill->header[col] = std::move(v);
             return;
         }
         if (text) fill->textColumn[col] = true;
         if (!v.isNull()) fill->anyValue[col] = true;
-        fill->table->setCellAt(static_cast<size_t>(row - 1) * sheet.cols + col, v);
+        fill->table->setCellAt(static_cast<size_t>(row - 1) * fill->extent.cols + col, v);
     };
-    auto reach = [&](uint32_t row, uint32_t col, int count = 1) {
-        if (col >= kColumns) beyondLastColumn = true;
-        cells += static_cast<uint64_t>(count);
-        rows = std::max<uint64_t>(rows, uint64_t(row) + 1);
-        cols = std::max<uint64_t>(cols, uint64_t(col) + 1);
+    // A cell record of a row whose last cell is in `lastCol`; a blank one only needs to lie
+    // within the sheet's columns.
+    auto reach = [&](uint32_t row, uint32_t lastCol, bool holdsValue = true) {
+        if (lastCol >= kColumns) {
+            beyondLastColumn = true;
+        } else if (holdsValue) {
+            extent->rows = std::max(extent->rows, row + 1);
+            extent->cols = std::max(extent->cols, lastCol + 1);
+        }
     };
     auto kindOf = [&](const unsigned char* body) {
         return biff2 ? xfKind(body[5] & 0x3F) : xfKind(le16(body + 4));
@@ -559,7 +588,6 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
         }
         if (r.type == kEof) {
             if (depth-- > 0) continue;
-            sheet.end = pos;
             break;
         }
         if (depth > 0) continue;
@@ -629,7 +657,7 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
                 if (len < 12 || (len - 6) % 6 != 0) return tooShort();
                 const uint32_t row = le16(b), first = le16(b + 2);
                 const int n = (len - 6) / 6;
-                reach(row, first + n - 1, n);
+                reach(row, first + n - 1);
                 pendingText = false;
                 if (fill)
                     for (int i = 0; i < n; ++i) {
@@ -647,13 +675,13 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
             case kBlank2:
                 if ((r.type == kBlank2) != biff2) break;
                 if (len < cellHead) return tooShort();
-                reach(le16(b), le16(b + 2));
+                reach(le16(b), le16(b + 2), false);
                 pendingText = false;
                 break;
             case kMulBlank: {
                 if (version < 5) break;
                 if (len < 8 || len % 2 != 0) return tooShort();
-                reach(le16(b), le16(b + 2) + (len - 6) / 2 - 1, (len - 6) / 2);
+                reach(le16(b), le16(b + 2) + (len - 6) / 2 - 1, false);
                 pendingText = false;
                 break;
             }
@@ -741,11 +769,6 @@ bool XlsWorkbook::Book::scanSheet(Sheet& sheet, Fill* fill, QString* error) cons
     }
     if (beyondLastColumn)
         return fail(error, damaged(QStringLiteral("a cell lies beyond the last column") + where));
-    if (!fill) {
-        sheet.rows = static_cast<uint32_t>(std::min<uint64_t>(rows, 0xFFFFFFFF));
-        sheet.cols = static_cast<uint32_t>(std::min<uint64_t>(cols, 0xFFFFFFFF));
-        sheet.cells = cells;
-    }
     return true;
 }
 
@@ -801,29 +824,7 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error)
         }
         book.stream = file.bytes(0, file.size());
     }
-    if (!book.readGlobals(streamName, error)) return nullptr;
-    // Each sheet is checked once, in stream order; sheets never share records, which also
-    // keeps a workbook that names one sheet many times from being read over and over.
-    std::vector<Sheet*> inStreamOrder;
-    for (Sheet& sheet : book.sheets) inStreamOrder.push_back(&sheet);
-    std::stable_sort(inStreamOrder.begin(), inStreamOrder.end(),
-                     [](const Sheet* a, const Sheet* b) { return a->offset < b->offset; });
-    uint64_t spanned = 0, held = 0;
-    int before = book.version >= 5 ? book.globalsEnd : 0;
-    for (Sheet* sheet : inStreamOrder) {
-        if (sheet->offset < before) {
-            fail(error, damaged(QStringLiteral("two sheets share their records")));
-            return nullptr;
-        }
-        if (!book.scanSheet(*sheet, nullptr, error)) return nullptr;
-        before = sheet->end;
-        spanned += uint64_t(sheet->rows) * sheet->cols;
-        held += sheet->cells;
-        if (spanned > kSpannedCells + kSpannedPerCell * held) {
-            fail(error, damaged(QStringLiteral("its sheets span far more cells than they hold")));
-            return nullptr;
-        }
-    }
+    if (!book.readGlobals(streamName, error) || !book.checkSheetList(error)) return nullptr;
     for (const Sheet& sheet : book.sheets) wb->names_.append(sheet.name);
     return wb;
 }
@@ -836,20 +837,26 @@ TablePtr XlsWorkbook::readSheet(const QString& sheetName, QString* error) {
         fail(error, QStringLiteral("the workbook has no sheet %1").arg(sheetName));
         return nullptr;
     }
-    Sheet& sheet = book_->sheets[static_cast<size_t>(index)];
+    const Sheet& sheet = book_->sheets[static_cast<size_t>(index)];
     auto table = std::make_shared<Table>();
     table->name = sheet.name;
-    if (sheet.rows == 0 || sheet.cols == 0) return table;
-
+    // Two passes over the sheet's records: the first finds the extent of its values, so the
+    // table holds that rectangle and no more, however far a formatted blank cell or DIMENSIONS
+    // reaches; the second fills it.
     Fill fill;
+    if (!book_->scanSheet(sheet, &fill.extent, nullptr, error)) return nullptr;
+    const uint32_t rows = fill.extent.rows, cols = fill.extent.cols;
+    if (rows == 0 || cols == 0) return table;
+
     fill.table = table.get();
-    fill.header.resize(sheet.cols);
-    fill.textColumn.assign(sheet.cols, false);
-    fill.anyValue.assign(sheet.cols, false);
-    table->resizeCells(static_cast<size_t>(sheet.rows - 1) * sheet.cols);
-    if (!book_->scanSheet(sheet, &fill, error)) return nullptr;
-    table->columns.reserve(sheet.cols);
-    for (uint32_t c = 0; c < sheet.cols; ++c) {
+    fill.header.resize(cols);
+    fill.textColumn.assign(cols, false);
+    fill.anyValue.assign(cols, false);
+    table->resizeCells(static_cast<size_t>(rows - 1) * cols);
+    Extent again;
+    if (!book_->scanSheet(sheet, &again, &fill, error)) return nullptr;
+    table->columns.reserve(cols);
+    for (uint32_t c = 0; c < cols; ++c) {
         QString name = valueToText(fill.header[c]);
         if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);
         const bool number = fill.anyValue[c] && !fill.textColumn[c];

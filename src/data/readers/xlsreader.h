@@ -1,9 +1,10 @@
 // Excel workbooks (.xls), read only: BIFF8 (Excel 97-2003) and BIFF5/7 (Excel 5.0/95) in
 // their compound file, and the single-sheet files of Excel 2.x-4.0. A sheet is read as the
 // Excel driver reads it: the first row names the columns (a blank heading is named F1, F2 …
-// by the column's number), every further row of the sheet's used range (from A1 to the last
-// row and column any cell record reaches, blank cells included, whatever the sheet's
-// DIMENSIONS record claims) is a record.
+// by the column's number), every further row from A1 to the last row that holds a value is a
+// record, empty rows between included, over the columns up to the last one that holds a value
+// in any row, its heading included. Formatted blank cells after those hold no value: they are
+// neither records nor columns, whatever they or the sheet's DIMENSIONS record reach.
 //
 // Values as a user sees them in the sheet: numbers as stored (integers for the whole numbers
 // Excel keeps as such, doubles otherwise; either shows without a trailing ".0"), the cached
@@ -13,14 +14,16 @@
 // one type from its first rows, so text in a mostly numeric column is not lost. A column
 // holding any text (or nothing) has the size 255, others 8.
 //
-// Every length, index and offset is checked against the file: a damaged workbook (a sector
-// chain that loops or leaves the file, a record or a cell's text longer than what holds it, a
-// sheet that is not where the workbook says, a cell beyond column IV) is refused as a whole
-// with a reason. A sheet's cells are held in full, so a workbook whose sheets together span
-// more than one full sheet (65 536 rows of 256 columns) and 64 cells for each cell they hold
-// is refused too: only a damaged file spans that much. A number format longer than its record is
-// cut at the record's end, and a FORMULA record under the number of an older version is read as a
-// FORMULA. An encrypted workbook is refused with "the workbook is protected by a password".
+// Every length, index and offset is checked against the file. Opening reads the workbook's
+// globals and its sheet list, never a sheet's cells: damage there (a sector chain that loops
+// or leaves the file, a record longer than the stream, a sheet that is not where the workbook
+// says) refuses the workbook as a whole, with a reason. A sheet is read only when asked for,
+// and damage in its records (a cell's text longer than its record, a cell beyond column IV, no
+// end) refuses that sheet; the other sheets still open. Reading a sheet holds its cells from A1
+// to the extent above, so one read holds at most one full sheet (65 536 rows of 256 columns),
+// whatever the other sheets hold. A number format longer than its record is cut at the record's
+// end, and a FORMULA record under the number of an older version is read as a FORMULA. An
+// encrypted workbook is refused with "the workbook is protected by a password".
 #pragma once
 
 #include "data/readers/bytesource.h"
@@ -33,9 +36,8 @@
 
 namespace platform::readers {
 
-// An open workbook: the workbook stream, its globals (code page, date system, formats,
-// shared strings, sheet list) and the used range of every sheet, checked once; the sheets
-// are read from that.
+// An open workbook: the workbook stream and its globals (code page, date system, formats,
+// shared strings, sheet list), checked once; each sheet is read from that when asked for.
 class XlsWorkbook {
 public:
     // nullptr and *error when the file cannot be read as a workbook.
