@@ -1,8 +1,10 @@
 #include "addressbook/book1page.h"
 
 #include "basic/chars.h"
+#include "device/canvasfont.h"
 
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace addressbook {
@@ -140,6 +142,23 @@ QString book1Rule(double width) {
     // A rule wider than any page is cut at a length no sheet reaches.
     const int dashes = whole < 100000 ? static_cast<int>(whole) + 1 : 100001;
     return QString(dashes, QLatin1Char('-'));
+}
+
+int book1BlocksPerPage(const layout::LayoutState& l) {
+    platform::TextItemFont value = l.textItemFont[2];
+    value.FontSize = l.fontSizeBase[2];
+    platform::TextItemFont plain = value;
+    plain.FontBold = plain.FontItalic = plain.FontStrikethru = plain.FontUnderline = false;
+    const double rowHeight = platform::FontFace::get(value)->height();
+    const double ruleHeight = platform::FontFace::get(plain)->height();
+    const double block =
+        2 * l.recordTopBase + kRows * rowHeight + (kRows - 1) * l.lineSpacingBase + ruleHeight;
+    // A hair of slack, so that a block ending exactly at the edge is not lost to rounding.
+    const double room = l.paperHeight - l.topMarginBase - ruleHeight + 1e-9;
+    if (!(room >= 0)) return 0;
+    if (!(block > 0) || !std::isfinite(room / block)) return INT32_MAX;
+    const double blocks = std::floor(room / block);
+    return blocks >= INT32_MAX ? INT32_MAX : static_cast<int>(blocks);
 }
 
 bool book1LayoutReady(const layout::LayoutState& l) {

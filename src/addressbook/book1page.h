@@ -30,6 +30,11 @@ inline constexpr double kBook1PageNumberX = 99;
 // from 0 to the width (203.7 gives 204).
 QString book1Rule(double width);
 
+// The most record blocks one page holds, at the layout's values at 100 %: the top rule and
+// every block down to its closing rule within the page's height (paperHeight); the page number
+// below them may stand past it. 0 when not even one block fits.
+int book1BlocksPerPage(const layout::LayoutState& l);
+
 // True once a window has written the layout the page is drawn with (a paper size and the
 // caption and value fonts); before that nothing is drawn or printed.
 bool book1LayoutReady(const layout::LayoutState& l);

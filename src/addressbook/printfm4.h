@@ -102,6 +102,9 @@ private:
     // The records per page of the 规格 menu and of 记录数/页: the page size, Text12, the page
     // texts written again, the redraw; the page range keeps its numbers.
     void applyRecordsPerPage(int32_t perPage);
+    // Whether `perPage` record blocks fit the page at 100 %; if not, says how many do (with
+    // `what` added) and false.
+    bool blocksFit(int32_t perPage, const QString& what);
     // The paper and font menus draw the page at 100 %.
     void backTo100();
 

@@ -101,8 +101,22 @@ void printFm4::rule_Click(int index) {
     applyRecordsPerPage(kRules[index]);
 }
 
+bool printFm4::blocksFit(int32_t perPage, const QString& what) {
+    const int fitting = addressbook::book1BlocksPerPage(layout_);
+    if (perPage <= fitting) return true;
+    // The blocks below the page's edge would print nothing: their records would be lost.
+    const QString why =
+        fitting > 0 ? QStringLiteral("当前纸张、字体和间距下每页最多 %1 条记录").arg(fitting)
+                    : QStringLiteral("当前纸张、字体和间距下一条记录也放不下");
+    platform::dialogs().messageBox(
+        QStringLiteral("每页 %1 条记录超出页面，%2%3！").arg(perPage).arg(why, what),
+        platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("提示信息"));
+    return false;
+}
+
 void printFm4::applyRecordsPerPage(int32_t perPage) {
     const platform::RecordsetPtr& rs = core::state().printRecordset;
+    if (perPage >= 1 && !blocksFit(perPage, QString())) return;
     if (!rs->setPageSize(perPage)) return;
     ownRecordsPerPage = perPage;
     Text12->setText(QStringLiteral("%1条记录/页").arg(perPage));

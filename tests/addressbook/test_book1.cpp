@@ -436,8 +436,10 @@ TEST_F(Book1, RecordsPerPage) {
     const struct {
         const char* answer;
         int pageSize;
-    } cases[] = {{"0", 10},    {"-5", 10}, {"abc", 10},  {"", 10},   {"12.5", 12},
-                 {"13.5", 14}, {"7条", 7}, {"1e10", 10}, {"20", 20}, {"1", 1}};
+        bool refused;  // more blocks than the A4 page holds (10 at the defaults)
+    } cases[] = {{"0", 10, false},  {"-5", 10, false},  {"abc", 10, false}, {"", 10, false},
+                 {"8.5", 8, false}, {"9.5", 10, false}, {"7条", 7, false},  {"1e10", 10, false},
+                 {"20", 10, true},  {"11", 10, true},   {"1", 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         printFm4* w = open(bookRecords(30));
@@ -445,10 +447,15 @@ TEST_F(Book1, RecordsPerPage) {
         dlg->clear();
         dlg->inputAnswers = {QString::fromUtf8(c.answer)};
         w->Command13->click();
-        ASSERT_EQ(dlg->shown.size(), 1u);
+        ASSERT_EQ(dlg->shown.size(), c.refused ? 2u : 1u);
         EXPECT_EQ(dlg->shown[0].text, "请输入每页记录数");
         EXPECT_EQ(dlg->shown[0].title, "确定记录数/页");
         EXPECT_EQ(dlg->shown[0].defaultText, "10");
+        if (c.refused) {
+            EXPECT_TRUE(dlg->shown[1].text.endsWith("当前纸张、字体和间距下每页最多 10 条记录！"))
+                << dlg->shown[1].text.toStdString();
+            EXPECT_EQ(dlg->shown[1].title, "提示信息");
+        }
         EXPECT_EQ(s.printRecordset->pageSize(), c.pageSize);
         EXPECT_EQ(w->Text12->text(), QStringLiteral("%1条记录/页").arg(c.pageSize));
         // The range keeps its numbers.
@@ -457,11 +464,13 @@ TEST_F(Book1, RecordsPerPage) {
         EXPECT_EQ(s.pageIndex, 2);
         platform::forms().closeAll();
     }
-    // 20 a page on page 3 of 30 records: the page holds no record, the rule and number only.
-    printFm4* w = open(bookRecords(30));
+    // 13 a page on A3, on page 3 of 25 records: the page holds no record, the rule and number
+    // only.
+    printFm4* w = open(bookRecords(25));
+    trigger(w, "sizeA3");
     w->Command10[3]->click();
     preview.clearRecording();
-    dlg->inputAnswers = {QStringLiteral("20")};
+    dlg->inputAnswers = {QStringLiteral("13")};
     w->Command13->click();
     EXPECT_EQ(preview.textStrings().size(), 2);
     EXPECT_EQ(preview.textStrings().last(), "第 3 页");
@@ -478,7 +487,7 @@ TEST_F(Book1, RecordsPerPageMenu) {
     const struct {
         const char* item;
         int size;
-    } items[] = {{"rule9", 9}, {"rule10", 10}, {"rule11", 11}};
+    } items[] = {{"rule9", 9}, {"rule10", 10}};
     for (const auto& i : items) {
         w->Text6->setText(QString());
         trigger(w, i.item);
@@ -487,6 +496,16 @@ TEST_F(Book1, RecordsPerPageMenu) {
         EXPECT_EQ(w->Text6->text(), "终止页：10");  // written again, the range unchanged
         EXPECT_EQ(s.endPage, 10);
     }
+    // Eleven blocks run past an A4 page: refused, saying how many fit; on A3 they fit.
+    dlg->clear();
+    trigger(w, "rule11");
+    EXPECT_EQ(dlg->messages(),
+              QStringList{"每页 11 条记录超出页面，当前纸张、字体和间距下每页最多 10 条记录！"});
+    EXPECT_EQ(s.printRecordset->pageSize(), 10);
+    EXPECT_EQ(w->Text12->text(), "10条记录/页");
+    trigger(w, "sizeA3");
+    trigger(w, "rule11");
+    EXPECT_EQ(s.printRecordset->pageSize(), 11);
     // A rebuild of the print records gets the window's last records per page.
     core::setPrintRecordset(bookRecords(30));
     w->printRecordsRebuilt();

@@ -109,10 +109,10 @@ const std::vector<WindowCase>& windows() {
          [] { return platform::forms().show<printFm4>(); },
          10,
          [](PrintWindow* w, platform::ScriptedDialogs&) {
-             static_cast<printFm4*>(w)->rule_Click(2);  // 11 a page
+             static_cast<printFm4*>(w)->rule_Click(0);  // 9 a page
              setRange(w, 2, 3);
          },
-         {11, 2, 2, 3}},
+         {9, 2, 2, 3}},
         {"book 2",
          [] { return platform::forms().show<printFm10>(); },
          45,
@@ -240,13 +240,13 @@ TEST_F(WindowPaging, SequencesThroughOtherWindowsLeaveEachWindowItsOwnPages) {
         const WindowCase& checked;
         std::function<PrintWindow*()> steps;
     } sequences[] = {
-        {"book 2 paged under the labels' range, printed after book 1's 11 a page", book2,
+        {"book 2 paged under the labels' range, printed after book 1's 9 a page", book2,
          [&] {
              show(book2);
              show(book1);
              setRange(show(labels), 1, 1);
              static_cast<TabularBookWindow*>(show(book2))->Command4_Click(0);
-             static_cast<printFm4*>(show(book1))->rule_Click(2);
+             static_cast<printFm4*>(show(book1))->rule_Click(0);
              return show(book2);
          }},
         {"book 2 on page 1, book 1 loaded with the range 2-3, book 2 again", book2,
