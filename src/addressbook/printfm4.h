@@ -94,6 +94,10 @@ protected:
     void scaleToZoom() override { sf4_Setup2(); }
     double* ownZoom() override { return &layout_.zoomFactor; }
     void printRange(platform::PagedCanvas& printer) override;
+    // The page at 100 %, as the printer stands.
+    std::optional<print::PageOnPaper> pageOnPaper() const override;
+    // Before a run: its blocks fit the page, then the page the paper.
+    bool readyToPrint() override;
     void reportPrintFailure(std::exception_ptr failure) override;
     QLineEdit* zoomBox() const override { return Text1; }
 

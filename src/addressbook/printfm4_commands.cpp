@@ -11,6 +11,7 @@
 #include "print/cursorafter.h"
 #include "render/job.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 #include <stdexcept>
@@ -73,6 +74,26 @@ void printFm4::printRange(platform::PagedCanvas& printer) {
     layout::sf4Setup(full, page);
     print::showStop(addressbook::printBook1Pages(printer, render::jobOf(core::state(), full),
                                                  [this](int32_t p) { writePageText(p); }));
+}
+
+std::optional<print::PageOnPaper> printFm4::pageOnPaper() const {
+    print::PageOnPaper page;
+    page.what = QStringLiteral("通讯录页面");
+    page.width = layout_.paperWidth;
+    page.height = layout_.paperHeight;
+    page.orientationSetting = QStringLiteral("打印机设置");
+    return page;
+}
+
+bool printFm4::readyToPrint() {
+    // Without a layout of its own yet the run prints nothing: nothing to ask.
+    if (!addressbook::book1LayoutReady(layout_)) return true;
+    // A paper, font or spacing chosen since may have made the blocks run past the page (a
+    // page holds no more records than there are).
+    const platform::RecordsetPtr& rs = core::state().printRecordset;
+    return blocksFit(std::min(rs->pageSize(), rs->recordCount()),
+                     QStringLiteral("，请先减少每页记录数")) &&
+           PrintWindow::readyToPrint();
 }
 
 void printFm4::reportPrintFailure(std::exception_ptr failure) {

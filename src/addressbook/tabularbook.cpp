@@ -6,6 +6,7 @@
 #include "basic/vb.h"
 #include "core/appstate.h"
 #include "core/paging.h"
+#include "device/canvasfont.h"
 #include "device/printercanvas.h"
 #include "print/cursorafter.h"
 #include "print/windows.h"
@@ -338,6 +339,20 @@ void TabularBookWindow::printA() {
     // The cursor shows where the page stopped reading the records.
     print::showStop(addressbook::drawTablePreview(previewSurface(), render::jobOf(s), tablePage(),
                                                   Picture2->Width()));
+}
+
+std::optional<print::PageOnPaper> TabularBookWindow::pageOnPaper() const {
+    const addressbook::TableLayout& t = tableLayout;
+    print::PageOnPaper page;
+    page.what = QStringLiteral("表格");
+    page.width = t.tableLeft + t.tableWidth;
+    page.height =
+        t.tableTop + platform::FontFace::get(t.fieldNameFont)->height() +
+        core::state().printRecordset->pageSize() * platform::FontFace::get(t.contentFont)->height();
+    page.orientation = platform::Orientation::Landscape;
+    page.advice = {QStringLiteral("在“打印机设置”中选择能放下表格的纸张"),
+                   QStringLiteral("减少每页记录数或把表格移上、移左")};
+    return page;
 }
 
 void TabularBookWindow::printRange(platform::PagedCanvas& printer) {

@@ -110,6 +110,9 @@ protected:
     // The page texts and the records-per-page box.
     void pageStateTaken() override;
     void printRange(platform::PagedCanvas& printer) override;
+    // The table on its landscape sheet: from the corner to its right end and to the rule under
+    // its last row.
+    std::optional<print::PageOnPaper> pageOnPaper() const override;
 
 private:
     // The records per page changed by one: the whole book as the range, from page 1.

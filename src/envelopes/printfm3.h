@@ -77,10 +77,6 @@ public:
     void showRecord();
     // The full redraw: sf3_Setup, sf3_Setup2, shape_setup, Picture2 cleared, printAA.
     void redrawEnvelope();
-    // Before a run: true when the envelope at its place fits the printable area of the
-    // printer's paper in the run's orientation, or when the user, told by how much it runs
-    // over and what to do, still wants it printed (是); false prints nothing.
-    bool envelopeFitsOrPrintAnyway();
     // Prints envelopes currentPage to endPage on `printer` at the working layout (100 % when
     // the print buttons call it), each moved by the envelope's place; "打印结束 ！" when the
     // records end before the range does.
@@ -185,6 +181,8 @@ protected:
     // The full redraw; a failure passes to the caller.
     void redrawPage() override;
     void printRange(platform::PagedCanvas& printer) override { printBB(printer); }
+    // The envelope at 100 % at its place, in the orientation 信封打印方向 chose.
+    std::optional<print::PageOnPaper> pageOnPaper() const override;
     QLineEdit* zoomBox() const override { return Text2; }
     // Envelope n is record n: the cursor goes to the record at that position.
     void pageChosen(int32_t page) override;

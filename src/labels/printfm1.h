@@ -156,6 +156,8 @@ protected:
     double* ownZoom() override { return &layout_.zoomFactor; }
     void redrawPage() override { redraw(); }
     void printRange(platform::PagedCanvas& printer) override;
+    // The sheet at 100 %, in the orientation its labels print in.
+    std::optional<print::PageOnPaper> pageOnPaper() const override;
     QLineEdit* zoomBox() const override { return Text3; }
 
 private:

@@ -13,6 +13,7 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::placeTwips;
@@ -355,6 +356,29 @@ void printFm5::printRange(platform::PagedCanvas& printer) {
         print::showStop(listing::printSingleColumnPages(printer, job, full));
     else
         print::showStop(listing::printListingPages(printer, job, full));
+}
+
+std::optional<print::PageOnPaper> printFm5::pageOnPaper() const {
+    print::PageOnPaper page;
+    page.what = QStringLiteral("页面");
+    page.width = listingLayout.listingPaperWidth;
+    page.height = listingLayout.listingPaperHeight;
+    page.orientationSetting = QStringLiteral("打印机设置");
+    return page;
+}
+
+bool printFm5::readyToPrint() {
+    // A paper, font or spacing chosen since may have made the rows run past the page (a page
+    // holds no more records than there are).
+    const platform::RecordsetPtr& rs = core::state().printRecordset;
+    const int perPage = std::min(rs->pageSize(), rs->recordCount());
+    const int fitting = listing::maxRecordsPerPage(
+        listingLayout, core::state().printRecordset->fieldCount(), listingLayout.singleColumn());
+    if (perPage > fitting) {
+        refuseRecordsPerPage(perPage, fitting);
+        return false;
+    }
+    return PrintWindow::readyToPrint();
 }
 
 void printFm5::print_testD() {

@@ -100,6 +100,10 @@ protected:
     double* ownZoom() override { return &listingLayout.zoomFactor; }
     void redrawPage() override { printSelect(); }
     void printRange(platform::PagedCanvas& printer) override;
+    // The page at 100 %, as the printer stands.
+    std::optional<print::PageOnPaper> pageOnPaper() const override;
+    // Before a run: its rows fit the page, then the page the paper.
+    bool readyToPrint() override;
     QLineEdit* zoomBox() const override { return Text11; }
     void pageChosen(int32_t) override;
 

@@ -319,6 +319,8 @@ void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
     if (!platform::isOpen(s.printRecordset)) return;
     holdPageState();
     takeRangeIfLoadedEmpty();
+    // A run that prints records asks first when it would lose them; 否 prints nothing.
+    if (platform::hasRecords(s.printRecordset) && !readyToPrint()) return;
     std::exception_ptr failure;
     try {
         std::optional<core::paging::TestPrintRange> testRange;
@@ -358,6 +360,34 @@ void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
         // The failure is reported once.
     }
     reportPrintFailure(failure);
+}
+
+bool PrintWindow::pageFitsOrPrintAnyway() {
+    const std::optional<print::PageOnPaper> page = pageOnPaper();
+    if (!page) return true;
+    platform::PagedCanvas& printer = printerSurface();
+    // Without any printer there is no paper to ask about: the run says so.
+    if (const auto* real = dynamic_cast<const platform::PrinterCanvas*>(&printer);
+        real && !real->hasPrinter() && real->outputFolder().isEmpty())
+        return true;
+    const platform::Orientation run = page->orientation.value_or(printer.orientation());
+    const platform::Orientation turned = run == platform::Orientation::Landscape
+                                             ? platform::Orientation::Portrait
+                                             : platform::Orientation::Landscape;
+    // The printer's sheet as the run will turn it, and turned the other way; the printer is
+    // left as it was.
+    print::Sheet sheet, turnedSheet;
+    {
+        const platform::OrientationKept kept(printer);
+        printer.setOrientation(turned);
+        turnedSheet = print::sheetOf(printer);
+        printer.setOrientation(run);
+        sheet = print::sheetOf(printer);
+    }
+    if (!print::overrunOf(*page, sheet).any()) return true;
+    return platform::dialogs().messageBox(print::overrunQuestion(*page, run, sheet, turnedSheet),
+                                          platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+                                          QStringLiteral("提示信息")) == platform::MsgAnswer::Yes;
 }
 
 void PrintWindow::reportPrintFailure(std::exception_ptr failure) {

@@ -11,6 +11,7 @@
 #include "device/canvas.h"
 #include "device/previewcanvas.h"
 #include "layout/layoutstate.h"
+#include "print/pagefit.h"
 #include "print/windowshape.h"
 #include "widgets/form.h"
 
@@ -109,6 +110,13 @@ protected:
     // Prints the range from the current page to the end page on the printer, from the window's
     // own layout at 100 % (whatever zoom the preview shows); a failure passes to the caller.
     virtual void printRange(platform::PagedCanvas& printer) = 0;
+    // The window's page as a run prints it (none: nothing to check).
+    virtual std::optional<print::PageOnPaper> pageOnPaper() const { return std::nullopt; }
+    // Before a run: whether it goes ahead. By default, when the page fits the printer's sheet in
+    // the run's orientation, or the user, told by how much it runs over and what to do, still
+    // wants it printed (是); a window adds checks of its own.
+    virtual bool readyToPrint() { return pageFitsOrPrintAnyway(); }
+    bool pageFitsOrPrintAnyway();
     // After the page to show was chosen (by a page button, or as the current page at the end of
     // a print run), before the redraw: a window that draws the record at the cursor moves it
     // there.
@@ -137,7 +145,8 @@ protected:
     // (every window but one), or 100 % kept, as every other command of the listing leaves it
     // (the window then writes its zoom box).
     enum class ZoomAfterPrint { Restored, FullSize };
-    // 打印 (the range) and 打印测试 (the current page alone): the run on the printer inside a
+    // 打印 (the range) and 打印测试 (the current page alone): the window's checks before a run
+    // (readyToPrint: nothing printed when they say no), the run on the printer inside a
     // print run, from the window's layout at 100 % (the preview is not drawn for it), the end
     // page restored, the zoom at 100 % afterwards when `zoomAfter` says so, the page shown
     // named, the redraw; a failure ends the job and is reported once by reportPrintFailure, a

@@ -321,7 +321,10 @@ TEST_F(Book1, NoSheetWithoutARecord) {
     QTemporaryDir out;
     printFm4* w = openOnPdf(bookRecords(5), out);
     platform::programPrinter().setOrientation(platform::Orientation::Landscape);
+    // The portrait page runs over the landscape sheet: asked first, 是 prints it so.
+    dlg->messageAnswers = {platform::MsgAnswer::Yes};
     w->Command11->click();
+    EXPECT_EQ(dlg->messages().size(), 1);
     const QStringList files = printedFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_NEAR(testsupport::pdfPageSizeMm(files[0]).width(), 297, 0.5);

@@ -487,7 +487,13 @@ TEST_F(TabularBook, AFormat1RunAfterATableRunPrintsOnThePortraitSheet) {
     printer.setOutputFolder(folder->filePath(QStringLiteral("table2")));
     table->Command2->click();
     EXPECT_EQ(printer.orientation(), platform::Orientation::Landscape);
+    // The portrait page runs over the landscape sheet: asked first, 是 prints it so.
+    dlg->clear();
+    dlg->messageAnswers = {platform::MsgAnswer::Yes};
     const QStringList chosenFiles = printBook1(QStringLiteral("book1-landscape"));
+    ASSERT_EQ(dlg->messages().size(), 1);
+    EXPECT_TRUE(
+        dlg->messages()[0].startsWith(QStringLiteral("通讯录页面超出了打印纸张：下边超出")));
     ASSERT_EQ(chosenFiles.size(), 1);
     EXPECT_NEAR(testsupport::pdfPageSizeMm(chosenFiles[0]).width(), 297, 0.5);
 }

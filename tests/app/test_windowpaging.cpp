@@ -281,7 +281,7 @@ TEST_F(WindowPaging, SequencesThroughOtherWindowsLeaveEachWindowItsOwnPages) {
              dlg->inputAnswers = {QStringLiteral("5")};
              static_cast<printFm1*>(show(labels))->Command16_Click();
              platform::forms().activate(adjust);
-             adjust->Command_Click(1);
+             adjust->Command_Click(2);  // 减: the blocks still fit the page
              return w;
          }},
         {"envelopes after the data display moved to the last record", envelopes,

@@ -337,9 +337,19 @@ TEST_F(ThreeColumn, PdfPagesWordsAndOrientation) {
     // comes back with the next setup that returns portrait.
     auto chosen = printer.setupCopy();
     chosen->setOutputFileName(out.filePath(QStringLiteral("setup.pdf")));
+    // The portrait sheet of labels runs over the landscape paper: the run asks first, and 是
+    // prints it as it is.
     printer.adoptSetup(*chosen, platform::Orientation::Landscape);
     printer.clearWrittenFiles();
+    EXPECT_TRUE(dlg->messages().isEmpty());
+    dlg->messageAnswers = {platform::MsgAnswer::Yes};
     w->Command12->click();
+    ASSERT_EQ(dlg->messages().size(), 1);
+    EXPECT_TRUE(dlg->messages()[0].startsWith(
+        QStringLiteral("标签纸超出了打印纸张：下边超出 87 毫米，超出部分打印不出来。")))
+        << dlg->messages()[0].toStdString();
+    EXPECT_TRUE(dlg->messages()[0].contains(QStringLiteral("在“打印机设置”中选择“纵向”")));
+    dlg->clear();
     files = printer.writtenFiles();
     ASSERT_EQ(files.size(), 1);
     size = testsupport::pdfPageSizeMm(files[0]);

@@ -133,11 +133,15 @@ TEST_F(LabelQueue, TheSetupsLandscapeTurnsThePageOnTheSheet) {
     printFm1* w = open(records(14));
     chooseQueue(w, queue, true);
     EXPECT_EQ(platform::programPrinter().orientation(), platform::Orientation::Landscape);
+    // The portrait sheet of labels runs over the landscape sheet: asked first, 是 prints it so.
+    dlg->messageAnswers = {platform::MsgAnswer::Yes};
     w->Command12->click();
+    EXPECT_EQ(dlg->messages().size(), 1);
     const auto jobs = queue->takeJobs();
     ASSERT_EQ(jobSummary(jobs), std::vector<std::string>{"completed 1"});
     // The queue's portrait sheet carries the landscape page turned a quarter anticlockwise:
     // its bottom edge runs along the page's left, its left edge along the page's top.
+    dlg->messageAnswers = {platform::MsgAnswer::Yes};
     const QStringList seam = printToFolder(w);
     ASSERT_EQ(seam.size(), 1);
     const QSizeF page = testsupport::pdfPageSizeMm(seam[0]);
