@@ -57,6 +57,8 @@ QString systemReason(int error) {
     switch (error) {
         case ENOSPC:
             return QStringLiteral("磁盘已满");
+        case EFBIG:
+            return QStringLiteral("文件大小超出限制");
         case EDQUOT:
             return QStringLiteral("磁盘配额已用完");
         case EACCES:

@@ -16,10 +16,6 @@
 
 #include <sys/resource.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-
 using namespace platform;
 using namespace testsupport;
 
@@ -200,27 +196,23 @@ TEST_F(ProgramPrinterTest, PrinterThatCannotStartShowsOneMessageAndLeavesNoJob) 
 
 TEST_F(ProgramPrinterTest, AJobThatCannotBeWrittenWhollyLeavesNoFileAndSaysWhy) {
     // Files may grow to only a few kilobytes (as on a disk that fills up during the job): a
-    // write past that fails with EFBIG instead of ending the program.
+    // write past that fails with EFBIG instead of ending the program (by SIGXFSZ, which the
+    // test leaves as the program finds it).
     struct FileSizeLimit {
         explicit FileSizeLimit(rlim_t bytes) {
             getrlimit(RLIMIT_FSIZE, &saved);
-            oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             rlimit limited = saved;
             limited.rlim_cur = bytes;
             setrlimit(RLIMIT_FSIZE, &limited);
         }
-        ~FileSizeLimit() {
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, oldHandler);
-        }
+        ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
         rlimit saved{};
-        void (*oldHandler)(int) = nullptr;
     };
     auto filesInFolder = [&] {
         return QDir(dir.path())
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     };
-    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString reason = QStringLiteral("文件大小超出限制");
     ProgramPrinter& p = programPrinter();
     const QString chosen = path(QStringLiteral("labels.pdf"));
     const struct {
