@@ -64,7 +64,7 @@ QString valueToText(const Value& v) {
 }
 
 QString fieldLine(const Value& v) {
-    QString text = valueToText(v);
+    const QString text = valueToText(v);
     auto isBreak = [](QChar c) {
         return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
     };
