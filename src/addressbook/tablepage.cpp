@@ -86,11 +86,11 @@ int mappedColumn(const QStringList& fieldMap, const QString& name) {
     return -1;
 }
 
-// A field of record `position` as the books print it: its text without blanks at either end;
+// A field of record `position` as the books print it: as one line (platform::fieldLine);
 // empty for a null value or a column the records lack.
 QString fieldText(const platform::Recordset& rs, int position, int column) {
     if (column < 0 || column >= rs.fieldCount()) return QString();
-    return platform::trimBlanks(platform::valueToText(rs.fieldAt(position, column)));
+    return platform::fieldLine(rs.fieldAt(position, column));
 }
 
 // A rule across the table at Y, 1 pixel wide and black.

@@ -2,6 +2,8 @@
 
 #include "basic/vb.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -59,6 +61,28 @@ QString valueToText(const Value& v) {
                    },
                    [](Currency c) { return numberText(c.tenThousandths / 10000.0, 15); }},
         v.storage());
+}
+
+QString fieldLine(const Value& v) {
+    const QString text = valueToText(v);
+    auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
+    };
+    // Most values hold no break: they are only trimmed.
+    if (std::none_of(text.cbegin(), text.cend(), isBreak)) return trimBlanks(text);
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!isBreak(c)) {
+            line += c;
+            continue;
+        }
+        line += QLatin1Char(' ');
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+    }
+    return trimBlanks(line);
 }
 
 }  // namespace platform

@@ -62,4 +62,8 @@ private:
 // it is not midnight); logical values as "True"/"False". Never trims.
 QString valueToText(const Value& v);
 
+// A field value as every window prints and measures it: valueToText, with each line break
+// (CR LF, CR or LF) and each tab as one blank, and without blanks (U+0020) at either end.
+QString fieldLine(const Value& v);
+
 }  // namespace platform

@@ -29,8 +29,9 @@ const QStringList& classColumns() {
 }
 
 QString columnText(const platform::Value& value, int definedSize) {
-    // Blanks around the value never count against the column's size.
-    const QString text = platform::trimBlanks(platform::valueToText(value));
+    // Blanks around the value never count against the column's size; a line break or tab is
+    // stored as the one blank it prints as.
+    const QString text = platform::fieldLine(value);
     return platform::trimBlanksRight(platform::leftChars(text, definedSize));
 }
 
@@ -52,11 +53,11 @@ int mappedColumn(const QStringList& list3, const QString& name) {
     return -1;
 }
 
-// A field of record `position` as the classification measures it: trimmed text, empty for a
-// null value, a field not paired or a column the records lack.
+// A field of record `position` as the classification measures it: as it prints (one line),
+// empty for a null value, a field not paired or a column the records lack.
 QString measuredText(const platform::Recordset& rs, int position, int column) {
     if (column < 0) return QString();
-    return platform::trimBlanks(platform::valueToText(rs.fieldAt(position, column)));
+    return platform::fieldLine(rs.fieldAt(position, column));
 }
 
 // One class table as a run writes it: the rows of the records classified since the last

@@ -28,8 +28,9 @@ ClassIndex classOf(int addressChars, int unitChars, int lineChars);
 // The eight columns a row of a class table holds, in the order a row is written.
 const QStringList& classColumns();
 
-// What a class-table column stores of a value: the value as text (null: empty text) without
-// blanks at either end, cut to `definedSize` characters, without blanks left at the cut.
+// What a class-table column stores of a value: the value as one line of print
+// (platform::fieldLine; null: empty text), cut to `definedSize` characters, without blanks
+// left at the cut.
 QString columnText(const platform::Value& value, int definedSize);
 
 // The text a class shows after a run: its prefix, "记录条数： " and the count.

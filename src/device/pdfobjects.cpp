@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 
 namespace platform {
 
@@ -212,6 +213,9 @@ PdfWriter::~PdfWriter() {
 
 bool PdfWriter::open(const QString& path, const QString& title) {
     if (isOpen()) close();
+    // A write past the file-size limit then fails (EFBIG) and is reported, and the unfinished
+    // file removed, as on a full disk; the signal would end the program and leave it behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!f) return false;
     d = std::make_unique<Impl>();

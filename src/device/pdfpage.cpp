@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -217,8 +218,14 @@ void PdfWriter::Impl::drawText(double x, double baseline, const FontFace& face, 
 void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face,
                                  const QString& text, QRgb colour) {
     ReferenceFace& ref = face.reference();
-    // Laid out in the reference font, which carries the reference device's resolution.
-    QTextLayout layout(text, ref.font());
+    // Laid out in the reference font, which carries the reference device's resolution. Qt
+    // ends a layout's line at a line or paragraph separator, where a printed text goes on as
+    // Qt measures it: they are laid out as line feeds, which stay on the line without an
+    // advance.
+    QString laidOut = text;
+    laidOut.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    laidOut.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    QTextLayout layout(laidOut, ref.font());
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
@@ -230,7 +237,8 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
     // Every glyph Qt placed, and the characters it stands for.
     struct Placed {
         int slot;
-        uint16_t glyph;
+        quint32 id;      // the glyph as Qt names it
+        uint16_t glyph;  // in the document's font
         int32_t advance;
         double x, y;     // as Qt placed it, reference dots
         int first = -1;  // the first character (index into the text) it stands for
@@ -242,9 +250,30 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
         return std::make_tuple(slot, glyph, pos.x(), pos.y());
     };
     std::map<std::tuple<int, quint32, double, double>, int> placedAt;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    // The runs in an order of their own (Qt gives them in the order of a hash), so that the
+    // document's fonts are named and the glyphs drawn alike in every run of the program.
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    runs.removeIf([](const QGlyphRun& run) { return run.glyphIndexes().isEmpty(); });
+    auto runOrder = [](const QGlyphRun& run) {
+        QPointF least = run.positions().value(0);
+        for (const QPointF& p : run.positions())
+            if (std::make_pair(p.x(), p.y()) < std::make_pair(least.x(), least.y())) least = p;
+        return std::make_tuple(least.x(), least.y(), run.glyphIndexes(), run.rawFont().familyName(),
+                               run.rawFont().styleName());
+    };
+    std::sort(runs.begin(), runs.end(),
+              [&](const QGlyphRun& a, const QGlyphRun& b) { return runOrder(a) < runOrder(b); });
+    // The slot of each face the runs are drawn with (told apart by Qt's font engine).
+    std::vector<std::pair<QRawFont, int>> faceSlots;
+    auto slotOf = [&](const QRawFont& raw) {
+        for (const auto& [known, slot] : faceSlots)
+            if (known == raw) return slot;
+        faceSlots.emplace_back(raw, ref.slotOf(raw));
+        return faceSlots.back().second;
+    };
+    for (const QGlyphRun& run : runs) {
         const QRawFont raw = run.rawFont();
-        const int slot = ref.slotOf(raw);
+        const int slot = slotOf(raw);
         DocFont& f = fontFor(ref.slot(slot));
         const QList<quint32> ids = run.glyphIndexes();
         const QList<QPointF> pos = run.positions();
@@ -254,28 +283,67 @@ void PdfWriter::Impl::drawShaped(double x, double baseline, const FontFace& face
             if (ids[i] > 0xFFFF || glyph >= f.advance.size()) continue;
             const int32_t a = i < adv.size() ? int32_t(std::lround(adv[i].x() * 64)) : 0;
             placedAt.emplace(key(slot, ids[i], pos[i]), int(placed.size()));
-            placed.push_back({slot, glyph, a, pos[i].x(), pos[i].y(), -1, {}, false});
+            placed.push_back({slot, ids[i], glyph, a, pos[i].x(), pos[i].y(), -1, {}, false});
         }
     }
+    // The glyphs Qt gives for the units [from, from + length) of the text, in their order in
+    // `placed`.
+    auto glyphsOf = [&](qsizetype from, qsizetype length, std::vector<int>* out) {
+        out->clear();
+        for (const QGlyphRun& run : layout.glyphRuns(int(from), int(length))) {
+            const int slot = slotOf(run.rawFont());
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> pos = run.positions();
+            for (qsizetype g = 0; g < ids.size() && g < pos.size(); ++g) {
+                const auto it = placedAt.find(key(slot, ids[g], pos[g]));
+                if (it != placedAt.end()) out->push_back(it->second);
+            }
+        }
+        std::sort(out->begin(), out->end());
+        out->erase(std::unique(out->begin(), out->end()), out->end());
+    };
     // Which glyphs each character is drawn with, as Qt tells it character by character: a
     // ligature's glyph comes with each of its characters, a mark with the base it sits on.
+    // Qt places the glyphs of a part of the text as drawn only while no character before the
+    // part is one it lays out without an advance yet counts one for (a line feed or a soft
+    // hyphen): in a text that holds a control, format or separator character, a character's
+    // glyphs are those the text up to it has beyond the text before it, and one that brings
+    // none shares the latest glyph before it of those Qt gives for it.
+    const bool fromStart = std::any_of(text.begin(), text.end(), [](QChar ch) {
+        const QChar::Category k = ch.category();
+        return k == QChar::Other_Control || k == QChar::Other_Format ||
+               k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
+    });
     // Characters sharing a glyph form a cluster; within it each character goes to the first
     // glyph it brings, or else joins the glyph before (a ligature's later characters).
+    std::vector<int> mine, before, upTo;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n =
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
                                                                                              : 1;
         const char32_t c =
             n == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-        std::vector<int> mine;
-        for (const QGlyphRun& run : layout.glyphRuns(int(i), int(n))) {
-            const int slot = ref.slotOf(run.rawFont());
-            const QList<quint32> ids = run.glyphIndexes();
-            const QList<QPointF> pos = run.positions();
-            for (qsizetype g = 0; g < ids.size() && g < pos.size(); ++g) {
-                const auto it = placedAt.find(key(slot, ids[g], pos[g]));
-                if (it != placedAt.end()) mine.push_back(it->second);
-            }
+        if (!fromStart) {
+            glyphsOf(i, n, &mine);
+        } else {
+            glyphsOf(0, i + n, &upTo);
+            mine.clear();
+            std::set_difference(upTo.begin(), upTo.end(), before.begin(), before.end(),
+                                std::back_inserter(mine));
+            int shared = -1;
+            if (mine.empty())
+                for (const QGlyphRun& run : layout.glyphRuns(int(i), int(n))) {
+                    const int slot = slotOf(run.rawFont());
+                    for (const quint32 id : run.glyphIndexes())
+                        for (const int g : before) {
+                            const Placed& p = placed[size_t(g)];
+                            if (p.slot == slot && p.id == id &&
+                                (shared < 0 || p.first > placed[size_t(shared)].first))
+                                shared = g;
+                        }
+                }
+            if (shared >= 0) mine.push_back(shared);
+            before.swap(upTo);
         }
         i += n;
         if (mine.empty()) continue;  // drawn with no glyph (a control, a joiner)

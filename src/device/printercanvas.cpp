@@ -57,6 +57,8 @@ QString systemReason(int error) {
     switch (error) {
         case ENOSPC:
             return QStringLiteral("磁盘已满");
+        case EFBIG:
+            return QStringLiteral("文件大小超出限制");
         case EDQUOT:
             return QStringLiteral("磁盘配额已用完");
         case EACCES:
@@ -83,12 +85,13 @@ bool printServiceRunning() {
     return true;
 }
 
-// The message for a print service that does not answer, with where it was looked for (its
-// socket, or its host and port).
+// The message for a print service that does not answer, with the printer when one is known
+// and where the service was looked for (its socket, or its host and port).
 QString serviceDown(const QString& printerName) {
     QString address = QString::fromLocal8Bit(cupsServer());
     if (!address.startsWith(QLatin1Char('/')))
         address += QLatin1Char(':') + QString::number(ippPort());
+    if (printerName.isEmpty()) return QStringLiteral("打印服务没有运行：无法连接 %1").arg(address);
     return QStringLiteral("打印服务没有运行：%1（无法连接 %2）").arg(printerName, address);
 }
 
@@ -287,7 +290,9 @@ QString PrinterCanvas::nextJobFile() {
 
 bool PrinterCanvas::startJob(QString* error) {
     if (outputFolder_.isEmpty() && !hasPrinter()) {
-        *error = QStringLiteral("没有可用的打印机，不能打印！");
+        // A print service that was not running when the printers were looked for listed none.
+        *error = printServiceRunning() ? QStringLiteral("没有可用的打印机，不能打印！")
+                                       : serviceDown(QString());
         return false;
     }
     if (!outputFolder_.isEmpty() && !QDir().mkpath(outputFolder_)) {

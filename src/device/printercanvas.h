@@ -37,7 +37,9 @@ public:
     // go beside it as name-2.pdf, name-3.pdf …, so nothing is overwritten.
     void setSystemPrinter(const QString& name);
     void setPdfFile(const QString& path);
-    void setNoPrinter();  // printing then reports that no printer is installed
+    // Printing then reports that no printer is installed, or that the print service is not
+    // running when it does not answer (so it listed none).
+    void setNoPrinter();
     QString printerName() const { return printerName_; }  // a system printer, else empty
     QString pdfFile() const { return pdfFile_; }          // print to file, else empty
     bool hasPrinter() const { return !printerName_.isEmpty() || !pdfFile_.isEmpty(); }

@@ -58,7 +58,7 @@ QString singleColumnPreviewSeparator() {
 }
 
 QString columnLine(const QString& name, const platform::Value& value) {
-    return name + QStringLiteral("： ") + platform::trimBlanks(platform::valueToText(value));
+    return name + QStringLiteral("： ") + platform::fieldLine(value);
 }
 
 int maxRecordsPerPage(const ListingLayout& l, int columns, bool singleColumn) {

@@ -21,7 +21,7 @@ QString paperSeparator(double paperWidth);
 // The single-column preview's separator: four blanks and 94 hyphens on every paper.
 QString singleColumnPreviewSeparator();
 
-// The line of a column: its name, "： " and the value as text without the blanks around it.
+// The line of a column: its name, "： " and the value as one line (platform::fieldLine).
 QString columnLine(const QString& name, const platform::Value& value);
 
 // How the rows of a page are set.

@@ -13,12 +13,12 @@ namespace {
 
 QString fieldText(const Recordset& rs, int column) {
     if (column < 0 || column >= rs.fieldCount()) return QString();
-    return platform::trimBlanks(platform::valueToText(rs.field(column)));
+    return platform::fieldLine(rs.field(column));
 }
 
 QString fieldTextAt(const Recordset& rs, int position, int column) {
     if (column < 0 || column >= rs.fieldCount()) return QString();
-    return platform::trimBlanks(platform::valueToText(rs.fieldAt(position, column)));
+    return platform::fieldLine(rs.fieldAt(position, column));
 }
 
 // The column that the field map pairs with `name`: the first item of list3 whose

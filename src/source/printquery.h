@@ -33,7 +33,8 @@ QString fieldByMapAt(const platform::Recordset& rs, int position, const QStringL
                      const QString& name);
 QString fieldByNameAt(const platform::Recordset& rs, int position, const QString& name);
 
-// All give the record's value as valueToText shows it, null as empty text, without blanks
-// (U+0020 only) at either end; a full-width space U+3000 stays.
+// All give the record's value as one line of print (platform::fieldLine): as valueToText shows
+// it, null as empty text, each line break or tab as one blank, without blanks (U+0020 only) at
+// either end; a full-width space U+3000 stays.
 
 }  // namespace source

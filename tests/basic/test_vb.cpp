@@ -79,6 +79,29 @@ TEST(Value, ToText) {
     EXPECT_EQ(valueToText(Value(Currency{123400})), "12.34");
 }
 
+TEST(Value, FieldLineHasOneBlankForEachBreakOrTab) {
+    const struct {
+        Value value;
+        const char* line;
+    } cases[] = {
+        {QStringLiteral("Berkeley Gardens\r\n12  Brewery"), "Berkeley Gardens 12  Brewery"},
+        {QStringLiteral("甲\n乙丙丁"), "甲 乙丙丁"},
+        {QStringLiteral("甲\r乙\t丙"), "甲 乙 丙"},
+        {QStringLiteral("a\r\n\r\nb"), "a  b"},  // each break a blank
+        {QStringLiteral("a\n\rb"), "a  b"},      // LF CR: two breaks
+        {QStringLiteral("a\t\tb"), "a  b"},
+        {QStringLiteral(" \t北京\r\n "), "北京"},  // blanks at the ends trimmed after
+        {QStringLiteral("\r\n"), ""},
+        {QStringLiteral("\u3000北京\u3000"), "\u3000北京\u3000"},  // a full-width space stays
+        {QStringLiteral("a\vb\fc\u2028d"), "a\vb\fc\u2028d"},      // only CR, LF and tab change
+        {Value(), ""},
+        {Value(int64_t(42)), "42"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fieldLine(c.value), QString::fromUtf8(c.line))
+            << valueToText(c.value).toStdString();
+}
+
 TEST(Encoding, Cp936RoundTrip) {
     const QString text = QStringLiteral("北京市海淀区 100080 信封");
     const QByteArray bytes = encodeCp936(text);

@@ -100,6 +100,10 @@ TEST_F(Classification, ClassOfEachRecordByItsLengthsAgainstTheLineWidth) {
         {kGiant.repeated(23), chars(1), "aTable"},  // 46 UTF-16 units, 23 characters
         {kGiant.repeated(24), kGiant.repeated(24), "bTable"},
         {int64_t(123456789), chars(2), "aTable"},  // a number by its text
+        // A line break or tab counts as the one blank it prints as.
+        {chars(21) + QStringLiteral("\r\n") + chars(1),
+         chars(11) + QStringLiteral("\t") + chars(11), "aTable"},
+        {chars(22) + QStringLiteral("\n") + chars(1), chars(23), "cTable"},
     };
     std::vector<std::vector<Value>> rows;
     int i = 0;
@@ -115,9 +119,9 @@ TEST_F(Classification, ClassOfEachRecordByItsLengthsAgainstTheLineWidth) {
     w->Command2->click();
     i = 0;
     for (const auto& c : cases) EXPECT_EQ(tableOf(QString::number(++i)), c.table) << i;
-    EXPECT_EQ(w->Text1[0]->text(), "A 字段长正常， 记录条数： 6");
+    EXPECT_EQ(w->Text1[0]->text(), "A 字段长正常， 记录条数： 7");
     EXPECT_EQ(w->Text1[1]->text(), "B 地址，单位字段超长记录条数： 2");
-    EXPECT_EQ(w->Text1[2]->text(), "C 地址字段超长记录条数： 3");
+    EXPECT_EQ(w->Text1[2]->text(), "C 地址字段超长记录条数： 4");
     EXPECT_EQ(w->Text1[3]->text(), "D 单位字段超长记录条数： 3");
     EXPECT_EQ(w->Text2->text(), QString::number(rows.size()));
     EXPECT_EQ(s.printRecordset->absolutePosition(), static_cast<int>(rows.size()));
@@ -172,8 +176,8 @@ TEST_F(Classification, RowsHoldEachValueTrimmedThenCutToItsColumn) {
         a254,                 // no blank left at the cut
         QString(),            // a null value of a paired field is empty text
         QStringLiteral("7"),  // a number as its text
-        QStringLiteral("引号\"反斜\\换\n行\t制表\x01"),
-        Value(),  // not paired: null
+        QStringLiteral("引号\"反斜\\换 行 制表\x01"),  // a line break or tab as its blank
+        Value(),                                       // not paired: null
     };
     for (int c = 0; c < 8; ++c) EXPECT_EQ(stored[0][c], first[c]) << c;
     EXPECT_EQ(stored[1][0], Value(QString()));

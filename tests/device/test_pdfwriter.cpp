@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHashSeed>
 #include <QImage>
 #include <QPainterPath>
 #include <QProcess>
@@ -21,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 using namespace platform;
@@ -448,6 +451,86 @@ TEST_F(PdfOutput, EveryScriptReadsBackWholeAndInLogicalOrder) {
         }
     }
     EXPECT_EQ(pdfReadErrors(file), QString());
+}
+
+TEST_F(PdfOutput, BreaksAndOtherInklessCharactersLeaveEveryGlyphAfterThemReadable) {
+    // Characters laid out without ink inside a text (line breaks, a tab, a soft hyphen, line
+    // and paragraph separators): every glyph drawn after them reads back in both readers, and
+    // no character is lost to a replacement mark.
+    const struct {
+        const char* text;
+        std::vector<const char*> words;  // each read back within the text's line
+    } lines[] = {
+        {"甲\n乙丙丁", {"甲乙丙丁"}},
+        {"Berkeley Gardens\r\n12  Brewery", {"Berkeley", "Gardens12", "Brewery"}},
+        {"甲\r乙\t丙丁", {"甲乙", "丙丁"}},
+        {"ab\u00ADcd", {"abcd"}},
+        {"ab\u2028cd\u2029ef", {"abcdef"}},
+        {"سلام\r\nعالم", {"سلام", "عالم"}},
+    };
+    ProgramPrinter& p = programPrinter();
+    {
+        PrintRun run(p);
+        double y = 10;
+        for (const auto& l : lines) {
+            p.setFont(fontOf("宋体", 12));
+            p.setCurrentX(10);
+            p.setCurrentY(y);
+            p.Print(QString::fromUtf8(l.text));
+            y += 12;
+        }
+    }
+    ASSERT_EQ(p.writtenFiles().size(), 1);
+    const QString file = p.writtenFiles().first();
+    const QString readers[] = {pdfText(file), mutoolText(file)};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r == 0 ? "pdftotext" : "mutool");
+        EXPECT_FALSE(readers[r].contains(QChar(0xFFFD))) << readers[r].toStdString();
+        QStringList read;
+        for (const QString& line : readers[r].split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty()) read << line;
+        for (const auto& l : lines)
+            for (const char* word : l.words)
+                EXPECT_TRUE(std::any_of(
+                    read.begin(), read.end(),
+                    [&](const QString& line) { return line.contains(QString::fromUtf8(word)); }))
+                    << word << "\n"
+                    << readers[r].toStdString();
+    }
+    EXPECT_EQ(pdfReadErrors(file), QString());
+}
+
+TEST_F(PdfOutput, EqualJobsGiveEqualFilesApartFromTheDate) {
+    // Texts Qt shapes from several faces at once, as a right-to-left workbook has them: the
+    // fonts are named and written in the same order whatever order Qt's hashes (seeded anew
+    // in every run of the program) give the glyph runs in.
+    ProgramPrinter& p = programPrinter();
+    auto print = [&] {
+        PrintRun run(p);
+        p.setFont(fontOf("宋体", 12));
+        p.setCurrentX(10);
+        p.setCurrentY(10);
+        p.Print(QString::fromUtf8("شارع الملك فهد 12 Ωμέγα 😀 北京 Москва"));
+        p.Print(QString::fromUtf8("רחוב הרצל 5 Pi\xCC\x84nyi\xCC\x84n"));
+    };
+    auto withoutDate = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf("/CreationDate(");
+        if (at >= 0) bytes.remove(at, bytes.indexOf(')', at) + 1 - at);
+        return bytes;
+    };
+    QHashSeed::setDeterministicGlobalSeed();
+    print();
+    for (int i = 0; i < 5; ++i) {
+        QHashSeed::resetRandomGlobalSeed();
+        print();
+    }
+    const QStringList files = p.writtenFiles();
+    ASSERT_EQ(files.size(), 6);
+    const QByteArray first = withoutDate(files[0]);
+    for (int i = 1; i < files.size(); ++i) EXPECT_TRUE(withoutDate(files[i]) == first) << i;
 }
 
 TEST_F(PdfOutput, AFileThatCannotBeWrittenCompletelyIsReportedNotListed) {

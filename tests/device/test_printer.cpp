@@ -3,6 +3,7 @@
 #include "device/printercanvas.h"
 #include "support/pdfcheck.h"
 #include "support/printertofolder.h"
+#include "support/printservice.h"
 #include "support/qtprint.h"
 #include "widgets/scripteddialogs.h"
 
@@ -15,10 +16,6 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 
 using namespace platform;
 using namespace testsupport;
@@ -185,42 +182,49 @@ TEST_F(ProgramPrinterTest, PrinterThatCannotStartShowsOneMessageAndLeavesNoJob) 
     EXPECT_EQ(dialogs->shown[0].title, QStringLiteral("提示信息"));
     EXPECT_TRUE(dialogs->messages()[0].contains(QStringLiteral("out.pdf")));
 
-    // No printer at all.
-    dialogs->clear();
-    p.setNoPrinter();
-    {
-        PrintRun run(p);
-        p.Print(QStringLiteral("x"));
-        p.Line(0, 0, 10, 10);
-        p.EndDoc();
+    // No printer at all: the print service runs and lists none, or it was not running when the
+    // printers were looked for.
+    for (const auto service :
+         {PrintServiceAt::Service::Running, PrintServiceAt::Service::NotRunning}) {
+        const bool running = service == PrintServiceAt::Service::Running;
+        SCOPED_TRACE(running ? "service running" : "service not running");
+        const PrintServiceAt at(service);
+        ASSERT_TRUE(at.ready());
+        dialogs->clear();
+        p.setNoPrinter();
+        {
+            PrintRun run(p);
+            p.Print(QStringLiteral("x"));
+            p.Line(0, 0, 10, 10);
+            p.EndDoc();
+        }
+        EXPECT_FALSE(p.jobOpen());
+        EXPECT_EQ(dialogs->messages(),
+                  QStringList{
+                      running ? QStringLiteral("没有可用的打印机，不能打印！")
+                              : QStringLiteral("打印服务没有运行：无法连接 %1").arg(at.address())});
     }
-    EXPECT_FALSE(p.jobOpen());
-    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("没有可用的打印机，不能打印！")});
 }
 
 TEST_F(ProgramPrinterTest, AJobThatCannotBeWrittenWhollyLeavesNoFileAndSaysWhy) {
     // Files may grow to only a few kilobytes (as on a disk that fills up during the job): a
-    // write past that fails with EFBIG instead of ending the program.
+    // write past that fails with EFBIG instead of ending the program (by SIGXFSZ, which the
+    // test leaves as the program finds it).
     struct FileSizeLimit {
         explicit FileSizeLimit(rlim_t bytes) {
             getrlimit(RLIMIT_FSIZE, &saved);
-            oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             rlimit limited = saved;
             limited.rlim_cur = bytes;
             setrlimit(RLIMIT_FSIZE, &limited);
         }
-        ~FileSizeLimit() {
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, oldHandler);
-        }
+        ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
         rlimit saved{};
-        void (*oldHandler)(int) = nullptr;
     };
     auto filesInFolder = [&] {
         return QDir(dir.path())
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     };
-    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString reason = QStringLiteral("文件大小超出限制");
     ProgramPrinter& p = programPrinter();
     const QString chosen = path(QStringLiteral("labels.pdf"));
     const struct {

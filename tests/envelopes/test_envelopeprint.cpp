@@ -12,6 +12,7 @@
 #include "support/failingprinter.h"
 #include "support/layoutaccess.h"
 #include "support/pdfcheck.h"
+#include "support/printservice.h"
 #include "support/qtprint.h"
 
 #include <QGuiApplication>
@@ -348,12 +349,28 @@ TEST_F(EnvelopePrint, AnEnvelopeOverThePaperIsPrintedOnlyWhenTheUserSaysSo) {
 }
 
 TEST_F(EnvelopePrint, WithoutAPrinterOnlyThatIsSaid) {
-    printFm3* w = open(envtest::records(2));
-    platform::ProgramPrinter& printer = platform::programPrinter();
-    printer.reset();
-    printer.setNoPrinter();
-    w->setPrinterSurface(nullptr);
-    w->Command12->click();
-    EXPECT_EQ(dlg->messages(), QStringList{"没有可用的打印机，不能打印！"});
-    printer.reset();
+    // The print service runs and lists no printer, or it was not running when the printers
+    // were looked for.
+    using testsupport::PrintServiceAt;
+    for (const auto service :
+         {PrintServiceAt::Service::Running, PrintServiceAt::Service::NotRunning}) {
+        printFm3* w = open(envtest::records(2));
+        platform::ProgramPrinter& printer = platform::programPrinter();
+        printer.reset();
+        printer.setNoPrinter();
+        w->setPrinterSurface(nullptr);
+        dlg->clear();
+        {
+            const PrintServiceAt at(service);
+            ASSERT_TRUE(at.ready());
+            w->Command12->click();
+            EXPECT_EQ(dlg->messages(),
+                      QStringList{
+                          service == PrintServiceAt::Service::Running
+                              ? QStringLiteral("没有可用的打印机，不能打印！")
+                              : QStringLiteral("打印服务没有运行：无法连接 %1").arg(at.address())});
+        }
+        printer.reset();
+        platform::forms().closeAll();
+    }
 }

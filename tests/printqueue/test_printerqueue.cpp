@@ -3,6 +3,7 @@
 // stopped or refuses jobs, or a print service that is not running, is reported once and gets no
 // job.
 #include "device/printercanvas.h"
+#include "support/printservice.h"
 #include "support/qtprint.h"
 #include "support/queuetest.h"
 #include "support/sheetcheck.h"
@@ -231,4 +232,35 @@ TEST_F(PrinterQueue, APrintServiceThatIsNotRunningIsNamedAndGetsNoJob) {
     }
     EXPECT_TRUE(dialogs->messages().isEmpty());
     EXPECT_EQ(jobSummary(queue->takeJobs()), std::vector<std::string>{"completed 1"});
+}
+
+TEST_F(PrinterQueue, APrintServiceNotRunningWhenThePrintersAreLookedForIsNamed) {
+    ASSERT_QUEUE(queue);
+    ProgramPrinter& p = programPrinter();
+    {
+        // The program starts while nothing answers where the print service is looked for: it
+        // finds no printer, and printing says why.
+        const testsupport::PrintServiceAt down(testsupport::PrintServiceAt::Service::NotRunning);
+        p.reset();
+        EXPECT_FALSE(p.hasPrinter());
+        dialogs->clear();
+        {
+            PrintRun run(p);
+            p.Print(QStringLiteral("页"));
+        }
+        EXPECT_EQ(dialogs->messages(),
+                  QStringList{QStringLiteral("打印服务没有运行：无法连接 %1").arg(down.address())});
+    }
+    // With the service running, the program finds its printer; without one the service lists,
+    // printing says there is none.
+    p.reset();
+    EXPECT_EQ(p.printerName(), queue->name());
+    p.setNoPrinter();
+    dialogs->clear();
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("页"));
+    }
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("没有可用的打印机，不能打印！")});
+    EXPECT_TRUE(queue->takeJobs().empty());
 }

@@ -4,6 +4,7 @@
 // back where it stopped reading, which the windows show afterwards.
 #include "addressbook/book1page.h"
 #include "addressbook/tablepage.h"
+#include "core/fields.h"
 #include "device/recordingcanvas.h"
 #include "envelopes/envelopecomposition.h"
 #include "labels/renderchoice.h"
@@ -14,6 +15,7 @@
 #include "render/job.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -339,6 +341,53 @@ TEST(Renderers, DrawFromAJobAndLeaveTheCursorAlone) {
             }
             EXPECT_TRUE(found) << "\"" << w.text << "\" at (" << w.x << ", " << y << ") on page "
                                << w.page;
+        }
+    }
+}
+
+// A line break (CR LF, CR or LF) or a tab in a field prints as one blank in every window, and
+// counts as one character where a line is cut: the address "地\r\n址" wraps after "地 " into
+// "址" on the wrapped labels (two characters a line).
+TEST(Renderers, ABreakOrTabInAFieldPrintsAsOneBlank) {
+    const Layouts layouts;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto t = std::make_shared<platform::Table>();
+        for (const QString& col : columns()) t->columns.push_back({col, 50});
+        for (int i = 1; i <= c.records; ++i)
+            for (const QString& col : columns())
+                t->append(platform::Value(col == QStringLiteral("地址")
+                                              ? QStringLiteral("地\r\n址")
+                                              : col.left(1) + QStringLiteral("\r") + col.mid(1) +
+                                                    QStringLiteral("\n") + QString::number(i) +
+                                                    QStringLiteral("\t甲")));
+        auto rs = platform::Recordset::open(t, QString::fromUtf8(c.table));
+        rs->setPageSize(c.pageSize);
+        rs->setAbsolutePosition(2);
+
+        render::PageJob job;
+        job.records = rs.get();
+        job.fieldMap = columns();
+        job.layout = &layouts.layout;
+        job.pageIndex = c.pageIndex;
+        job.currentPage = c.currentPage;
+        job.endPage = c.endPage;
+        job.currentRecord = rs->absolutePosition();
+        RecordingCanvas canvas;
+        run(c, canvas, job, layouts);
+
+        QStringList printed;
+        for (const auto& text : canvas.texts()) printed << trimmedEnd(text.text);
+        const QString all = printed.join(QLatin1Char('|'));
+        EXPECT_FALSE(all.contains(QLatin1Char('\r')) || all.contains(QLatin1Char('\n')) ||
+                     all.contains(QLatin1Char('\t')))
+            << all.toStdString();
+        // The receiver's name (人名), which every window prints.
+        EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("人 名 \\d 甲"))))
+            << all.toStdString();
+        if (core::isWrappedClassTable(QString::fromUtf8(c.table))) {
+            EXPECT_TRUE(printed.contains(QStringLiteral("地"))) << all.toStdString();
+            EXPECT_TRUE(printed.contains(QStringLiteral("址"))) << all.toStdString();
         }
     }
 }
