@@ -78,9 +78,8 @@ public:
                 break;
         }
         box.setStandardButtons(b);
-        // A box sizes itself to its text and buttons: a short text left the title bar too
-        // narrow for the title ("保存设置成功!" in a box of 120 pixels showed its title as "…").
-        // A row as wide as the title needs holds it open.
+        // A box sizes itself to its text and buttons, which can leave its title bar too narrow
+        // for the title: a row as wide as the title needs holds it open.
         if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
             grid->addItem(new QSpacerItem(titleBarWidth(box, box.windowTitle()), 0,
                                           QSizePolicy::Minimum, QSizePolicy::Fixed),
