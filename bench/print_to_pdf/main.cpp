@@ -93,6 +93,8 @@ int rowOf(const platform::CheckList* list, const QString& text) {
     return -1;
 }
 
+}  // namespace
+
 // Wall seconds since the process started (the kernel's start time, in clock ticks since boot).
 double processSeconds() {
     QFile stat(QStringLiteral("/proc/self/stat"));
@@ -111,8 +113,6 @@ double cpuSeconds(const rusage& u) {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-
-}  // namespace
 
 bool registerDriver(const Driver& driver) {
     drivers()[QString::fromLatin1(driver.window)] = driver;

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -72,6 +74,10 @@ struct Driver {
 
 // Registers a driver; each driver file registers its own at start.
 bool registerDriver(const Driver& driver);
+
+// Wall seconds since the process started, and the processor seconds of a usage.
+double processSeconds();
+double cpuSeconds(const rusage& u);
 
 // The records of the print records from the start page to the end page at their page size.
 long long recordsInRange();

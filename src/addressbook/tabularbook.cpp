@@ -39,9 +39,7 @@ const TabularVariant& format2Variant() {
         t.picture2Left = 240;
         t.picture3Left = 3360;
         t.combo1Width = 1815;
-        t.command9Left = 9720;
         t.command9Width = 735;
-        t.command8Left = 10440;
         t.command8Width = 735;
         t.text5Width = 615;
         t.command10Left0 = 6120;
@@ -64,7 +62,6 @@ const TabularVariant& format3Variant() {
         t.picture2Left = 600;
         t.picture3Left = 3000;
         t.combo1Width = 1695;
-        t.command9Left = 9600;
         t.command9Width = 855;
         t.command8Width = 855;
         t.text5Width = 495;
@@ -159,32 +156,31 @@ TabularBookWindow::TabularBookWindow(const addressbook::TabularVariant& variant)
     print::ToolbarShape bar{"Toolbar1", {0, 0, 12000, 360}, false, {}};
     bar.controls = {
         {ToolKind::TextBox, "Text2", "表位置", {0, 0, 735, 270}},
-        {ToolKind::Button, "Command5(0)", "左边距增", {720, 0, 975, 375}, leftMargin(0)},
-        {ToolKind::Button, "Command5(1)", "减", {1680, 0, 495, 375}, leftMargin(1)},
-        {ToolKind::TextBox, "Text3", "表位置", {2160, 0, 735, 270}},
-        {ToolKind::Button, "Command6(0)", "顶边距增", {2880, 0, 975, 375}, topMargin(0)},
-        {ToolKind::Button, "Command6(1)", "减", {3840, 0, 495, 375}, topMargin(1)},
-        {ToolKind::TextBox, "Text4", "标题位置", {4320, 0, 855, 270}},
-        {ToolKind::Button, "Command7(0)", "标题左移", {5160, 0, 975, 375}, moveTitle(0)},
-        {ToolKind::Button, "Command7(1)", "右移", {6120, 0, 615, 375}, moveTitle(1)},
-        {ToolKind::Button, "Command7(2)", "上移", {6720, 0, 615, 375}, moveTitle(2)},
-        {ToolKind::Button, "Command7(3)", "下移", {7320, 0, 615, 375}, moveTitle(3)},
+        {ToolKind::Button, "Command5(0)", "左边距增", {0, 0, 975, 375}, leftMargin(0)},
+        {ToolKind::Button, "Command5(1)", "减", {0, 0, 495, 375}, leftMargin(1)},
+        {ToolKind::TextBox, "Text3", "表位置", {0, 0, 735, 270}},
+        {ToolKind::Button, "Command6(0)", "顶边距增", {0, 0, 975, 375}, topMargin(0)},
+        {ToolKind::Button, "Command6(1)", "减", {0, 0, 495, 375}, topMargin(1)},
+        {ToolKind::TextBox, "Text4", "标题位置", {0, 0, 855, 270}},
+        {ToolKind::Button, "Command7(0)", "标题左移", {0, 0, 975, 375}, moveTitle(0)},
+        {ToolKind::Button, "Command7(1)", "右移", {0, 0, 615, 375}, moveTitle(1)},
+        {ToolKind::Button, "Command7(2)", "上移", {0, 0, 615, 375}, moveTitle(2)},
+        {ToolKind::Button, "Command7(3)", "下移", {0, 0, 615, 375}, moveTitle(3)},
         {ToolKind::ComboBox,
          "Combo1",
          "方框宽窄调整",
-         {7920, 0, v.combo1Width, 300},
+         {0, 0, v.combo1Width, 300},
          &W::Combo1_Click},
-        {ToolKind::Button,
-         "Command9",
-         "增宽",
-         {v.command9Left, 0, v.command9Width, 375},
-         &W::Command9_Click},
-        {ToolKind::Button,
-         "Command8",
-         "变窄",
-         {v.command8Left, 0, v.command8Width, 375},
-         &W::Command8_Click},
+        {ToolKind::Button, "Command9", "增宽", {0, 0, v.command9Width, 375}, &W::Command9_Click},
+        {ToolKind::Button, "Command8", "变窄", {0, 0, v.command8Width, 375}, &W::Command8_Click},
     };
+    // Each control begins where the one before it ends: at the form's places every control
+    // overlapped its left neighbour by a pixel, and the buttons covered the caption boxes' edges.
+    int left = 0;
+    for (print::ToolControl& c : bar.controls) {
+        c.place.left = left;
+        left += c.place.width;
+    }
     Toolbar1 = addToolbar(bar);
     Text2 = print::control<QLineEdit>(Toolbar1, "Text2");
     Text3 = print::control<QLineEdit>(Toolbar1, "Text3");

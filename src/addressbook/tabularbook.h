@@ -31,8 +31,8 @@ struct TabularVariant {
     int picture2Left = 0;  // first place of the page in Picture1
     int picture3Left = 0;  // place of the panel in the page
     int combo1Width = 0;
-    int command9Left = 0, command9Width = 0;  // 增宽
-    int command8Left = 0, command8Width = 0;  // 变窄
+    int command9Width = 0;  // 增宽
+    int command8Width = 0;  // 变窄
     int text5Width = 0;
     int command10Left0 = 0;                       // 记录数/页加
     int command10Left1 = 0, command10Width1 = 0;  // 减

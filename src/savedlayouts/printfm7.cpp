@@ -13,6 +13,7 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <utility>
 
 using platform::placeTwips;
 using savedlayouts::LayoutKind;
@@ -50,6 +51,9 @@ printFm7::printFm7()
     DataGrid1->setFont(song);
     DataGrid1->horizontalHeader()->setFont(song);
     placeTwips(DataGrid1, 120, 240, 9255, 2055);
+    // The tables' columns are declared 255 characters wide: a longer value (a damaged row's) is
+    // listed cut, as painting megabytes would take seconds; 确认 reads and checks the whole.
+    DataGrid1->setShownLength(255);
     Text1 = new QLineEdit(c);
     Text1->setObjectName(QStringLiteral("Text1"));
     placeTwips(Text1, 240, 2640, 1095, 270);
@@ -78,10 +82,16 @@ void printFm7::Form_Load() {
     const platform::RecordsetPtr& shared = s.layoutRecordset;
     if (platform::isOpen(shared) && shared->sourceName() == store_.settingsTable())
         start = std::max(shared->absolutePosition(), 1);
-    if (!openFor(requestedKind(), start)) closeForm();
+    if (!openFor(requestedKind(), start)) {
+        closeForm();
+        return;
+    }
+    justLoaded_ = true;
 }
 
 void printFm7::Form_Activate() {
+    // The activation that comes with the load: the layouts were just read.
+    if (std::exchange(justLoaded_, false)) return;
     // Opened again by the other window: its layouts. Otherwise the same layouts read anew (one
     // saved meanwhile shows), on the same row.
     const LayoutKind kind = requestedKind();

@@ -53,4 +53,5 @@ private:
 
     savedlayouts::LayoutStore store_;
     int beeps_ = 0;
+    bool justLoaded_ = false;
 };

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace platform {
 
 void RecordsetModel::setRecordset(RecordsetPtr rs) {
@@ -15,6 +17,12 @@ void RecordsetModel::setRecordset(RecordsetPtr rs) {
 
 void RecordsetModel::refresh() {
     beginResetModel();
+    endResetModel();
+}
+
+void RecordsetModel::setShownLength(int chars) {
+    beginResetModel();
+    shownLength_ = std::max(chars, 0);
     endResetModel();
 }
 
@@ -30,8 +38,15 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !isOpen(rs_)) return QVariant();
-    if (role == Qt::DisplayRole) return valueToText(rs_->fieldAt(index.row() + 1, index.column()));
-    return QVariant();
+    if (role != Qt::DisplayRole) return QVariant();
+    const QString text = valueToText(rs_->fieldAt(index.row() + 1, index.column()));
+    // The view lays out the whole text of each cell it paints: a value of megabytes takes
+    // seconds and hundreds of megabytes, though a cell shows a few hundred characters at most.
+    if (shownLength_ == 0 || text.size() <= shownLength_) return text;
+    // Never half a surrogate pair.
+    const qsizetype cut =
+        text.at(shownLength_ - 1).isHighSurrogate() ? shownLength_ - 1 : shownLength_;
+    return QString(text.left(cut) + QChar(0x2026));
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation o, int role) const {

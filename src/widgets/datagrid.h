@@ -17,6 +17,9 @@ public:
     void setRecordset(RecordsetPtr rs);
     const RecordsetPtr& recordset() const { return rs_; }
     void refresh();
+    // Values longer than `chars` characters are shown as their first `chars` and "…"; 0 (the
+    // default) shows every value whole. The recordset keeps the whole value.
+    void setShownLength(int chars);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -26,6 +29,7 @@ public:
 
 private:
     RecordsetPtr rs_;
+    int shownLength_ = 0;
 };
 
 class DataGrid : public QTableView {
@@ -38,6 +42,8 @@ public:
     // the column's name, one row per record, its current row on the recordset's cursor.
     void bind(RecordsetPtr rs);
     const RecordsetPtr& recordset() const { return model_->recordset(); }
+    // See RecordsetModel::setShownLength.
+    void setShownLength(int chars) { model_->setShownLength(chars); }
 
     // Puts the grid's current row on the recordset's cursor now.
     void followCursor();

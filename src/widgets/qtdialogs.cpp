@@ -9,11 +9,15 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace platform {
 
@@ -21,6 +25,18 @@ namespace {
 
 QWidget* dialogParent() {
     return QApplication::activeWindow();
+}
+
+// The width a window manager's title bar needs to show `title` whole: the title in the title
+// bar's font, and room for the window's icon and three buttons (each as wide as the bar is high)
+// and the frame on either side.
+int titleBarWidth(const QWidget& window, const QString& title) {
+    const QStyle* style = window.style();
+    const int barHeight = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);  // as most title bars draw it
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * barHeight + 2 * frame;
 }
 
 class QtDialogs : public Dialogs {
@@ -62,6 +78,12 @@ public:
                 break;
         }
         box.setStandardButtons(b);
+        // A box sizes itself to its text and buttons, which can leave its title bar too narrow
+        // for the title: a row as wide as the title needs holds it open.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(titleBarWidth(box, box.windowTitle()), 0,
+                                          QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         switch (box.exec()) {
             case QMessageBox::Ok:
                 return MsgAnswer::Ok;

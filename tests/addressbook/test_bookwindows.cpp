@@ -8,6 +8,9 @@
 #include "support/layoutaccess.h"
 #include "support/records.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 using platform::Recordset;
 using platform::Table;
 using platform::Value;
@@ -222,6 +225,48 @@ TEST_F(BookWindows, TabularTwinsDifferAndShareTheTitle) {
     EXPECT_EQ(core::state().bookTitle, "通  信  录（格式3 电信）");
     EXPECT_NEAR(f2->Picture2->Left(), 240 * 25.4 / 1440, 1e-9);
     EXPECT_NEAR(f3->Picture2->Left(), 600 * 25.4 / 1440, 1e-9);
+}
+
+TEST_F(BookWindows, TabularLayoutRowHasNoOverlapsAndCaptionBoxesShowTheirCaptionWhole) {
+    // The layout row in its order: the two 表位置 boxes with their buttons, then the title's
+    // and the column boxes' controls.
+    const char* const row[] = {"Text2",       "Command5(0)", "Command5(1)", "Text3",
+                               "Command6(0)", "Command6(1)", "Text4",       "Command7(0)",
+                               "Command7(1)", "Command7(2)", "Command7(3)", "Combo1",
+                               "Command9",    "Command8"};
+    for (const bool format3 : {false, true}) {
+        SCOPED_TRACE(format3 ? "printFm11" : "printFm10");
+        TabularBookWindow* w =
+            format3 ? static_cast<TabularBookWindow*>(platform::forms().show<printFm11>())
+                    : platform::forms().show<printFm10>();
+        std::vector<QWidget*> controls;
+        for (const char* name : row) {
+            QWidget* c = child<QWidget>(w->Toolbar1, QString::fromLatin1(name));
+            ASSERT_NE(c, nullptr);
+            controls.push_back(c);
+        }
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const QRect r = controls[i]->geometry();
+            EXPECT_LE(r.right(), w->Toolbar1->width() - 1) << row[i];
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(r.intersects(controls[j]->geometry())) << row[i] << " " << row[j];
+        }
+        // A caption box holds its caption within its frame and the line edit's margins of 2
+        // pixels, with a pixel to spare for the cursor.
+        for (QLineEdit* box : {w->Text2, w->Text3, w->Text4}) {
+            QStyleOptionFrame opt;
+            opt.initFrom(box);
+            opt.rect = box->rect();
+            opt.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box);
+            const QRect contents =
+                box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+            const QMargins margins = box->textMargins();
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 1,
+                      contents.width() - margins.left() - margins.right() - 4)
+                << box->objectName().toStdString() << " " << box->text().toStdString();
+        }
+        platform::forms().closeAll();
+    }
 }
 
 TEST_F(BookWindows, RebuiltPrintRecordsGetTheWindowsPageSizeAndAClampedRange) {

@@ -433,3 +433,75 @@ TEST_F(SavedLayoutTest, EachOpenerSeesOnlyItsOwnLayouts) {
     EXPECT_EQ(c->Text1->text(), "1/1");
     EXPECT_EQ(c->DataGrid1->model()->index(0, 0).data().toString(), "标签");
 }
+
+TEST_F(SavedLayoutTest, ALayoutSavedWhileTheChooserIsOpenIsListedWhenItComesBack) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("甲")});
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Text1->text(), "1/1");
+    platform::forms().activate(w);
+    setDistinctLayout(s.layout, 1);
+    save(w, {QStringLiteral("乙")});
+    platform::forms().activate(c);
+    EXPECT_EQ(c->Text1->text(), "1/2");
+    EXPECT_EQ(c->DataGrid1->model()->index(1, 0).data().toString(), "乙");
+}
+
+TEST_F(SavedLayoutTest, AnOverlongValueIsListedCutWhileConfirmReadsAndRefusesTheWholeValue) {
+    printFm1* w = openLabels();
+    setDistinctLayout(s.layout);
+    save(w, {QStringLiteral("甲")});
+    const QString rareCharacter = QString::fromUtf8("𠀋");  // two UTF-16 units
+    const struct {
+        const char* column;
+        QString stored;
+        QString listed;
+    } cases[] = {
+        {"地字体", QString(255, 'a'), QString(255, 'a')},
+        {"单字体", QString(256, 'b'), QString(255, 'b') + QStringLiteral("…")},
+        // The cut never leaves half of a character.
+        {"名字体", QString(254, 'c') + rareCharacter, QString(254, 'c') + QStringLiteral("…")},
+        {"邮字体", QString(10'000'000, 'x'), QString(255, 'x') + QStringLiteral("…")},
+    };
+    for (const auto& k : cases) {
+        QSqlQuery q(s.ownDbConnection->database());
+        q.prepare(QStringLiteral("UPDATE structureTable1 SET \"%1\" = ?")
+                      .arg(QString::fromUtf8(k.column)));
+        q.addBindValue(k.stored);
+        ASSERT_TRUE(q.exec()) << k.column;
+    }
+
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    const QAbstractItemModel* m = c->DataGrid1->model();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.column);
+        int column = -1;
+        for (int i = 0; i < m->columnCount(); ++i)
+            if (m->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8(k.column))
+                column = i;
+        ASSERT_GE(column, 0);
+        // Compared whole but reported by size: a failure must not print megabytes.
+        const QString listed = m->index(0, column).data().toString();
+        EXPECT_TRUE(listed == k.listed) << "listed " << listed.size() << " characters";
+        // The rows the chooser acts on, and the table, keep the whole value.
+        const QString kept = platform::valueToText(c->DataGrid1->recordset()->fieldAt(1, column));
+        EXPECT_TRUE(kept == k.stored) << "kept " << kept.size() << " characters";
+        const QString inTable =
+            stored(QString::fromLatin1(kSettings), QString::fromUtf8(k.column)).toString();
+        EXPECT_TRUE(inTable == k.stored) << "stored " << inTable.size() << " characters";
+    }
+    EXPECT_EQ(m->index(0, 0).data().toString(), "甲");
+
+    // 确认 checks the whole postcode font name and refuses it by name.
+    dlg->clear();
+    const layout::LayoutState shown = s.layout;
+    c->Command2_Click();
+    EXPECT_EQ(dlg->messages(),
+              QStringList{QStringLiteral(
+                  "所选设置已损坏，不能使用：“邮字体”不是 1 到 64 个字符的字体名。")});
+    expectSameLayout(s.layout, shown);
+    EXPECT_EQ(platform::forms().find<printFm7>(), c);
+}
