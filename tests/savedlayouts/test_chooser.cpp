@@ -436,13 +436,13 @@ TEST_F(SavedLayoutTest, EachOpenerSeesOnlyItsOwnLayouts) {
 
 TEST_F(SavedLayoutTest, ALayoutSavedWhileTheChooserIsOpenIsListedWhenItComesBack) {
     printFm1* w = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     save(w, {QStringLiteral("甲")});
     printFm7* c = choose(w);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Text1->text(), "1/1");
     platform::forms().activate(w);
-    setDistinctLayout(s.layout, 1);
+    setDistinctLayout(layoutOf<printFm1>(), 1);
     save(w, {QStringLiteral("乙")});
     platform::forms().activate(c);
     EXPECT_EQ(c->Text1->text(), "1/2");
@@ -451,7 +451,7 @@ TEST_F(SavedLayoutTest, ALayoutSavedWhileTheChooserIsOpenIsListedWhenItComesBack
 
 TEST_F(SavedLayoutTest, AnOverlongValueIsListedCutWhileConfirmReadsAndRefusesTheWholeValue) {
     printFm1* w = openLabels();
-    setDistinctLayout(s.layout);
+    setDistinctLayout(layoutOf<printFm1>());
     save(w, {QStringLiteral("甲")});
     const QString rareCharacter = QString::fromUtf8("𠀋");  // two UTF-16 units
     const struct {
@@ -497,11 +497,11 @@ TEST_F(SavedLayoutTest, AnOverlongValueIsListedCutWhileConfirmReadsAndRefusesThe
 
     // 确认 checks the whole postcode font name and refuses it by name.
     dlg->clear();
-    const layout::LayoutState shown = s.layout;
+    const layout::LayoutState shown = layoutOf<printFm1>();
     c->Command2_Click();
     EXPECT_EQ(dlg->messages(),
               QStringList{QStringLiteral(
                   "所选设置已损坏，不能使用：“邮字体”不是 1 到 64 个字符的字体名。")});
-    expectSameLayout(s.layout, shown);
+    expectSameLayout(layoutOf<printFm1>(), shown);
     EXPECT_EQ(platform::forms().find<printFm7>(), c);
 }
