@@ -77,12 +77,7 @@ void printFm4::printRange(platform::PagedCanvas& printer) {
 }
 
 std::optional<print::PageOnPaper> printFm4::pageOnPaper() const {
-    print::PageOnPaper page;
-    page.what = QStringLiteral("通讯录页面");
-    page.width = layout_.paperWidth;
-    page.height = layout_.paperHeight;
-    page.orientationSetting = QStringLiteral("打印机设置");
-    return page;
+    return print::sheetPage(QStringLiteral("通讯录页面"), layout_.paperWidth, layout_.paperHeight);
 }
 
 bool printFm4::readyToPrint() {

@@ -38,16 +38,13 @@ void printFm1::Command8_Click() {
 }
 
 std::optional<print::PageOnPaper> printFm1::pageOnPaper() const {
-    print::PageOnPaper page;
-    page.what = QStringLiteral("标签纸");
-    page.width = layout_.paperWidth;
-    page.height = layout_.paperHeight;
+    print::PageOnPaper page =
+        print::sheetPage(QStringLiteral("标签纸"), layout_.paperWidth, layout_.paperHeight);
     // Three-column labels print as the last print setup turned the page; the others as the
     // printer stands.
     if (labels::chooseRenderer(layout_.labelColumns, core::state().printRecordset->sourceName()) ==
         labels::LabelRenderer::Cut3)
         page.orientation = platform::programPrinter().dialogOrientation();
-    page.orientationSetting = QStringLiteral("打印机设置");
     return page;
 }
 

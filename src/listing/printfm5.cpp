@@ -359,12 +359,8 @@ void printFm5::printRange(platform::PagedCanvas& printer) {
 }
 
 std::optional<print::PageOnPaper> printFm5::pageOnPaper() const {
-    print::PageOnPaper page;
-    page.what = QStringLiteral("页面");
-    page.width = listingLayout.listingPaperWidth;
-    page.height = listingLayout.listingPaperHeight;
-    page.orientationSetting = QStringLiteral("打印机设置");
-    return page;
+    return print::sheetPage(QStringLiteral("页面"), listingLayout.listingPaperWidth,
+                            listingLayout.listingPaperHeight);
 }
 
 bool printFm5::readyToPrint() {

@@ -23,6 +23,15 @@ QString mm(double v) {
 
 }  // namespace
 
+PageOnPaper sheetPage(const QString& what, double width, double height) {
+    PageOnPaper page;
+    page.what = what;
+    page.width = width;
+    page.height = height;
+    page.orientationSetting = QStringLiteral("打印机设置");
+    return page;
+}
+
 Sheet sheetOf(const platform::PagedCanvas& printer) {
     QMarginsF m;  // a surface that is no real printer prints from the sheet's corner
     if (const auto* real = dynamic_cast<const platform::PrinterCanvas*>(&printer))

@@ -35,6 +35,10 @@ struct PageOnPaper {
     QStringList advice;
 };
 
+// A page the size of a sheet, laid on the sheet from its corner as the printer stands, whose
+// orientation the user chooses in 打印机设置.
+PageOnPaper sheetPage(const QString& what, double width, double height);
+
 // The printer's sheet in one orientation: its size, and the corner of the printable area from
 // which every position is taken (millimetres).
 struct Sheet {
