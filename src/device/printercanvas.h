@@ -25,9 +25,8 @@ class QueueJobSettings;
 // the program's own writer (PdfWriter) and, for a system printer, handed to the print system
 // when the job ends, with the paper and orientation options Qt's print engine would give it;
 // the printer catalogue (device/printercatalogue.h) only describes the printers and their
-// papers. A job opens at the first output after
-// the previous job ended, and a printer that is stopped or refuses jobs is reported instead of
-// being sent one.
+// papers. A job opens at the first output after the previous job ended, and a printer that is
+// stopped or refuses jobs is reported instead of being sent one.
 class PrinterCanvas : public PagedCanvas {
 public:
     PrinterCanvas();
