@@ -32,6 +32,7 @@
 #include "device/printercanvas.h"
 #include "session.h"
 #include "widgets/form.h"
+#include "widgets/qtprintercatalogue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,6 +232,8 @@ int main(int argc, char** argv) {
     session.started = std::chrono::steady_clock::now();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The program's printer starts as the system's default printer, as in the program.
+    platform::installQtPrinterCatalogue();
 
     // Started as labels_to_pdf, the tool prints labels unless told otherwise.
     QString window =

@@ -9,6 +9,7 @@
 #include "device/canvasfont.h"
 #include "widgets/form.h"
 #include "widgets/qtdialogs.h"
+#include "widgets/qtprintercatalogue.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -33,6 +34,7 @@ int runProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envlabels"));
     platform::installQtDialogs();
+    platform::installQtPrinterCatalogue();
     // Qt's own dialogs (print setup, file chooser) speak Chinese like the rest of the program.
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),

@@ -1,13 +1,12 @@
-// The preview surfaces: a picture that keeps what is drawn on it until it is cleared, and the
-// widget that shows it. Sizes and places are millimetres, shown at a fixed 96 dots per inch, so
-// the geometry is the same on every machine; the picture draws at whatever zoom its caller
-// already applied to positions, sizes and font sizes.
+// The preview surface: a picture that keeps what is drawn on it until it is cleared (the widget
+// that shows it is widgets/picturebox.h). Sizes and places are millimetres, shown at a fixed 96
+// dots per inch, so the geometry is the same on every machine; the picture draws at whatever
+// zoom its caller already applied to positions, sizes and font sizes.
 #pragma once
 
 #include "device/canvas.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <functional>
 
@@ -68,40 +67,6 @@ private:
     int pictureWidth_ = 0, pictureHeight_ = 0;
     int keptWidth_ = 0, keptHeight_ = 0;
     std::function<void()> changed_;
-};
-
-// A picture box: a widget placed and sized in millimetres of its container (a picture box
-// itself, or a form at the same 96 dots per inch), showing its PreviewCanvas. The millimetres
-// are kept as given and never read back from pixels.
-class PictureBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit PictureBox(QWidget* parent = nullptr);
-
-    PreviewCanvas& canvas() { return canvas_; }
-    const PreviewCanvas& canvas() const { return canvas_; }
-
-    double Left() const { return left_; }
-    double Top() const { return top_; }
-    double Width() const { return width_; }
-    double Height() const { return height_; }
-    void setLeft(double mm);
-    void setTop(double mm);
-    void setWidth(double mm);
-    void setHeight(double mm);
-    void Move(double left, double top);
-    void Move(double left, double top, double width, double height);
-
-    void setBackColor(int32_t colour);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void place();
-
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    PreviewCanvas canvas_;
 };
 
 }  // namespace platform

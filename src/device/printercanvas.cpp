@@ -2,15 +2,14 @@
 
 #include "basic/dialogs.h"
 #include "device/pdfwriter.h"
+#include "device/printercatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
-#include <QPrinterInfo>
-
 #include <QRandomGenerator>
+#include <QRectF>
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -169,13 +168,11 @@ void PrinterCanvas::resetDestination() {
 
 void PrinterCanvas::setSystemPrinter(const QString& name) {
     resetDestination();
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (info.isNull()) return;
-    printerName_ = info.printerName();
+    const PrinterCatalogue& printers = printerCatalogue();
+    if (!printers.hasPrinter(name)) return;
+    printerName_ = name;
     // The printer's own paper, in the orientation the program's printer has.
-    const QPageLayout::Orientation o = toQt(orientation());
-    const QPrinter probe(info, QPrinter::HighResolution);
-    layout_ = paperLayout(probe.pageLayout().pageSize(), o);
+    layout_ = paperLayout(printers.paper(name), toQt(orientation()));
     readPrinterMargins();
 }
 
@@ -232,10 +229,7 @@ void PrinterCanvas::readPrinterMargins() {
         printerMargins_ = *known;
         return;
     }
-    QPrinter probe(QPrinterInfo::printerInfo(printerName_), QPrinter::HighResolution);
-    probe.setPageOrientation(QPageLayout::Portrait);
-    probe.setPageSize(layout_.pageSize());
-    QPageLayout stated = probe.pageLayout();
+    QPageLayout stated = printerCatalogue().statedLayout(printerName_, layout_.pageSize());
     if (stated.units() == QPageLayout::Point) {
         // Drivers state them in points: converted here, not rounded as the layout would.
         const QMarginsF pt = stated.minimumMargins();
@@ -301,22 +295,19 @@ bool PrinterCanvas::startJob(QString* error) {
     }
     const QString file = nextJobFile();
     auto pdf = std::make_unique<PdfWriter>();
-    std::unique_ptr<QPrinter> queue;
+    std::unique_ptr<QueueJobSettings> queue;
     QString spool;
     if (file.isEmpty()) {
         *error = queueRefusal(printerName_);
         if (!error->isEmpty()) return false;
-        queue = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(printerName_),
-                                           QPrinter::HighResolution);
-        if (!queue->isValid()) {
+        // Drawn from the sheet's corner, every position moved by the printable area's place:
+        // the queue's own margins would not turn with a landscape page.
+        queue =
+            printerCatalogue().jobSettings(printerName_, layout_.orientation(), layout_.pageSize());
+        if (!queue) {
             *error = QStringLiteral("打印机无法使用：") + printerName_;
             return false;
         }
-        // Drawn from the sheet's corner, every position moved by the printable area's place:
-        // the queue's own margins would not turn with a landscape page.
-        queue->setFullPage(true);
-        queue->setPageOrientation(layout_.orientation());
-        queue->setPageSize(layout_.pageSize());
         // The document waits in a file of the print system's until the job ends.
         char name[1024];
         const int fd = cupsTempFd(name, sizeof name);
@@ -430,17 +421,17 @@ bool PrinterCanvas::sendToQueue(const QString& spool, QString* error) {
     options.emplace_back("media", layout.pageSize().key().toLocal8Bit());
     const bool portrait = layout.orientation() == QPageLayout::Portrait;
     switch (queue_->duplex()) {
-        case QPrinter::DuplexNone:
+        case Duplex::None:
             options.emplace_back("sides", "one-sided");
             break;
-        case QPrinter::DuplexAuto:
+        case Duplex::Auto:
             options.emplace_back("sides",
                                  portrait ? "two-sided-long-edge" : "two-sided-short-edge");
             break;
-        case QPrinter::DuplexLongSide:
+        case Duplex::LongSide:
             options.emplace_back("sides", "two-sided-long-edge");
             break;
-        case QPrinter::DuplexShortSide:
+        case Duplex::ShortSide:
             options.emplace_back("sides", "two-sided-short-edge");
             break;
     }
@@ -496,16 +487,12 @@ ProgramPrinter::ProgramPrinter() {
 }
 
 void ProgramPrinter::useDefaultPrinter() {
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
-        if (!all.isEmpty()) info = all.first();
-    }
-    if (info.isNull()) {
+    const QString name = printerCatalogue().defaultPrinter();
+    if (name.isEmpty()) {
         setNoPrinter();
         takeLayout(defaultPdfLayout());
     } else {
-        setSystemPrinter(info.printerName());
+        setSystemPrinter(name);
     }
 }
 
@@ -520,35 +507,6 @@ void ProgramPrinter::reset() {
     setCurrentX(0);
     setCurrentY(0);
     dialogOrientation_ = Orientation::Portrait;
-}
-
-std::unique_ptr<QPrinter> ProgramPrinter::setupCopy() const {
-    std::unique_ptr<QPrinter> copy;
-    if (!printerName().isEmpty()) {
-        copy = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(printerName()),
-                                          QPrinter::HighResolution);
-    } else {
-        copy = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        copy->setOutputFormat(QPrinter::PdfFormat);
-        copy->setOutputFileName(pdfFile());
-    }
-    // The paper and orientation; a printer keeps its own margins.
-    copy->setPageOrientation(pageLayout().orientation());
-    copy->setPageSize(pageSize());
-    return copy;
-}
-
-void ProgramPrinter::adoptSetup(const QPrinter& chosen, Orientation dialogOrientation) {
-    if (chosen.outputFormat() == QPrinter::PdfFormat && !chosen.outputFileName().isEmpty()) {
-        setPdfFile(chosen.outputFileName());
-    } else if (!chosen.printerName().isEmpty() &&
-               !QPrinterInfo::printerInfo(chosen.printerName()).isNull()) {
-        setSystemPrinter(chosen.printerName());
-    } else {
-        return;  // nothing usable was chosen: the printer stays as it was
-    }
-    takeLayout(chosen.pageLayout());
-    dialogOrientation_ = dialogOrientation;
 }
 
 namespace {

@@ -13,11 +13,10 @@
 
 #include <memory>
 
-class QPrinter;
-
 namespace platform {
 
 class PdfWriter;
+class QueueJobSettings;
 
 // A printer: a system printer or a PDF file. Positions are millimetres from the top-left corner
 // of the printable area (on a PDF, of the page). The printable area is the one the printer
@@ -25,9 +24,9 @@ class PdfWriter;
 // quarter anticlockwise on the sheet). Each job is one PDF document, written page by page by
 // the program's own writer (PdfWriter) and, for a system printer, handed to the print system
 // when the job ends, with the paper and orientation options Qt's print engine would give it;
-// QPrinter only describes the printers and their papers. A job opens at the first output after
-// the previous job ended, and a printer that is stopped or refuses jobs is reported instead of
-// being sent one.
+// the printer catalogue (device/printercatalogue.h) only describes the printers and their
+// papers. A job opens at the first output after the previous job ended, and a printer that is
+// stopped or refuses jobs is reported instead of being sent one.
 class PrinterCanvas : public PagedCanvas {
 public:
     PrinterCanvas();
@@ -65,6 +64,8 @@ public:
     void setPageSize(const QPageSize& size);
     QPageSize pageSize() const { return layout_.pageSize(); }
     QPageLayout pageLayout() const { return layout_; }
+    // Takes over a printer's page layout (size, orientation, and margins unless on a PDF).
+    void takeLayout(const QPageLayout& layout);
 
     // The printable area in millimetres (the whole page on a PDF), as oriented.
     double ScaleWidth() const override;
@@ -85,9 +86,6 @@ protected:
     bool finishJob(QString* error) override;
     // A run's first job takes the chosen file's own name (unless a job is still open).
     void runStarted() override { runJobs_ = jobOpen() ? 1 : 0; }
-
-    // Takes over a printer's page layout (size, orientation, and margins unless on a PDF).
-    void takeLayout(const QPageLayout& layout);
 
 private:
     QString nextJobFile();
@@ -113,10 +111,10 @@ private:
     QHash<QString, QMarginsF> marginsByPaper_;
 
     std::unique_ptr<PdfWriter> pdf_;  // the open job's document
-    // A job for a print queue: the queue's printer as Qt describes it (its paper for each page
-    // and the job's options). The file that holds the document until it is sent, or until it
-    // is renamed to finalFile_ (a PDF file's job; empty when written in place).
-    std::unique_ptr<QPrinter> queue_;
+    // A job for a print queue: the queue's settings for it (its paper for each page and the
+    // job's options). The file that holds the document until it is sent, or until it is renamed
+    // to finalFile_ (a PDF file's job; empty when written in place).
+    std::unique_ptr<QueueJobSettings> queue_;
     QString spoolFile_;
     QString finalFile_;
     double dotsPerMm_ = 0;
@@ -130,12 +128,10 @@ class ProgramPrinter : public PrinterCanvas {
 public:
     ProgramPrinter();
 
-    // Print setup: a copy of the current printer to show in the dialog, and taking over the
-    // copy the user confirmed. The orientation the dialog returned is kept apart from the
-    // printer's own: only some renderers apply it.
-    std::unique_ptr<QPrinter> setupCopy() const;
-    void adoptSetup(const QPrinter& chosen, Orientation dialogOrientation);
+    // The orientation the print setup returned, kept apart from the printer's own: only some
+    // renderers apply it (the setup itself is widgets/printsetup.h).
     Orientation dialogOrientation() const { return dialogOrientation_; }
+    void setDialogOrientation(Orientation o) { dialogOrientation_ = o; }
 
     // Back to the system's default printer, with a fresh font, orientation and paper, no output
     // folder and no list of written files (tests start from here).

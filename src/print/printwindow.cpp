@@ -8,6 +8,7 @@
 #include "device/printercanvas.h"
 #include "print/windows.h"
 #include "widgets/controls.h"
+#include "widgets/printsetup.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -401,12 +402,13 @@ void PrintWindow::reportPrintError(const QString& description) {
 void PrintWindow::printSetupClicked() {
     try {
         platform::ProgramPrinter& printer = platform::programPrinter();
-        std::unique_ptr<QPrinter> copy = printer.setupCopy();
+        std::unique_ptr<QPrinter> copy = platform::setupCopy(printer);
         const std::optional<platform::PrintSetupResult> result =
             platform::dialogs().printSetup(*copy);
         if (!result) return;
-        printer.adoptSetup(*copy, result->landscape ? platform::Orientation::Landscape
-                                                    : platform::Orientation::Portrait);
+        platform::adoptSetup(
+            printer, *copy,
+            result->landscape ? platform::Orientation::Landscape : platform::Orientation::Portrait);
     } catch (...) {
         // A failing setup ends quietly and changes nothing.
     }

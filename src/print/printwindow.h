@@ -9,11 +9,11 @@
 #include "basic/textitemfont.h"
 #include "core/paging.h"
 #include "device/canvas.h"
-#include "device/previewcanvas.h"
 #include "layout/layoutstate.h"
 #include "print/pagefit.h"
 #include "print/windowshape.h"
 #include "widgets/form.h"
+#include "widgets/picturebox.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "device/previewcanvas.h"
 #include "device/printercanvas.h"
 #include "device/recordingcanvas.h"
+#include "widgets/picturebox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,13 @@
 // The program's printer: PDF output read back, page breaks, job splitting, print setup and a
 // printer that cannot start.
 #include "device/printercanvas.h"
+#include "device/printercatalogue.h"
 #include "support/pdfcheck.h"
 #include "support/printertofolder.h"
 #include "support/printservice.h"
 #include "support/qtprint.h"
+#include "widgets/printsetup.h"
+#include "widgets/qtprintercatalogue.h"
 #include "widgets/scripteddialogs.h"
 
 #include <gtest/gtest.h>
@@ -290,14 +293,14 @@ TEST_F(ProgramPrinterTest, PrintSetupAdoptsTheConfirmedCopyAndKeepsItsOrientatio
     p.setFontName(QStringLiteral("黑体"));
     p.setFontSize(11);
 
-    std::unique_ptr<QPrinter> copy = p.setupCopy();
+    std::unique_ptr<QPrinter> copy = setupCopy(p);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->pageLayout().pageSize().isEquivalentTo(p.pageSize()));
     // The user chooses print to file, landscape.
     copy->setOutputFormat(QPrinter::PdfFormat);
     copy->setOutputFileName(path(QStringLiteral("chosen.pdf")));
     copy->setPageOrientation(QPageLayout::Landscape);
-    p.adoptSetup(*copy, Orientation::Landscape);
+    adoptSetup(p, *copy, Orientation::Landscape);
     EXPECT_EQ(p.pdfFile(), path(QStringLiteral("chosen.pdf")));
     EXPECT_EQ(p.orientation(), Orientation::Landscape);
     EXPECT_EQ(p.dialogOrientation(), Orientation::Landscape);
@@ -314,6 +317,92 @@ TEST_F(ProgramPrinterTest, PrintSetupAdoptsTheConfirmedCopyAndKeepsItsOrientatio
     }
     EXPECT_EQ(p.FontName(), QStringLiteral("黑体"));
     EXPECT_EQ(p.FontSize(), 11);
+}
+
+namespace {
+
+// One system printer, "Office", set to A4, that states its unprintable edges in points for A4
+// and in millimetres for any other paper; it records the papers it was asked about.
+class OfficeCatalogue : public PrinterCatalogue {
+public:
+    QString defaultPrinter() const override { return QStringLiteral("Office"); }
+    bool hasPrinter(const QString& name) const override { return name == QLatin1String("Office"); }
+    QPageSize paper(const QString&) const override { return QPageSize(QPageSize::A4); }
+    QPageLayout statedLayout(const QString&, const QPageSize& paper) const override {
+        asked << paper.key();
+        if (paper.id() == QPageSize::A4)
+            return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point,
+                               QMarginsF(12, 18, 12, 36));
+        return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter,
+                           QMarginsF(5, 5, 5, 5));
+    }
+    std::unique_ptr<QueueJobSettings> jobSettings(const QString&, QPageLayout::Orientation,
+                                                  const QPageSize&) const override {
+        return nullptr;
+    }
+    mutable QStringList asked;
+};
+
+// Puts the Qt catalogue back when the test ends.
+struct QtCatalogueAfter {
+    ~QtCatalogueAfter() { installQtPrinterCatalogue(); }
+};
+
+}  // namespace
+
+TEST_F(ProgramPrinterTest, TheSystemPrintersAndTheirEdgesComeFromTheCatalogue) {
+    const QtCatalogueAfter restore;
+    auto office = std::make_shared<OfficeCatalogue>();
+    setPrinterCatalogue(office);
+    ProgramPrinter& p = programPrinter();
+    p.reset();
+    EXPECT_EQ(p.printerName(), QStringLiteral("Office"));
+    EXPECT_TRUE(p.pageSize().isEquivalentTo(QPageSize(QPageSize::A4)));
+    // Edges stated in points are converted exactly (12 pt = 4.2333 mm), not rounded.
+    constexpr double pt = 25.4 / 72;
+    EXPECT_NEAR(p.ScaleWidth(), 210 - 24 * pt, 1e-9);
+    EXPECT_NEAR(p.ScaleHeight(), 297 - 54 * pt, 1e-9);
+    // A landscape page lies on the portrait sheet turned: the sheet's bottom edge is its left.
+    p.setOrientation(Orientation::Landscape);
+    EXPECT_NEAR(p.printableMargins().left(), 36 * pt, 1e-9);
+    EXPECT_NEAR(p.ScaleWidth(), 297 - 54 * pt, 1e-9);
+    // Another paper: its own edges, asked for once.
+    p.setPageSize(QPageSize(QPageSize::A5));
+    p.setPageSize(QPageSize(QPageSize::A4));
+    p.setPageSize(QPageSize(QPageSize::A5));
+    EXPECT_NEAR(p.ScaleHeight(), 148 - 10, 1e-6);
+    EXPECT_EQ(office->asked, (QStringList{QStringLiteral("A4"), QStringLiteral("A5")}));
+
+    // A printer the print setup names that the catalogue does not know changes nothing.
+    std::unique_ptr<QPrinter> copy = setupCopy(p);
+    copy->setPrinterName(QStringLiteral("Elsewhere"));
+    adoptSetup(p, *copy, Orientation::Portrait);
+    EXPECT_EQ(p.printerName(), QStringLiteral("Office"));
+    EXPECT_EQ(p.dialogOrientation(), Orientation::Portrait);
+
+    // Without a catalogue there is no system printer: printing says so, a folder still prints.
+    setPrinterCatalogue(nullptr);
+    p.reset();
+    EXPECT_FALSE(p.hasPrinter());
+    EXPECT_TRUE(p.pageSize().isEquivalentTo(QPageSize(QPageSize::A4)));
+    p.setSystemPrinter(QStringLiteral("Office"));
+    EXPECT_FALSE(p.hasPrinter());
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("x"));
+        p.EndDoc();
+    }
+    EXPECT_TRUE(p.writtenFiles().isEmpty());
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    dialogs->clear();
+    p.setOutputFolder(dir.path());
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("x"));
+        p.EndDoc();
+    }
+    EXPECT_EQ(p.writtenFiles(), QStringList{path(QStringLiteral("job-0001.pdf"))});
+    EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 TEST_F(ProgramPrinterTest, UnderlineRunsUnderTrailingBlanksOnPaper) {

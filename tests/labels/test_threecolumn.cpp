@@ -11,6 +11,7 @@
 #include "support/layoutaccess.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
+#include "widgets/printsetup.h"
 
 #include <QGuiApplication>
 #include <QPrinter>
@@ -335,11 +336,11 @@ TEST_F(ThreeColumn, PdfPagesWordsAndOrientation) {
 
     // After a print setup that returned landscape the labels print in landscape; portrait
     // comes back with the next setup that returns portrait.
-    auto chosen = printer.setupCopy();
+    auto chosen = platform::setupCopy(printer);
     chosen->setOutputFileName(out.filePath(QStringLiteral("setup.pdf")));
     // The portrait sheet of labels runs over the landscape paper: the run asks first, and 是
     // prints it as it is.
-    printer.adoptSetup(*chosen, platform::Orientation::Landscape);
+    platform::adoptSetup(printer, *chosen, platform::Orientation::Landscape);
     printer.clearWrittenFiles();
     EXPECT_TRUE(dlg->messages().isEmpty());
     dlg->messageAnswers = {platform::MsgAnswer::Yes};
@@ -355,7 +356,7 @@ TEST_F(ThreeColumn, PdfPagesWordsAndOrientation) {
     size = testsupport::pdfPageSizeMm(files[0]);
     EXPECT_NEAR(size.width(), 297, 0.5);
     EXPECT_NEAR(size.height(), 210, 0.5);
-    printer.adoptSetup(*chosen, platform::Orientation::Portrait);
+    platform::adoptSetup(printer, *chosen, platform::Orientation::Portrait);
     printer.clearWrittenFiles();
     w->Command12->click();
     files = printer.writtenFiles();

@@ -7,6 +7,7 @@
 #include "support/qtprint.h"
 #include "support/queuetest.h"
 #include "support/sheetcheck.h"
+#include "widgets/printsetup.h"
 #include "widgets/scripteddialogs.h"
 
 #include <QFile>
@@ -93,9 +94,9 @@ TEST_F(PrinterQueue, SamePageAsOnAPdfMovedByThePrintableArea) {
         p.setOrientation(c.orientation);
         printSample(p);
         // … and on the queue, chosen in the print setup.
-        std::unique_ptr<QPrinter> copy = p.setupCopy();
+        std::unique_ptr<QPrinter> copy = setupCopy(p);
         queue->setupChoice(c.setupPaper)(*copy);
-        p.adoptSetup(*copy, Orientation::Portrait);
+        adoptSetup(p, *copy, Orientation::Portrait);
         ASSERT_EQ(p.printerName(), queue->name());
         if (c.paper.isValid()) p.setPaperSize(c.paper.width(), c.paper.height());
         p.setOrientation(c.orientation);

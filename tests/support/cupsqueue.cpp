@@ -1,6 +1,7 @@
 #include "support/cupsqueue.h"
 
 #include "device/printercanvas.h"
+#include "widgets/printsetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -485,10 +486,11 @@ std::function<void(QPrinter&)> CupsQueue::setupChoice(const QPageSize& paper) co
 
 void CupsQueue::makeProgramPrinter(bool landscape) const {
     platform::ProgramPrinter& printer = platform::programPrinter();
-    std::unique_ptr<QPrinter> copy = printer.setupCopy();
+    std::unique_ptr<QPrinter> copy = platform::setupCopy(printer);
     setupChoice()(*copy);
-    printer.adoptSetup(
-        *copy, landscape ? platform::Orientation::Landscape : platform::Orientation::Portrait);
+    platform::adoptSetup(
+        printer, *copy,
+        landscape ? platform::Orientation::Landscape : platform::Orientation::Portrait);
 }
 
 std::vector<QueueJob> CupsQueue::jobs(bool activeOnly) {
