@@ -13,8 +13,6 @@
 #include "render/job.h"
 #include "widgets/controls.h"
 
-#include <QPrinter>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>

@@ -5,8 +5,6 @@
 #include "core/appstate.h"
 #include "device/printercanvas.h"
 
-#include <QPrinter>
-
 void printFm1::zoom_Click(int index) {
     applyZoomStep(index);
 }
