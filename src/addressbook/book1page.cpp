@@ -145,10 +145,11 @@ QString book1Rule(double width) {
 }
 
 int book1BlocksPerPage(const layout::LayoutState& l) {
+    // The value font and its plain twin at 100 %.
     platform::TextItemFont value = l.textItemFont[2];
     value.FontSize = l.fontSizeBase[2];
-    platform::TextItemFont plain = value;
-    plain.FontBold = plain.FontItalic = plain.FontStrikethru = plain.FontUnderline = false;
+    platform::TextItemFont plain = plainValueFont(l);
+    plain.FontSize = value.FontSize;
     const double rowHeight = platform::FontFace::get(value)->height();
     const double ruleHeight = platform::FontFace::get(plain)->height();
     const double block =

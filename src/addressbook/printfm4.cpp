@@ -128,7 +128,6 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
 void printFm4::Form_Load() {
     core::AppState& s = core::state();
     layout::LayoutState& L = layout_;
-    loadedNotReady_ = false;
     centreOnScreen();
     // From here every step is independent of the previous one succeeding; none reports.
     platform::PointerGuard hourglass(platform::Pointer::Hourglass);
@@ -136,8 +135,7 @@ void printFm4::Form_Load() {
 
     if (!platform::isOpen(s.printRecordset)) {
         // The defaults are written once the records are open (the load runs again then).
-        loadedNotReady_ = true;
-        showNotReady();
+        showNotReadyUntilLoaded();
         return;
     }
     ownRecordsPerPage = 10;
@@ -219,11 +217,7 @@ void printFm4::Form_Activate() {
 }
 
 void printFm4::printRecordsRebuilt() {
-    if (loadedNotReady_ && platform::isOpen(core::state().printRecordset)) {
-        // The steps the load left out need the records: load again.
-        Form_Load();
-        return;
-    }
+    if (loadIfRecordsCame()) return;
     PrintWindow::printRecordsRebuilt();
     if (platform::isOpen(core::state().printRecordset)) writePageTexts(core::state().currentPage);
 }

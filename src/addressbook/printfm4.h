@@ -114,6 +114,4 @@ private:
 
     layout::LayoutState layout_;
     layout::Book1Page page_;
-    // The load found the print records not open: it runs again once they are.
-    bool loadedNotReady_ = false;
 };

@@ -251,7 +251,6 @@ void printFm3::Form_Load() {
     // From here every step is independent of the previous one succeeding; none reports.
     platform::PointerGuard hourglass(platform::Pointer::Hourglass);
     Picture3->hide();
-    loadedNotReady_ = false;
     envelopeOrientation = 1;
 
     layout::resetElementFontStyles(L);
@@ -326,8 +325,7 @@ void printFm3::Form_Load() {
     Picture2->canvas().Cls();
 
     if (!platform::isOpen(s.printRecordset)) {
-        loadedNotReady_ = true;
-        showNotReady();
+        showNotReadyUntilLoaded();
         return;
     }
     // One envelope per page; the page texts are written by the activation.
@@ -386,15 +384,6 @@ void printFm3::Form_Activate() {
     } catch (...) {
         showError(describe(std::current_exception()));
     }
-}
-
-void printFm3::printRecordsRebuilt() {
-    if (loadedNotReady_ && platform::isOpen(core::state().printRecordset)) {
-        // The steps the load left out need the records: load again.
-        Form_Load();
-        return;
-    }
-    PrintWindow::printRecordsRebuilt();
 }
 
 void printFm3::sf3_Setup() {

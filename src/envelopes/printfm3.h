@@ -94,11 +94,6 @@ public:
     void setup_X_Y_1();
     void setup_shapeXY_1();
 
-    // The print menu rebuilt the print records for this open window: one envelope per page on
-    // the new records, the page range clamped to them. A window that loaded while the print
-    // records were not open loads afresh once they are.
-    void printRecordsRebuilt() override;
-
     // Toolbar.
     void Command8_Click(int index);  // 信封左移, 右移, 上移, 下移
     void Command29_Click();          // 保留设置
@@ -210,8 +205,6 @@ private:
 
     layout::EnvelopeLayout layout_;
     layout::EnvelopeWindowLayout working_;
-    // The load found the print records not open: the panel stays until a load with records.
-    bool loadedNotReady_ = false;
     // Dragging the envelope: the outline shown and the grab point inside the envelope (pixels).
     QRubberBand* dragOutline_ = nullptr;
     QPoint dragGrab_;

@@ -32,6 +32,7 @@ std::optional<print::PageOnPaper> printFm3::pageOnPaper() const {
     page.orientation = envelopeOrientation == 2 ? platform::Orientation::Landscape
                                                 : platform::Orientation::Portrait;
     page.orientationSetting = QStringLiteral("信封打印方向");
+    page.orientationName = page.orientationSetting;
     page.portraitName = QStringLiteral("横向");
     page.landscapeName = QStringLiteral("纵向");
     return page;

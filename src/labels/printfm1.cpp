@@ -210,7 +210,6 @@ void printFm1::buildMenus() {
 void printFm1::Form_Load() {
     core::AppState& s = core::state();
     layout::LayoutState& l = layout_;
-    loadedNotReady_ = false;
     setTwipsSize(12000, 9000);
     centreOnScreen();
     stockCode.clear();
@@ -292,8 +291,7 @@ void printFm1::Form_Load() {
 
     const platform::RecordsetPtr& rs = printRecords();
     if (!platform::isOpen(rs)) {
-        loadedNotReady_ = true;
-        showNotReady();
+        showNotReadyUntilLoaded();
         return;
     }
     holdPageState();
@@ -334,11 +332,7 @@ int printFm1::rebuildRecordsPerPage() const {
 }
 
 void printFm1::printRecordsRebuilt() {
-    if (loadedNotReady_ && platform::isOpen(printRecords())) {
-        // The steps the load left out need the records: load again.
-        Form_Load();
-        return;
-    }
+    if (loadIfRecordsCame()) return;
     // A size typed in the box but never applied goes through the check like any other.
     int32_t perPage = 0;
     if (!checkRecordsPerPage(Text11->text(), &perPage)) perPage = recordsPerPageInForce_;

@@ -52,7 +52,7 @@ public:
     // Class printing: the records per page the window's box gives, through the window's check
     // (false: none; the box then shows the size in force again).
     bool boxRecordsPerPage(int32_t* perPage);
-    // Class printing: the class table `name`, holding records, has become the print records;
+    // Class printing: a class table holding records has become the print records;
     // the margins of the eight-row or nine-row grid when the window's grid has that many rows,
     // `perPage` records a page, the whole class as the range, the zoom 100 %. The window's next
     // activation draws the class.
@@ -176,6 +176,4 @@ private:
 
     int32_t recordsPerPageInForce_ = 0;
     layout::LayoutState layout_;
-    // The load found the print records not open: it runs again once they are.
-    bool loadedNotReady_ = false;
 };

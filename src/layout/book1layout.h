@@ -1,4 +1,4 @@
-// The format-1 address book's scaling over the shared layout state: sf4Setup puts the caption
+// The format-1 address book's scaling over its layout: sf4Setup puts the caption
 // and value fonts (text items 1 and 2), the page and the five layout pairs it uses at their
 // 100 % base values; sf4Setup2 multiplies the same working values by the zoom.
 #pragma once

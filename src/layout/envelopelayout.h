@@ -29,11 +29,11 @@ void shapeSetup(const EnvelopeState& e, EnvelopeWindowLayout& w);
 
 // The defaults the envelope window's load writes: the postcode digit offsets with their base
 // copies, the box tops and lefts (given the box width read from the boxes), the working box
-// shift and the working text positions, shared ones included. Base copies of the positions
-// are taken later by takeEnvelopeBaseCopies.
+// shift and the working text positions, those of the kind every window has included. Base copies of
+// the positions are taken later by takeEnvelopeBaseCopies.
 void setEnvelopeLoadDefaults(layout::LayoutState& s, EnvelopeState& e, float boxWidth);
 // Every base copy of the envelope layout := its working value (the box shift, the digit
-// offsets and all text positions, shared ones included).
+// offsets and all text positions, those of the kind every window has included).
 void takeEnvelopeBaseCopies(layout::LayoutState& s, EnvelopeState& e);
 
 }  // namespace layout

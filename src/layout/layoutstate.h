@@ -1,7 +1,7 @@
-// The layout model shared by the label, envelope and format-1 address-book windows: every
-// position, margin and spacing in millimetres, held as a base copy at 100 % (suffix Base) and
-// a working copy that the previews and printers read; the eleven text-item fonts with their
-// sizes at 100 %; the zoom.
+// The layout model of the label, envelope and format-1 address-book windows, each of which owns
+// one of its own: every position, margin and spacing in millimetres, held as a base copy at 100 %
+// (suffix Base) and a working copy that the previews and printers read; the eleven text-item fonts
+// with their sizes at 100 %; the zoom.
 #pragma once
 
 #include "basic/textitemfont.h"

@@ -368,8 +368,8 @@ bool printFm5::readyToPrint() {
     // holds no more records than there are).
     const platform::RecordsetPtr& rs = core::state().printRecordset;
     const int perPage = std::min(rs->pageSize(), rs->recordCount());
-    const int fitting = listing::maxRecordsPerPage(
-        listingLayout, core::state().printRecordset->fieldCount(), listingLayout.singleColumn());
+    const int fitting =
+        listing::maxRecordsPerPage(listingLayout, rs->fieldCount(), listingLayout.singleColumn());
     if (perPage > fitting) {
         refuseRecordsPerPage(perPage, fitting);
         return false;

@@ -81,15 +81,12 @@ QString overrunQuestion(const PageOnPaper& page, platform::Orientation run, cons
     const QString where =
         page.placed ? QStringLiteral("，位置 %1, %2 毫米").arg(mm(page.left), mm(page.top))
                     : QString();
-    const QString setting = page.orientationSetting == QLatin1String("信封打印方向")
-                                ? page.orientationSetting
-                                : QStringLiteral("打印方向");
     return QStringLiteral(
                "%1超出了打印纸张：%2，超出部分打印不出来。\n"
                "%1 %3×%4 毫米%5（%6：%7）；纸张 %8×%9 毫米。\n"
                "请%10。\n\n仍然打印吗？")
         .arg(page.what, sides.join(QStringLiteral("，")), mm(page.width), mm(page.height), where,
-             setting, orientation, mm(sheet.width), mm(sheet.height))
+             page.orientationName, orientation, mm(sheet.width), mm(sheet.height))
         .arg(advice.join(QStringLiteral("，或")));
 }
 

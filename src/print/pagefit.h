@@ -27,7 +27,8 @@ struct PageOnPaper {
     // Where the user chooses the orientation ("打印机设置", "信封打印方向"); empty when the run
     // fixes it.
     QString orientationSetting;
-    // The words that setting uses for portrait and landscape runs.
+    // What the question calls the orientation, and the words for portrait and landscape runs.
+    QString orientationName = QStringLiteral("打印方向");
     QString portraitName = QStringLiteral("纵向");
     QString landscapeName = QStringLiteral("横向");
     // What the user can do besides turning the page, when the window knows better than a paper

@@ -238,6 +238,7 @@ platform::PagedCanvas& PrintWindow::printerSurface() {
 }
 
 void PrintWindow::printRecordsRebuilt() {
+    if (loadIfRecordsCame()) return;
     holdPageState(core::paging::NewRecords::ClampRange);
     core::paging::clampAfterRebuild(rebuildRecordsPerPage(), policy_);
 }
@@ -274,6 +275,19 @@ void PrintWindow::showNotReady() {
     if (endPageBox_) endPageBox_->setText(QStringLiteral("终止页："));
     if (startPageBox_) startPageBox_->setText(QStringLiteral("起始页："));
     if (pageBox_) pageBox_->setText(QStringLiteral("第 0 页"));
+}
+
+void PrintWindow::showNotReadyUntilLoaded() {
+    loadWaitsForRecords_ = true;
+    showNotReady();
+}
+
+bool PrintWindow::loadIfRecordsCame() {
+    if (!loadWaitsForRecords_ || !platform::isOpen(core::state().printRecordset)) return false;
+    // The steps the load left out need the records: load again.
+    loadWaitsForRecords_ = false;
+    Form_Load();
+    return true;
 }
 
 void PrintWindow::takeRangeIfLoadedEmpty() {

@@ -177,6 +177,12 @@ protected:
     static QString pageText(int32_t page);
     // The not-ready state of a load without print records: the panel and the empty texts.
     void showNotReady();
+    // A load that found the print records not open and left out steps that need them (its
+    // layout's defaults): the not-ready state, and the window loads again once the print menu
+    // rebuilds the records for it.
+    void showNotReadyUntilLoaded();
+    // When the load waits for records and they are open now: the window loads again; true.
+    bool loadIfRecordsCame();
 
     // The font dialog of a text item, opened on `current`; the confirmed font, or nothing when
     // cancelled (then nothing at all changes).
@@ -214,6 +220,7 @@ private:
     std::array<QPushButton*, 4> pageButtons_{};
     std::vector<std::pair<print::BarRole, QPushButton*>> barButtons_;
     std::vector<print::ZoomStep> zoomSteps_;
+    bool loadWaitsForRecords_ = false;
     QString zoomOtherForm_;
     platform::Canvas* previewOverride_ = nullptr;
     platform::PagedCanvas* printerOverride_ = nullptr;
