@@ -131,9 +131,10 @@ bool printFm4::blocksFit(int32_t perPage, const QString& what) {
 }
 
 void printFm4::applyRecordsPerPage(int32_t perPage) {
-    const platform::RecordsetPtr& rs = core::state().printRecordset;
     if (perPage >= 1 && !blocksFit(perPage, QString())) return;
-    if (!rs->setPageSize(perPage)) return;
+    holdPageState();
+    // A range over every page keeps covering every page; one the user set is clamped.
+    if (!core::paging::setRecordsPerPage(perPage, pagingPolicy())) return;
     ownRecordsPerPage = perPage;
     Text12->setText(QStringLiteral("%1条记录/页").arg(perPage));
     writePageTexts(core::state().currentPage);

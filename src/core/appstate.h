@@ -25,6 +25,7 @@ struct WindowPageState {
     int32_t endPage = 0;
     int recordsPerPage = 0;     // the page size of the print records when it was kept
     uint64_t printRecords = 0;  // the print records it is a range of (printRecordsCount)
+    int32_t pages = -1;         // the page count the range was fitted to (-1: not known)
 };
 
 // The thirteen standard address fields, in their order.
@@ -66,6 +67,7 @@ struct AppState {
     uint64_t printRecordsCount = 0;  // how many times the print records were replaced
     QString pageStateWindow;         // the print window that holds the page state
     uint64_t pageStateRecords = 0;   // the print records its range is of
+    int32_t pageStatePages = -1;     // the page count its range was fitted to (-1: not known)
     std::map<QString, WindowPageState> keptPageStates;
     QString rangeDialogWindow;  // the window whose range the print-range dialog sets
 

@@ -29,6 +29,25 @@ void clampRange(AppState& s, int32_t pages) {
     s.currentPage = std::clamp(s.currentPage, s.startPage, s.endPage);
 }
 
+// The range of `before` pages (-1: not known) refitted to `pages`: a range that covered every
+// page covers every page again, so no record is left out; a range the user narrowed stays as
+// set, clamped. Every page 0 without pages.
+void fitRange(AppState& s, int32_t before, int32_t pages, const PagingPolicy& policy) {
+    if (pages <= 0) {
+        s.startPage = s.currentPage = s.endPage = 0;
+        if (policy.drawsPageIndex) s.pageIndex = 0;
+        s.pageStatePages = 0;
+        return;
+    }
+    if (before >= 0 && s.startPage <= 1 && s.endPage >= before) {
+        s.startPage = 1;
+        s.endPage = pages;
+    }
+    clampRange(s, pages);
+    followCurrentPage(s, policy);
+    s.pageStatePages = pages;
+}
+
 }  // namespace
 
 bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy, NewRecords onNew) {
@@ -39,12 +58,14 @@ bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy,
     const bool open = platform::isOpen(rs);
 
     // The range of the window that held the page state is kept as its own.
-    WindowPageState own{s.startPage, s.currentPage, s.endPage, 0, s.pageStateRecords};
+    WindowPageState own{s.startPage, s.currentPage,      s.endPage,
+                        0,           s.pageStateRecords, s.pageStatePages};
     bool known = holds;
     if (!holds) {
         if (!s.pageStateWindow.isEmpty())
-            s.keptPageStates[s.pageStateWindow] = {s.startPage, s.currentPage, s.endPage,
-                                                   open ? rs->pageSize() : 0, s.pageStateRecords};
+            s.keptPageStates[s.pageStateWindow] = {s.startPage,        s.currentPage,
+                                                   s.endPage,          open ? rs->pageSize() : 0,
+                                                   s.pageStateRecords, s.pageStatePages};
         const auto kept = s.keptPageStates.find(window);
         known = kept != s.keptPageStates.end();
         if (known) own = kept->second;
@@ -55,23 +76,17 @@ bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy,
 
     if (recordsPerPage >= 1) requestPageSize(rs, recordsPerPage);
     const int32_t pages = rs->pageCount();
-    if (pages <= 0) {
-        s.startPage = s.currentPage = s.endPage = 0;
-        if (policy.drawsPageIndex) s.pageIndex = 0;
-        return true;
-    }
     const bool replaced = own.printRecords != s.printRecordsCount;
     if (!known || (replaced && onNew == NewRecords::WholeRange)) {
-        s.startPage = 1;
-        s.currentPage = 1;
-        s.endPage = pages;
+        // The whole range, from its first page.
+        s.startPage = s.currentPage = s.endPage = 0;
+        fitRange(s, 0, pages, policy);
     } else {
         s.startPage = own.startPage;
         s.currentPage = own.currentPage;
         s.endPage = own.endPage;
-        clampRange(s, pages);
+        fitRange(s, own.pages, pages, policy);
     }
-    followCurrentPage(s, policy);
     return true;
 }
 
@@ -96,25 +111,26 @@ void setWholeRange(int recordsPerPage, const PagingPolicy& policy) {
         s.endPage = 0;
         s.startPage = 0;
     }
+    s.pageStatePages = s.endPage;
 }
 
 int32_t clampAfterRebuild(int recordsPerPage, const PagingPolicy& policy) {
     AppState& s = state();
     const platform::RecordsetPtr& rs = s.printRecordset;
-    int32_t pages = 0;
-    if (platform::isOpen(rs)) {
-        if (recordsPerPage >= 1) requestPageSize(rs, recordsPerPage);
-        pages = rs->pageCount();
-    }
-    rangeOfTheseRecords(s);
-    if (pages <= 0) {
-        s.startPage = s.currentPage = s.endPage = 0;
-        if (policy.drawsPageIndex) s.pageIndex = 0;
+    if (!platform::isOpen(rs)) {
+        rangeOfTheseRecords(s);
+        fitRange(s, -1, 0, policy);
         return 0;
     }
-    clampRange(s, pages);
-    followCurrentPage(s, policy);
-    return pages;
+    // The pages the range was set against: these records' at their size now, or (records
+    // replaced since) the count it was last fitted to.
+    const int32_t before =
+        s.pageStateRecords == s.printRecordsCount ? rs->pageCount() : s.pageStatePages;
+    if (recordsPerPage >= 1) requestPageSize(rs, recordsPerPage);
+    const int32_t pages = rs->pageCount();
+    rangeOfTheseRecords(s);
+    fitRange(s, before, pages, policy);
+    return std::max(pages, 0);
 }
 
 void setRange(int32_t start, int32_t end) {
@@ -126,11 +142,13 @@ void setRange(int32_t start, int32_t end) {
         kept.currentPage = start;
         kept.endPage = end;
         kept.printRecords = s.printRecordsCount;
+        kept.pages = rangeDialogPageCount();
         return;
     }
     s.startPage = start;
     s.currentPage = start;
     s.endPage = end;
+    s.pageStatePages = pageCount();
 }
 
 void prepareRangeDialog() {
@@ -156,14 +174,17 @@ void clearRange() {
     AppState& s = state();
     s.currentPage = s.endPage = s.startPage = 0;
     s.pageIndex = 0;
+    s.pageStatePages = 0;
 }
 
-bool setRecordsPerPage(int recordsPerPage) {
+bool setRecordsPerPage(int recordsPerPage, const PagingPolicy& policy) {
     AppState& s = state();
     const platform::RecordsetPtr& rs = s.printRecordset;
     if (!platform::isOpen(rs) || recordsPerPage < 1) return false;
+    const int32_t before = rs->pageCount();
     if (!rs->setPageSize(recordsPerPage)) return false;
-    s.endPage = rs->pageCount();
+    rangeOfTheseRecords(s);
+    fitRange(s, before, rs->pageCount(), policy);
     return true;
 }
 
@@ -175,6 +196,7 @@ void resetToWholeRange() {
     s.startPage = s.endPage > 0 ? 1 : 0;  // no page 1 without records
     s.currentPage = s.startPage;
     s.pageIndex = std::max(s.startPage - 1, 0);
+    s.pageStatePages = s.endPage;
 }
 
 bool step(PageButton button, const PagingPolicy& policy, int32_t* shown) {

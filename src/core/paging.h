@@ -45,10 +45,12 @@ enum class NewRecords { WholeRange, ClampRange };
 // `window` takes the shared page state, as it becomes active and before it draws, pages or
 // prints. Nothing while it holds it already on the same print records. Otherwise the range of
 // the window that held it is kept as that window's own; `recordsPerPage` (when at least 1) goes
-// to the print records; and the window's own range comes back clamped to their pages (start
-// within 1..pages, end within start..pages or the last page when it was 0, current within
-// start..end): the range it was kept with, or its whole range from page 1 when it had none or
-// the records were replaced since (`onNew`). Every page 0 without pages; pageIndex follows the
+// to the print records; and the window's own range comes back fitted to their pages: the range
+// it was kept with, or its whole range from page 1 when it had none or the records were
+// replaced since (`onNew`). Fitted: a range that covered every page it was set against covers
+// every page now; another is clamped (start within 1..pages, end within start..pages or the
+// last page when it was 0, current within start..end). Every page 0 without pages; pageIndex
+// follows the
 // current page when the policy says so. True when the page state was set. Not open print
 // records: the window holds the page state and nothing else changes.
 bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy,
@@ -60,11 +62,13 @@ bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy,
 // every page is 0. Not open: nothing.
 void setWholeRange(int recordsPerPage, const PagingPolicy& policy);
 
-// The print records were rebuilt under an open print window: its records per page go to the
-// new records (as at its load; a value below 1 is not applied), and the range is clamped to
-// their pages: start within 1..pages, end within start..pages (a range left at 0 by an empty
-// load becomes the whole set), current within start..end; pageIndex follows the current page
-// when the policy says so. Every page 0 without pages or when not open. Gives the page count.
+// The print records were rebuilt under an open print window, or its page size changes with a
+// layout applied to it: its records per page go to the records (as at its load; a value below 1
+// is not applied), and the range is fitted to their pages: a range that covered every page
+// before covers every page after; another is clamped (start within 1..pages, end within
+// start..pages, a range left at 0 by an empty load becoming the whole set, current within
+// start..end); pageIndex follows the current page when the policy says so. Every page 0
+// without pages or when not open. Gives the page count.
 int32_t clampAfterRebuild(int recordsPerPage, const PagingPolicy& policy);
 
 // The range the print-range dialog confirmed, for the window that opened it: start and current
@@ -80,10 +84,13 @@ int32_t rangeDialogPageCount();
 // Every page 0: open print records without records (class printing of an empty class).
 void clearRange();
 
-// The range of a new page size (a records-per-page command): the page size of the open print
-// records := recordsPerPage (at least 1, else false and nothing changes), endPage := the new
-// page count; start and current pages stay.
-bool setRecordsPerPage(int recordsPerPage);
+// A new page size (records per page, a label grid or stock, 规格, a spacing that changes how
+// many fit): the page size of the open print records := recordsPerPage (at least 1, else false
+// and nothing changes). A range that covered every page covers every page of the new size, so
+// 打印 still reaches the last record; a range the user set stays as set, clamped to the new
+// page count; the current page stays within the range and pageIndex follows it when the policy
+// says so. Every page 0 without records.
+bool setRecordsPerPage(int recordsPerPage, const PagingPolicy& policy);
 
 // The whole set of the current page size as the range, from its first page: start 1, end the
 // page count, current the start page, pageIndex its index (a grid change, class printing).

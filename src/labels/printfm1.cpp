@@ -385,12 +385,13 @@ void printFm1::Form_ActivateAA() {
 
 void printFm1::txt_setup() {
     const platform::RecordsetPtr& rs = printRecords();
-    // The start page is the page shown and named.
-    core::paging::resetToWholeRange();
-    writePageTexts(core::state().startPage);
+    // The range was fitted to the new page size; its start page is the page shown and named.
+    core::paging::showStartPage(pagingPolicy());
+    const int32_t start = core::state().startPage;
+    writePageTexts(start);
     if (platform::hasRecords(rs)) {
         rs->moveFirst();
-        rs->setAbsolutePage(1);
+        rs->setAbsolutePage(std::clamp(start, 1, rs->pageCount()));
     }
 }
 
@@ -479,6 +480,7 @@ bool printFm1::applyLayout(const layout::LayoutState& l, const QString& paperTex
     holdPageState();
     core::paging::clampAfterRebuild(perPage, pagingPolicy());
     showRecordsPerPage(perPage);
+    writePageTexts(core::state().currentPage);
 
     sf1_Setup();
     combo1_add();

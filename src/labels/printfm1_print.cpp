@@ -24,8 +24,11 @@ void printFm1::Command16_Click() {
     // message; a size below 1 is refused silently.
     int32_t perPage = 0;
     if (!checkRecordsPerPage(answer, &perPage)) return;
-    core::paging::setRecordsPerPage(perPage);
+    holdPageState();
+    // A range over every page keeps covering every page; one the user set is clamped.
+    core::paging::setRecordsPerPage(perPage, pagingPolicy());
     showRecordsPerPage(rs->pageSize());
+    writePageTexts(s.currentPage);
     Do_Show();
 }
 

@@ -461,22 +461,27 @@ TEST_F(Book1, RecordsPerPage) {
         }
         EXPECT_EQ(s.printRecordset->pageSize(), c.pageSize);
         EXPECT_EQ(w->Text12->text(), QStringLiteral("%1条记录/页").arg(c.pageSize));
-        // The range keeps its numbers.
-        EXPECT_EQ(s.currentPage, 3);
-        EXPECT_EQ(s.endPage, 3);
-        EXPECT_EQ(s.pageIndex, 2);
+        // The whole range stays whole in pages of the new size; the current page within it.
+        const int32_t pages = (30 + c.pageSize - 1) / c.pageSize;
+        EXPECT_EQ(s.startPage, 1);
+        EXPECT_EQ(s.endPage, pages);
+        EXPECT_EQ(s.currentPage, std::min(3, pages));
+        EXPECT_EQ(s.pageIndex, std::min(3, pages) - 1);
+        EXPECT_EQ(w->Text6->text(), QStringLiteral("终止页：%1").arg(pages));
         platform::forms().closeAll();
     }
-    // 13 a page on A3, on page 3 of 25 records: the page holds no record, the rule and number
-    // only.
+    // 13 a page on A3, on page 3 of 25 records: two pages now, the second shown with its
+    // records.
     printFm4* w = open(bookRecords(25));
     trigger(w, "sizeA3");
     w->Command10[3]->click();
     preview.clearRecording();
     dlg->inputAnswers = {QStringLiteral("13")};
     w->Command13->click();
-    EXPECT_EQ(preview.textStrings().size(), 2);
-    EXPECT_EQ(preview.textStrings().last(), "第 3 页");
+    EXPECT_EQ(s.endPage, 2);
+    EXPECT_EQ(w->Text8->text(), "第 2 页");
+    EXPECT_GT(preview.textStrings().size(), 2);
+    EXPECT_EQ(preview.textStrings().last(), "第 2 页");
     // No records: nothing is asked.
     platform::forms().closeAll();
     w = open(bookRecords(0));
@@ -490,14 +495,16 @@ TEST_F(Book1, RecordsPerPageMenu) {
     const struct {
         const char* item;
         int size;
-    } items[] = {{"rule9", 9}, {"rule10", 10}};
+        int32_t pages;
+    } items[] = {{"rule9", 9, 11}, {"rule10", 10, 10}};
     for (const auto& i : items) {
         w->Text6->setText(QString());
         trigger(w, i.item);
         EXPECT_EQ(s.printRecordset->pageSize(), i.size);
         EXPECT_EQ(w->Text12->text(), QStringLiteral("%1条记录/页").arg(i.size));
-        EXPECT_EQ(w->Text6->text(), "终止页：10");  // written again, the range unchanged
-        EXPECT_EQ(s.endPage, 10);
+        // The whole range stays whole: every record still prints.
+        EXPECT_EQ(w->Text6->text(), QStringLiteral("终止页：%1").arg(i.pages));
+        EXPECT_EQ(s.endPage, i.pages);
     }
     // Eleven blocks run past an A4 page: refused, saying how many fit; on A3 they fit.
     dlg->clear();

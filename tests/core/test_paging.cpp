@@ -125,7 +125,7 @@ Action confirmWhileVHolds(int32_t start, int32_t end, bool takeBack) {
 }
 Action perPage(int n) {
     return {"records per page",
-            [n](const PagingPolicy&) { return core::paging::setRecordsPerPage(n) ? 1 : 0; }};
+            [n](const PagingPolicy& p) { return core::paging::setRecordsPerPage(n, p) ? 1 : 0; }};
 }
 Action wholeRange() {
     return {"whole range", [](const PagingPolicy&) {
@@ -282,8 +282,16 @@ const Case kCases[] = {
     {kLabels, 30, 14, {1, 1, 3, 0, 7}, kOwn, {}, confirmWhileVHolds(2, 3, false), {1, 1, 30, 0, 7}, 1, 3},
     {kLabels, 30, 14, {1, 1, 3, 0, 7}, kOwn, {}, confirmWhileVHolds(2, 3, true), {2, 2, 3, 1, 7}, 14, 3},
 
-    // Records per page: the end page follows, start and current pages stay.
-    {kLabels, 30, 14, {1, 3, 3, 2, 7}, kOwn, {}, perPage(20), {1, 3, 2, 2, 7}, 20, 1},
+    // Records per page: a range over every page covers every page of the new size, fewer or
+    // more; a range the user set stays, clamped; the current page within the range.
+    {kLabels, 30, 14, {1, 3, 3, 2, 7}, kOwn, {}, perPage(20), {1, 2, 2, 1, 7}, 20, 1},
+    {kLabels, 30, 14, {1, 2, 3, 1, 7}, kOwn, {}, perPage(5), {1, 2, 6, 1, 7}, 5, 1},
+    {kBook1, 91, 10, {1, 1, 10, 0, 7}, kOwn, {}, perPage(9), {1, 1, 11, 0, 7}, 9, 1},
+    {kTabular, 100, 45, {1, 3, 3, 2, 7}, kOwn, {}, perPage(10), {1, 3, 10, 2, 7}, 10, 1},
+    {kLabels, 30, 14, {2, 2, 3, 1, 7}, kOwn, {}, perPage(5), {2, 2, 3, 1, 7}, 5, 1},
+    {kLabels, 30, 14, {1, 1, 2, 0, 7}, kOwn, {}, perPage(5), {1, 1, 2, 0, 7}, 5, 1},
+    {kBook1, 91, 10, {3, 4, 5, 3, 7}, kOwn, {}, perPage(30), {3, 4, 4, 3, 7}, 30, 1},
+    {kLabels, 0, 14, {0, 0, 0, 0, kNone}, kOwn, {}, perPage(20), {0, 0, 0, 0, kNone}, 20, 1},
     {kLabels, 30, 14, {1, 1, 3, 0, 7}, kOwn, {}, perPage(0), {1, 1, 3, 0, 7}, 14, 0},
     {kLabels, kClosed, 14, {1, 1, 3, 0, kNone}, kOwn, {}, perPage(20), {1, 1, 3, 0, kNone}, 0, 0},
     // The whole set from its first page (a grid change, class printing); none without records.
@@ -399,5 +407,40 @@ TEST(Paging, CasesByPolicy) {
             EXPECT_EQ(kept->second.currentPage, c.before.current) << where;
             EXPECT_EQ(kept->second.endPage, c.before.end) << where;
         }
+    }
+}
+
+// Records replaced under a window that keeps its range (the print menu's rebuild for the
+// window it shows), while it holds the page state or after another window took it: a range
+// over every page of the old records covers every page of the new ones; a range the user set
+// stays, clamped. 30 records at 14 a page are 3 pages.
+TEST(Paging, ARangeOverEveryPageCoversTheRebuiltRecords) {
+    struct Row {
+        int32_t start, end;  // the range set on the old records (0, 0: none set, the whole)
+        int records;         // the new records
+        bool otherTookMeanwhile;
+        int32_t afterStart, afterEnd;
+    };
+    const Row rows[] = {
+        {0, 0, 60, false, 1, 5}, {0, 0, 60, true, 1, 5},  {1, 3, 60, false, 1, 5},
+        {0, 0, 10, false, 1, 1}, {0, 0, 10, true, 1, 1},  {2, 2, 60, false, 2, 2},
+        {2, 2, 60, true, 2, 2},  {1, 2, 60, false, 1, 2}, {2, 3, 10, false, 1, 1},
+    };
+    for (const Row& r : rows) {
+        const std::string where = std::to_string(r.start) + ".." + std::to_string(r.end) +
+                                  " then " + std::to_string(r.records) + " records" +
+                                  (r.otherTookMeanwhile ? ", another window between" : "");
+        core::resetState();
+        core::AppState& s = core::state();
+        core::setPrintRecordset(numberedRecords(30, {QStringLiteral("人名")}, 14));
+        core::paging::take(kWindow, 14, kLabels);
+        if (r.start > 0) core::paging::setRange(r.start, r.end);
+        if (r.otherTookMeanwhile) core::paging::take(kOther, 1, kEnvelopes);
+        core::setPrintRecordset(numberedRecords(r.records, {QStringLiteral("人名")}, 14));
+        core::paging::take(kWindow, 14, kLabels, NewRecords::ClampRange);
+        core::paging::clampAfterRebuild(14, kLabels);
+        EXPECT_EQ(s.startPage, r.afterStart) << where;
+        EXPECT_EQ(s.endPage, r.afterEnd) << where;
+        EXPECT_EQ(s.currentPage, r.afterStart) << where;
     }
 }

@@ -193,8 +193,10 @@ TEST_F(LabelPrint, ASizeTypedButNotAppliedGoesThroughTheSameCheck) {
     core::setPrintRecordset(records(91));
     Q_EMIT core::stateEvents().printRecordsRebuiltFor("printFm1");
     EXPECT_EQ(s.printRecordset->pageSize(), 10);
-    EXPECT_EQ(s.endPage, 7);  // the range stays within the new pages
+    EXPECT_EQ(s.endPage, 10);  // the whole range stays whole in pages of the new size
     EXPECT_EQ(w->recordsPerPageInForce(), 10);
+    w->Command12->click();
+    EXPECT_EQ(paper.pagesPerJob(), (std::vector<int>{7, 10}));
 }
 
 TEST_F(LabelPrint, AFailureIsCaughtAtTheCommand) {

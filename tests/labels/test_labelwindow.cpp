@@ -466,12 +466,16 @@ TEST_F(LabelWindow, RebuiltRecordsTakeTheWindowsRecordsPerPage) {
     EXPECT_EQ(s.startPage, 2);
     EXPECT_EQ(s.endPage, 2);
     EXPECT_EQ(s.currentPage, 2);
+    // 16 a page: the range 2..2 clamped to the one page there is, which is every page.
     w->menuItem("rule16")->trigger();
+    EXPECT_EQ(s.startPage, 1);
+    EXPECT_EQ(s.endPage, 1);
+    // A range over every page covers every page of the records that come back.
     usePrintRecords(records(40));
     w->printRecordsRebuilt();
     EXPECT_EQ(s.printRecordset->pageSize(), 16);
     EXPECT_EQ(s.startPage, 1);
-    EXPECT_EQ(s.endPage, 1);  // the range is clamped, never widened
+    EXPECT_EQ(s.endPage, 3);
     usePrintRecords(records(0));
     w->printRecordsRebuilt();
     EXPECT_EQ(s.startPage, 0);
