@@ -4,7 +4,8 @@
 // length, the table's position and widths), A is brought back and draws and prints exactly what
 // it draws and prints alone (every text and line, its place, font and size, the pages), and a
 // layout A saves is the one it saved alone. Class printing, the adjustment windows and 选择设置
-// serve as B too.
+// serve as B too. Each window's own preview picture is the same at its first drawing, at a later
+// drawing and after any other window.
 #include "addressbook/controlmenufm4.h"
 #include "addressbook/printfm10.h"
 #include "addressbook/printfm11.h"
@@ -26,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 
 #include <functional>
 #include <map>
@@ -207,6 +209,16 @@ const std::vector<WindowCase>& windows() {
         {"listing", "printFm5", nullptr},
     };
     return cases;
+}
+
+// Shows a window drawing on its own preview picture (no recording canvas in its place).
+PrintWindow* showOwnPicture(const std::string& form) {
+    if (form == "printFm1") return platform::forms().show<printFm1>();
+    if (form == "printFm3") return platform::forms().show<printFm3>();
+    if (form == "printFm4") return platform::forms().show<printFm4>();
+    if (form == "printFm10") return platform::forms().show<printFm10>();
+    if (form == "printFm11") return platform::forms().show<printFm11>();
+    return platform::forms().show<printFm5>();
 }
 
 PrintWindow* showByName(WindowLayouts& t, const std::string& form) {
@@ -404,6 +416,40 @@ TEST_F(WindowLayouts, EveryWindowDrawsPrintsAndSavesItsOwnLayoutAfterAnyOtherWin
             if (a.save) {
                 EXPECT_EQ(got.messages, QStringList{QStringLiteral("该设置已保存，标记为A")});
             }
+        }
+    }
+}
+
+TEST_F(WindowLayouts, EveryWindowsPreviewPictureIsTheSameFirstLaterAndAfterAnyOtherWindow) {
+    // A alone: the picture its opening draws, and the same page drawn again by <<.
+    std::map<std::string, QImage> first;
+    for (const WindowCase& a : windows()) {
+        SCOPED_TRACE(a.name);
+        fresh();
+        PrintWindow* w = showOwnPicture(a.formName);
+        const QImage drawn = w->Picture2->canvas().image();
+        ASSERT_FALSE(drawn.isNull());
+        w->pageButtons()[0]->click();
+        EXPECT_TRUE(w->Picture2->canvas().image() == drawn) << "a later drawing differs";
+        first[a.name] = drawn;
+    }
+    // A brought back after B: the same picture as alone.
+    for (const WindowCase& a : windows()) {
+        for (const Change& b : changes()) {
+            if (std::string(b.owner) == a.formName) continue;
+            SCOPED_TRACE(std::string(a.name) + " after " + b.name);
+            fresh();
+            PrintWindow* w = showOwnPicture(a.formName);
+            const QString title = core::state().bookTitle;
+            b.run(*this);
+            core::state().bookTitle = title;
+            if (core::state().printRecordset->sourceName() != QLatin1String("t")) {
+                labeltest::usePrintRecords(labeltest::records(kRecords));
+                Q_EMIT core::stateEvents().printRecordsRebuiltFor(QString::fromLatin1(a.formName));
+            }
+            ASSERT_EQ(showOwnPicture(a.formName), w);
+            w->pageButtons()[0]->click();
+            EXPECT_TRUE(w->Picture2->canvas().image() == first[a.name]);
         }
     }
 }
