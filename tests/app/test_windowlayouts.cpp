@@ -171,8 +171,8 @@ public:
     Shown shownBy(PrintWindow* a, const WindowCase& c) {
         Shown s;
         RecordingCanvas& preview = *previews[a];
-        // Drawn once before, so that the guide lines and rules begin in the font a drawing
-        // leaves on the page.
+        // A later drawing is recorded (the first one draws the same, as the picture test below
+        // checks).
         a->pageButtons()[0]->click();
         preview.clearRecording();
         a->pageButtons()[0]->click();
@@ -372,6 +372,21 @@ const std::vector<Change>& changes() {
     return cases;
 }
 
+// Runs B while A (form `formName`) is open, and leaves the shared state as the print menu
+// leaves it when it brings A back.
+void runWhileOpen(WindowLayouts& t, const Change& b, const char* formName) {
+    const QString title = core::state().bookTitle;
+    b.run(t);
+    // The two tabular books share their title by design: each one's load writes it.
+    core::state().bookTitle = title;
+    if (core::state().printRecordset->sourceName() != QLatin1String("t")) {
+        // Class printing made a class the print records: the print menu builds them again as
+        // it brings A back.
+        labeltest::usePrintRecords(labeltest::records(kRecords));
+        Q_EMIT core::stateEvents().printRecordsRebuiltFor(QString::fromLatin1(formName));
+    }
+}
+
 }  // namespace
 
 TEST_F(WindowLayouts, EveryWindowDrawsPrintsAndSavesItsOwnLayoutAfterAnyOtherWindow) {
@@ -393,16 +408,7 @@ TEST_F(WindowLayouts, EveryWindowDrawsPrintsAndSavesItsOwnLayoutAfterAnyOtherWin
             SCOPED_TRACE(where);
             fresh();
             PrintWindow* w = showByName(*this, a.formName);
-            const QString title = core::state().bookTitle;
-            b.run(*this);
-            // The two tabular books share their title by design: each one's load writes it.
-            core::state().bookTitle = title;
-            if (core::state().printRecordset->sourceName() != QLatin1String("t")) {
-                // Class printing made a class the print records: the print menu builds them
-                // again as it brings A back.
-                labeltest::usePrintRecords(labeltest::records(kRecords));
-                Q_EMIT core::stateEvents().printRecordsRebuiltFor(QString::fromLatin1(a.formName));
-            }
+            runWhileOpen(*this, b, a.formName);
             dlg->clear();
             ASSERT_EQ(showByName(*this, a.formName), w);
             const Shown got = shownBy(w, a);
@@ -440,13 +446,7 @@ TEST_F(WindowLayouts, EveryWindowsPreviewPictureIsTheSameFirstLaterAndAfterAnyOt
             SCOPED_TRACE(std::string(a.name) + " after " + b.name);
             fresh();
             PrintWindow* w = showOwnPicture(a.formName);
-            const QString title = core::state().bookTitle;
-            b.run(*this);
-            core::state().bookTitle = title;
-            if (core::state().printRecordset->sourceName() != QLatin1String("t")) {
-                labeltest::usePrintRecords(labeltest::records(kRecords));
-                Q_EMIT core::stateEvents().printRecordsRebuiltFor(QString::fromLatin1(a.formName));
-            }
+            runWhileOpen(*this, b, a.formName);
             ASSERT_EQ(showOwnPicture(a.formName), w);
             w->pageButtons()[0]->click();
             EXPECT_TRUE(w->Picture2->canvas().image() == first[a.name]);
