@@ -112,6 +112,10 @@ render::PageResult drawPage(platform::Canvas& c, const render::PageJob& job, con
         return {render::PageEnd::RecordsEnded, render::RecordStop::pastEnd()};
     }
     if (begun) *begun = true;
+    // The top rule in the font every block's closing rule is written in, not in whatever font
+    // the surface holds from an earlier page or another run: the first page drawn or printed
+    // is laid out as every later one.
+    c.setFont(plainValueFont(l));
     c.setCurrentX(0);
     c.setCurrentY(l.topMargin);
     c.Print(rule);
@@ -176,9 +180,6 @@ render::RecordStop printBook1Pages(platform::PagedCanvas& printer, const render:
                                    const std::function<void(int32_t page)>& pagePrinted) {
     if (!job.hasRecords() || !book1LayoutReady(*job.layout)) return {};
     const QString rule = book1Rule(job.layout->paperWidth);
-    // The first page's top rule in the font every later page's is written in (the plain value
-    // font a page's last block leaves), not in whatever font another run left on the printer.
-    printer.setFont(plainValueFont(*job.layout));
     int32_t lastPrinted = 0;
     const render::RecordStop stop =
         render::runPages(printer, job, [&](const render::PageJob& page) {

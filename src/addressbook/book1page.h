@@ -1,7 +1,8 @@
 // The page of the format-1 address book, on the preview and on paper from the same code: a rule
 // of dashes topMargin from the top, then one block per record of five rows, each row a caption
 // and a value in the left column and in the right column, every block closed by the rule
-// again, and the page number at 99 mm from the left below the last rule.
+// again, and the page number at 99 mm from the left below the last rule. The rules and the page
+// number are written in the value font without its styles.
 //
 // Where the preview and paper differ: the preview cuts or pads 单位 and 地址 to 26 characters
 // and makes the rule as long as its picture is wide; paper writes every value whole, makes the

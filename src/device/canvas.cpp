@@ -6,9 +6,13 @@
 
 namespace platform {
 
-Canvas::Canvas() {
-    font_.FontName = QStringLiteral("宋体");
-    font_.FontSize = 9;
+Canvas::Canvas() : font_(startingFont()) {}
+
+TextItemFont Canvas::startingFont() {
+    TextItemFont f;
+    f.FontName = QStringLiteral("宋体");
+    f.FontSize = 9;
+    return f;
 }
 
 Canvas::~Canvas() = default;

@@ -32,8 +32,9 @@ public:
     void setCurrentX(double x) { x_ = x; }
     void setCurrentY(double y) { y_ = y; }
 
-    // The font of the next text, as one record or field by field. A new surface has 宋体 9 pt,
-    // plain, black; the font lasts until it is set again (clearing keeps it).
+    // The font of the next text, as one record or field by field. A new surface has the
+    // starting font; the font lasts until it is set again (clearing keeps it).
+    static TextItemFont startingFont();  // 宋体 9 pt, plain, black
     const TextItemFont& font() const { return font_; }
     void setFont(const TextItemFont& font);
     QString FontName() const { return font_.FontName; }

@@ -7,10 +7,14 @@ namespace labels {
 namespace {
 
 // The rows (setRows) and the rules above every row; false when there are no rows (nothing
-// drawn, rowPitch kept).
+// drawn, rowPitch and the font kept). The rules and marks are drawn in the picture's starting
+// font, not in whatever font the last label of the previous drawing left: one dash a
+// millimetre then spans the page at every zoom, and every drawing of the page, the first too,
+// shows the same guide lines.
 bool drawRows(platform::Canvas& c, layout::LayoutState& s, layout::LabelWindowLayout& w,
               int columns) {
     if (!setRows(s, w, columns)) return false;
+    c.setFont(platform::Canvas::startingFont());
     const double width = w.pageWidth;
     const QString rule(static_cast<int>(std::floor(width)) + 1, QLatin1Char('-'));
     for (int i = 0; i <= s.labelRows; ++i) {

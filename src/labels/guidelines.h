@@ -1,6 +1,7 @@
 // The guide lines of the label preview: a rule of hyphens above every row of labels and a
-// column of "|" marks between the columns, drawn as text in the font the page holds. They set
-// the row height the label renderers step by.
+// column of "|" marks between the columns, drawn as text in the picture's starting font (宋体
+// 9 pt, black), which the picture keeps afterwards. They set the row height the label renderers
+// step by.
 #pragma once
 
 #include "device/canvas.h"

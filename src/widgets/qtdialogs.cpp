@@ -5,6 +5,7 @@
 #include "widgets/fontdialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTextBoundaryFinder>
+
+#include <optional>
 
 namespace platform {
 
@@ -39,13 +43,73 @@ int titleBarWidth(const QWidget& window, const QString& title) {
     return QFontMetrics(font).horizontalAdvance(title) + 4 * barHeight + 2 * frame;
 }
 
+// A quoted word of at most this many characters between its quotes is kept on one line.
+constexpr int kKeptQuotedChars = 16;
+constexpr char16_t kWordJoiner = 0x2060;
+
+// A quoted word (the quotes with what they hold) with a word joiner between every two of its
+// characters, or nullopt when it is too long to keep on one line or holds a line break.
+std::optional<QString> joinedWord(QStringView word) {
+    if (word.contains(QLatin1Char('\n'))) return std::nullopt;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word.toString());
+    QString out;
+    qsizetype from = 0;
+    int characters = 0;
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+        if (from > 0) out += QChar(kWordJoiner);
+        out += word.mid(from, at - from);
+        from = at;
+        ++characters;
+    }
+    if (characters - 2 > kKeptQuotedChars) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+QString keepQuotedWordsWhole(const QString& text) {
+    const QChar open(0x201C), close(0x201D);
+    QString out;
+    qsizetype done = 0;
+    for (qsizetype start = text.indexOf(open); start >= 0; start = text.indexOf(open, done)) {
+        const qsizetype end = text.indexOf(close, start + 1);
+        if (end < 0) break;
+        const QStringView word = QStringView(text).mid(start, end - start + 1);
+        out += QStringView(text).mid(done, start - done);
+        if (const std::optional<QString> joined = joinedWord(word))
+            out += *joined;
+        else
+            out += word;
+        done = end + 1;
+    }
+    out += QStringView(text).mid(done);
+    return out;
+}
+
+namespace {
+
+// The program's message box: its text with quoted words kept whole, as the box may break
+// Chinese text between any two characters. Text selected in it and copied goes to the clipboard
+// (or the selection) without the joiners.
+class MessageBox : public QMessageBox {
+public:
+    MessageBox(const QString& text, QWidget* parent) : QMessageBox(parent) {
+        setText(keepQuotedWordsWhole(text));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        connect(clipboard, &QClipboard::changed, this, [this, clipboard](QClipboard::Mode mode) {
+            const QString copied = clipboard->text(mode);
+            if (copied.contains(QChar(kWordJoiner)) && this->text().contains(copied))
+                clipboard->setText(QString(copied).remove(QChar(kWordJoiner)), mode);
+        });
+    }
+};
+
 class QtDialogs : public Dialogs {
 public:
     MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                          const QString& title) override {
-        QMessageBox box(dialogParent());
+        MessageBox box(text, dialogParent());
         box.setWindowTitle(title.isEmpty() ? programTitle() : title);
-        box.setText(text);
         switch (icon) {
             case MsgIcon::Information:
                 box.setIcon(QMessageBox::Information);

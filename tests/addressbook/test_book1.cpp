@@ -105,21 +105,30 @@ TEST_F(Book1, PreviewPageGeometryAt35And100Percent) {
     for (const auto& [item, z] : {std::pair{"sf35", 0.35}, std::pair{"sf100", 1.0}}) {
         SCOPED_TRACE(item);
         preview.clearRecording();
-        const TextItemFont entry = preview.font();  // the font the picture holds before drawing
+        // The font the picture holds before drawing plays no part: the first drawing and every
+        // later one are laid out alike.
+        TextItemFont stray;
+        stray.FontName = QStringLiteral("黑体");
+        stray.FontSize = 30;
+        preview.setFont(stray);
         trigger(w, item);
         const auto t = preview.texts();
         ASSERT_EQ(t.size(), 1u + 10u * 21u + 1u);
 
-        // The top rule: one dash per whole millimetre of the picture's width, plus one.
+        const TextItemFont caption = l.textItemFont[1];
+        const TextItemFont value = l.textItemFont[2];
+        TextItemFont plain = value;
+        plain.FontBold = plain.FontItalic = plain.FontStrikethru = plain.FontUnderline = false;
+
+        // The top rule: one dash per whole millimetre of the picture's width, plus one, in the
+        // value font without its styles, as every closing rule.
         EXPECT_EQ(t[0].text, QString(z == 1 ? 204 : 72, QLatin1Char('-')));
-        EXPECT_EQ(t[0].font, entry);
+        EXPECT_EQ(t[0].font, plain);
         EXPECT_EQ(t[0].x, 0);
         EXPECT_NEAR(t[0].y, 1 * z, 1e-9);
 
-        const TextItemFont caption = l.textItemFont[1];
-        const TextItemFont value = l.textItemFont[2];
         EXPECT_DOUBLE_EQ(caption.FontSize, 10 * z);
-        const double h0 = lineHeight(entry);
+        const double h0 = lineHeight(plain);
         const double h = lineHeight(value);
         const double left = 6 * z;
         const double right = left + static_cast<float>(203.7f / 2) * z;
@@ -152,8 +161,7 @@ TEST_F(Book1, PreviewPageGeometryAt35And100Percent) {
         // The block's closing rule, in the value font without its styles, at X 0.
         const auto& closing = t[21];
         EXPECT_EQ(closing.text, t[0].text);
-        EXPECT_EQ(closing.font.FontName, value.FontName);
-        EXPECT_FALSE(closing.font.FontBold);
+        EXPECT_EQ(closing.font, plain);
         EXPECT_EQ(closing.x, 0);
         EXPECT_NEAR(closing.y, top + 5 * h + 4 * z + z, 1e-9);
         // Ten blocks a pitch apart, then the page number at 99 mm, not scaled.

@@ -4,7 +4,8 @@
 // length, the table's position and widths), A is brought back and draws and prints exactly what
 // it draws and prints alone (every text and line, its place, font and size, the pages), and a
 // layout A saves is the one it saved alone. Class printing, the adjustment windows and 选择设置
-// serve as B too.
+// serve as B too. Each window's own preview picture is the same at its first drawing, at a later
+// drawing and after any other window.
 #include "addressbook/controlmenufm4.h"
 #include "addressbook/printfm10.h"
 #include "addressbook/printfm11.h"
@@ -26,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 
 #include <functional>
 #include <map>
@@ -169,8 +171,8 @@ public:
     Shown shownBy(PrintWindow* a, const WindowCase& c) {
         Shown s;
         RecordingCanvas& preview = *previews[a];
-        // Drawn once before, so that the guide lines and rules begin in the font a drawing
-        // leaves on the page.
+        // A later drawing is recorded (the first one draws the same, as the picture test below
+        // checks).
         a->pageButtons()[0]->click();
         preview.clearRecording();
         a->pageButtons()[0]->click();
@@ -207,6 +209,16 @@ const std::vector<WindowCase>& windows() {
         {"listing", "printFm5", nullptr},
     };
     return cases;
+}
+
+// Shows a window drawing on its own preview picture (no recording canvas in its place).
+PrintWindow* showOwnPicture(const std::string& form) {
+    if (form == "printFm1") return platform::forms().show<printFm1>();
+    if (form == "printFm3") return platform::forms().show<printFm3>();
+    if (form == "printFm4") return platform::forms().show<printFm4>();
+    if (form == "printFm10") return platform::forms().show<printFm10>();
+    if (form == "printFm11") return platform::forms().show<printFm11>();
+    return platform::forms().show<printFm5>();
 }
 
 PrintWindow* showByName(WindowLayouts& t, const std::string& form) {
@@ -360,6 +372,21 @@ const std::vector<Change>& changes() {
     return cases;
 }
 
+// Runs B while A (form `formName`) is open, and leaves the shared state as the print menu
+// leaves it when it brings A back.
+void runWhileOpen(WindowLayouts& t, const Change& b, const char* formName) {
+    const QString title = core::state().bookTitle;
+    b.run(t);
+    // The two tabular books share their title by design: each one's load writes it.
+    core::state().bookTitle = title;
+    if (core::state().printRecordset->sourceName() != QLatin1String("t")) {
+        // Class printing made a class the print records: the print menu builds them again as
+        // it brings A back.
+        labeltest::usePrintRecords(labeltest::records(kRecords));
+        Q_EMIT core::stateEvents().printRecordsRebuiltFor(QString::fromLatin1(formName));
+    }
+}
+
 }  // namespace
 
 TEST_F(WindowLayouts, EveryWindowDrawsPrintsAndSavesItsOwnLayoutAfterAnyOtherWindow) {
@@ -381,16 +408,7 @@ TEST_F(WindowLayouts, EveryWindowDrawsPrintsAndSavesItsOwnLayoutAfterAnyOtherWin
             SCOPED_TRACE(where);
             fresh();
             PrintWindow* w = showByName(*this, a.formName);
-            const QString title = core::state().bookTitle;
-            b.run(*this);
-            // The two tabular books share their title by design: each one's load writes it.
-            core::state().bookTitle = title;
-            if (core::state().printRecordset->sourceName() != QLatin1String("t")) {
-                // Class printing made a class the print records: the print menu builds them
-                // again as it brings A back.
-                labeltest::usePrintRecords(labeltest::records(kRecords));
-                Q_EMIT core::stateEvents().printRecordsRebuiltFor(QString::fromLatin1(a.formName));
-            }
+            runWhileOpen(*this, b, a.formName);
             dlg->clear();
             ASSERT_EQ(showByName(*this, a.formName), w);
             const Shown got = shownBy(w, a);
@@ -404,6 +422,34 @@ TEST_F(WindowLayouts, EveryWindowDrawsPrintsAndSavesItsOwnLayoutAfterAnyOtherWin
             if (a.save) {
                 EXPECT_EQ(got.messages, QStringList{QStringLiteral("该设置已保存，标记为A")});
             }
+        }
+    }
+}
+
+TEST_F(WindowLayouts, EveryWindowsPreviewPictureIsTheSameFirstLaterAndAfterAnyOtherWindow) {
+    // A alone: the picture its opening draws, and the same page drawn again by <<.
+    std::map<std::string, QImage> first;
+    for (const WindowCase& a : windows()) {
+        SCOPED_TRACE(a.name);
+        fresh();
+        PrintWindow* w = showOwnPicture(a.formName);
+        const QImage drawn = w->Picture2->canvas().image();
+        ASSERT_FALSE(drawn.isNull());
+        w->pageButtons()[0]->click();
+        EXPECT_TRUE(w->Picture2->canvas().image() == drawn) << "a later drawing differs";
+        first[a.name] = drawn;
+    }
+    // A brought back after B: the same picture as alone.
+    for (const WindowCase& a : windows()) {
+        for (const Change& b : changes()) {
+            if (std::string(b.owner) == a.formName) continue;
+            SCOPED_TRACE(std::string(a.name) + " after " + b.name);
+            fresh();
+            PrintWindow* w = showOwnPicture(a.formName);
+            runWhileOpen(*this, b, a.formName);
+            ASSERT_EQ(showOwnPicture(a.formName), w);
+            w->pageButtons()[0]->click();
+            EXPECT_TRUE(w->Picture2->canvas().image() == first[a.name]);
         }
     }
 }

@@ -241,6 +241,47 @@ TEST_F(LabelWindow, GuideLinesAtTheDefaults) {
     EXPECT_GE(marks.back().y + marks.back().height, 103.95);
 }
 
+// The guide lines are drawn in the picture's starting font, whatever font the last label of
+// the page drawn before left on the picture, so every drawing shows the same grid: rules that
+// reach the page's right edge and marks one 9 pt line apart.
+TEST_F(LabelWindow, GuideLinesInThePicturesStartingFont) {
+    platform::TextItemFont left;  // as small a font as a label item leaves at 35 %
+    left.FontName = QStringLiteral("黑体");
+    left.FontSize = 4.2;
+    left.FontBold = true;
+    left.ForeColor = 0x0000FF;
+    const platform::TextItemFont start = platform::Canvas::startingFont();
+    EXPECT_EQ(start.FontName, "宋体");
+    EXPECT_EQ(start.FontSize, 9);
+    EXPECT_EQ(start.ForeColor, 0);
+    EXPECT_FALSE(start.FontBold || start.FontItalic || start.FontUnderline || start.FontStrikethru);
+
+    printFm1* w = open(records(30));
+    struct Case {
+        const char* menu;
+        const char* name;
+    } const cases[] = {{"wholepaper", "two columns at 35 %"},
+                       {"rule21", "three columns"},
+                       {"aili_Label1", "a three-column stock"},
+                       {"show100", "a three-column stock at 100 %"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->menuItem(c.menu)->trigger();
+        preview.setFont(left);
+        redraw(w);
+        const double width = w->Picture2->Width();
+        const auto rules = texts("-");
+        ASSERT_FALSE(rules.empty());
+        for (const auto& r : rules) {
+            EXPECT_EQ(r.font, start);
+            EXPECT_GE(r.width, width);  // one dash a millimetre spans the page
+        }
+        const auto marks = texts("|");
+        ASSERT_GE(marks.size(), 2u);
+        for (const auto& m : marks) EXPECT_EQ(m.font, start);
+    }
+}
+
 TEST_F(LabelWindow, GridMenus) {
     printFm1* w = open(records(30));
     const layout::LayoutState& l = layoutOf<printFm1>();
