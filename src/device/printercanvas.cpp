@@ -517,6 +517,17 @@ void ProgramPrinter::useDefaultPrinter() {
     }
 }
 
+void ProgramPrinter::lookAgainIfNone() {
+    if (hasPrinter() || !outputFolder().isEmpty()) return;
+    const QString name = printerCatalogue().defaultPrinter();
+    if (!name.isEmpty()) setSystemPrinter(name);
+}
+
+void ProgramPrinter::runStarted() {
+    lookAgainIfNone();
+    PrinterCanvas::runStarted();
+}
+
 void ProgramPrinter::reset() {
     endRun();
     setOutputFolder(QString());

@@ -454,6 +454,44 @@ TEST_F(ProgramPrinterTest, TheSystemPrintersAndTheirEdgesComeFromTheCatalogue) {
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
+TEST_F(ProgramPrinterTest, WithoutAPrinterARunOrThePrintSetupLooksForOneAgain) {
+    const QtCatalogueAfter restore;
+    setPrinterCatalogue(nullptr);
+    ProgramPrinter& p = programPrinter();
+    p.reset();
+    ASSERT_FALSE(p.hasPrinter());
+    // The system lists a printer from now on (its print service started after the program).
+    setPrinterCatalogue(std::make_shared<OfficeCatalogue>());
+
+    // An output folder or a chosen PDF file prints where it did.
+    p.setOutputFolder(dir.path());
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("x"));
+    }
+    EXPECT_TRUE(p.printerName().isEmpty());
+    p.setOutputFolder(QString());
+    p.setPdfFile(path(QStringLiteral("chosen.pdf")));
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("x"));
+    }
+    EXPECT_TRUE(p.printerName().isEmpty());
+    EXPECT_EQ(p.writtenFiles(), (QStringList{path(QStringLiteral("job-0001.pdf")),
+                                             path(QStringLiteral("chosen.pdf"))}));
+
+    // Without either, a run finds the printer (the rest depends on the print service), and so
+    // does the print setup.
+    p.setNoPrinter();
+    {
+        PrintRun run(p);
+        EXPECT_EQ(p.printerName(), QStringLiteral("Office"));
+    }
+    p.setNoPrinter();
+    setupCopy(p);
+    EXPECT_EQ(p.printerName(), QStringLiteral("Office"));
+}
+
 TEST_F(ProgramPrinterTest, UnderlineRunsUnderTrailingBlanksOnPaper) {
     // Blanks at the end of a text leave no ink of their own, but an underline spans them.
     ProgramPrinter& p = programPrinter();
