@@ -15,6 +15,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <csignal>
+
 namespace app {
 
 bool openOwnDatabase() {
@@ -30,7 +32,12 @@ bool openOwnDatabase() {
     return true;
 }
 
+void prepareProcess() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 int runProgram(int argc, char** argv) {
+    prepareProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envlabels"));
     platform::installQtDialogs();

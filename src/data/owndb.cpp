@@ -224,18 +224,24 @@ std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
         return existed ? unusable(QStringLiteral("无法打开（%1）").arg(why)) : cannotCreate(why);
     }
     if (create) {
-        QSqlQuery q(sql);
-        sql.transaction();
-        for (const QString& stmt : schemaStatements()) {
-            if (!q.exec(stmt)) {
-                const QString why = q.lastError().text();
-                sql.rollback();
-                sql.close();
-                if (!existed) QFile::remove(db->path_);
-                return cannotCreate(why);
+        // A store that cannot be made whole (a full disk, a file-size limit) leaves nothing
+        // behind: a missing file stays missing, an empty one stays empty.
+        auto abandon = [&](const QString& why) {
+            sql.rollback();
+            sql.close();
+            if (existed) {
+                QFile::resize(db->path_, 0);
+            } else {
+                QFile::remove(db->path_);
+                QFile::remove(db->path_ + QStringLiteral("-journal"));
             }
-        }
-        sql.commit();
+            return cannotCreate(why);
+        };
+        QSqlQuery q(sql);
+        if (!sql.transaction()) return abandon(sql.lastError().text());
+        for (const QString& stmt : schemaStatements())
+            if (!q.exec(stmt)) return abandon(q.lastError().text());
+        if (!sql.commit()) return abandon(sql.lastError().text());
     }
     // Every table the program uses must be there; an existing store is never altered.
     QSqlQuery check(sql);

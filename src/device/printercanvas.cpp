@@ -13,6 +13,7 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +74,24 @@ QString systemReason(int error) {
 QString fileFailure(const QString& file, int error) {
     return QStringLiteral("无法写入打印文件：%1（%2）")
         .arg(QDir::toNativeSeparators(file), systemReason(error));
+}
+
+// Makes a folder and the folders above it that are missing. False, with errno the system's
+// reason, when one cannot be made (a name on the way that is not a folder gives ENOTDIR).
+bool makeFolders(const QString& folder) {
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(QDir(folder).absolutePath()));
+    for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
+        const QByteArray part = end < 0 ? path : path.left(end);
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST) return false;
+        if (end < 0) break;
+    }
+    struct stat made;
+    if (::stat(path.constData(), &made) != 0) return false;
+    if (!S_ISDIR(made.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 // Whether the print service answers at all.
@@ -289,8 +308,10 @@ bool PrinterCanvas::startJob(QString* error) {
                                        : serviceDown(QString());
         return false;
     }
-    if (!outputFolder_.isEmpty() && !QDir().mkpath(outputFolder_)) {
-        *error = QStringLiteral("无法写入打印文件夹：") + QDir::toNativeSeparators(outputFolder_);
+    if (!outputFolder_.isEmpty() && !makeFolders(outputFolder_)) {
+        const int why = errno;
+        *error = QStringLiteral("无法写入打印文件夹：%1（%2）")
+                     .arg(QDir::toNativeSeparators(outputFolder_), systemReason(why));
         return false;
     }
     const QString file = nextJobFile();
@@ -494,6 +515,17 @@ void ProgramPrinter::useDefaultPrinter() {
     } else {
         setSystemPrinter(name);
     }
+}
+
+void ProgramPrinter::lookAgainIfNone() {
+    if (hasPrinter() || !outputFolder().isEmpty()) return;
+    const QString name = printerCatalogue().defaultPrinter();
+    if (!name.isEmpty()) setSystemPrinter(name);
+}
+
+void ProgramPrinter::runStarted() {
+    lookAgainIfNone();
+    PrinterCanvas::runStarted();
 }
 
 void ProgramPrinter::reset() {

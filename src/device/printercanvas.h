@@ -137,6 +137,15 @@ public:
     // folder and no list of written files (tests start from here).
     void reset();
 
+    // Without a printer, a PDF file or an output folder, looks for the system's default printer
+    // again: a print service that starts after the program lists its printers only then. Every
+    // run does this as it starts, and so does the print setup; the paper then is the printer's
+    // own.
+    void lookAgainIfNone();
+
+protected:
+    void runStarted() override;
+
 private:
     void useDefaultPrinter();
     Orientation dialogOrientation_ = Orientation::Portrait;

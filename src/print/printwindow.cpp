@@ -381,7 +381,11 @@ bool PrintWindow::pageFitsOrPrintAnyway() {
     const std::optional<print::PageOnPaper> page = pageOnPaper();
     if (!page) return true;
     platform::PagedCanvas& printer = printerSurface();
-    // Without any printer there is no paper to ask about: the run says so.
+    // A print service that started after the program lists its printers now: the page is
+    // measured on that printer's sheet. Without any printer there is no paper to ask about: the
+    // run says so.
+    if (auto* program = dynamic_cast<platform::ProgramPrinter*>(&printer))
+        program->lookAgainIfNone();
     if (const auto* real = dynamic_cast<const platform::PrinterCanvas*>(&printer);
         real && !real->hasPrinter() && real->outputFolder().isEmpty())
         return true;

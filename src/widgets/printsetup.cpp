@@ -7,7 +7,8 @@
 
 namespace platform {
 
-std::unique_ptr<QPrinter> setupCopy(const ProgramPrinter& printer) {
+std::unique_ptr<QPrinter> setupCopy(ProgramPrinter& printer) {
+    printer.lookAgainIfNone();
     std::unique_ptr<QPrinter> copy;
     if (!printer.printerName().isEmpty()) {
         copy = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(printer.printerName()),

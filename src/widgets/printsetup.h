@@ -11,8 +11,8 @@ class QPrinter;
 namespace platform {
 
 // The printer (or the PDF file) with its paper and orientation; a printer keeps its own
-// margins.
-std::unique_ptr<QPrinter> setupCopy(const ProgramPrinter& printer);
+// margins. A program printer that has none looks for the system's default printer first.
+std::unique_ptr<QPrinter> setupCopy(ProgramPrinter& printer);
 // The confirmed copy's printer or PDF file, paper and orientation become the program printer's;
 // the orientation the dialog returned is kept apart (ProgramPrinter::dialogOrientation). A copy
 // that names nothing usable changes nothing.

@@ -20,6 +20,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 using platform::RecordingCanvas;
@@ -395,7 +397,9 @@ TEST_F(Book1, APrinterThatCannotStartShowsTheBooksMessage) {
     w->setPrinterSurface(nullptr);
     dlg->clear();
     w->Command12->click();
-    expectBookMessage(QStringLiteral("无法写入打印文件夹：") + QDir::toNativeSeparators(out));
+    expectBookMessage(
+        QStringLiteral("无法写入打印文件夹：%1（%2）")
+            .arg(QDir::toNativeSeparators(out), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     EXPECT_TRUE(printer.writtenFiles().isEmpty());
     printer.reset();
 }

@@ -19,6 +19,10 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace platform;
 using namespace testsupport;
@@ -288,6 +292,51 @@ TEST_F(ProgramPrinterTest, AJobThatCannotBeWrittenWhollyLeavesNoFileAndSaysWhy) 
     }
 }
 
+TEST_F(ProgramPrinterTest, APrintFolderThatCannotBeMadeIsRefusedWithItsReason) {
+    // A folder whose parent is a file (refused even to root), and one under a folder the user
+    // cannot write (root writes anywhere: only checked for other users).
+    QFile blocker(path(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const struct {
+        QString folder;
+        QString reason;
+        bool refusedToRoot;
+    } cases[] = {
+        {path(QStringLiteral("blocker/pdf/jobs")), QString::fromLocal8Bit(std::strerror(ENOTDIR)),
+         true},
+        {path(QStringLiteral("blocker")), QString::fromLocal8Bit(std::strerror(ENOTDIR)), true},
+        {locked + QStringLiteral("/pdf/jobs"), QStringLiteral("没有写入权限"), false},
+    };
+    ProgramPrinter& p = programPrinter();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        if (!c.refusedToRoot && geteuid() == 0) continue;
+        dialogs->clear();
+        p.setOutputFolder(c.folder);
+        {
+            PrintRun run(p);
+            p.Print(QStringLiteral("x"));
+        }
+        EXPECT_FALSE(p.jobOpen());
+        EXPECT_TRUE(p.writtenFiles().isEmpty());
+        EXPECT_EQ(
+            dialogs->messages(),
+            QStringList{QStringLiteral("无法写入打印文件夹：%1（%2）").arg(c.folder, c.reason)});
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A folder that is missing, with missing folders above it, is made.
+    p.setOutputFolder(path(QStringLiteral("new/pdf/jobs")));
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("x"));
+    }
+    EXPECT_EQ(p.writtenFiles(), QStringList{path(QStringLiteral("new/pdf/jobs/job-0001.pdf"))});
+}
+
 TEST_F(ProgramPrinterTest, PrintSetupAdoptsTheConfirmedCopyAndKeepsItsOrientationApart) {
     ProgramPrinter& p = programPrinter();
     p.setFontName(QStringLiteral("黑体"));
@@ -403,6 +452,44 @@ TEST_F(ProgramPrinterTest, TheSystemPrintersAndTheirEdgesComeFromTheCatalogue) {
     }
     EXPECT_EQ(p.writtenFiles(), QStringList{path(QStringLiteral("job-0001.pdf"))});
     EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(ProgramPrinterTest, WithoutAPrinterARunOrThePrintSetupLooksForOneAgain) {
+    const QtCatalogueAfter restore;
+    setPrinterCatalogue(nullptr);
+    ProgramPrinter& p = programPrinter();
+    p.reset();
+    ASSERT_FALSE(p.hasPrinter());
+    // The system lists a printer from now on (its print service started after the program).
+    setPrinterCatalogue(std::make_shared<OfficeCatalogue>());
+
+    // An output folder or a chosen PDF file prints where it did.
+    p.setOutputFolder(dir.path());
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("x"));
+    }
+    EXPECT_TRUE(p.printerName().isEmpty());
+    p.setOutputFolder(QString());
+    p.setPdfFile(path(QStringLiteral("chosen.pdf")));
+    {
+        PrintRun run(p);
+        p.Print(QStringLiteral("x"));
+    }
+    EXPECT_TRUE(p.printerName().isEmpty());
+    EXPECT_EQ(p.writtenFiles(), (QStringList{path(QStringLiteral("job-0001.pdf")),
+                                             path(QStringLiteral("chosen.pdf"))}));
+
+    // Without either, a run finds the printer (the rest depends on the print service), and so
+    // does the print setup.
+    p.setNoPrinter();
+    {
+        PrintRun run(p);
+        EXPECT_EQ(p.printerName(), QStringLiteral("Office"));
+    }
+    p.setNoPrinter();
+    setupCopy(p);
+    EXPECT_EQ(p.printerName(), QStringLiteral("Office"));
 }
 
 TEST_F(ProgramPrinterTest, UnderlineRunsUnderTrailingBlanksOnPaper) {

@@ -7,6 +7,7 @@
 #include "labels/labelfixture.h"
 #include "labels/printfm1.h"
 #include "support/apptest.h"
+#include "support/printservice.h"
 #include "support/qtprint.h"
 #include "support/queuetest.h"
 #include "support/sheetcheck.h"
@@ -184,4 +185,49 @@ TEST_F(LabelQueue, AStoppedOrRefusingQueueGivesOneMessageAndTheNextRunPrints) {
         EXPECT_TRUE(dlg->messages().isEmpty()) << dlg->messages().join(' ').toStdString();
         EXPECT_EQ(jobSummary(queue->takeJobs()), std::vector<std::string>{"completed 3"});
     }
+}
+
+TEST_F(LabelQueue, APrintServiceThatStartsAfterTheProgramIsFoundByPrintTestPrintAndSetup) {
+    ASSERT_QUEUE(queue);
+    printFm1* w = open(records(30));
+    platform::ProgramPrinter& printer = platform::programPrinter();
+    // The program started while the print service was not running: it has no printer.
+    const auto startWithoutService = [&] {
+        const testsupport::PrintServiceAt down(testsupport::PrintServiceAt::Service::NotRunning);
+        printer.reset();
+        ASSERT_FALSE(printer.hasPrinter());
+        dlg->clear();
+    };
+
+    // 打印 finds the queue before it checks the page: the portrait labels run over the queue's
+    // landscape sheet, and 否 prints nothing.
+    startWithoutService();
+    printer.setOrientation(platform::Orientation::Landscape);
+    dlg->messageAnswers = {platform::MsgAnswer::No};
+    w->Command12->click();
+    ASSERT_EQ(dlg->messages().size(), 1);
+    EXPECT_TRUE(dlg->messages()[0].startsWith(QStringLiteral("标签纸超出了打印纸张")))
+        << dlg->messages()[0].toStdString();
+    EXPECT_EQ(printer.printerName(), queue->name());
+    EXPECT_TRUE(queue->takeJobs().empty());
+
+    const struct {
+        const char* what;
+        QPushButton* button;
+        const char* jobs;
+    } runs[] = {{"打印", w->Command12, "completed 3"}, {"打印测试", w->Command8, "completed 1"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        startWithoutService();
+        run.button->click();
+        EXPECT_TRUE(dlg->messages().isEmpty()) << dlg->messages().join(' ').toStdString();
+        EXPECT_EQ(jobSummary(queue->takeJobs()), std::vector<std::string>{run.jobs});
+    }
+
+    // 打印机设置 shows the queue found, and confirming it unchanged keeps it.
+    startWithoutService();
+    dlg->printSetupAnswers = {platform::PrintSetupResult{}};
+    w->menuItem("pSetup2")->trigger();
+    EXPECT_EQ(printer.printerName(), queue->name());
+    EXPECT_TRUE(printer.pdfFile().isEmpty());
 }

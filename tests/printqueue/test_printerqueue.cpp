@@ -1,13 +1,15 @@
 // The program's printer on a real print queue: the same page as on a PDF, moved by the
 // queue's printable area, on the paper and in the orientation asked for; a queue that is
 // stopped or refuses jobs, or a print service that is not running, is reported once and gets no
-// job.
+// job; a print service that starts after the program is found by the next run or print setup.
 #include "device/printercanvas.h"
+#include "device/printercatalogue.h"
 #include "support/printservice.h"
 #include "support/qtprint.h"
 #include "support/queuetest.h"
 #include "support/sheetcheck.h"
 #include "widgets/printsetup.h"
+#include "widgets/qtprintercatalogue.h"
 #include "widgets/scripteddialogs.h"
 
 #include <QFile>
@@ -235,15 +237,20 @@ TEST_F(PrinterQueue, APrintServiceThatIsNotRunningIsNamedAndGetsNoJob) {
     EXPECT_EQ(jobSummary(queue->takeJobs()), std::vector<std::string>{"completed 1"});
 }
 
-TEST_F(PrinterQueue, APrintServiceNotRunningWhenThePrintersAreLookedForIsNamed) {
+TEST_F(PrinterQueue, APrintServiceThatStartsAfterTheProgramIsLookedForAgain) {
     ASSERT_QUEUE(queue);
     ProgramPrinter& p = programPrinter();
-    {
-        // The program starts while nothing answers where the print service is looked for: it
-        // finds no printer, and printing says why.
+    // The program starts while nothing answers where the print service is looked for: it finds
+    // no printer.
+    const auto startWithoutService = [&] {
         const testsupport::PrintServiceAt down(testsupport::PrintServiceAt::Service::NotRunning);
         p.reset();
         EXPECT_FALSE(p.hasPrinter());
+    };
+    {
+        // A run while the service is still not running looks again, finds none and says why.
+        const testsupport::PrintServiceAt down(testsupport::PrintServiceAt::Service::NotRunning);
+        p.reset();
         dialogs->clear();
         {
             PrintRun run(p);
@@ -251,17 +258,38 @@ TEST_F(PrinterQueue, APrintServiceNotRunningWhenThePrintersAreLookedForIsNamed) 
         }
         EXPECT_EQ(dialogs->messages(),
                   QStringList{QStringLiteral("打印服务没有运行：无法连接 %1").arg(down.address())});
+        EXPECT_FALSE(p.hasPrinter());
     }
-    // With the service running, the program finds its printer; without one the service lists,
-    // printing says there is none.
-    p.reset();
-    EXPECT_EQ(p.printerName(), queue->name());
-    p.setNoPrinter();
+    // Once the service runs, the next run finds its printer and prints.
     dialogs->clear();
     {
         PrintRun run(p);
         p.Print(QStringLiteral("页"));
     }
-    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("没有可用的打印机，不能打印！")});
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->messages().join(' ').toStdString();
+    EXPECT_EQ(p.printerName(), queue->name());
+    EXPECT_EQ(jobSummary(queue->takeJobs()), std::vector<std::string>{"completed 1"});
+
+    // So does the print setup: the dialog is shown the printer found.
+    startWithoutService();
+    const std::unique_ptr<QPrinter> copy = setupCopy(p);
+    EXPECT_EQ(copy->printerName(), queue->name());
+    EXPECT_EQ(copy->outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(p.printerName(), queue->name());
+
+    // A service that runs and lists no printer: printing says there is none.
+    startWithoutService();
+    {
+        const struct QtCatalogueAfter {
+            ~QtCatalogueAfter() { installQtPrinterCatalogue(); }
+        } restore;
+        setPrinterCatalogue(nullptr);
+        dialogs->clear();
+        {
+            PrintRun run(p);
+            p.Print(QStringLiteral("页"));
+        }
+        EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("没有可用的打印机，不能打印！")});
+    }
     EXPECT_TRUE(queue->takeJobs().empty());
 }

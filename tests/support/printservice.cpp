@@ -1,5 +1,8 @@
 #include "support/printservice.h"
 
+#include "device/printercatalogue.h"
+#include "widgets/qtprintercatalogue.h"
+
 #include <QFile>
 
 #include <cups/cups.h>
@@ -29,11 +32,13 @@ PrintServiceAt::PrintServiceAt(Service service) : service_(service), before_(cup
         }
     }
     cupsSetServer(socket_.constData());
+    if (service == Service::Running) platform::setPrinterCatalogue(nullptr);
 }
 
 PrintServiceAt::~PrintServiceAt() {
     cupsSetServer(before_.constData());
     if (listening_ >= 0) ::close(listening_);
+    if (service_ == Service::Running) platform::installQtPrinterCatalogue();
 }
 
 QString PrintServiceAt::address() const {

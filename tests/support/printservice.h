@@ -1,8 +1,9 @@
 // The print service (CUPS) as this process finds it, for the tests of what printing says when it
 // is not there: while a PrintServiceAt lives, the process looks for the service at a socket of
 // its own, where nothing answers (a service that is not running) or where connections are taken
-// (a service that runs, but never answers a request: nothing may ask it for its printers); the
-// address it used before comes back afterwards.
+// (a service that runs, but never answers a request: nothing may ask it for its printers, so
+// the printer catalogue meanwhile is one that lists none); the address it used before, and the
+// Qt printer catalogue, come back afterwards.
 #pragma once
 
 #include <QByteArray>

@@ -1,0 +1,144 @@
+// Start-up under a file-size limit (ulimit -f): an own database that cannot be written whole is
+// reported with its full path and reason and the start-up ends, without the program being
+// killed by SIGXFSZ; a missing store stays missing, an empty one empty, and a store that is
+// already there opens untouched.
+#include "app/startup.h"
+#include "basic/programfolder.h"
+#include "data/owndb.h"
+#include "widgets/scripteddialogs.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The death tests' child processes run the test again up to their statement; they find the
+// cases' folders, made once by the test itself, through this variable.
+constexpr char kFoldersVariable[] = "ENVLABELS_TEST_STARTUP_FOLDERS";
+
+// Exit codes of the start-up run in a child process.
+enum StartUpEnd { Opened = 0, Refused = 1, LimitDoesNotHold = 2 };
+
+// In the child process: the start-up's preparation and its opening of the own database in
+// `folder`, under a file-size limit of `bytes`. Ends the process with Opened or Refused, the
+// messages shown on the error stream.
+[[noreturn]] void startUnderLimit(const QString& folder, rlim_t bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(LimitDoesNotHold);
+    app::prepareProcess();
+    // The limit holds for this process, root too: a write past it fails.
+    {
+        const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/probe"));
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string block(bytes + 1, 'x');
+        const bool refused = fd >= 0 && ::write(fd, block.data(), block.size()) <= ssize_t(bytes);
+        if (fd >= 0) ::close(fd);
+        ::unlink(probe.constData());
+        if (!refused) std::_Exit(LimitDoesNotHold);
+    }
+    platform::setProgramFolder(folder);
+    const auto dialogs = platform::installScriptedDialogs();
+    const bool opened = app::openOwnDatabase();
+    for (const QString& m : dialogs->messages()) std::fprintf(stderr, "%s\n", qPrintable(m));
+    std::fflush(stderr);
+    std::_Exit(opened ? Opened : Refused);
+}
+
+// `text` as a literal part of a POSIX extended regular expression.
+std::string literal(const QString& text) {
+    std::string out;
+    for (const char c : text.toStdString()) {
+        if (std::string("\\.^$|()[]{}*+?").find(c) != std::string::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(StartUp, AnOwnDatabaseThatCannotBeWrittenWholeIsReportedAndLeavesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Store { Missing, Empty, Whole };
+    const struct {
+        const char* name;
+        Store store;
+        rlim_t limit;
+    } cases[] = {
+        {"missing-48k", Store::Missing, 48 * 1024},
+        {"missing-8k", Store::Missing, 8 * 1024},
+        {"empty-48k", Store::Empty, 48 * 1024},
+        {"whole-48k", Store::Whole, 48 * 1024},
+    };
+    const bool inChild = qEnvironmentVariableIsSet(kFoldersVariable);
+    std::unique_ptr<QTemporaryDir> made;
+    if (!inChild) {
+        made = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(made->isValid());
+        qputenv(kFoldersVariable, QFile::encodeName(made->path()));
+    }
+    const QDir folders(qEnvironmentVariable(kFoldersVariable));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = folders.filePath(QString::fromLatin1(c.name));
+        const QString store =
+            QDir(folder).filePath(QString::fromLatin1(platform::OwnDb::kFileName));
+        QByteArray before;
+        if (!inChild) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            if (c.store == Store::Empty) {
+                QFile empty(store);
+                ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+            } else if (c.store == Store::Whole) {
+                QString error;
+                ASSERT_TRUE(platform::OwnDb::open(folder, &error)) << error.toStdString();
+                before = contents(store);
+                // Larger than the limit: only reading it keeps it whole.
+                ASSERT_GT(before.size(), qsizetype(c.limit));
+            }
+        }
+        if (c.store == Store::Whole) {
+            EXPECT_EXIT(startUnderLimit(folder, c.limit), ::testing::ExitedWithCode(Opened), "");
+        } else {
+            // The store's full path and the database's reason, then the start-up ends.
+            EXPECT_EXIT(startUnderLimit(folder, c.limit), ::testing::ExitedWithCode(Refused),
+                        "无法新建本程序的数据库 " + literal(QDir::toNativeSeparators(store)) +
+                            "（[^）]+）");
+        }
+        if (inChild) continue;
+        const QStringList left =
+            QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        switch (c.store) {
+            case Store::Missing:
+                EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+                break;
+            case Store::Empty:
+                EXPECT_EQ(left, QStringList{QString::fromLatin1(platform::OwnDb::kFileName)});
+                EXPECT_EQ(QFileInfo(store).size(), 0);
+                break;
+            case Store::Whole:
+                EXPECT_EQ(left, QStringList{QString::fromLatin1(platform::OwnDb::kFileName)});
+                EXPECT_EQ(contents(store), before);
+                break;
+        }
+    }
+    if (!inChild) qunsetenv(kFoldersVariable);
+}
