@@ -222,6 +222,16 @@ bool Table::setCellAt(size_t index, const Value& value) {
     return true;
 }
 
+Table::SharedText Table::keepText(const QString& text) {
+    return SharedText{storeText(text)};  // text never encodes as 0, the null cell
+}
+
+bool Table::setCellAt(size_t index, SharedText text) {
+    if (index >= cells_.size() || !text.held()) return false;
+    cells_[index] = text.word;
+    return true;
+}
+
 void Table::append(const Value& value) {
     cells_.push_back(encode(value));
 }
