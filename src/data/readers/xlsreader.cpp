@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -504,6 +505,10 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                     return fail(error, damaged(QStringLiteral("the shared string table is "
                                                               "cut short")));
                 strings.columns = {Column{QString(), kTextDefinedSize}};
+                // Each string takes at least 3 bytes: a count far beyond that is no count.
+                strings.reserveRows(static_cast<int>(
+                    std::min<int64_t>({unique, (records.size() - records.pos()) / 3,
+                                       std::numeric_limits<int>::max()})));
                 for (uint32_t i = 0; i < unique && !sst.atEnd(); ++i) {
                     QString s;
                     if (!sst.unicodeString(2, &s))
