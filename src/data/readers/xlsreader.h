@@ -22,14 +22,13 @@
 // not of a BOF's length, a cell's text longer than its record, a cell beyond column IV, no
 // end), refuses that sheet, naming it; the other sheets still open. Reading a sheet holds its
 // cells from A1 to the extent above, so one read holds at most one full sheet (65 536 rows of
-// 256 columns), whatever the other sheets hold.
+// 256 columns), whatever the other sheets hold. A number format longer than its record is cut
+// at the record's end, and a FORMULA record under the number of an older version is read as a
+// FORMULA. An encrypted workbook is refused with "the workbook is protected by a password".
 //
 // The workbook stream is not held: its records are read from the file as they are needed, a
 // window of them at a time. The shared strings are held as a table holds its text (their
-// characters in large blocks, one 64-bit word each), and a sheet keeps each one it uses once. A
-// number format longer than its record is cut at the record's end, and a FORMULA record under the
-// number of an older version is read as a FORMULA. An encrypted workbook is refused with "the
-// workbook is protected by a password".
+// characters in large blocks, one 64-bit word each), and a sheet keeps each one it uses once.
 #pragma once
 
 #include "data/readers/bytesource.h"
