@@ -79,11 +79,11 @@ uint64_t Table::wide(uint64_t bits) {
     return wide_.size() - 1;
 }
 
-uint64_t Table::storeText(const QString& text) {
+uint64_t Table::storeText(const QString& text, bool mayShare) {
     const auto length = static_cast<uint64_t>(text.size());
     if (length == 0) return word(kLatin1, 0);
     if (length > kMaxLength) return box(Value(text));
-    const bool shared = length >= kShareFrom && !text.isDetached();
+    const bool shared = mayShare && length >= kShareFrom && !text.isDetached();
     if (shared) {
         const auto it = shared_.find(text.constData());
         if (it != shared_.end()) return it->second.second;
@@ -223,7 +223,9 @@ bool Table::setCellAt(size_t index, const Value& value) {
 }
 
 Table::SharedText Table::keepText(const QString& text) {
-    return SharedText{storeText(text)};  // text never encodes as 0, the null cell
+    // The caller shares it, so it is not looked up among the texts shared by address. Text
+    // never encodes as 0, the null cell.
+    return SharedText{storeText(text, false)};
 }
 
 bool Table::setCellAt(size_t index, SharedText text) {

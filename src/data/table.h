@@ -72,7 +72,7 @@ public:
 
 private:
     uint64_t encode(const Value& value);
-    uint64_t storeText(const QString& text);
+    uint64_t storeText(const QString& text, bool mayShare = true);
     uint64_t storeNewText(const QString& text);
     uint64_t box(const Value& value);
     uint64_t wide(uint64_t bits);
