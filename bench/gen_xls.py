@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 # Writes an Excel (BIFF8) address workbook for the speed measurements of open_source:
 #
-#   bench/gen_xls.py OUT.xls [RECORDS]      (65 000 records by default, at most 65 535)
+#   bench/gen_xls.py OUT.xls [RECORDS [SHEETS]]
 #
-# One sheet 通讯录 with a heading row and 13 columns as an address file has them, filled with
-# made-up Chinese addresses from a fixed pseudo-random sequence (the same file every run).
+# RECORDS (65 000 by default) spread evenly over SHEETS sheets (1 by default, at most 65 535
+# records a sheet): 通讯录, then 通讯录2, 通讯录3 …, each with a heading row and 13 columns as an
+# address file has them, filled with made-up Chinese addresses from a fixed pseudo-random
+# sequence (the same file every run; record numbers run on from sheet to sheet).
 # Needs python3-xlwt (Debian's python3, hence the interpreter path above).
 import random
 import sys
@@ -25,16 +27,27 @@ HEADINGS = ["邮编", "地址", "单位", "部门", "姓名", "职务", "区号"
 
 def main():
     if len(sys.argv) < 2:
-        sys.exit("usage: gen_xls.py OUT.xls [RECORDS]")
+        sys.exit("usage: gen_xls.py OUT.xls [RECORDS [SHEETS]]")
     records = int(sys.argv[2]) if len(sys.argv) > 2 else 65000
-    if not 0 <= records <= 65535:
-        sys.exit("RECORDS must lie between 0 and 65535")
+    sheets = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    if sheets < 1 or not 0 <= records <= 65535 * sheets:
+        sys.exit("RECORDS must lie between 0 and 65535 a sheet, with at least one sheet")
     rnd = random.Random(1234)
     wb = xlwt.Workbook(encoding="utf-8")
-    ws = wb.add_sheet("通讯录")
+    number = 0
+    for s in range(sheets):
+        ws = wb.add_sheet("通讯录" if s == 0 else "通讯录%d" % (s + 1))
+        count = records // sheets + (1 if s < records % sheets else 0)
+        write_sheet(ws, rnd, number, count)
+        number += count
+    wb.save(sys.argv[1])
+    print("wrote %d records in %d sheets" % (records, sheets))
+
+
+def write_sheet(ws, rnd, number, count):
     for c, h in enumerate(HEADINGS):
         ws.write(0, c, h)
-    for r in range(1, records + 1):
+    for r in range(1, count + 1):
         name = rnd.choice(SURNAMES) + rnd.choice(GIVEN)
         address = "%s%s%s%d号" % (rnd.choice(PROVINCES), rnd.choice(DISTRICTS), rnd.choice(STREETS),
                                   rnd.randint(1, 300))
@@ -43,12 +56,12 @@ def main():
         row = [rnd.randint(100000, 899999), address, rnd.choice(PREFIX) + rnd.choice(ORGS),
                rnd.choice(DEPARTMENTS), name, rnd.choice(TITLES), "0%d" % rnd.randint(10, 999),
                str(rnd.randint(10000000, 99999999)), None, 13000000000 + rnd.randint(0, 999999999),
-               "user%d@example.cn" % r, r, name if rnd.random() < 0.25 else None]
+               "user%d@example.cn" % (number + r), number + r, name if rnd.random() < 0.25 else None]
         for c, v in enumerate(row):
             if v is not None:
                 ws.write(r, c, v)
-    wb.save(sys.argv[1])
-    print("wrote %d records" % records)
+        if r % 1000 == 0:
+            ws.flush_row_data()  # keeps xlwt's memory to the rows not yet written
 
 
 if __name__ == "__main__":

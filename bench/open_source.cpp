@@ -1,15 +1,17 @@
 // Opens a source file as the program does and reports what it holds and what opening cost.
 //
-//   open_source [--dump N|all] FILE [TABLE]
+//   open_source [--dump N|all] FILE [TABLE ...]
 //
 // The kind comes from the extension (.mdb, .xls, .dbf, any case). Without TABLE the tables are
-// listed first, one line each as "table=NAME", and the first one is read. Then, with --dump,
+// listed first, one line each as "table=NAME", and the first one is read. Several TABLEs are
+// read in turn on the one connection, as a user choosing one table after another, each let go
+// before the next is read; what follows is of the last. Then, with --dump,
 // the column names and N rows (or all), tab-separated, each value as the renderers receive it
 // (valueToText, not trimmed; a tab, newline, carriage return or backslash inside a value
 // written as \t, \n, \r, \\). Last comes one line
 //   records=R columns=C seconds=S peak_rss_mb=M
-// where S is the wall time of opening, reading the table and building the print query of all
-// its columns, and M the peak resident memory of the process. Errors go to stderr as
+// where S is the wall time of opening, reading the tables and building the print query of all
+// the last one's columns, and M the peak resident memory of the process. Errors go to stderr as
 // "error=..." with exit status 1; bad arguments give the usage and status 2.
 #include "basic/value.h"
 #include "data/recordset.h"
@@ -31,7 +33,7 @@ using namespace platform;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: open_source [--dump N|all] FILE [TABLE]\n");
+    std::fprintf(stderr, "usage: open_source [--dump N|all] FILE [TABLE ...]\n");
     return 2;
 }
 
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
             args << QString::fromLocal8Bit(argv[i]);
         }
     }
-    if (args.isEmpty() || args.size() > 2) return usage();
+    if (args.isEmpty()) return usage();
     const QString file = args[0];
     if (const QString why = SourceConnection::notARegularFile(file); !why.isEmpty())
         return fail(why);
@@ -107,16 +109,21 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     const auto connection = SourceConnection::open(kind, file);
     if (!connection->isOpen()) return fail(connection->error());
-    QString table = args.size() > 1 ? args[1] : QString();
-    if (table.isEmpty()) {
+    QStringList tables = args.mid(1);
+    if (tables.isEmpty()) {
         const QStringList names = connection->tableNames();
         for (const QString& name : names) out(QStringLiteral("table=") + name);
         if (names.isEmpty()) return fail(QStringLiteral("the source has no tables"));
-        table = names.first();
+        tables << names.first();
     }
     QString error;
-    const TablePtr data = connection->readTable(table, &error);
-    if (!data) return fail(error);
+    TablePtr data;
+    for (const QString& name : tables) {
+        data.reset();
+        data = connection->readTable(name, &error);
+        if (!data) return fail(error);
+    }
+    const QString table = tables.last();
     QStringList columns;
     for (const Column& c : data->columns) columns << c.name;
     const RecordsetPtr rs = source::buildPrintQuery(data, columns, table);

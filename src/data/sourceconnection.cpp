@@ -131,6 +131,9 @@ TablePtr SourceConnection::readTable(const QString& name, QString* error) {
         it->second.memoStamp == memoStamp)
         return it->second.table;
 
+    // A workbook's sheets are read one at a time: the sheet read last is let go before the
+    // next is read, so the two are never held together here.
+    if (kind_ == SourceKind::Xls) cache_.clear();
     QString why;
     TablePtr table;
     switch (kind_) {

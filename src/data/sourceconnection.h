@@ -43,7 +43,8 @@ public:
     // as listed; Dbf the stem: the file in the connection's folder whose name less its last
     // extension equals it, matched against the real directory listing (case-insensitively),
     // never a path built from the text. Caches the parsed table per name and reuses it while
-    // the file's size and modification time are unchanged.
+    // the file's size and modification time are unchanged; a workbook keeps only the sheet
+    // read last.
     TablePtr readTable(const QString& name, QString* error = nullptr);
 
     // Why a path cannot be a source: empty, missing, a link to nothing, a folder, a device;
@@ -74,8 +75,8 @@ private:
     QString error_;
     QStringList names_;
     std::map<QString, CacheEntry> cache_;
-    // A workbook stays parsed while the connection lasts and the file is unchanged, so the
-    // sheet list and the sheet read come from one parse.
+    // A workbook stays open while the connection lasts and the file is unchanged, so the
+    // sheet list and the sheet read come from one parse of its globals.
     std::shared_ptr<readers::XlsWorkbook> workbook_;
     Stamp workbookStamp_;
 };

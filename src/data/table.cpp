@@ -79,11 +79,11 @@ uint64_t Table::wide(uint64_t bits) {
     return wide_.size() - 1;
 }
 
-uint64_t Table::storeText(const QString& text) {
+uint64_t Table::storeText(const QString& text, bool mayShare) {
     const auto length = static_cast<uint64_t>(text.size());
     if (length == 0) return word(kLatin1, 0);
     if (length > kMaxLength) return box(Value(text));
-    const bool shared = length >= kShareFrom && !text.isDetached();
+    const bool shared = mayShare && length >= kShareFrom && !text.isDetached();
     if (shared) {
         const auto it = shared_.find(text.constData());
         if (it != shared_.end()) return it->second.second;
@@ -219,6 +219,18 @@ void Table::resizeCells(size_t count) {
 bool Table::setCellAt(size_t index, const Value& value) {
     if (index >= cells_.size()) return false;
     cells_[index] = encode(value);
+    return true;
+}
+
+Table::SharedText Table::keepText(const QString& text) {
+    // The caller shares it, so it is not looked up among the texts shared by address. Text
+    // never encodes as 0, the null cell.
+    return SharedText{storeText(text, false)};
+}
+
+bool Table::setCellAt(size_t index, SharedText text) {
+    if (index >= cells_.size() || !text.held()) return false;
+    cells_[index] = text.word;
     return true;
 }
 

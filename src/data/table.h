@@ -53,6 +53,14 @@ public:
     // columns last.
     void resizeCells(size_t count);
     bool setCellAt(size_t index, const Value& value);
+    // Text that many cells hold, such as a workbook's shared string, is stored once: keepText
+    // stores it and gives its handle, which setCellAt puts in any cell of this table.
+    struct SharedText {
+        uint64_t word = 0;
+        bool held() const { return word != 0; }
+    };
+    SharedText keepText(const QString& text);
+    bool setCellAt(size_t index, SharedText text);
     void reserveRows(int rows);
     void removeRow(int row);
     // Every row gone; the columns stay.
@@ -64,7 +72,7 @@ public:
 
 private:
     uint64_t encode(const Value& value);
-    uint64_t storeText(const QString& text);
+    uint64_t storeText(const QString& text, bool mayShare = true);
     uint64_t storeNewText(const QString& text);
     uint64_t box(const Value& value);
     uint64_t wide(uint64_t bits);

@@ -181,3 +181,28 @@ TEST(Table, TextManyCellsShareIsHeldOnce) {
     for (int i = 0; i < 100; ++i) t.append(Value(QString(40, QChar(0x5730 + i))));
     EXPECT_EQ(valueToText(t.cell(2099, 0)), QString(40, QChar(0x5730 + 99)));
 }
+
+TEST(Table, KeptTextIsHeldOnceWhereverItIsPut) {
+    // A reader's shared string: stored once by keepText, then put in many cells by its handle.
+    Table t;
+    t.columns = {{"地址", 255}, {"n", 8}};
+    t.resizeCells(2 * 2000);
+    const QString shared = QString(30000, QChar(0x5730));
+    const Table::SharedText kept = t.keepText(shared);
+    ASSERT_TRUE(kept.held());
+    for (size_t row = 0; row < 2000; ++row) {
+        EXPECT_TRUE(t.setCellAt(2 * row, kept));
+        t.setCellAt(2 * row + 1, Value(int64_t(row)));
+    }
+    EXPECT_LT(t.storageBytes(), size_t(200000));
+    EXPECT_EQ(valueToText(t.cell(1999, 0)), shared);
+    EXPECT_EQ(t.cell(1999, 1), Value(int64_t(1999)));
+    // Empty text is kept as empty text, not as null; no cell outside the table, no empty handle.
+    const Table::SharedText empty = t.keepText(QString());
+    ASSERT_TRUE(empty.held());
+    EXPECT_TRUE(t.setCellAt(0, empty));
+    EXPECT_TRUE(t.cell(0, 0).isText() && !t.isNull(0, 0));
+    EXPECT_FALSE(t.setCellAt(2 * 2000, kept));
+    EXPECT_FALSE(t.setCellAt(2, Table::SharedText()));
+    EXPECT_EQ(valueToText(t.cell(1, 0)), shared);
+}

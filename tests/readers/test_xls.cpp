@@ -729,3 +729,130 @@ TEST(XlsReader, EachSheetIsReadOnItsOwn) {
     EXPECT_EQ(text(wide, 65534, 255), "9");
     EXPECT_TRUE(wide->isNull(65534, 254));
 }
+
+TEST(XlsReader, DamagedSheetIsRefusedAlone) {
+    // A sheet whose own first record is damaged: the workbook opens with its whole sheet list,
+    // its sound sheets read, and the damaged one is refused when it is chosen, named.
+    // damaged-first-record.xls (xlwt): the BOF of 乙表 claims 0xFFFF bytes, past the stream's
+    // end. Built: the BOF of 乙表 claims 24 bytes, which the stream holds; 乙表 starts with a
+    // cell record where its BOF should be.
+    const QStringList names{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
+    QByteArray cells = label8(0, 0, QStringLiteral("邮编")) + label8(0, 1, QStringLiteral("地址")) +
+                       label8(0, 2, QStringLiteral("姓名"));
+    for (int r = 1; r <= 4; ++r)
+        cells += label8(r, 0, QStringLiteral("10000%1").arg(r)) +
+                 label8(r, 1, QStringLiteral("北京市第%1街").arg(r)) +
+                 label8(r, 2, QStringLiteral("用户%1").arg(r));
+    const QByteArray built = workbook8({{names[0], cells}, {names[1], cells}, {names[2], cells}});
+    const QByteArray bof = bof8(0x0010);
+    const int second = built.indexOf(bof, built.indexOf(bof) + 1);
+    ASSERT_GT(second, 0);
+    QByteArray longBof = built, noBof = built;
+    longBof.replace(second + 2, 2, u16(24));
+    noBof.replace(second, 2, u16(0x0203));
+
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"damaged-first-record.xls",
+         fileBytes(QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/damaged-first-record.xls")),
+         "first record is damaged"},
+        {"long-bof.xls", longBof, "first record is damaged"},
+        {"no-bof.xls", noBof, "not where the workbook says"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.filePath(QString::fromLatin1(k.name));
+        ASSERT_TRUE(writeFile(path, k.bytes));
+        const auto c = SourceConnection::open(SourceKind::Xls, path);
+        ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+        EXPECT_EQ(c->tableNames(), names);
+        for (const QString& sound : {names[0], names[2]}) {
+            QString error;
+            const TablePtr t = c->readTable(sound, &error);
+            ASSERT_TRUE(t) << error.toStdString();
+            ASSERT_EQ(t->rowCount(), 4);
+            EXPECT_EQ(text(t, 3, 2), QStringLiteral("用户4"));
+        }
+        QString why;
+        EXPECT_FALSE(c->readTable(names[1], &why));
+        EXPECT_TRUE(why.contains(QLatin1String(k.says))) << why.toStdString();
+        EXPECT_TRUE(why.contains(names[1])) << why.toStdString();
+        // The sound sheets still read after the refusal.
+        EXPECT_TRUE(c->readTable(names[2]));
+    }
+}
+
+TEST(XlsReader, LargeWorkbookInScatteredSectors) {
+    // 30 000 shared strings in an SST and its CONTINUE records, a sheet of 29 998 records
+    // that uses each once and one long string in every record, in a compound file whose
+    // stream sectors lie last first: the stream is read piece by piece across its sectors and
+    // across the reader's window, and the long string is held once, not once a record.
+    const int count = 30000;
+    auto string = [](int i) {
+        return i % 3 ? QStringLiteral("name%1").arg(i) : QStringLiteral("北京市第%1街").arg(i);
+    };
+    const QString longText = QString(60, QChar(0x5730));
+    QByteArray sst, body = u32(count + 1) + u32(count + 1);
+    for (int i = 0; i <= count; ++i) {
+        const QString s = i == count ? longText : string(i);
+        const QByteArray one = text16(s, s.at(0).unicode() > 0xFF);
+        if (body.size() + one.size() > 8224) {  // a record holds at most 8 224 bytes
+            sst += record(sst.isEmpty() ? 0x00FC : 0x003C, body);
+            body.clear();
+        }
+        body += one;
+    }
+    sst += record(sst.isEmpty() ? 0x00FC : 0x003C, body);
+    QByteArray cells;
+    for (int r = 0; r <= count - 2; ++r) {
+        cells += record(0x00FD, cell(r, 0) + u32(r + 1));
+        cells += rk(r, 1, (uint32_t(r) << 2) | 2);
+        cells += record(0x00FD, cell(r, 2) + u32(count));
+    }
+    QByteArray g = bof8(0x0005) + sst;
+    auto withSheet = [&](uint32_t at) {
+        return g +
+               record(0x0085, u32(at) + u8(0) + u8(0) + u8(2) + u8(1) +
+                                  chars(QStringLiteral("大表"), true)) +
+               record(0x000A);
+    };
+    const QByteArray globals = withSheet(static_cast<uint32_t>(withSheet(0).size()));
+    const QByteArray stream = globals + sheet8(cells);
+    ASSERT_GT(stream.size(), 1024 * 1024);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scattered.xls");
+    ASSERT_TRUE(writeFile(path, compoundFile(stream, QStringLiteral("Workbook"), 12, true)));
+    const auto c = SourceConnection::open(SourceKind::Xls, path);
+    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+    QString error;
+    const TablePtr t = c->readTable(QStringLiteral("大表"), &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(columnNames(t), (QStringList{string(1), "0", longText}));
+    ASSERT_EQ(t->rowCount(), count - 2);
+    int wrong = 0;
+    for (int r = 0; r < t->rowCount() && wrong < 5; ++r)
+        if (text(t, r, 0) != string(r + 2) || text(t, r, 1) != QString::number(r + 1) ||
+            text(t, r, 2) != longText)
+            ADD_FAILURE() << "record " << r << ": " << text(t, r, 0).toStdString() << " "
+                          << text(t, r, 1).toStdString() << " " << ++wrong;
+    // The long text once: 30 000 copies of it would take 3.6 MB.
+    EXPECT_LT(t->storageBytes(), size_t(2) * 1024 * 1024);
+}
+
+TEST(XlsReader, SheetReadReplacesTheOneBefore) {
+    // A workbook's connection keeps the sheet read last, and only that one.
+    const auto c = SourceConnection::open(
+        SourceKind::Xls, QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/far-beside.xls"));
+    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+    const std::weak_ptr<Table> first = c->readTable(QStringLiteral("表1"));
+    ASSERT_FALSE(first.expired());
+    const TablePtr third = c->readTable(QStringLiteral("表3"));
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(c->readTable(QStringLiteral("表3")).get(), third.get());
+}

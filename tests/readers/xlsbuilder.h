@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace xlsbuilder {
 
@@ -49,9 +50,10 @@ constexpr uint32_t kFree = 0xFFFFFFFF;
 // A compound file whose root holds one stream named `name`: version 3 with 512-byte sectors
 // (shift 9) or version 4 with 4 096-byte sectors (shift 12). Sector 0 is the FAT, sector 1
 // the directory, the stream follows from sector 2 (padded to the 4 096 bytes below which it
-// would go to the mini stream).
+// would go to the mini stream), its sectors in order or, `reversed`, last first, so that no
+// two of its sectors that follow each other in the stream are neighbours in the file.
 inline QByteArray compoundFile(QByteArray stream, const QString& name = QStringLiteral("Workbook"),
-                               int shift = 9) {
+                               int shift = 9, bool reversed = false) {
     const int size = 1 << shift;
     if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
     const int sectors = (stream.size() + size - 1) / size;
@@ -64,8 +66,15 @@ inline QByteArray compoundFile(QByteArray stream, const QString& name = QStringL
     header += u32(0);
     for (int i = 1; i < 109; ++i) header += u32(kFree);
     header.append(QByteArray(size - header.size(), '\0'));
-    QByteArray fat = u32(0xFFFFFFFD) + u32(kEnd);
-    for (int i = 0; i < sectors; ++i) fat += u32(i + 1 < sectors ? 3 + i : kEnd);
+    // Sector k of the stream lies in sector place(k) of the file.
+    auto place = [&](int k) { return 2 + (reversed ? sectors - 1 - k : k); };
+    std::vector<uint32_t> next(static_cast<size_t>(sectors + 2), kFree);
+    next[0] = 0xFFFFFFFD;
+    next[1] = kEnd;
+    for (int k = 0; k < sectors; ++k)
+        next[static_cast<size_t>(place(k))] = k + 1 < sectors ? place(k + 1) : kEnd;
+    QByteArray fat;
+    for (uint32_t n : next) fat += u32(n);
     while (fat.size() < size) fat += u32(kFree);
     auto entry = [](const QString& n, int type, uint32_t child, uint32_t start, uint32_t length) {
         QByteArray e = chars(n, true);
@@ -75,10 +84,13 @@ inline QByteArray compoundFile(QByteArray stream, const QString& name = QStringL
         return e + u32(start) + u32(length) + u32(0);
     };
     QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, kEnd, 0) +
-                     entry(name, 2, kFree, 2, static_cast<uint32_t>(stream.size()));
+                     entry(name, 2, kFree, place(0), static_cast<uint32_t>(stream.size()));
     while (dir.size() < size) dir += entry(QString(), 0, kFree, 0, 0);
     stream.append(QByteArray(sectors * size - stream.size(), '\0'));
-    return header + fat + dir + stream;
+    QByteArray body(stream.size(), '\0');
+    for (int k = 0; k < sectors; ++k)
+        body.replace((place(k) - 2) * size, size, stream.mid(k * size, size));
+    return header + fat + dir + body;
 }
 
 }  // namespace xlsbuilder

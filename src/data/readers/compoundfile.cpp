@@ -112,17 +112,12 @@ bool CompoundFile::open(ByteSource& file, QString* error) {
     return true;
 }
 
-// The bytes of a chain of regular sectors: `size` of them when `sized` (the chain may end
-// earlier), else the whole chain.
-bool CompoundFile::chain(uint32_t start, uint64_t size, bool sized, QByteArray* out,
-                         QString* error) const {
+// The runs of a chain of regular sectors: `size` bytes of it when `sized` (the chain may end
+// earlier), else the whole chain. Every run lies within the file.
+bool CompoundFile::runs(uint32_t start, uint64_t size, bool sized, std::vector<Run>* out,
+                        QString* error) const {
     out->clear();
     if (sized) size = std::min<uint64_t>(size, static_cast<uint64_t>(file_->size()));
-    // The sectors in runs of neighbours (the usual layout), read a run at a time.
-    struct Run {
-        int64_t offset, length;
-    };
-    std::vector<Run> runs;
     std::vector<bool> seen(sectors_, false);
     uint64_t total = 0;
     uint32_t id = start;
@@ -134,19 +129,32 @@ bool CompoundFile::chain(uint32_t start, uint64_t size, bool sized, QByteArray* 
         uint64_t want = static_cast<uint64_t>(sectorSize_);
         if (sized) want = std::min<uint64_t>(want, size - total);
         const int64_t offset = (int64_t(id) + 1) * sectorSize_;
-        if (!runs.empty() && runs.back().offset + runs.back().length == offset)
-            runs.back().length += static_cast<int64_t>(want);
+        if (offset + static_cast<int64_t>(want) > file_->size())
+            return fail(error, QStringLiteral("the compound file is cut short"));
+        if (!out->empty() && out->back().offset + out->back().length == offset)
+            out->back().length += static_cast<int64_t>(want);
         else
-            runs.push_back({offset, static_cast<int64_t>(want)});
+            out->push_back({offset, static_cast<int64_t>(want)});
         total += want;
         id = fat_[id];
     }
-    out->reserve(static_cast<int>(total));
-    for (const Run& r : runs) {
-        const QByteArray s = file_->bytes(r.offset, r.length);
-        if (s.size() < r.length)
+    return true;
+}
+
+// The bytes of a chain of regular sectors, read a run at a time.
+bool CompoundFile::chain(uint32_t start, uint64_t size, bool sized, QByteArray* out,
+                         QString* error) const {
+    out->clear();
+    std::vector<Run> pieces;
+    if (!runs(start, size, sized, &pieces, error)) return false;
+    int64_t total = 0;
+    for (const Run& r : pieces) total += r.length;
+    out->resize(static_cast<qsizetype>(total));
+    int64_t at = 0;
+    for (const Run& r : pieces) {
+        if (file_->read(r.offset, out->data() + at, r.length) < r.length)
             return fail(error, QStringLiteral("the compound file is cut short"));
-        out->append(s);
+        at += r.length;
     }
     return true;
 }
@@ -211,12 +219,67 @@ QStringList CompoundFile::rootStreams() const {
     return names;
 }
 
-bool CompoundFile::readRootStream(const QString& name, QByteArray* out, QString* error) const {
+namespace {
+
+// A stream of regular sectors: its runs of sectors, read from the file as they are asked for.
+class SectorStream : public ByteSource {
+public:
+    struct Piece {
+        int64_t at, fileOffset, length;  // `at`: where the piece starts in the stream
+    };
+    SectorStream(ByteSource& file, std::vector<Piece> pieces)
+        : file_(file), pieces_(std::move(pieces)) {
+        size_ = pieces_.empty() ? 0 : pieces_.back().at + pieces_.back().length;
+    }
+    int64_t size() const override { return size_; }
+    int64_t read(int64_t offset, char* out, int64_t length) override {
+        if (offset < 0 || length <= 0 || offset >= size_) return 0;
+        length = std::min(length, size_ - offset);
+        // The piece that holds `offset`: the last one starting at or before it.
+        auto it = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                   [](int64_t o, const Piece& p) { return o < p.at; });
+        --it;
+        int64_t done = 0;
+        for (; done < length && it != pieces_.end(); ++it) {
+            const int64_t within = offset + done - it->at;
+            const int64_t n = std::min(length - done, it->length - within);
+            const int64_t got = file_.read(it->fileOffset + within, out + done, n);
+            done += std::max<int64_t>(got, 0);
+            if (got < n) break;
+        }
+        return done;
+    }
+
+private:
+    ByteSource& file_;
+    std::vector<Piece> pieces_;
+    int64_t size_ = 0;
+};
+
+}  // namespace
+
+bool CompoundFile::openRootStream(const QString& name, std::unique_ptr<ByteSource>* out,
+                                  QString* error) const {
     for (int i : rootChildren()) {
         const Entry& e = entries_[static_cast<size_t>(i)];
         if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        if (e.size < miniCutoff_) return miniChain(e.start, e.size, out, error);
-        return chain(e.start, e.size, true, out, error);
+        if (e.size < miniCutoff_) {
+            QByteArray bytes;
+            if (!miniChain(e.start, e.size, &bytes, error)) return false;
+            *out = std::make_unique<BufferSource>(std::move(bytes));
+            return true;
+        }
+        std::vector<Run> sectors;
+        if (!runs(e.start, e.size, true, &sectors, error)) return false;
+        std::vector<SectorStream::Piece> pieces;
+        pieces.reserve(sectors.size());
+        int64_t at = 0;
+        for (const Run& r : sectors) {
+            pieces.push_back({at, r.offset, r.length});
+            at += r.length;
+        }
+        *out = std::make_unique<SectorStream>(*file_, std::move(pieces));
+        return true;
     }
     return fail(error, QStringLiteral("the compound file has no stream %1").arg(name));
 }

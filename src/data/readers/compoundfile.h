@@ -2,7 +2,8 @@
 // file (header, FAT found through the DIFAT, directory, mini FAT and mini stream), read only.
 // Every sector number, chain and size is checked against the file: a chain that loops or
 // points outside the file gives an error, never a read outside the file or a hang, and
-// nothing larger than the file is ever held.
+// nothing larger than the file is ever held. A stream in regular sectors is read from the file
+// piece by piece, as its reader asks; only a stream of the mini stream is copied out.
 #pragma once
 
 #include "data/readers/bytesource.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform::readers {
@@ -27,9 +29,11 @@ public:
     // Names of the streams that lie directly in the root storage, in directory order.
     QStringList rootStreams() const;
 
-    // The whole stream of the root storage named `name` (compared ignoring case). False and
-    // *error when there is none or its chain is damaged.
-    bool readRootStream(const QString& name, QByteArray* out, QString* error) const;
+    // The stream of the root storage named `name` (compared ignoring case), as bytes read from
+    // the file when asked for; the file must outlive it. Its chain is checked here: false and
+    // *error when there is no such stream or its chain is damaged or leaves the file.
+    bool openRootStream(const QString& name, std::unique_ptr<ByteSource>* out,
+                        QString* error) const;
 
 private:
     struct Entry {
@@ -40,6 +44,12 @@ private:
         uint64_t size = 0;
     };
 
+    // A chain of regular sectors as runs of neighbouring sectors.
+    struct Run {
+        int64_t offset, length;  // in the file
+    };
+    bool runs(uint32_t start, uint64_t size, bool sized, std::vector<Run>* out,
+              QString* error) const;
     bool chain(uint32_t start, uint64_t size, bool sized, QByteArray* out, QString* error) const;
     bool miniChain(uint32_t start, uint64_t size, QByteArray* out, QString* error) const;
     std::vector<int> rootChildren() const;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -76,37 +77,81 @@ struct Record {
     int type = 0;
     int length = 0;
     const unsigned char* body = nullptr;
-    int next = 0;  // stream position after the record
 };
 
-// The record at `pos`; false when its header or its body does not fit in the stream.
-bool recordAt(const QByteArray& stream, int pos, Record* r) {
-    if (pos < 0 || pos > stream.size() - 4) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(stream.constData()) + pos;
-    r->type = le16(p);
-    r->length = le16(p + 2);
-    if (r->length > stream.size() - pos - 4) return false;
-    r->body = p + 4;
-    r->next = pos + 4 + r->length;
-    return true;
-}
+// Reads a workbook stream record after record through a window of it held in memory, so no
+// more of the stream than the window is ever held. A record's body stays valid until the next
+// record is read.
+class Records {
+public:
+    Records(ByteSource& stream, int64_t from) : stream_(stream), size_(stream.size()), pos_(from) {}
+    int64_t size() const { return size_; }
+    // Where the next record starts.
+    int64_t pos() const { return pos_; }
 
-// Reads the bytes of one record or of a record and its CONTINUE records. Texts split over
-// records are read as BIFF8 splits them: the characters go on in the next record after a new
-// flag byte (one or two bytes a character), everything else goes on without.
+    // The type and length of the next record; false when its header is not in the stream.
+    bool head(int* type, int* length) {
+        if (!hold(pos_, 4)) return false;
+        *type = le16(at(pos_));
+        *length = le16(at(pos_) + 2);
+        return true;
+    }
+    // The next record, then moves past it; false when its header or its body is not in the
+    // stream.
+    bool next(Record* r) {
+        int type = 0, length = 0;
+        if (!head(&type, &length) || !hold(pos_, 4 + int64_t(length))) return false;
+        r->type = type;
+        r->length = length;
+        r->body = at(pos_) + 4;
+        pos_ += 4 + length;
+        return true;
+    }
+    // The type of the next record when all of it is in the stream, else -1.
+    int peek() {
+        int type = 0, length = 0;
+        return head(&type, &length) && hold(pos_, 4 + int64_t(length)) ? type : -1;
+    }
+
+private:
+    static constexpr int64_t kWindow = 256 * 1024;
+
+    // Makes the window hold [from, from + n); false when the stream ends before.
+    bool hold(int64_t from, int64_t n) {
+        if (from < 0 || n > size_ - from) return false;
+        if (from >= start_ && from + n <= start_ + held_) return true;
+        const int64_t want = std::min(std::max(n, kWindow), size_ - from);
+        window_.resize(static_cast<size_t>(want));
+        start_ = from;
+        held_ =
+            std::max<int64_t>(stream_.read(from, reinterpret_cast<char*>(window_.data()), want), 0);
+        return held_ >= n;
+    }
+    const unsigned char* at(int64_t p) const { return window_.data() + (p - start_); }
+
+    ByteSource& stream_;
+    int64_t size_;
+    int64_t pos_;
+    std::vector<unsigned char> window_;
+    int64_t start_ = 0, held_ = 0;
+};
+
+// Reads the bytes of one record or, given the records it came from, of a record and the
+// CONTINUE records after it, taken from them as they are needed. Texts split over records are
+// read as BIFF8 splits them: the characters go on in the next record after a new flag byte
+// (one or two bytes a character), everything else goes on without.
 class Cursor {
 public:
-    Cursor() = default;
-    Cursor(const unsigned char* p, int n) { add(p, n); }
-    void add(const unsigned char* p, int n) { pieces_.push_back({p, n}); }
+    Cursor(const unsigned char* p, int n, Records* more = nullptr) : p_(p), size_(n), more_(more) {}
     bool atEnd() {
-        while (piece_ < pieces_.size() && at_ >= pieces_[piece_].size) ++piece_, at_ = 0;
-        return piece_ >= pieces_.size();
+        while (at_ >= size_)
+            if (!nextPiece()) return true;
+        return false;
     }
 
     bool u8(uint32_t* v) {
         if (atEnd()) return false;
-        *v = pieces_[piece_].p[at_++];
+        *v = p_[at_++];
         return true;
     }
     bool u16(uint32_t* v) {
@@ -124,8 +169,7 @@ public:
     bool skip(uint64_t n) {
         while (n > 0) {
             if (atEnd()) return false;
-            const uint64_t step =
-                std::min<uint64_t>(n, static_cast<uint64_t>(pieces_[piece_].size - at_));
+            const uint64_t step = std::min<uint64_t>(n, static_cast<uint64_t>(size_ - at_));
             at_ += static_cast<int>(step);
             n -= step;
         }
@@ -147,23 +191,19 @@ public:
         int width = (flags & 0x01) ? 2 : 1;
         uint32_t remaining = count;
         while (remaining > 0) {
-            if (piece_ >= pieces_.size()) return false;
-            const Piece& pc = pieces_[piece_];
-            const uint32_t avail = static_cast<uint32_t>(pc.size - at_) / width;
+            const uint32_t avail = static_cast<uint32_t>(size_ - at_) / width;
             if (avail == 0) {
                 // The characters go on in the next record, which starts with a flag byte.
-                ++piece_;
-                at_ = 0;
-                if (piece_ >= pieces_.size() || pieces_[piece_].size < 1) return false;
-                width = (pieces_[piece_].p[at_++] & 0x01) ? 2 : 1;
+                if (!nextPiece() || size_ < 1) return false;
+                width = (p_[at_++] & 0x01) ? 2 : 1;
                 continue;
             }
             const uint32_t n = std::min(avail, remaining);
-            const unsigned char* c = pc.p + at_;
+            const unsigned char* c = p_ + at_;
             if (out) {
                 if (width == 1) {
                     out->append(
-                        QString::fromLatin1(reinterpret_cast<const char*>(c), static_cast<int>(n)));
+                        QLatin1String(reinterpret_cast<const char*>(c), static_cast<int>(n)));
                 } else {
                     const int was = out->size();
                     out->resize(was + static_cast<int>(n));
@@ -184,23 +224,28 @@ public:
         if (out) out->clear();
         if (count == 0) return true;
         if (atEnd()) return false;
-        const Piece& pc = pieces_[piece_];
-        if (static_cast<uint32_t>(pc.size - at_) < count) return false;
+        if (static_cast<uint32_t>(size_ - at_) < count) return false;
         if (out)
-            *out =
-                decoder.decode(reinterpret_cast<const char*>(pc.p + at_), static_cast<int>(count));
+            *out = decoder.decode(reinterpret_cast<const char*>(p_ + at_), static_cast<int>(count));
         at_ += static_cast<int>(count);
         return true;
     }
 
 private:
-    struct Piece {
-        const unsigned char* p;
-        int size;
-    };
-    std::vector<Piece> pieces_;
-    size_t piece_ = 0;
+    // Moves on to the CONTINUE record that follows, if the records go on with one.
+    bool nextPiece() {
+        Record r;
+        if (!more_ || more_->peek() != kContinue || !more_->next(&r)) return false;
+        p_ = r.body;
+        size_ = r.length;
+        at_ = 0;
+        return true;
+    }
+
+    const unsigned char* p_;
+    int size_;
     int at_ = 0;
+    Records* more_;
 };
 
 // A number stored as RK: a 30-bit integer or the top 30 bits of a double, either possibly
@@ -250,7 +295,7 @@ double doubleAt(const unsigned char* p) {
 
 struct Sheet {
     QString name;
-    int offset = 0;
+    int64_t offset = 0;
 };
 
 // The rows and columns from A1 to the last row and column that a cell holding a value
@@ -261,25 +306,31 @@ struct Extent {
     uint32_t cols = 0;
 };
 
-// Where a sheet's cells go when it is read: the table of its extent, found first.
+// Where a sheet's cells go when it is read: the table of its extent, found first. Each shared
+// string the sheet uses is stored in the table once, whatever number of cells hold it.
 struct Fill {
     Extent extent;
     std::vector<Value> header;
     Table* table = nullptr;
     std::vector<bool> textColumn, anyValue;
+    std::vector<Table::SharedText> shared;  // by the shared string's number, once stored
 };
 
 }  // namespace
 
 struct XlsWorkbook::Book {
-    QByteArray stream;
+    // The workbook stream, read from the file as the records are: the file itself for Excel
+    // 2.x-4.0, else the stream of the compound file.
+    std::unique_ptr<ByteSource> ownFile;
+    std::unique_ptr<ByteSource> ownStream;
+    ByteSource* stream = nullptr;
     int version = 8;  // 2, 3, 4, 5 (also 7) or 8
     int codePage = 936;
     bool date1904 = false;
     std::vector<XlsDateKind> xfKinds;
-    std::vector<QString> strings;  // the shared strings
+    Table strings;  // the shared strings, one a row, held as compactly as any table's text
     std::vector<Sheet> sheets;
-    int globalsEnd = 0;
+    int64_t globalsEnd = 0;
 
     bool readGlobals(const QString& streamName, QString* error);
     bool checkSheetList(QString* error) const;
@@ -320,8 +371,9 @@ int decoderCodePage(uint32_t named) {
 }  // namespace
 
 bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
+    Records records(*stream, 0);
     Record r;
-    if (!recordAt(stream, 0, &r) || !isBof(r.type) || r.length < 4)
+    if (!records.next(&r) || !isBof(r.type) || r.length < 4)
         return fail(error, QStringLiteral("not an Excel 95-2003 workbook"));
     const uint32_t bofVersion = le16(r.body);
     const uint32_t bofKind = le16(r.body + 2);
@@ -356,7 +408,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
     std::map<uint32_t, QString> unicodeFormats;
     std::vector<uint32_t> xfFormats;
     struct Bound {
-        int offset;
+        int64_t offset;
         QByteArray rawName;
         QString name;
     };
@@ -365,10 +417,9 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
     uint32_t formatCount = 0;
     bool sawSst = false, sawEof = false;
     int depth = 0;
-    for (int pos = r.next; pos < stream.size();) {
-        if (!recordAt(stream, pos, &r))
+    while (records.pos() < records.size()) {
+        if (!records.next(&r))
             return fail(error, damaged(QStringLiteral("a record runs past the end of the stream")));
-        pos = r.next;
         if (isBof(r.type)) {
             ++depth;
             continue;
@@ -376,7 +427,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
         if (r.type == kEof) {
             if (depth-- > 0) continue;
             sawEof = true;
-            globalsEnd = pos;
+            globalsEnd = records.pos();
             break;
         }
         if (depth > 0) continue;
@@ -424,7 +475,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                 if (version < 5) break;
                 if (r.length < 7)
                     return fail(error, damaged(QStringLiteral("a sheet entry is cut short")));
-                const int offset = static_cast<int>(std::min<uint32_t>(le32(r.body), 0x7FFFFFFF));
+                const int64_t offset = le32(r.body);
                 const int kind = r.body[5];
                 Bound b{offset, QByteArray(), QString()};
                 c.skip(6);
@@ -447,25 +498,23 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                 if (version != 8) break;
                 if (sawSst) return fail(error, damaged(QStringLiteral("two shared string tables")));
                 sawSst = true;
-                Cursor sst(r.body, r.length);
-                uint32_t bytes = static_cast<uint32_t>(r.length);
-                for (Record more; recordAt(stream, pos, &more) && more.type == kContinue;
-                     pos = more.next) {
-                    sst.add(more.body, more.length);
-                    bytes += static_cast<uint32_t>(more.length);
-                }
+                // The strings run on in the CONTINUE records after it, read as they come.
+                Cursor sst(r.body, r.length, &records);
                 uint32_t total = 0, unique = 0;
                 if (!sst.u32(&total) || !sst.u32(&unique))
                     return fail(error, damaged(QStringLiteral("the shared string table is "
                                                               "cut short")));
+                strings.columns = {Column{QString(), kTextDefinedSize}};
                 // Each string takes at least 3 bytes: a count far beyond that is no count.
-                strings.reserve(std::min<uint32_t>(unique, bytes / 3));
+                strings.reserveRows(static_cast<int>(
+                    std::min<int64_t>({unique, (records.size() - records.pos()) / 3,
+                                       std::numeric_limits<int>::max()})));
                 for (uint32_t i = 0; i < unique && !sst.atEnd(); ++i) {
                     QString s;
                     if (!sst.unicodeString(2, &s))
                         return fail(error, damaged(QStringLiteral("a shared string is longer "
                                                                   "than its records")));
-                    strings.push_back(std::move(s));
+                    strings.append(Value(std::move(s)));
                 }
                 break;
             }
@@ -507,15 +556,14 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
 }
 
 // The sheet list of BIFF5 and BIFF8 is the workbook's own structure: each worksheet starts
-// with a BOF record after the globals, and no two start at one place. Only the start is
-// looked at here; a sheet's records are read when the sheet is.
+// after the globals, within the stream, and no two start at one place. A sheet's bytes, its
+// first record included, are read only when the sheet is: damage there refuses that sheet.
 bool XlsWorkbook::Book::checkSheetList(QString* error) const {
     if (version <= 4) return true;
-    std::vector<int> starts;
+    std::vector<int64_t> starts;
     starts.reserve(sheets.size());
     for (const Sheet& sheet : sheets) {
-        Record r;
-        if (sheet.offset < globalsEnd || !recordAt(stream, sheet.offset, &r) || !isBof(r.type))
+        if (sheet.offset < globalsEnd || sheet.offset >= stream->size())
             return fail(error, damaged(QStringLiteral("a sheet is not where the workbook says "
                                                       "(sheet %1)")
                                            .arg(sheet.name)));
@@ -530,10 +578,15 @@ bool XlsWorkbook::Book::checkSheetList(QString* error) const {
 bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill,
                                   QString* error) const {
     const QString where = QStringLiteral(" (sheet %1)").arg(sheet.name);
+    Records records(*stream, sheet.offset);
     Record r;
-    if (!recordAt(stream, sheet.offset, &r) || !isBof(r.type))
+    int type = 0, length = 0;
+    if (!records.head(&type, &length) || !isBof(type))
         return fail(error,
                     damaged(QStringLiteral("a sheet is not where the workbook says") + where));
+    // A BOF record holds 4 to 20 bytes in every version.
+    if (length < 4 || length > 20 || !records.next(&r))
+        return fail(error, damaged(QStringLiteral("the sheet's first record is damaged") + where));
     const TextDecoder decoder(codePage);
     // The extent comes from the cells themselves. DIMENSIONS is not trusted for it: writers
     // leave it far beyond the cells.
@@ -555,6 +608,18 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill
         if (!v.isNull()) fill->anyValue[col] = true;
         fill->table->setCellAt(static_cast<size_t>(row - 1) * fill->extent.cols + col, v);
     };
+    auto putShared = [&](uint32_t row, uint32_t col, uint32_t index) {
+        if (!fill || row >= fill->extent.rows || col >= fill->extent.cols) return;
+        if (row == 0) {
+            fill->header[col] = strings.cellAt(index);
+            return;
+        }
+        fill->textColumn[col] = true;
+        fill->anyValue[col] = true;
+        Table::SharedText& text = fill->shared[index];
+        if (!text.held()) text = fill->table->keepText(valueToText(strings.cellAt(index)));
+        fill->table->setCellAt(static_cast<size_t>(row - 1) * fill->extent.cols + col, text);
+    };
     // A cell record of a row whose last cell is in `lastCol`; a blank one only needs to lie
     // within the sheet's columns.
     auto reach = [&](uint32_t row, uint32_t lastCol, bool holdsValue = true) {
@@ -575,13 +640,12 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill
         return fail(error, damaged(QStringLiteral("a text is longer than its record") + where));
     };
 
-    for (int pos = r.next;;) {
-        if (pos >= stream.size())
+    for (;;) {
+        if (records.pos() >= records.size())
             return fail(error, damaged(QStringLiteral("a sheet has no end") + where));
-        if (!recordAt(stream, pos, &r))
+        if (!records.next(&r))
             return fail(
                 error, damaged(QStringLiteral("a record runs past the end of the stream") + where));
-        pos = r.next;
         if (isBof(r.type)) {
             ++depth;
             continue;
@@ -598,13 +662,13 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill
                 if (version != 8) break;
                 if (len < 10) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2), index = le32(b + 6);
-                if (index >= strings.size())
+                if (index >= strings.cellCount())
                     return fail(error, damaged(QStringLiteral("a cell names a shared string "
                                                               "that is not there") +
                                                where));
                 reach(row, col);
                 pendingText = false;
-                put(row, col, Value(strings[index]), true);
+                putShared(row, col, index);
                 break;
             }
             case kNumber:
@@ -750,11 +814,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill
             case kString2: {
                 if (!pendingText) break;
                 pendingText = false;
-                Cursor c(b, len);
-                if (version == 8)
-                    for (Record more; recordAt(stream, pos, &more) && more.type == kContinue;
-                         pos = more.next)
-                        c.add(more.body, more.length);
+                Cursor c(b, len, version == 8 ? &records : nullptr);
                 QString text;
                 QString* out = fill ? &text : nullptr;
                 const bool ok = version == 8 ? c.unicodeString(2, out)
@@ -780,17 +840,20 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(const QString& path, QString* err
         fail(error, QStringLiteral("the workbook cannot be read"));
         return nullptr;
     }
-    FileSource file(path);
-    if (!file.isOpen()) {
-        fail(error, QStringLiteral("the workbook cannot be read: %1").arg(file.errorString()));
+    auto file = std::make_unique<FileSource>(path);
+    if (!file->isOpen()) {
+        fail(error, QStringLiteral("the workbook cannot be read: %1").arg(file->errorString()));
         return nullptr;
     }
-    return open(file, error);
+    std::unique_ptr<XlsWorkbook> wb = open(*file, error);
+    if (wb) wb->book_->ownFile = std::move(file);
+    return wb;
 }
 
 std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error) {
     std::unique_ptr<XlsWorkbook> wb(new XlsWorkbook());
     Book& book = *wb->book_;
+    book.stream = &file;
     QString streamName;
     if (CompoundFile::hasSignature(file)) {
         CompoundFile cf;
@@ -809,10 +872,11 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error)
             fail(error, QStringLiteral("not an Excel 95-2003 workbook (no workbook stream)"));
             return nullptr;
         }
-        if (!cf.readRootStream(streamName, &book.stream, &why)) {
+        if (!cf.openRootStream(streamName, &book.ownStream, &why)) {
             fail(error, damaged(why));
             return nullptr;
         }
+        book.stream = book.ownStream.get();
     } else {
         // Excel 2.x-4.0 wrote a sheet as a bare record stream.
         const QByteArray head = file.bytes(0, 4);
@@ -822,7 +886,6 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error)
             fail(error, QStringLiteral("not an Excel 95-2003 workbook"));
             return nullptr;
         }
-        book.stream = file.bytes(0, file.size());
     }
     if (!book.readGlobals(streamName, error) || !book.checkSheetList(error)) return nullptr;
     for (const Sheet& sheet : book.sheets) wb->names_.append(sheet.name);
@@ -852,6 +915,7 @@ TablePtr XlsWorkbook::readSheet(const QString& sheetName, QString* error) {
     fill.header.resize(cols);
     fill.textColumn.assign(cols, false);
     fill.anyValue.assign(cols, false);
+    fill.shared.resize(book_->strings.cellCount());
     table->resizeCells(static_cast<size_t>(rows - 1) * cols);
     Extent again;
     if (!book_->scanSheet(sheet, &again, &fill, error)) return nullptr;

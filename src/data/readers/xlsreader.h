@@ -15,15 +15,20 @@
 // holding any text (or nothing) has the size 255, others 8.
 //
 // Every length, index and offset is checked against the file. Opening reads the workbook's
-// globals and its sheet list, never a sheet's cells: damage there (a sector chain that loops
-// or leaves the file, a record longer than the stream, a sheet that is not where the workbook
-// says) refuses the workbook as a whole, with a reason. A sheet is read only when asked for,
-// and damage in its records (a cell's text longer than its record, a cell beyond column IV, no
-// end) refuses that sheet; the other sheets still open. Reading a sheet holds its cells from A1
-// to the extent above, so one read holds at most one full sheet (65 536 rows of 256 columns),
-// whatever the other sheets hold. A number format longer than its record is cut at the record's
-// end, and a FORMULA record under the number of an older version is read as a FORMULA. An
-// encrypted workbook is refused with "the workbook is protected by a password".
+// globals and its sheet list, never a sheet's records: damage there (a sector chain that loops
+// or leaves the file, a record longer than the stream, a sheet that starts within the globals
+// or past the stream) refuses the workbook as a whole, with a reason. A sheet is read only when
+// asked for, and damage in its own records, its first record included (a BOF that is no BOF or
+// not of a BOF's length, a cell's text longer than its record, a cell beyond column IV, no
+// end), refuses that sheet, naming it; the other sheets still open. Reading a sheet holds its
+// cells from A1 to the extent above, so one read holds at most one full sheet (65 536 rows of
+// 256 columns), whatever the other sheets hold. A number format longer than its record is cut
+// at the record's end, and a FORMULA record under the number of an older version is read as a
+// FORMULA. An encrypted workbook is refused with "the workbook is protected by a password".
+//
+// The workbook stream is not held: its records are read from the file as they are needed, a
+// window of them at a time. The shared strings are held as a table holds its text (their
+// characters in large blocks, one 64-bit word each), and a sheet keeps each one it uses once.
 #pragma once
 
 #include "data/readers/bytesource.h"
@@ -36,8 +41,9 @@
 
 namespace platform::readers {
 
-// An open workbook: the workbook stream and its globals (code page, date system, formats,
-// shared strings, sheet list), checked once; each sheet is read from that when asked for.
+// An open workbook: its globals (code page, date system, formats, shared strings, sheet list),
+// checked once; each sheet is read from the file when asked for. The workbook keeps the file
+// open; a ByteSource given to open() must outlive it.
 class XlsWorkbook {
 public:
     // nullptr and *error when the file cannot be read as a workbook.
