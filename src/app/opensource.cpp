@@ -124,12 +124,25 @@ platform::TablePtr readSourceTable(const QString& sourceTable, QString* error) {
     return s.sourceConnection->readTable(name, error);
 }
 
-bool openChosenTable(const QString& name) {
+bool openChosenTable(const QString& name, QString* why) {
     core::AppState& s = core::state();
     const bool isMdb = s.sourceKind == QLatin1String("mdb");
     const QString tableName = isMdb ? name : QStringLiteral("[%1$]").arg(name);
-    platform::TablePtr table = readSourceTable(tableName);
-    if (!table) return false;
+    QString error;
+    platform::TablePtr table = readSourceTable(tableName, &error);
+    if (!table) {
+        if (why) {
+            // The readers say what is damaged; the table is named as the chooser lists it.
+            static const QString damagedPrefix = QStringLiteral("the workbook is damaged: ");
+            const QString what = isMdb ? QStringLiteral("表") : QStringLiteral("工作表");
+            if (error.startsWith(damagedPrefix))
+                *why = QStringLiteral("%1“%2”已损坏，无法读取（%3）")
+                           .arg(what, name, error.mid(damagedPrefix.size()));
+            else
+                *why = QStringLiteral("%1“%2”无法读取（%3）").arg(what, name, error);
+        }
+        return false;
+    }
     s.sourceTable = tableName;
     s.currentTable = tableName;
     s.browseRecordset = platform::Recordset::open(table, tableName);

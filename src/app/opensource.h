@@ -15,8 +15,9 @@ void openXls(mainFm1& w);
 void openDbf(mainFm1& w);
 
 // Opens table `name` as listed by the chooser (an Access table or a sheet) as the browsed
-// table. False (and nothing changed) when it cannot be read.
-bool openChosenTable(const QString& name);
+// table. False (and nothing changed) when it cannot be read, with *why naming the table and
+// saying why (a damaged sheet of a workbook whose other sheets still open, say).
+bool openChosenTable(const QString& name, QString* why = nullptr);
 
 // The table behind a source table name as the program keeps it ("[Sheet1$]" for a sheet),
 // read through the current source connection; nullptr when it cannot be read.

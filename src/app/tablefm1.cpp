@@ -64,14 +64,17 @@ void tableFm1::Command2_Click() {
     Command1->setEnabled(false);
     Command2->setEnabled(false);
     Picture1->repaint();
-    const bool opened = app::openChosenTable(name);
+    QString why;
+    const bool opened = app::openChosenTable(name, &why);
     if (opened && main) {
         if (core::state().sourceKind != QLatin1String("mdb"))
             main->showSourceCaption(QStringLiteral("XLS数据\\") + core::state().xlsFileTitle);
         app::showOpenedTable(*main);
     }
+    // Refused: the other tables still open; the message says which one and why.
     if (!opened)
-        platform::dialogs().messageBox(QStringLiteral("数据库没有打开，请重试"),
+        platform::dialogs().messageBox(QStringLiteral("数据库没有打开，请重试") +
+                                           (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
                                        platform::MsgButtons::Ok, platform::MsgIcon::None,
                                        QStringLiteral("信息提示"));
     closeForm();

@@ -120,6 +120,40 @@ TEST_F(OpenSource, WorkbookSheetAndDbaseTable) {
     EXPECT_FALSE(main()->Picture1->isVisible());
 }
 
+TEST_F(OpenSource, ADamagedSheetIsRefusedAloneNamingIt) {
+    // 甲表, 乙表 and 丙表 of four addresses; 乙表's first record claims 0xFFFF bytes.
+    const QString book = testFixture("damaged-first-record.xls");
+    choose(book);
+    trigger("openFileXLS");
+    tableFm1* chooser = platform::forms().find<tableFm1>();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->List1->count(), 3);
+    EXPECT_EQ(chooser->List1->item(1)->text(), "乙表");
+    chooseTable("甲表");
+    EXPECT_TRUE(dlg->messages().isEmpty());
+    EXPECT_EQ(main()->Text1->text(), "1/4");
+    const QStringList columns = main()->List1->items();
+
+    choose(book);
+    trigger("openFileXLS");
+    chooseTable("乙表");
+    ASSERT_EQ(dlg->messages().size(), 1);
+    const QString refused = dlg->messages()[0];
+    EXPECT_TRUE(refused.startsWith("数据库没有打开，请重试\n工作表“乙表”已损坏，无法读取（"))
+        << refused.toStdString();
+    EXPECT_EQ(core::state().sourceTable, "[甲表$]");
+    EXPECT_EQ(main()->List1->items(), columns);
+    EXPECT_EQ(main()->Text1->text(), "1/4");
+
+    dlg->clear();
+    choose(book);
+    trigger("openFileXLS");
+    chooseTable("丙表");
+    EXPECT_TRUE(dlg->messages().isEmpty());
+    EXPECT_EQ(core::state().sourceTable, "[丙表$]");
+    EXPECT_EQ(main()->Text1->text(), "1/4");
+}
+
 TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
     SKIP_WITHOUT_SHARED_FIXTURES();
     choose(sharedFixture("nwind.mdb"));
