@@ -16,42 +16,22 @@
 #include "labels/printfm1.h"
 #include "listing/printfm5.h"
 #include "support/apptest.h"
-
-#include <QRegularExpression>
+#include "support/printedrecords.h"
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 using platform::RecordingCanvas;
+using testsupport::numbers;
+using testsupport::recordsIn;
+using testsupport::setRange;
 
 namespace {
 
 constexpr int kRecords = 91;
-
-// The record numbers a run of texts names (every record's name is "人<n>").
-std::vector<int> recordsIn(const std::vector<RecordingCanvas::Item>& texts) {
-    static const QRegularExpression name(QStringLiteral("人(\\d+)"));
-    std::vector<int> out;
-    std::set<int> seen;
-    for (const RecordingCanvas::Item& t : texts) {
-        auto it = name.globalMatch(t.text);
-        while (it.hasNext()) {
-            const int n = it.next().captured(1).toInt();
-            if (seen.insert(n).second) out.push_back(n);
-        }
-    }
-    return out;
-}
-
-std::vector<int> numbers(int from, int to) {
-    std::vector<int> v;
-    for (int i = from; i <= to; ++i) v.push_back(i);
-    return v;
-}
 
 // The texts drawn on a preview since it was last cleared.
 std::vector<RecordingCanvas::Item> shownTexts(const RecordingCanvas& c) {
@@ -61,18 +41,6 @@ std::vector<RecordingCanvas::Item> shownTexts(const RecordingCanvas& c) {
         if (i.kind == RecordingCanvas::Kind::Text) out.push_back(i);
     }
     return out;
-}
-
-// The print-range dialog of `w`, confirmed with start..end.
-void setRange(PrintWindow* w, int start, int end) {
-    w->barButton(print::BarRole::PrintRange)->click();
-    printFm6* range = platform::forms().find<printFm6>();
-    ASSERT_NE(range, nullptr);
-    range->Check1->setChecked(false);
-    range->Text1->setText(QString::number(start));
-    range->Text2->setText(QString::number(end));
-    range->Command1->click();
-    ASSERT_EQ(platform::forms().find<printFm6>(), nullptr);
 }
 
 // One print window: how it is shown, its own records per page, and how a user changes its
