@@ -132,9 +132,7 @@ bool printFm4::blocksFit(int32_t perPage, const QString& what) {
 
 void printFm4::applyRecordsPerPage(int32_t perPage) {
     if (perPage >= 1 && !blocksFit(perPage, QString())) return;
-    holdPageState();
-    // A range over every page keeps covering every page; one the user set is clamped.
-    if (!core::paging::setRecordsPerPage(perPage, pagingPolicy())) return;
+    if (!changeRecordsPerPage(perPage)) return;
     ownRecordsPerPage = perPage;
     Text12->setText(QStringLiteral("%1条记录/页").arg(perPage));
     writePageTexts(core::state().currentPage);

@@ -369,9 +369,8 @@ void TabularBookWindow::stepRecordsPerPage(int delta) {
     // A page holds 1 to 32 767 records; a step past either end does nothing.
     const int64_t n = static_cast<int64_t>(rs->pageSize()) + delta;
     if (n < 1 || n > 32767) return;
-    // A range over every page keeps covering every page; one the user set is clamped. The
-    // start page is shown.
-    if (!core::paging::setRecordsPerPage(static_cast<int>(n), pagingPolicy())) return;
+    // The start page of the refitted range is shown.
+    if (!changeRecordsPerPage(static_cast<int>(n))) return;
     core::paging::showStartPage(pagingPolicy());
     ownRecordsPerPage = static_cast<int>(n);
     writePageTexts(s.currentPage);

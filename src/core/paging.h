@@ -50,9 +50,8 @@ enum class NewRecords { WholeRange, ClampRange };
 // replaced since (`onNew`). Fitted: a range that covered every page it was set against covers
 // every page now; another is clamped (start within 1..pages, end within start..pages or the
 // last page when it was 0, current within start..end). Every page 0 without pages; pageIndex
-// follows the
-// current page when the policy says so. True when the page state was set. Not open print
-// records: the window holds the page state and nothing else changes.
+// follows the current page when the policy says so. True when the page state was set. Not open
+// print records: the window holds the page state and nothing else changes.
 bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy,
           NewRecords onNew = NewRecords::WholeRange);
 

@@ -5,7 +5,6 @@
 #include "basic/dialogs.h"
 #include "basic/vb.h"
 #include "core/appstate.h"
-#include "core/paging.h"
 
 #include <cmath>
 
@@ -100,8 +99,7 @@ void printFm1::rule_Click(int index) {
     if (g.recordLeft >= 0) l.recordLeft = l.recordLeftBase = g.recordLeft;
     l.columnPitchBase = static_cast<float>(l.paperWidth / l.labelColumns);
     l.labelsPerPage = g.perPage;
-    holdPageState();
-    core::paging::setRecordsPerPage(g.perPage, pagingPolicy());
+    changeRecordsPerPage(g.perPage);
     l.labelRows = static_cast<int16_t>(g.perPage / g.columns);
     Text4->setText(g.caption);
     showRecordsPerPage(rs->pageSize());

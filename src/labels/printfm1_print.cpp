@@ -24,9 +24,7 @@ void printFm1::Command16_Click() {
     // message; a size below 1 is refused silently.
     int32_t perPage = 0;
     if (!checkRecordsPerPage(answer, &perPage)) return;
-    holdPageState();
-    // A range over every page keeps covering every page; one the user set is clamped.
-    core::paging::setRecordsPerPage(perPage, pagingPolicy());
+    changeRecordsPerPage(perPage);
     showRecordsPerPage(rs->pageSize());
     writePageTexts(s.currentPage);
     Do_Show();

@@ -3,7 +3,6 @@
 #include "labels/printfm1.h"
 
 #include "core/appstate.h"
-#include "core/paging.h"
 #include "labels/guidelines.h"
 #include "labels/stockpresets.h"
 
@@ -26,8 +25,7 @@ void printFm1::aili_Label_Click(int index) {
     layout::LayoutState& l = layout_;
     stockCode = QString::fromLatin1(p.code);
     labels::applyStockPreset(p, l);
-    holdPageState();
-    core::paging::setRecordsPerPage(p.perPage, pagingPolicy());
+    changeRecordsPerPage(p.perPage);
     sf1_Setup();
     sf1_Setup2();
     Text2->setText(QStringLiteral("%1*%2")

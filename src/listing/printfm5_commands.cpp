@@ -100,10 +100,8 @@ void printFm5::setSpacings(double value) {
 bool printFm5::applyRecordsPerPage(int perPage) {
     if (!recordsOpen() || perPage < 1) return false;
     toFullSize();
-    holdPageState();
-    // A range over every page keeps covering every page, so that 打印 still reaches the last
-    // record; one the user set is clamped; the current page stays within the range.
-    core::paging::setRecordsPerPage(perPage, pagingPolicy());
+    // 打印 still reaches the last record of a range over every page.
+    changeRecordsPerPage(perPage);
     writePageTexts(core::state().currentPage);
     ownRecordsPerPage_ = perPage;
     return true;

@@ -249,6 +249,11 @@ bool PrintWindow::holdPageState(core::paging::NewRecords onNew) {
     return true;
 }
 
+bool PrintWindow::changeRecordsPerPage(int recordsPerPage) {
+    holdPageState();
+    return core::paging::setRecordsPerPage(recordsPerPage, policy_);
+}
+
 void PrintWindow::pageStateTaken() {
     const int32_t current = core::state().currentPage;
     writePageTexts(current);

@@ -43,6 +43,11 @@ public:
     // (core::paging::take). When that changed the page state, pageStateTaken runs; true then.
     bool holdPageState(core::paging::NewRecords onNew = core::paging::NewRecords::WholeRange);
 
+    // A new page size of this window's (core::paging::setRecordsPerPage, on its own page state):
+    // a range over every page keeps covering every page; one the user set is clamped. False,
+    // and nothing changes, when the print records are not open or the size is below 1.
+    bool changeRecordsPerPage(int recordsPerPage);
+
     // Controls every print window has.
     platform::PictureBox* Picture1;
     platform::PictureBox* Picture2;
