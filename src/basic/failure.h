@@ -18,4 +18,12 @@ public:
 // The failure's own text (std::exception::what), or "未知错误" for any other failure.
 QString describeFailure(std::exception_ptr failure);
 
+// Whether a failed file operation was reading or writing (the words for a refused right
+// differ).
+enum class FileUse { Read, Write };
+
+// The system's reason for a failed file operation (an errno value), as the user is told it:
+// the common reasons in Chinese, any other in the system's own words.
+QString systemReason(int error, FileUse use = FileUse::Write);
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "device/printercanvas.h"
 
 #include "basic/dialogs.h"
+#include "basic/failure.h"
 #include "device/pdfwriter.h"
 #include "device/printercatalogue.h"
 
@@ -50,25 +51,6 @@ QPageLayout::Orientation toQt(Orientation o) {
 // A paper and orientation; the printable area is kept apart.
 QPageLayout paperLayout(const QPageSize& size, QPageLayout::Orientation o) {
     return QPageLayout(size, o, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
-// The system's reason for a failed file operation, as the user is told it.
-QString systemReason(int error) {
-    switch (error) {
-        case ENOSPC:
-            return QStringLiteral("磁盘已满");
-        case EFBIG:
-            return QStringLiteral("文件大小超出限制");
-        case EDQUOT:
-            return QStringLiteral("磁盘配额已用完");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("没有写入权限");
-        case EROFS:
-            return QStringLiteral("磁盘只允许读取");
-        default:
-            return QString::fromLocal8Bit(std::strerror(error));
-    }
 }
 
 QString fileFailure(const QString& file, int error) {

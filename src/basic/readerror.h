@@ -1,0 +1,26 @@
+// Why a file or a table of the user's could not be read: the kind of failure, which the windows
+// word in Chinese, beside the reader's own account of it (English, for tests and the record).
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+enum class ReadFailure {
+    None,
+    Damaged,       // its own structure says it is damaged (a record of the wrong length, ...)
+    CutShort,      // it ends before its own structure says it does
+    NotSupported,  // a kind, version or protection this program does not read
+    CannotRead,    // the system would not give its bytes (missing, no permission, an I/O error)
+    Changed,       // changed or removed since it was opened
+};
+
+struct ReadError {
+    ReadFailure kind = ReadFailure::None;
+    QString detail;       // the reader's own words
+    int systemError = 0;  // the system's error number behind CannotRead, when there is one
+
+    bool failed() const { return kind != ReadFailure::None; }
+};
+
+}  // namespace platform
