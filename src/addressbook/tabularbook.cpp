@@ -384,12 +384,10 @@ void TabularBookWindow::Command10_Click(int index) {
 }
 
 void TabularBookWindow::Command2_Click() {
-    if (!platform::hasRecords(core::state().printRecordset)) return;
     printClicked(false);
 }
 
 void TabularBookWindow::Command3_Click() {
-    if (!platform::hasRecords(core::state().printRecordset)) return;
     printClicked(true);
 }
 

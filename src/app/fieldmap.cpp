@@ -81,23 +81,45 @@ void moveStandardNames(mainFm1& w, int index) {
     w.syncFieldMap();
 }
 
-void buildPrintRecordset() {
-    const core::AppState& s = core::state();
-    platform::TablePtr table = readSourceTable(s.sourceTable);
-    core::setPrintRecordset(table ? source::buildPrintQuery(table, s.list2, s.sourceTable)
-                                  : std::make_shared<platform::Recordset>());
+bool buildPrintRecordset() {
+    core::AppState& s = core::state();
+    QString why;
+    platform::TablePtr table = readSourceTable(s.sourceTable, &why);
+    platform::RecordsetPtr records;
+    if (table) {
+        QString missing;
+        records = source::buildPrintQuery(table, s.list2, s.sourceTable, &missing);
+        if (!platform::isOpen(records))
+            why = missing.isEmpty()
+                      ? QStringLiteral("没有可打印的字段。")
+                      : QStringLiteral("表中没有字段“%1”，请重新建立字段名对应关系。").arg(missing);
+    } else {
+        records = std::make_shared<platform::Recordset>();
+    }
+    s.printRecordsProblem = platform::isOpen(records) ? QString() : why;
+    core::setPrintRecordset(records);
+    return platform::isOpen(records);
 }
 
-void openMappedRecords() {
+bool openMappedRecords() {
     core::AppState& s = core::state();
     s.currentTable = s.sourceTable;
-    if (s.list2.isEmpty()) return;
-    buildPrintRecordset();
+    if (s.list2.isEmpty()) return true;
+    return buildPrintRecordset();
+}
+
+void reportUnreadRecords() {
+    platform::dialogs().messageBox(
+        QStringLiteral("无法读取打印记录，不能打印。\n") + core::state().printRecordsProblem,
+        platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("信息提示"));
 }
 
 void activationRebuild() {
-    if (core::state().labelWindowReturned == 0) return;
-    openMappedRecords();
+    core::AppState& s = core::state();
+    if (s.labelWindowReturned == 0) return;
+    // Said once, when records that could be read no longer can.
+    const bool couldRead = platform::isOpen(s.printRecordset);
+    if (!openMappedRecords() && couldRead) reportUnreadRecords();
 }
 
 void confirmFieldMap(mainFm1& w) {
@@ -109,9 +131,8 @@ void confirmFieldMap(mainFm1& w) {
     }
     s.currentTable = s.sourceTable;
     if (s.list2.isEmpty()) return;
-    buildPrintRecordset();
-    if (!platform::isOpen(s.printRecordset)) {
-        info(QStringLiteral("数据库没打开！"));
+    if (!buildPrintRecordset()) {
+        info(QStringLiteral("数据库没打开！\n") + s.printRecordsProblem);
         return;
     }
     if (s.printRecordset->recordCount() == 0) {

@@ -13,11 +13,14 @@ void moveColumns(mainFm1& w, int index);
 // 2 ">" checked List3 -> List4, 3 ">>" reset List4 to the thirteen standard fields.
 void moveStandardNames(mainFm1& w, int index);
 
-// Replaces the print records with the mapped columns of the source table (a recordset that
-// is not open when the source or a column cannot be read).
-void buildPrintRecordset();
-// The build without messages that every print choice makes first.
-void openMappedRecords();
+// Replaces the print records with the mapped columns of the source table: false, a recordset
+// that is not open and printRecordsProblem saying why, when the source or a column cannot be
+// read.
+bool buildPrintRecordset();
+// The build that every print choice makes first; false when it could not read the records.
+bool openMappedRecords();
+// Tells the user that the print records could not be read, and why.
+void reportUnreadRecords();
 // The main window's activation: rebuilds once the label window has been left with 返回.
 void activationRebuild();
 // 确认: checks the pairing, builds, reports, and shows the print menu.

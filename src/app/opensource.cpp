@@ -3,6 +3,7 @@
 #include "app/mainfm1.h"
 #include "app/tablefm1.h"
 #include "basic/dialogs.h"
+#include "basic/failure.h"
 #include "basic/pointer.h"
 #include "core/appstate.h"
 #include "data/sourceconnection.h"
@@ -12,6 +13,32 @@
 namespace app {
 
 namespace {
+
+// How a table of a source is named to the user.
+QString tableWord(platform::SourceKind kind) {
+    return kind == platform::SourceKind::Xls ? QStringLiteral("工作表") : QStringLiteral("数据表");
+}
+
+platform::ReadError failureOf(const platform::SourceConnection& conn) {
+    platform::ReadError e;
+    if (conn.isOpen()) return e;
+    e.kind = platform::ReadFailure::CannotRead;
+    e.detail = conn.error();
+    return e;
+}
+
+platform::TablePtr readTableOf(platform::SourceConnection& conn, const QString& name,
+                               platform::ReadError* failure) {
+    QString detail;
+    platform::TablePtr table = conn.readTable(name, &detail);
+    if (!table) {
+        failure->kind = detail.startsWith(QLatin1String("the workbook is damaged"))
+                            ? platform::ReadFailure::Damaged
+                            : platform::ReadFailure::CannotRead;
+        failure->detail = detail;
+    }
+    return table;
+}
 
 std::optional<platform::OpenFileResult> chooseFile(const QString& kind) {
     platform::OpenFileRequest r;
@@ -23,8 +50,11 @@ std::optional<platform::OpenFileResult> chooseFile(const QString& kind) {
     return platform::dialogs().openFile(r);
 }
 
-void cannotOpen(const QString& text = QStringLiteral("数据库没有打开，请重试！")) {
-    platform::dialogs().messageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::None,
+// The refusal of a file or table, the reason on a line of its own.
+void cannotOpen(const QString& why,
+                const QString& text = QStringLiteral("数据库没有打开，请重试！")) {
+    platform::dialogs().messageBox(why.isEmpty() ? text : text + QLatin1Char('\n') + why,
+                                   platform::MsgButtons::Ok, platform::MsgIcon::None,
                                    QStringLiteral("信息提示"));
 }
 
@@ -36,9 +66,10 @@ QString sheetName(const QString& sourceTable) {
     return n;
 }
 
-// Opens a connection to the chosen file and, for a table chooser source, shows the chooser.
-// The previous source stays when the file cannot be read.
-void openWithChooser(mainFm1& w, platform::SourceKind kind, const QString& ext) {
+// Opens a connection to the chosen file and shows the table chooser on it. The file becomes
+// the source in use only once a table of it is read (openChosenTable); the source in use stays
+// while the chooser is open, and when the file cannot be read.
+void openWithChooser(platform::SourceKind kind, const QString& ext) {
     std::optional<platform::OpenFileResult> file;
     {
         std::unique_ptr<platform::PointerGuard> pointer;
@@ -49,35 +80,51 @@ void openWithChooser(mainFm1& w, platform::SourceKind kind, const QString& ext) 
         auto conn = platform::SourceConnection::open(kind, file->path);
         if (!conn->isOpen()) {
             pointer.reset();
-            cannotOpen();
+            cannotOpen(readFailureText(failureOf(*conn), QStringLiteral("文件"), file->fileTitle,
+                                       file->fileTitle));
             return;
         }
-        core::AppState& s = core::state();
-        s.sourceFilePath = file->path;
-        s.sourceFileTitle = file->fileTitle;
-        s.sourceConnection = conn;
-        if (kind == platform::SourceKind::Xls) {
-            s.sourceKind = QStringLiteral("xls");
-            s.xlsFileTitle = s.sourceFileTitle;
-            w.showSourceCaption(QStringLiteral("XLS数据\\") + s.sourceFileTitle);
-        } else {
-            w.showSourceCaption(QStringLiteral("MDB数据\\") + s.sourceFileTitle);
-            s.sourceKind = QStringLiteral("mdb");
-        }
+        core::state().chooserFile = {
+            conn, kind == platform::SourceKind::Xls ? QStringLiteral("xls") : QStringLiteral("mdb"),
+            file->path, file->fileTitle};
     }
-    // A chooser still open from the previous source is refreshed for this one.
+    // A chooser still open from the previous file is refreshed for this one.
     if (tableFm1* open = platform::forms().find<tableFm1>()) open->fillTableList();
     platform::forms().show<tableFm1>();
 }
 
 }  // namespace
 
-void openMdb(mainFm1& w) {
-    openWithChooser(w, platform::SourceKind::Mdb, QStringLiteral("mdb"));
+QString readFailureText(const platform::ReadError& failure, const QString& what,
+                        const QString& name, const QString& fileTitle) {
+    using platform::ReadFailure;
+    switch (failure.kind) {
+        case ReadFailure::Damaged:
+            return QStringLiteral("%1“%2”已损坏，无法读取。").arg(what, name);
+        case ReadFailure::CutShort:
+            return QStringLiteral("%1“%2”不完整（文件被截断），无法读取。").arg(what, name);
+        case ReadFailure::NotSupported:
+            return QStringLiteral("%1“%2”的格式本程序不能读取（或文件设有密码）。").arg(what, name);
+        case ReadFailure::Changed:
+            return QStringLiteral(
+                       "无法读取%1“%2”：文件“%3”在打开之后已被改动或移走，请重新打开它。")
+                .arg(what, name, fileTitle);
+        case ReadFailure::CannotRead:
+        case ReadFailure::None:
+            break;
+    }
+    if (failure.systemError != 0)
+        return QStringLiteral("无法读取%1“%2”（%3）。")
+            .arg(what, name, platform::systemReason(failure.systemError, platform::FileUse::Read));
+    return QStringLiteral("无法读取%1“%2”。").arg(what, name);
 }
 
-void openXls(mainFm1& w) {
-    openWithChooser(w, platform::SourceKind::Xls, QStringLiteral("xls"));
+void openMdb(mainFm1&) {
+    openWithChooser(platform::SourceKind::Mdb, QStringLiteral("mdb"));
+}
+
+void openXls(mainFm1&) {
+    openWithChooser(platform::SourceKind::Xls, QStringLiteral("xls"));
 }
 
 void openDbf(mainFm1& w) {
@@ -89,15 +136,17 @@ void openDbf(mainFm1& w) {
     const QString stem = info.completeBaseName();
     auto conn = platform::SourceConnection::open(platform::SourceKind::Dbf, file->path);
     platform::TablePtr table;
+    platform::ReadError failure = failureOf(*conn);
     if (conn->isOpen()) {
         w.Picture1->show();
         w.Picture1->repaint();
-        table = conn->readTable(stem);
+        table = readTableOf(*conn, stem, &failure);
         w.Picture1->hide();
     }
     if (!table) {
         pointer.restore();
-        cannotOpen();
+        cannotOpen(
+            readFailureText(failure, QStringLiteral("文件"), file->fileTitle, file->fileTitle));
         return;
     }
     core::AppState& s = core::state();
@@ -112,41 +161,56 @@ void openDbf(mainFm1& w) {
     showOpenedTable(w);
 }
 
-platform::TablePtr readSourceTable(const QString& sourceTable, QString* error) {
+platform::TablePtr readSourceTable(const QString& sourceTable, QString* why) {
     const core::AppState& s = core::state();
     if (!s.sourceConnection || !s.sourceConnection->isOpen()) {
-        if (error) *error = QStringLiteral("no source");
+        if (why) *why = QStringLiteral("还没有打开数据库。");
         return nullptr;
     }
-    const QString name = s.sourceConnection->kind() == platform::SourceKind::Xls
-                             ? sheetName(sourceTable)
-                             : sourceTable;
-    return s.sourceConnection->readTable(name, error);
+    const bool isXls = s.sourceConnection->kind() == platform::SourceKind::Xls;
+    const QString name = isXls ? sheetName(sourceTable) : sourceTable;
+    platform::ReadError failure;
+    platform::TablePtr table = readTableOf(*s.sourceConnection, name, &failure);
+    if (!table && why)
+        *why = readFailureText(failure, tableWord(s.sourceConnection->kind()), name,
+                               s.sourceFileTitle);
+    return table;
 }
 
 bool openChosenTable(const QString& name, QString* why) {
     core::AppState& s = core::state();
-    const bool isMdb = s.sourceKind == QLatin1String("mdb");
-    const QString tableName = isMdb ? name : QStringLiteral("[%1$]").arg(name);
-    QString error;
-    platform::TablePtr table = readSourceTable(tableName, &error);
-    if (!table) {
-        if (why) {
-            // The readers say what is damaged; the table is named as the chooser lists it.
-            static const QString damagedPrefix = QStringLiteral("the workbook is damaged: ");
-            const QString what = isMdb ? QStringLiteral("表") : QStringLiteral("工作表");
-            if (error.startsWith(damagedPrefix))
-                *why = QStringLiteral("%1“%2”已损坏，无法读取（%3）")
-                           .arg(what, name, error.mid(damagedPrefix.size()));
-            else
-                *why = QStringLiteral("%1“%2”无法读取（%3）").arg(what, name, error);
-        }
+    const core::ChooserFile chosen = s.chooserFile;
+    if (!chosen.connection) {
+        if (why) *why = QStringLiteral("没有选择数据库文件。");
         return false;
     }
+    const bool isMdb = chosen.kind == QLatin1String("mdb");
+    platform::ReadError failure;
+    platform::TablePtr table = readTableOf(*chosen.connection, name, &failure);
+    if (!table) {
+        // The source in use stays; the message names the table as the chooser lists it.
+        if (why)
+            *why = readFailureText(failure, tableWord(chosen.connection->kind()), name,
+                                   chosen.fileTitle);
+        return false;
+    }
+    // The file becomes the source in use.
+    s.sourceConnection = chosen.connection;
+    s.sourceFilePath = chosen.filePath;
+    s.sourceFileTitle = chosen.fileTitle;
+    s.sourceKind = chosen.kind;
+    if (!isMdb) s.xlsFileTitle = chosen.fileTitle;
+    const QString tableName = isMdb ? name : QStringLiteral("[%1$]").arg(name);
     s.sourceTable = tableName;
     s.currentTable = tableName;
     s.browseRecordset = platform::Recordset::open(table, tableName);
     return true;
+}
+
+QString sourceCaption() {
+    const core::AppState& s = core::state();
+    if (s.sourceKind == QLatin1String("xls")) return QStringLiteral("XLS数据\\") + s.xlsFileTitle;
+    return QStringLiteral("MDB数据\\") + s.sourceFileTitle;
 }
 
 void showOpenedTable(mainFm1& w) {

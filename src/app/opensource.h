@@ -2,6 +2,7 @@
 // open of a table, and showing the opened table in the main window.
 #pragma once
 
+#include "basic/readerror.h"
 #include "data/table.h"
 
 #include <QString>
@@ -14,14 +15,23 @@ void openMdb(mainFm1& w);
 void openXls(mainFm1& w);
 void openDbf(mainFm1& w);
 
-// Opens table `name` as listed by the chooser (an Access table or a sheet) as the browsed
-// table. False (and nothing changed) when it cannot be read, with *why naming the table and
-// saying why (a damaged sheet of a workbook whose other sheets still open, say).
+// Opens table `name` of the file the chooser lists (an Access table or a sheet) as the browsed
+// table: the file becomes the source in use. False, and nothing changed (the source in use
+// stays), when it cannot be read, with *why naming the table and saying why.
 bool openChosenTable(const QString& name, QString* why = nullptr);
 
+// The main window's caption of the source in use ("MDB数据\nwind.mdb", "XLS数据\…").
+QString sourceCaption();
+
 // The table behind a source table name as the program keeps it ("[Sheet1$]" for a sheet),
-// read through the current source connection; nullptr when it cannot be read.
-platform::TablePtr readSourceTable(const QString& sourceTable, QString* error = nullptr);
+// read through the source in use; nullptr when it cannot be read, *why saying why in words
+// for the user.
+platform::TablePtr readSourceTable(const QString& sourceTable, QString* why = nullptr);
+
+// Why a file or table could not be read, in words for the user: `what` and `name` name it once
+// ("工作表", "乙表"); `fileTitle` is the file it is in.
+QString readFailureText(const platform::ReadError& failure, const QString& what,
+                        const QString& name, const QString& fileTitle);
 
 // Binds the main window's grid to the browsed table, writes the position box and fills List1
 // with its columns (List2 emptied, List3 and List4 kept).

@@ -31,7 +31,8 @@ void showPrintWindow(const QString& name) {
 }  // namespace
 
 void choosePrintWindow(PrintChoice choice) {
-    app::openMappedRecords();
+    // A build that cannot read the records says why; the window then shows them not ready.
+    if (!app::openMappedRecords()) app::reportUnreadRecords();
     switch (choice) {
         case PrintChoice::Labels:
             showPrintWindow<printFm1>(QStringLiteral("printFm1"));

@@ -48,9 +48,13 @@ void tableFm1::Form_Load() {
 
 void tableFm1::fillTableList() {
     List1->clear();
-    const core::AppState& s = core::state();
-    if (s.sourceConnection && s.sourceConnection->isOpen())
-        List1->addItems(s.sourceConnection->tableNames());
+    const core::ChooserFile& f = core::state().chooserFile;
+    if (f.connection && f.connection->isOpen()) List1->addItems(f.connection->tableNames());
+}
+
+void tableFm1::Form_Unload() {
+    // A file left without a table read never becomes the source.
+    core::state().chooserFile = core::ChooserFile();
 }
 
 void tableFm1::Command2_Click() {
@@ -67,8 +71,7 @@ void tableFm1::Command2_Click() {
     QString why;
     const bool opened = app::openChosenTable(name, &why);
     if (opened && main) {
-        if (core::state().sourceKind != QLatin1String("mdb"))
-            main->showSourceCaption(QStringLiteral("XLS数据\\") + core::state().xlsFileTitle);
+        main->showSourceCaption(app::sourceCaption());
         app::showOpenedTable(*main);
     }
     // Refused: the other tables still open; the message says which one and why.

@@ -14,8 +14,9 @@ class tableFm1 : public platform::Form {
 public:
     tableFm1();
     void Form_Load() override;
+    void Form_Unload() override;
 
-    // Fills List1 with the tables of the current source.
+    // Fills List1 with the tables of the file chosen to open.
     void fillTableList();
 
     void Command2_Click();  // 确认

@@ -28,6 +28,15 @@ struct WindowPageState {
     int32_t pages = -1;         // the page count the range was fitted to (-1: not known)
 };
 
+// A file chosen in 打开数据库 whose table chooser is open. It becomes the source in use only once
+// a table of it has been read; until then the source, its caption and the field map stay.
+struct ChooserFile {
+    std::shared_ptr<platform::SourceConnection> connection;
+    QString kind;  // "mdb" or "xls"
+    QString filePath;
+    QString fileTitle;
+};
+
 // The thirteen standard address fields, in their order.
 const QStringList& standardFields();
 
@@ -47,6 +56,8 @@ struct AppState {
     QString currentTable;
     std::shared_ptr<platform::SourceConnection> sourceConnection;
     platform::RecordsetPtr browseRecordset;
+    // The file the table chooser lists (no connection while none is chosen).
+    ChooserFile chooserFile;
     // The field map as the main window's lists hold it: List2 (paired columns) and List3
     // (paired standard names), item i of one paired with item i of the other.
     QStringList list2;
@@ -54,6 +65,9 @@ struct AppState {
 
     // Print records and page state.
     platform::RecordsetPtr printRecordset;
+    // Why the last build of the print records could not read them, as the user is told it
+    // (empty when it could, or when nothing was built).
+    QString printRecordsProblem;
     // True while a classification runs through the print records: class printing waits.
     bool classificationRunning = false;
     int labelWindowReturned = 0;

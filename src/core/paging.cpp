@@ -50,7 +50,7 @@ void fitRange(AppState& s, int32_t before, int32_t pages, const PagingPolicy& po
 
 }  // namespace
 
-bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy, NewRecords onNew) {
+bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy) {
     AppState& s = state();
     const bool holds = s.pageStateWindow == window;
     if (holds && s.pageStateRecords == s.printRecordsCount) return false;
@@ -76,8 +76,7 @@ bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy,
 
     if (recordsPerPage >= 1) requestPageSize(rs, recordsPerPage);
     const int32_t pages = rs->pageCount();
-    const bool replaced = own.printRecords != s.printRecordsCount;
-    if (!known || (replaced && onNew == NewRecords::WholeRange)) {
+    if (!known) {
         // The whole range, from its first page.
         s.startPage = s.currentPage = s.endPage = 0;
         fitRange(s, 0, pages, policy);

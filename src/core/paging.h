@@ -37,23 +37,17 @@ int32_t pageCount();
 // Each print window owns its records per page and its page range (start, current, end page, in
 // its own unit); the shared page state holds the range of one window at a time.
 //
-// What a window's range becomes when the print records were replaced since it last held the
-// page state: its whole range afresh, or (the rebuild the print menu makes for the window it
-// shows) its range clamped to the new records.
-enum class NewRecords { WholeRange, ClampRange };
-
 // `window` takes the shared page state, as it becomes active and before it draws, pages or
 // prints. Nothing while it holds it already on the same print records. Otherwise the range of
 // the window that held it is kept as that window's own; `recordsPerPage` (when at least 1) goes
 // to the print records; and the window's own range comes back fitted to their pages: the range
-// it was kept with, or its whole range from page 1 when it had none or the records were
-// replaced since (`onNew`). Fitted: a range that covered every page it was set against covers
-// every page now; another is clamped (start within 1..pages, end within start..pages or the
-// last page when it was 0, current within start..end). Every page 0 without pages; pageIndex
-// follows the current page when the policy says so. True when the page state was set. Not open
-// print records: the window holds the page state and nothing else changes.
-bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy,
-          NewRecords onNew = NewRecords::WholeRange);
+// it was kept with (whether the print records were rebuilt since or not), or its whole range
+// from page 1 when it had none. Fitted: a range that covered every page it was set against
+// covers every page now; another is clamped (start within 1..pages, end within start..pages or
+// the last page when it was 0, current within start..end). Every page 0 without pages;
+// pageIndex follows the current page when the policy says so. True when the page state was
+// set. Not open print records: the window holds the page state and nothing else changes.
+bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy);
 
 // A window's load on open print records: page size := recordsPerPage and the whole set as the
 // range (start 1, current 1, end the page count), pageIndex 0 when the policy says so. On

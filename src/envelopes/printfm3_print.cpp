@@ -11,12 +11,10 @@
 #include "print/cursorafter.h"
 
 void printFm3::Command12_Click() {
-    if (!platform::hasRecords(core::state().printRecordset)) return;
     printClicked(false);
 }
 
 void printFm3::Command10_Click() {
-    if (!platform::hasRecords(core::state().printRecordset)) return;
     printClicked(true);
 }
 

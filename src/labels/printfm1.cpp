@@ -337,7 +337,9 @@ void printFm1::printRecordsRebuilt() {
     int32_t perPage = 0;
     if (!checkRecordsPerPage(Text11->text(), &perPage)) perPage = recordsPerPageInForce_;
     recordsPerPageInForce_ = perPage;
-    holdPageState(core::paging::NewRecords::ClampRange);
+    holdPageState();
+    // Records that could not be read leave the range as it was, for when they can.
+    if (!platform::isOpen(printRecords())) return;
     core::paging::clampAfterRebuild(perPage, pagingPolicy());
 }
 

@@ -318,7 +318,7 @@ void printFm5::DataGrid1_Moved() {
 }
 
 void printFm5::print(bool currentPageOnly) {
-    if (!recordsOpen()) return;
+    if (!recordsToPrint()) return;
     printClicked(currentPageOnly, ZoomAfterPrint::FullSize);
     Text11->setText(QStringLiteral("100 %"));
 }

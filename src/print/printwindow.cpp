@@ -239,12 +239,39 @@ platform::PagedCanvas& PrintWindow::printerSurface() {
 
 void PrintWindow::printRecordsRebuilt() {
     if (loadIfRecordsCame()) return;
-    holdPageState(core::paging::NewRecords::ClampRange);
+    holdPageState();
+    // Records that could not be read leave the window's range as it was, for when they can.
+    if (!platform::isOpen(core::state().printRecordset)) return;
     core::paging::clampAfterRebuild(rebuildRecordsPerPage(), policy_);
 }
 
-bool PrintWindow::holdPageState(core::paging::NewRecords onNew) {
-    if (!core::paging::take(objectName(), rebuildRecordsPerPage(), policy_, onNew)) return false;
+void PrintWindow::showWhetherReady() {
+    // A window whose load waits for records shows its load's not-ready state.
+    if (loadWaitsForRecords_) return;
+    const bool open = platform::isOpen(core::state().printRecordset);
+    if (!open && Picture3->isHidden()) {
+        previewSurface().Cls();
+        showNotReady();
+    } else if (open && !Picture3->isHidden()) {
+        Picture3->hide();
+    }
+}
+
+bool PrintWindow::recordsToPrint() {
+    const core::AppState& s = core::state();
+    if (platform::hasRecords(s.printRecordset)) return true;
+    if (platform::isOpen(s.printRecordset))
+        showError(QStringLiteral("没有可打印的记录！"));
+    else if (!s.printRecordsProblem.isEmpty())
+        showError(QStringLiteral("无法读取打印记录，不能打印。\n") + s.printRecordsProblem);
+    else
+        showError(QStringLiteral("数据库没有准备好，不能进行此操作！"));
+    return false;
+}
+
+bool PrintWindow::holdPageState() {
+    showWhetherReady();
+    if (!core::paging::take(objectName(), rebuildRecordsPerPage(), policy_)) return false;
     if (platform::isOpen(core::state().printRecordset)) pageStateTaken();
     return true;
 }
@@ -336,11 +363,12 @@ void PrintWindow::dataDisplayClicked(bool scaleFirst) {
 
 void PrintWindow::printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter) {
     core::AppState& s = core::state();
-    if (!platform::isOpen(s.printRecordset)) return;
+    // Nothing to print is said, never passed over in silence.
+    if (!recordsToPrint()) return;
     holdPageState();
     takeRangeIfLoadedEmpty();
-    // A run that prints records asks first when it would lose them; 否 prints nothing.
-    if (platform::hasRecords(s.printRecordset) && !readyToPrint()) return;
+    // A run asks first when it would lose records; 否 prints nothing.
+    if (!readyToPrint()) return;
     std::exception_ptr failure;
     try {
         std::optional<core::paging::TestPrintRange> testRange;

@@ -36,12 +36,14 @@ public:
     PrintWindow(const print::WindowShape& shape, const core::PagingPolicy& policy);
 
     // The print records were rebuilt by the print menu for this window while it is open: its
-    // records per page go to them and its page range is clamped to them.
+    // records per page go to them and its page range is clamped to them. Records that could
+    // not be read show the not-ready panel and leave the range as it was.
     virtual void printRecordsRebuilt();
 
-    // The shared page state becomes this window's: its records per page and its own range
-    // (core::paging::take). When that changed the page state, pageStateTaken runs; true then.
-    bool holdPageState(core::paging::NewRecords onNew = core::paging::NewRecords::WholeRange);
+    // The shared page state becomes this window's: its records per page and its own range,
+    // fitted to the print records as they are now (core::paging::take). When that changed the
+    // page state, pageStateTaken runs; true then.
+    bool holdPageState();
 
     // A new page size of this window's (core::paging::setRecordsPerPage, on its own page state):
     // a range over every page keeps covering every page; one the user set is clamped. False,
@@ -126,6 +128,13 @@ protected:
     // a print run), before the redraw: a window that draws the record at the cursor moves it
     // there.
     virtual void pageChosen(int32_t /*page*/) {}
+    // The not-ready panel over a cleared page while the print records are not open (a rebuild
+    // that could not read them); hidden again once they are. Runs as the window takes the page
+    // state.
+    void showWhetherReady();
+    // Whether there are records to print; if not, the user is told why (the records could not
+    // be read, none are ready, none are there): a print button never does nothing silently.
+    bool recordsToPrint();
     // The page state has just become this window's again (open print records): the page texts
     // name its pages and its current page is chosen (pageChosen).
     virtual void pageStateTaken();
@@ -150,13 +159,14 @@ protected:
     // (every window but one), or 100 % kept, as every other command of the listing leaves it
     // (the window then writes its zoom box).
     enum class ZoomAfterPrint { Restored, FullSize };
-    // 打印 (the range) and 打印测试 (the current page alone): the window's checks before a run
+    // 打印 (the range) and 打印测试 (the current page alone): nothing but the reason when there
+    // are no records to print (recordsToPrint); the window's checks before a run
     // (readyToPrint: nothing printed when they say no), the run on the printer inside a
     // print run, from the window's layout at 100 % (the preview is not drawn for it), the end
     // page restored, the zoom at 100 % afterwards when `zoomAfter` says so, the page shown
     // named, the redraw; a failure ends the job and is reported once by reportPrintFailure, a
     // printer that cannot start or take the job too. The printer's orientation is put back when
-    // the run ends. The print records must be open.
+    // the run ends.
     void printClicked(bool currentPageOnly, ZoomAfterPrint zoomAfter = ZoomAfterPrint::Restored);
     // The report of a failed print run (a printer's failure is a platform::PrinterFailure):
     // by default its description (reportPrintError) under "提示信息"; a window with a message

@@ -32,7 +32,7 @@ int mappedColumn(const QStringList& list3, const QString& name) {
 }  // namespace
 
 platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QStringList& columns,
-                                       const QString& sourceName) {
+                                       const QString& sourceName, QString* missing) {
     if (!table || columns.isEmpty()) return std::make_shared<Recordset>();
     // The columns of each exact name, in table order, through a hash (a sheet may have
     // thousands of columns); any other name by the table's own rule, ignoring case.
@@ -55,7 +55,10 @@ platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QS
                 if (table->columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
                     matches.push_back(i);
         }
-        if (matches.empty()) return std::make_shared<Recordset>();
+        if (matches.empty()) {
+            if (missing) *missing = name;
+            return std::make_shared<Recordset>();
+        }
         picked.push_back(k < static_cast<int>(matches.size()) ? matches[k] : matches.front());
     }
     return std::make_shared<Recordset>(table, std::move(picked), sourceName);

@@ -15,10 +15,10 @@ namespace source {
 // The mapped columns of `table`, in list order, selected by name (exact, then ignoring case,
 // as the database matches names). A name that several columns share is taken by its place
 // among them: its first listing selects the first column of that name, its second the
-// second, and so on. A name the table lacks gives a recordset that is not open, and so does
-// an empty list or no table.
+// second, and so on. A name the table lacks gives a recordset that is not open (and the name
+// in *missing), and so does an empty list or no table.
 platform::RecordsetPtr buildPrintQuery(const platform::TablePtr& table, const QStringList& columns,
-                                       const QString& sourceName);
+                                       const QString& sourceName, QString* missing = nullptr);
 
 // By the field map: the first item of list3 whose blank-trimmed text equals `name` exactly
 // gives column j; empty text when none matches, or when j is past the recordset's last column.

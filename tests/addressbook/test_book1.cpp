@@ -324,7 +324,10 @@ TEST_F(Book1, NoSheetWithoutARecord) {
         w->Command12->click();
         EXPECT_EQ(sheets.pagesPerJob(), c.jobs);
         EXPECT_FALSE(sheets.jobOpen());
-        EXPECT_TRUE(dlg->messages().isEmpty());
+        // No records: said, not passed over in silence.
+        EXPECT_EQ(dlg->messages(),
+                  c.records == 0 ? QStringList{"没有可打印的记录！"} : QStringList{});
+        dlg->clear();
         platform::forms().closeAll();
     }
     // The printer's orientation is the one it was left in.

@@ -8,6 +8,7 @@
 #include "addressbook/printfm4.h"
 #include "app/displayfm1.h"
 #include "app/printfm6.h"
+#include "core/stateevents.h"
 #include "device/recordingcanvas.h"
 #include "envelopes/controlmenufm3.h"
 #include "envelopes/printfm3.h"
@@ -18,6 +19,7 @@
 #include "support/apptest.h"
 #include "support/printedrecords.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -310,7 +312,7 @@ TEST_F(WindowPaging, ThePrintRangeDialogSetsTheRangeOfTheWindowThatOpenedIt) {
     EXPECT_EQ(envelopeWindow->endPageBox()->text().toStdString(), "终止页：91");
 }
 
-TEST_F(WindowPaging, NewPrintRecordsGiveEveryWindowItsWholeRangeAndTheRebuiltOneItsClampedRange) {
+TEST_F(WindowPaging, NewPrintRecordsKeepEveryWindowsOwnRangeClampedWhicheverWayItComesBack) {
     const core::AppState& s = core::state();
     setRange(show(windows()[0]), 2, 3);
     PrintWindow* book = show(windows()[2]);
@@ -322,13 +324,96 @@ TEST_F(WindowPaging, NewPrintRecordsGiveEveryWindowItsWholeRangeAndTheRebuiltOne
     EXPECT_EQ(s.printRecordset->pageSize(), 10);
     EXPECT_EQ(s.startPage, 2);
     EXPECT_EQ(s.endPage, 3);
-    // The label window had its range on the records before: it takes its whole range afresh.
+    // The label window, clicked back, had its range on the records before: it keeps it too.
     PrintWindow* labelWindow = show(windows()[0]);
     EXPECT_EQ(s.printRecordset->pageSize(), 14);
-    EXPECT_EQ(s.startPage, 1);
-    EXPECT_EQ(s.currentPage, 1);
-    EXPECT_EQ(s.endPage, 4);
+    EXPECT_EQ(s.startPage, 2);
+    EXPECT_EQ(s.currentPage, 2);
+    EXPECT_EQ(s.endPage, 3);
+    EXPECT_EQ(labelWindow->startPageBox()->text().toStdString(), "起始页：2");
+    EXPECT_EQ(labelWindow->endPageBox()->text().toStdString(), "终止页：3");
     paper.clearRecording();
     labelWindow->barButton(print::BarRole::Print)->click();
-    EXPECT_EQ(recordsIn(paper.texts()), numbers(1, 50));
+    EXPECT_EQ(recordsIn(paper.texts()), numbers(15, 42));
+}
+
+TEST_F(WindowPaging, AUserRangeSurvivesRebuiltRecordsWhicheverWayItsWindowComesBack) {
+    // 91 records become 50; the window set its range on the 91, then another window took the
+    // page state and the records were rebuilt (by 确认, or by the print menu for that other
+    // window); the window is clicked back.
+    constexpr int kNew = 50;
+    const struct {
+        size_t window;
+        int perPage;
+    } owners[] = {{0, 14}, {1, 1}, {2, 10}, {5, 10}};
+    for (const auto& o : owners) {
+        const WindowCase& c = windows()[o.window];
+        const WindowCase& other = windows()[o.window == 2 ? 0 : 2];
+        const int pagesBefore = (kRecords + o.perPage - 1) / o.perPage;
+        const int pagesAfter = (kNew + o.perPage - 1) / o.perPage;
+        const struct {
+            const char* name;
+            int start, end;
+            int afterStart, afterEnd;
+        } ranges[] = {
+            {"a range within the new pages", 2, 3, 2, 3},
+            {"a range past the new pages", pagesAfter + 1, pagesBefore, pagesAfter, pagesAfter},
+        };
+        for (const auto& r : ranges) {
+            for (const bool byPrintMenu : {false, true}) {
+                const std::string where =
+                    std::string(c.name) + ", " + r.name +
+                    (byPrintMenu ? ", rebuilt for another window" : ", rebuilt by 确认");
+                closeAll();
+                labeltest::usePrintRecords(labeltest::records(kRecords));
+                dlg->clear();
+                PrintWindow* w = show(c);
+                setRange(w, r.start, r.end);
+                show(other);
+                labeltest::usePrintRecords(labeltest::records(kNew));
+                if (byPrintMenu) {
+                    Q_EMIT core::stateEvents().printRecordsRebuiltFor(show(other)->objectName());
+                    show(other);
+                }
+                ASSERT_EQ(show(c), w) << where;  // clicked back
+                const core::AppState& s = core::state();
+                EXPECT_EQ(s.printRecordset->pageSize(), o.perPage) << where;
+                EXPECT_EQ(s.startPage, r.afterStart) << where;
+                EXPECT_EQ(s.endPage, r.afterEnd) << where;
+                EXPECT_EQ(w->startPageBox()->text(), QStringLiteral("起始页：%1").arg(r.afterStart))
+                    << where;
+                EXPECT_EQ(w->endPageBox()->text(), QStringLiteral("终止页：%1").arg(r.afterEnd))
+                    << where;
+                paper.clearRecording();
+                w->barButton(print::BarRole::Print)->click();
+                EXPECT_EQ(recordsIn(paper.texts()), numbers((r.afterStart - 1) * o.perPage + 1,
+                                                            std::min(r.afterEnd * o.perPage, kNew)))
+                    << where;
+                EXPECT_TRUE(dlg->messages().isEmpty()) << where;
+            }
+        }
+    }
+}
+
+TEST_F(WindowPaging, ASizeChangeWhileAnotherWindowHoldsThePageStateKeepsTheUserRange) {
+    PrintWindow* labelWindow = show(windows()[0]);
+    setRange(labelWindow, 2, 3);
+    show(windows()[2]);  // book 1 holds the page state (10 a page, its whole range)
+    dlg->inputAnswers = {QStringLiteral("7")};
+    static_cast<printFm1*>(labelWindow)->Command16_Click();
+    const core::AppState& s = core::state();
+    EXPECT_EQ(s.pageStateWindow, "printFm1");
+    EXPECT_EQ(s.printRecordset->pageSize(), 7);
+    EXPECT_EQ(s.startPage, 2);
+    EXPECT_EQ(s.endPage, 3);
+    EXPECT_EQ(labelWindow->endPageBox()->text(), "终止页：3");
+    paper.clearRecording();
+    labelWindow->barButton(print::BarRole::Print)->click();
+    EXPECT_EQ(recordsIn(paper.texts()), numbers(8, 21));
+    // Book 1, clicked again, still has its own whole range at its own size.
+    platform::forms().activate(labelWindow);
+    show(windows()[2]);
+    EXPECT_EQ(s.printRecordset->pageSize(), 10);
+    EXPECT_EQ(s.startPage, 1);
+    EXPECT_EQ(s.endPage, 10);
 }

@@ -15,7 +15,6 @@
 
 using core::PageButton;
 using core::PagingPolicy;
-using core::paging::NewRecords;
 
 namespace {
 
@@ -151,10 +150,9 @@ Action activate() {
                 return 0;
             }};
 }
-Action take(int perPage, NewRecords onNew = NewRecords::WholeRange) {
-    return {onNew == NewRecords::WholeRange ? "take" : "take, clamped",
-            [perPage, onNew](const PagingPolicy& p) {
-                const bool set = core::paging::take(kWindow, perPage, p, onNew);
+Action take(int perPage) {
+    return {"take", [perPage](const PagingPolicy& p) {
+                const bool set = core::paging::take(kWindow, perPage, p);
                 EXPECT_EQ(core::state().pageStateWindow, kWindow);
                 return set ? 1 : 0;
             }};
@@ -210,7 +208,6 @@ constexpr Holder kOwnOld = Holder::OwnOnOld;
 constexpr Holder kTook = Holder::Other;
 constexpr Holder kKept = Holder::OtherKept;
 constexpr Holder kKeptOld = Holder::OtherKeptOnOld;
-constexpr NewRecords kClamp = NewRecords::ClampRange;
 
 // 30 records at 14 a page are 3 pages; the cursor stands on record 7 and no paging moves it.
 // clang-format off
@@ -318,12 +315,12 @@ const Case kCases[] = {
     {kEnvelopes, 30, 14, {1, 2, 3, 1, 7}, kKept, {3, 5, 9, 1}, take(1), {3, 5, 9, 1, 7}, 1, 1},
     // No records per page given: the page size stays.
     {kLabels, 30, 1, {1, 1, 30, 0, 7}, kKept, {1, 2, 3, 14}, take(0), {1, 2, 3, 1, 7}, 1, 1},
-    // Records replaced since W's range: its whole range afresh, or (rebuilt for it) clamped.
-    {kLabels, 30, 1, {1, 1, 30, 0, 7}, kKeptOld, {2, 2, 3, 14}, take(14), {1, 1, 3, 0, 7}, 14, 1},
-    {kLabels, 20, 1, {1, 1, 20, 0, 7}, kKeptOld, {2, 3, 3, 14}, take(14, kClamp), {2, 2, 2, 1, 7}, 14, 1},
-    {kLabels, 20, 14, {2, 3, 3, 2, 7}, kOwnOld, {}, take(14), {1, 1, 2, 0, 7}, 14, 1},
-    {kLabels, 20, 14, {2, 3, 3, 2, 7}, kOwnOld, {}, take(14, kClamp), {2, 2, 2, 1, 7}, 14, 1},
-    {kLabels, 30, 10, {0, 0, 0, 0, 7}, kOwnOld, {}, take(14, kClamp), {1, 1, 3, 0, 7}, 14, 1},
+    // Records replaced since W's range (whoever rebuilt them): the range it set stays, clamped;
+    // a range left at 0 by an empty load becomes the whole set.
+    {kLabels, 30, 1, {1, 1, 30, 0, 7}, kKeptOld, {2, 2, 3, 14}, take(14), {2, 2, 3, 1, 7}, 14, 1},
+    {kLabels, 20, 1, {1, 1, 20, 0, 7}, kKeptOld, {2, 3, 3, 14}, take(14), {2, 2, 2, 1, 7}, 14, 1},
+    {kLabels, 20, 14, {2, 3, 3, 2, 7}, kOwnOld, {}, take(14), {2, 2, 2, 1, 7}, 14, 1},
+    {kLabels, 30, 10, {0, 0, 0, 0, 7}, kOwnOld, {}, take(14), {1, 1, 3, 0, 7}, 14, 1},
     // Without records every page 0; not open, W holds the page state and nothing else changes.
     {kLabels, 0, 10, {1, 1, 3, 2, kNone}, kTook, {}, take(14), {0, 0, 0, 0, kNone}, 10, 1},
     {kEnvelopes, 0, 10, {1, 1, 3, 2, kNone}, kTook, {}, take(1), {0, 0, 0, 2, kNone}, 10, 1},
@@ -437,7 +434,7 @@ TEST(Paging, ARangeOverEveryPageCoversTheRebuiltRecords) {
         if (r.start > 0) core::paging::setRange(r.start, r.end);
         if (r.otherTookMeanwhile) core::paging::take(kOther, 1, kEnvelopes);
         core::setPrintRecordset(numberedRecords(r.records, {QStringLiteral("人名")}, 14));
-        core::paging::take(kWindow, 14, kLabels, NewRecords::ClampRange);
+        core::paging::take(kWindow, 14, kLabels);
         core::paging::clampAfterRebuild(14, kLabels);
         EXPECT_EQ(s.startPage, r.afterStart) << where;
         EXPECT_EQ(s.endPage, r.afterEnd) << where;

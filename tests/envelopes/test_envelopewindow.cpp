@@ -260,9 +260,13 @@ TEST_F(EnvelopeWindow, RebuiltPrintRecordsGetOneEnvelopeAPageAndAClampedRange) {
     EXPECT_EQ(s.currentPage, 1);
     EXPECT_EQ(s.endPage, 4);
 
+    // Records that could not be read: the not-ready panel, the range kept for when they can.
     s.printRecordset = std::make_shared<Recordset>();
     w->printRecordsRebuilt();
-    EXPECT_EQ(s.startPage + s.currentPage + s.endPage, 0);
+    EXPECT_FALSE(w->Picture3->isHidden());
+    EXPECT_EQ(w->endPageBox()->text(), "终止页：");
+    EXPECT_EQ(s.startPage, 1);
+    EXPECT_EQ(s.endPage, 4);
 }
 
 TEST_F(EnvelopeWindow, PrintRangeAndDataDisplayNeedOpenPrintRecords) {

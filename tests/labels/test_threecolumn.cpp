@@ -247,7 +247,9 @@ TEST_F(ThreeColumn, PagesAndJobs) {
         }
         EXPECT_FALSE(printed.jobOpen());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(dlg->messages().isEmpty());
+        EXPECT_EQ(dlg->messages(),
+                  c.records == 0 ? QStringList{"没有可打印的记录！"} : QStringList{});
+        dlg->clear();
         platform::forms().closeAll();
     }
 }

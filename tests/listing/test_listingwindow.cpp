@@ -513,7 +513,8 @@ TEST_F(ListingWindow, NothingHappensWhileThePrintRecordsAreNotOpen) {
     w->set_record2_D();
     w->set_record8_1();
     w->print_testD();
-    EXPECT_TRUE(dlg->shown.empty());
+    // Only 打印测试 and 打印 speak: they say why nothing prints.
+    EXPECT_EQ(dlg->messages(), QStringList(2, "数据库没有准备好，不能进行此操作！"));
     EXPECT_TRUE(preview.items.empty());
     EXPECT_TRUE(paper.items.empty());
     EXPECT_EQ(w->listingLayout.zoomFactor, 0.5);
@@ -535,7 +536,7 @@ TEST_F(ListingWindow, EmptyRecords) {
     EXPECT_EQ(w->Text8->text(), "第 0 页");
     EXPECT_TRUE(shownPage().empty());
     EXPECT_TRUE(paper.items.empty());
-    EXPECT_TRUE(dlg->messages().isEmpty());
+    EXPECT_EQ(dlg->messages(), QStringList{"没有可打印的记录！"});  // from 打印
 }
 
 TEST_F(ListingWindow, ARecordsPerPageWhoseRowsRunPastThePaperIsRefused) {

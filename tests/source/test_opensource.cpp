@@ -68,8 +68,9 @@ TEST_F(OpenSource, AccessFileThroughTheChooser) {
     EXPECT_TRUE(request.filters[0].startsWith("所有文件"));
     EXPECT_TRUE(request.filters[1].startsWith("mdb文件"));
     EXPECT_TRUE(request.mustExist);
-    EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb");
-    EXPECT_EQ(core::state().sourceKind, "mdb");
+    // The file is the source in use only once a table of it is read.
+    EXPECT_TRUE(main()->Label1->isHidden());
+    EXPECT_EQ(core::state().sourceKind, "");
 
     tableFm1* chooser = platform::forms().find<tableFm1>();
     ASSERT_NE(chooser, nullptr);
@@ -83,6 +84,8 @@ TEST_F(OpenSource, AccessFileThroughTheChooser) {
 
     chooseTable("Customers");
     EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
+    EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb");
+    EXPECT_EQ(core::state().sourceKind, "mdb");
     EXPECT_EQ(core::state().sourceTable, "Customers");
     EXPECT_EQ(core::state().currentTable, "Customers");
     EXPECT_EQ(main()->Text1->text(), "1/91");
@@ -97,11 +100,11 @@ TEST_F(OpenSource, AccessFileThroughTheChooser) {
 TEST_F(OpenSource, WorkbookSheetAndDbaseTable) {
     choose(testFixture("addresses.xls"));
     trigger("openFileXLS");
-    EXPECT_EQ(core::state().sourceKind, "xls");
     tableFm1* chooser = platform::forms().find<tableFm1>();
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->List1->item(0)->text(), "通讯录");
     chooseTable("通讯录");
+    EXPECT_EQ(core::state().sourceKind, "xls");
     EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
     EXPECT_EQ(main()->Label1->text(), "XLS数据\\addresses.xls");
     EXPECT_EQ(main()->Text1->text(), "1/3");
@@ -139,8 +142,7 @@ TEST_F(OpenSource, ADamagedSheetIsRefusedAloneNamingIt) {
     chooseTable("乙表");
     ASSERT_EQ(dlg->messages().size(), 1);
     const QString refused = dlg->messages()[0];
-    EXPECT_TRUE(refused.startsWith("数据库没有打开，请重试\n工作表“乙表”已损坏，无法读取（"))
-        << refused.toStdString();
+    EXPECT_EQ(refused, "数据库没有打开，请重试\n工作表“乙表”已损坏，无法读取。");
     EXPECT_EQ(core::state().sourceTable, "[甲表$]");
     EXPECT_EQ(main()->List1->items(), columns);
     EXPECT_EQ(main()->Text1->text(), "1/4");
@@ -171,7 +173,9 @@ TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
         dlg->clear();
         choose(bogus);
         trigger(action);
-        EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试！"}) << action;
+        ASSERT_EQ(dlg->messages().size(), 1) << action;
+        EXPECT_TRUE(dlg->messages()[0].startsWith("数据库没有打开，请重试！\n"))
+            << dlg->messages()[0].toStdString();
         EXPECT_EQ(dlg->shown.back().title, "信息提示");
         EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb") << action;
         EXPECT_EQ(main()->List1->items(), columns);
@@ -199,7 +203,9 @@ TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
         dlg->clear();
         choose(path);
         trigger(action);
-        EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试！"}) << action;
+        ASSERT_EQ(dlg->messages().size(), 1) << action;
+        EXPECT_TRUE(dlg->messages()[0].startsWith("数据库没有打开，请重试！\n"))
+            << dlg->messages()[0].toStdString();
         EXPECT_EQ(main()->List1->items(), columns) << action;
         EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
     }
@@ -339,7 +345,9 @@ TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
     w->List3->addCheckItem("部门");
     dlg->clear();
     w->Command5->click();
-    EXPECT_EQ(dlg->messages(), QStringList{"数据库没打开！"});
+    EXPECT_EQ(
+        dlg->messages(),
+        QStringList{"数据库没打开！\n表中没有字段“NoSuchColumn”，请重新建立字段名对应关系。"});
     EXPECT_FALSE(platform::isOpen(core::state().printRecordset));
 
     // An empty table: "空库！".
