@@ -11,6 +11,8 @@
 #include "widgets/printsetup.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -42,6 +44,14 @@ PrintWindow::PrintWindow(const print::WindowShape& shape, const core::PagingPoli
             [this](const QString& name) {
                 if (name == objectName()) printRecordsRebuilt();
             });
+}
+
+bool PrintWindow::event(QEvent* e) {
+    // The offscreen platform has no stacking to change.
+    if (e->type() == QEvent::WindowActivate &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
+    return Form::event(e);
 }
 
 void PrintWindow::buildPreview(const print::WindowShape& shape) {

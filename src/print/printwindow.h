@@ -104,6 +104,10 @@ public:
     platform::PagedCanvas& printerSurface();
 
 protected:
+    // A print window the user activates (a click) comes to the front, also where no window
+    // manager raises it.
+    bool event(QEvent* e) override;
+
     // What a window supplies.
     // The records per page it applies to rebuilt print records (below 1: none).
     virtual int rebuildRecordsPerPage() const = 0;
