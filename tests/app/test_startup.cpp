@@ -1,7 +1,7 @@
 // Start-up under a file-size limit (ulimit -f): an own database that cannot be written whole is
-// reported with its full path and reason and the start-up ends, without the program being
-// killed by SIGXFSZ; a missing store stays missing, an empty one empty, and a store that is
-// already there opens untouched.
+// reported with its full path, the reason and the limit to change, and the start-up ends,
+// without the program being killed by SIGXFSZ; a missing store stays missing, an empty one
+// empty, and a store that is already there opens untouched.
 #include "app/startup.h"
 #include "basic/programfolder.h"
 #include "data/owndb.h"
@@ -118,10 +118,19 @@ TEST(StartUp, AnOwnDatabaseThatCannotBeWrittenWholeIsReportedAndLeavesNothing) {
         if (c.store == Store::Whole) {
             EXPECT_EXIT(startUnderLimit(folder, c.limit), ::testing::ExitedWithCode(Opened), "");
         } else {
-            // The store's full path and the database's reason, then the start-up ends.
+            // The store's full path and the reason, and the limit named as what to change (not
+            // the folder, which can be written), then the start-up ends.
+            const QString limitKb = QString::number(c.limit / 1024);
             EXPECT_EXIT(startUnderLimit(folder, c.limit), ::testing::ExitedWithCode(Refused),
                         "无法新建本程序的数据库 " + literal(QDir::toNativeSeparators(store)) +
-                            "（[^）]+）");
+                            literal(QStringLiteral(
+                                        "（文件大小超出限制）。\n本程序的文件大小上限（ulimit -f）"
+                                        "只有 %1 KB，而新建的数据库就需要 ")
+                                        .arg(limitKb)) +
+                            "[0-9]+" +
+                            literal(QStringLiteral(
+                                " KB（使用中还会变大）：请放宽或取消这个上限（例如 ulimit -f "
+                                "unlimited），然后重新启动本程序。")));
         }
         if (inChild) continue;
         const QStringList left =
