@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -151,3 +154,42 @@ TEST(StartUp, AnOwnDatabaseThatCannotBeWrittenWholeIsReportedAndLeavesNothing) {
     }
     if (!inChild) qunsetenv(kFoldersVariable);
 }
+
+#ifdef ENVLABELS_PRINT_TOOL
+// The print tool starts as the program does: under a file-size limit its own database is
+// refused with the program's message and the run ends, instead of SIGXFSZ ending it with a
+// half-written store in its program folder (a temporary folder that then stays behind).
+TEST(StartUp, ThePrintToolStartsAsTheProgramDoes) {
+    QTemporaryDir temporary;  // the tool's program folder is made in here
+    ASSERT_TRUE(temporary.isValid());
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temporary.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tool.setProcessEnvironment(env);
+    tool.setChildProcessModifier([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 40 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);  // as a shell starts it
+    });
+    tool.start(QStringLiteral(ENVLABELS_PRINT_TOOL),
+               {QStringLiteral("--window"), QStringLiteral("labels"), QStringLiteral("--source"),
+                QStringLiteral(ENVLABELS_SOURCE_DIR "/data/samples/通讯录样例.dbf"),
+                QStringLiteral("--map"), QStringLiteral("邮政编码=邮编"), QStringLiteral("--out"),
+                temporary.filePath(QStringLiteral("out"))});
+    ASSERT_TRUE(tool.waitForFinished(-1));
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(tool.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("无法新建本程序的数据库 ")) &&
+                errors.contains(QStringLiteral("CorvelBank.db（文件大小超出限制）")))
+        << errors.toStdString();
+    QStringList left;
+    QDirIterator files(temporary.path(), {QStringLiteral("CorvelBank.db*")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) left << files.next();
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+#endif
