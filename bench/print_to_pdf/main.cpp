@@ -230,6 +230,9 @@ int main(int argc, char** argv) {
     using printtool::Session;
     Session session;
     session.started = std::chrono::steady_clock::now();
+    // As the program starts: a write past the file-size limit fails and is reported instead of
+    // ending the run by SIGXFSZ with a half-written file.
+    app::prepareProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // The program's printer starts as the system's default printer, as in the program.

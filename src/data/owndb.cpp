@@ -1,5 +1,7 @@
 #include "data/owndb.h"
 
+#include "basic/failure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,14 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 // The schema is a resource of the static library, which must be registered by hand.
 static void initSchemaResource() {
@@ -168,6 +177,235 @@ QStringList schemaStatements() {
 
 int connectionCounter = 0;
 
+// SQLite's primary result codes (numbered as in sqlite3.h), which Qt's driver gives as an
+// error's native code; an extended code keeps its primary code in the low byte.
+enum SqliteCode {
+    kSqlitePerm = 3,
+    kSqliteBusy = 5,
+    kSqliteLocked = 6,
+    kSqliteNoMem = 7,
+    kSqliteReadOnly = 8,
+    kSqliteIoErr = 10,
+    kSqliteCorrupt = 11,
+    kSqliteFull = 13,
+    kSqliteCantOpen = 14,
+    kSqliteNotADb = 26,
+    kSqliteIoErrNoMem = kSqliteIoErr | 12 << 8,
+};
+
+// What kept the store from being opened or made.
+struct StoreFault {
+    enum Kind {
+        System,      // the system refused: `error` is its errno
+        InUse,       // another program holds the store
+        Damaged,     // not an SQLite database, or a damaged one
+        CannotOpen,  // SQLite could not open a file, and no cause was found
+        Other,       // any other: SQLite's own words
+    };
+    Kind kind = Other;
+    int error = 0;
+    // The system refused a file rather than its folder: the store, or `file` beside it.
+    bool onFile = false;
+    QString file;
+    QString databaseText;
+};
+
+StoreFault systemFault(int error) {
+    StoreFault f;
+    f.kind = StoreFault::System;
+    f.error = error;
+    return f;
+}
+
+// The first thing on the store's way that the system refuses: its folder missing, not a folder
+// or not writable; the store or its journal there but a folder, or not writable. error 0 when
+// nothing is refused.
+StoreFault pathFault(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0) return systemFault(errno);
+    if (!S_ISDIR(st.st_mode)) return systemFault(ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return systemFault(errno);
+    for (const QString& file : {path, path + QStringLiteral("-journal")}) {
+        const QByteArray name = QFile::encodeName(file);
+        if (::stat(name.constData(), &st) != 0) continue;
+        StoreFault f = systemFault(0);
+        if (S_ISDIR(st.st_mode))
+            f.error = EISDIR;
+        else if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+            f.error = errno;
+        if (f.error == 0) continue;
+        f.onFile = true;
+        if (file != path) f.file = file;
+        return f;
+    }
+    return systemFault(0);
+}
+
+// The bytes a new store takes: the schema built in memory, counted in pages.
+qint64 newStoreBytes() {
+    const QString name = QStringLiteral("ownDbSize%1").arg(++connectionCounter);
+    qint64 bytes = 0;
+    {
+        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        memory.setDatabaseName(QStringLiteral(":memory:"));
+        if (memory.open()) {
+            QSqlQuery q(memory);
+            for (const QString& stmt : schemaStatements()) q.exec(stmt);
+            if (q.exec(QStringLiteral("PRAGMA page_count")) && q.next())
+                bytes = q.value(0).toLongLong();
+            if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next())
+                bytes *= q.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return bytes;
+}
+
+// The process's file-size limit (ulimit -f) in bytes when it is smaller than a new store, else
+// 0: then no store can be written whole, whatever SQLite calls the failed write.
+qint64 limitBelowStore() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    const qint64 bytes = static_cast<qint64>(limit.rlim_cur);
+    return bytes < newStoreBytes() ? bytes : 0;
+}
+
+// Whether the disk of `folder` has less room left than a new store takes.
+bool diskFull(const QString& folder) {
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0) return false;
+    const qint64 blocks = geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    return blocks * static_cast<qint64>(disk.f_frsize) < newStoreBytes();
+}
+
+// The cause of a failure of the store at `path`, from SQLite's code and, where SQLite's code
+// covers several, the process's file-size limit, the store's folder and the free disk.
+StoreFault faultOf(const QSqlError& e, const QString& path) {
+    bool known = false;
+    const int code = e.nativeErrorCode().toInt(&known);
+    switch (known ? code & 0xff : -1) {
+        case kSqliteFull:
+            // A write cut short: by the disk or by the file-size limit.
+            return systemFault(limitBelowStore() > 0 ? EFBIG : ENOSPC);
+        case kSqliteIoErr: {
+            if (code == kSqliteIoErrNoMem) return systemFault(ENOMEM);
+            if (limitBelowStore() > 0) return systemFault(EFBIG);
+            const StoreFault refused = pathFault(path);
+            if (refused.error != 0) return refused;
+            return systemFault(diskFull(QFileInfo(path).absolutePath()) ? ENOSPC : EIO);
+        }
+        case kSqliteCantOpen: {
+            const StoreFault refused = pathFault(path);
+            if (refused.error != 0) return refused;
+            StoreFault f;
+            f.kind = StoreFault::CannotOpen;
+            return f;
+        }
+        case kSqliteReadOnly:
+        case kSqlitePerm: {
+            const StoreFault refused = pathFault(path);
+            if (refused.error != 0) return refused;
+            StoreFault f = systemFault(EACCES);
+            f.onFile = true;
+            return f;
+        }
+        case kSqliteNoMem:
+            return systemFault(ENOMEM);
+        case kSqliteBusy:
+        case kSqliteLocked: {
+            StoreFault f;
+            f.kind = StoreFault::InUse;
+            return f;
+        }
+        case kSqliteCorrupt:
+        case kSqliteNotADb: {
+            StoreFault f;
+            f.kind = StoreFault::Damaged;
+            return f;
+        }
+        default: {
+            StoreFault f;
+            f.databaseText = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            return f;
+        }
+    }
+}
+
+// The reason as the user is told it.
+QString reasonOf(const StoreFault& f) {
+    switch (f.kind) {
+        case StoreFault::System: {
+            const QString reason = systemReason(f.error, FileUse::Write);
+            if (f.file.isEmpty()) return reason;
+            return QStringLiteral("%1：%2").arg(QFileInfo(f.file).fileName(), reason);
+        }
+        case StoreFault::InUse:
+            return QStringLiteral("数据库正被另一个程序使用");
+        case StoreFault::Damaged:
+            return QStringLiteral("文件已损坏，或不是数据库");
+        case StoreFault::CannotOpen:
+            return QStringLiteral("无法打开文件");
+        case StoreFault::Other:
+            break;
+    }
+    return QStringLiteral("数据库出错：%1").arg(f.databaseText);
+}
+
+enum class Store { New, Existing };
+
+// What helps against the cause, up to "然后重新启动本程序。". Empty where the cause lies in an
+// existing store itself (it is moved away, and a new one made).
+QString adviceFor(const StoreFault& f, Store store) {
+    const QString general = store == Store::New
+                                ? QStringLiteral("请确认这个文件夹可以写入、所在的磁盘有空间，")
+                                : QString();
+    if (f.kind == StoreFault::InUse)
+        return QStringLiteral("请关闭正在使用它的程序（例如另一个正在运行的本程序），");
+    if (f.kind != StoreFault::System) return general;
+    switch (f.error) {
+        case EACCES:
+        case EPERM:
+            if (!f.onFile) return QStringLiteral("请确认这个文件夹可以写入，");
+            return f.file.isEmpty()
+                       ? QStringLiteral("请确认这个文件可以写入（或把它移到别处），")
+                       : QStringLiteral("请确认 %1 可以写入，").arg(QFileInfo(f.file).fileName());
+        case EROFS:
+            return QStringLiteral("请确认这个文件夹所在的磁盘可以写入，");
+        case ENOENT:
+        case ENOTDIR:
+        case ELOOP:
+            return QStringLiteral("请确认这个文件夹存在并且可以写入，");
+        case ENAMETOOLONG:
+            return QStringLiteral("请把本程序放到路径短一些的文件夹中，");
+        case EISDIR:
+            return QStringLiteral("请把它移到别处（或改名），");
+        case ENOSPC:
+            return QStringLiteral("请在这个文件夹所在的磁盘上腾出空间，");
+        case EDQUOT:
+            return QStringLiteral("请删除一些不用的文件，或请管理员放宽您的磁盘配额，");
+        case EFBIG: {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            const qint64 kb = 1024;
+            return QStringLiteral(
+                       "本程序的文件大小上限（ulimit -f）只有 %1 KB，而新建的数据库就需要 %2 KB"
+                       "（使用中还会变大）：请放宽或取消这个上限（例如 ulimit -f unlimited），")
+                .arg(static_cast<qint64>(limit.rlim_cur) / kb)
+                .arg((newStoreBytes() + kb - 1) / kb);
+        }
+        case EIO:
+            return QStringLiteral("请检查这个文件夹所在的磁盘，");
+        case ENOMEM:
+        case ENFILE:
+        case EMFILE:
+            return QStringLiteral("请关闭一些程序，");
+        default:
+            return general;
+    }
+}
+
 }  // namespace
 
 const QStringList& OwnDb::tableNames() {
@@ -192,22 +430,31 @@ std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
     db->path_ = QDir(folder).filePath(QString::fromLatin1(kFileName));
     db->connectionName_ = QStringLiteral("ownDb%1").arg(++connectionCounter);
     const QString shownPath = QDir::toNativeSeparators(QFileInfo(db->path_).absoluteFilePath());
-    // A store that is there but cannot be used: its full path, what is wrong and what to do.
-    auto unusable = [&](const QString& why) -> std::shared_ptr<OwnDb> {
+    const QString restart = QStringLiteral("然后重新启动本程序。");
+    const QString moveAway = QStringLiteral(
+        "请把这个文件移到别处（或改名），然后重新启动本程序：程序会新建一个空的数据库。");
+    // A store that is there but cannot be used: its full path, what is wrong and what to do
+    // (most often moving it away, so that a new one is made).
+    auto unusable = [&](const QString& why,
+                        const QString& advice = QString()) -> std::shared_ptr<OwnDb> {
         if (error)
-            *error = QStringLiteral(
-                         "本程序的数据库 %1 %2。\n请把这个文件移到别处（或改名），然后"
-                         "重新启动本程序：程序会新建一个空的数据库。")
-                         .arg(shownPath, why);
+            *error = QStringLiteral("本程序的数据库 %1 %2。\n%3")
+                         .arg(shownPath, why, advice.isEmpty() ? moveAway : advice + restart);
         return nullptr;
     };
-    // A store that cannot be made: most often a folder that cannot be written.
-    auto cannotCreate = [&](const QString& why) -> std::shared_ptr<OwnDb> {
+    auto unusableFor = [&](const QString& why, const QSqlError& e) {
+        const StoreFault fault = faultOf(e, db->path_);
+        if (fault.kind == StoreFault::Damaged)
+            return unusable(QStringLiteral("已损坏，或不是本程序的数据库"));
+        if (fault.kind == StoreFault::CannotOpen) return unusable(why);
+        return unusable(QStringLiteral("%1（%2）").arg(why, reasonOf(fault)),
+                        adviceFor(fault, Store::Existing));
+    };
+    // A store that cannot be made: the reason and what helps against it.
+    auto cannotCreate = [&](const StoreFault& fault) -> std::shared_ptr<OwnDb> {
         if (error)
-            *error = QStringLiteral(
-                         "无法新建本程序的数据库 %1（%2）。\n请确认这个文件夹可以写入，"
-                         "然后重新启动本程序。")
-                         .arg(shownPath, why);
+            *error = QStringLiteral("无法新建本程序的数据库 %1（%2）。\n%3")
+                         .arg(shownPath, reasonOf(fault), adviceFor(fault, Store::New) + restart);
         return nullptr;
     };
     const QFileInfo info(db->path_);
@@ -220,13 +467,15 @@ std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
     QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->connectionName_);
     sql.setDatabaseName(db->path_);
     if (!sql.open()) {
-        const QString why = sql.lastError().text();
-        return existed ? unusable(QStringLiteral("无法打开（%1）").arg(why)) : cannotCreate(why);
+        return existed ? unusableFor(QStringLiteral("无法打开"), sql.lastError())
+                       : cannotCreate(faultOf(sql.lastError(), db->path_));
     }
     if (create) {
         // A store that cannot be made whole (a full disk, a file-size limit) leaves nothing
-        // behind: a missing file stays missing, an empty one stays empty.
-        auto abandon = [&](const QString& why) {
+        // behind: a missing file stays missing, an empty one stays empty. The reason is found
+        // while the failed files are still there.
+        auto abandon = [&](const QSqlError& why) {
+            const StoreFault fault = faultOf(why, db->path_);
             sql.rollback();
             sql.close();
             if (existed) {
@@ -235,19 +484,19 @@ std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
                 QFile::remove(db->path_);
                 QFile::remove(db->path_ + QStringLiteral("-journal"));
             }
-            return cannotCreate(why);
+            return cannotCreate(fault);
         };
+        // The transaction's statements run as queries, whose errors keep SQLite's code.
         QSqlQuery q(sql);
-        if (!sql.transaction()) return abandon(sql.lastError().text());
+        if (!q.exec(QStringLiteral("BEGIN"))) return abandon(q.lastError());
         for (const QString& stmt : schemaStatements())
-            if (!q.exec(stmt)) return abandon(q.lastError().text());
-        if (!sql.commit()) return abandon(sql.lastError().text());
+            if (!q.exec(stmt)) return abandon(q.lastError());
+        if (!q.exec(QStringLiteral("COMMIT"))) return abandon(q.lastError());
     }
     // Every table the program uses must be there; an existing store is never altered.
     QSqlQuery check(sql);
     if (!check.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
-        return unusable(
-            QStringLiteral("已损坏，或不是本程序的数据库（%1）").arg(check.lastError().text()));
+        return unusableFor(QStringLiteral("无法读取"), check.lastError());
     QStringList present;
     while (check.next()) present << check.value(0).toString();
     QStringList missing;

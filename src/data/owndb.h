@@ -20,8 +20,9 @@ public:
 
     // Opens the store in `folder`, creating it with every table when the file is missing or
     // empty (0 bytes). nullptr and *error when it cannot be created, or exists but cannot be
-    // used (not a file, unreadable, damaged, not a store of this program, lacking a table):
-    // the message names the store's full path and what to do.
+    // used (not a file, unreadable, damaged, not a store of this program, lacking a table, in
+    // use by another program): the message names the store's full path, the reason in the
+    // user's words and what helps against that reason.
     static std::shared_ptr<OwnDb> open(const QString& folder, QString* error);
     ~OwnDb();
 

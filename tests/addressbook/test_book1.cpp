@@ -20,8 +20,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 using platform::RecordingCanvas;
@@ -400,9 +398,8 @@ TEST_F(Book1, APrinterThatCannotStartShowsTheBooksMessage) {
     w->setPrinterSurface(nullptr);
     dlg->clear();
     w->Command12->click();
-    expectBookMessage(
-        QStringLiteral("无法写入打印文件夹：%1（%2）")
-            .arg(QDir::toNativeSeparators(out), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+    expectBookMessage(QStringLiteral("无法写入打印文件夹：%1（路径中有一项不是文件夹）")
+                          .arg(QDir::toNativeSeparators(out)));
     EXPECT_TRUE(printer.writtenFiles().isEmpty());
     printer.reset();
 }

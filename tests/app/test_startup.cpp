@@ -1,7 +1,7 @@
 // Start-up under a file-size limit (ulimit -f): an own database that cannot be written whole is
-// reported with its full path and reason and the start-up ends, without the program being
-// killed by SIGXFSZ; a missing store stays missing, an empty one empty, and a store that is
-// already there opens untouched.
+// reported with its full path, the reason and the limit to change, and the start-up ends,
+// without the program being killed by SIGXFSZ; a missing store stays missing, an empty one
+// empty, and a store that is already there opens untouched.
 #include "app/startup.h"
 #include "basic/programfolder.h"
 #include "data/owndb.h"
@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -118,10 +121,19 @@ TEST(StartUp, AnOwnDatabaseThatCannotBeWrittenWholeIsReportedAndLeavesNothing) {
         if (c.store == Store::Whole) {
             EXPECT_EXIT(startUnderLimit(folder, c.limit), ::testing::ExitedWithCode(Opened), "");
         } else {
-            // The store's full path and the database's reason, then the start-up ends.
+            // The store's full path and the reason, and the limit named as what to change (not
+            // the folder, which can be written), then the start-up ends.
+            const QString limitKb = QString::number(c.limit / 1024);
             EXPECT_EXIT(startUnderLimit(folder, c.limit), ::testing::ExitedWithCode(Refused),
                         "无法新建本程序的数据库 " + literal(QDir::toNativeSeparators(store)) +
-                            "（[^）]+）");
+                            literal(QStringLiteral(
+                                        "（文件大小超出限制）。\n本程序的文件大小上限（ulimit -f）"
+                                        "只有 %1 KB，而新建的数据库就需要 ")
+                                        .arg(limitKb)) +
+                            "[0-9]+" +
+                            literal(QStringLiteral(
+                                " KB（使用中还会变大）：请放宽或取消这个上限（例如 ulimit -f "
+                                "unlimited），然后重新启动本程序。")));
         }
         if (inChild) continue;
         const QStringList left =
@@ -142,3 +154,42 @@ TEST(StartUp, AnOwnDatabaseThatCannotBeWrittenWholeIsReportedAndLeavesNothing) {
     }
     if (!inChild) qunsetenv(kFoldersVariable);
 }
+
+#ifdef ENVLABELS_PRINT_TOOL
+// The print tool starts as the program does: under a file-size limit its own database is
+// refused with the program's message and the run ends, instead of SIGXFSZ ending it with a
+// half-written store in its program folder (a temporary folder that then stays behind).
+TEST(StartUp, ThePrintToolStartsAsTheProgramDoes) {
+    QTemporaryDir temporary;  // the tool's program folder is made in here
+    ASSERT_TRUE(temporary.isValid());
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temporary.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tool.setProcessEnvironment(env);
+    tool.setChildProcessModifier([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 40 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);  // as a shell starts it
+    });
+    tool.start(QStringLiteral(ENVLABELS_PRINT_TOOL),
+               {QStringLiteral("--window"), QStringLiteral("labels"), QStringLiteral("--source"),
+                QStringLiteral(ENVLABELS_SOURCE_DIR "/data/samples/通讯录样例.dbf"),
+                QStringLiteral("--map"), QStringLiteral("邮政编码=邮编"), QStringLiteral("--out"),
+                temporary.filePath(QStringLiteral("out"))});
+    ASSERT_TRUE(tool.waitForFinished(-1));
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(tool.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("无法新建本程序的数据库 ")) &&
+                errors.contains(QStringLiteral("CorvelBank.db（文件大小超出限制）")))
+        << errors.toStdString();
+    QStringList left;
+    QDirIterator files(temporary.path(), {QStringLiteral("CorvelBank.db*")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) left << files.next();
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+#endif

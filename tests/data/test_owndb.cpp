@@ -7,6 +7,21 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
+
 using namespace platform;
 
 TEST(OwnDb, CreatedWithEveryTableAndColumn) {
@@ -127,17 +142,17 @@ TEST(OwnDb, EmptyFileIsAnEmptyStoreAndGetsItsTables) {
 
 TEST(OwnDb, UnusableStoreIsReportedWithItsPathAndWhatToDo) {
     struct Case {
-        const char* what;
+        const char* why;
         void (*make)(const QString& path);
     } cases[] = {
-        {"not a database",
+        {"已损坏，或不是本程序的数据库",
          [](const QString& path) {
              QFile f(path);
              f.open(QIODevice::WriteOnly);
              f.write(QByteArray("SQLite format 3? no, a damaged store").repeated(100));
          }},
-        {"a folder", [](const QString& path) { QDir().mkpath(path); }},
-        {"lacking a table",
+        {"不是一个文件", [](const QString& path) { QDir().mkpath(path); }},
+        {"缺少数据表：aTable",
          [](const QString& path) {
              QString error;
              auto db = OwnDb::open(QFileInfo(path).path(), &error);
@@ -150,8 +165,202 @@ TEST(OwnDb, UnusableStoreIsReportedWithItsPathAndWhatToDo) {
         const QString path = dir.filePath("CorvelBank.db");
         c.make(path);
         QString error;
-        EXPECT_FALSE(OwnDb::open(dir.path(), &error)) << c.what;
-        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("移到别处"))) << error.toStdString();
+        EXPECT_FALSE(OwnDb::open(dir.path(), &error)) << c.why;
+        EXPECT_EQ(error.toStdString(),
+                  QStringLiteral("本程序的数据库 %1 %2。\n请把这个文件移到别处（或改名），然后"
+                                 "重新启动本程序：程序会新建一个空的数据库。")
+                      .arg(QDir::toNativeSeparators(path), QString::fromUtf8(c.why))
+                      .toStdString());
     }
+}
+
+TEST(OwnDb, AStoreInUseIsNotToBeMovedAway) {
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(OwnDb::open(dir.path(), &error)) << error.toStdString();
+    const QString path = dir.filePath("CorvelBank.db");
+    {
+        // Another program writing: it holds the store until it ends (the store waits for it a
+        // few seconds first).
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec("BEGIN EXCLUSIVE"));
+        EXPECT_FALSE(OwnDb::open(dir.path(), &error));
+        EXPECT_EQ(
+            error.toStdString(),
+            QStringLiteral("本程序的数据库 %1 无法读取（数据库正被另一个程序使用）。\n请关闭"
+                           "正在使用它的程序（例如另一个正在运行的本程序），然后重新启动本程序。")
+                .arg(QDir::toNativeSeparators(path))
+                .toStdString());
+        hold.exec("ROLLBACK");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    EXPECT_TRUE(OwnDb::open(dir.path(), &error)) << error.toStdString();
+}
+
+namespace {
+
+// The death tests' child processes run the test again up to their statement; they find the
+// cases' folders, made once by the test itself, through this variable.
+constexpr char kFoldersVariable[] = "ENVLABELS_TEST_OWNDB_FOLDERS";
+
+// What the child process lives under while it makes the store.
+enum class Condition {
+    None,
+    // Without root's rights, so that the folders' and files' permissions hold.
+    Unprivileged,
+    // A full disk: every positioned write, which is how SQLite writes, fails with ENOSPC.
+    DiskFull,
+};
+
+// Exit codes of the child.
+enum OpenEnd { Opened = 0, Refused = 1, ConditionNotMade = 2 };
+
+bool giveUpRoot() {
+    if (geteuid() != 0) return true;
+    constexpr uid_t nobody = 65534;
+    return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+}
+
+bool refuseWritesAsAFullDisk() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pwrite64, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// In the child process: opens the store in `folder` under `condition`; the message on the error
+// stream.
+[[noreturn]] void openIn(const QString& folder, Condition condition) {
+    const bool made = condition == Condition::Unprivileged ? giveUpRoot()
+                      : condition == Condition::DiskFull   ? refuseWritesAsAFullDisk()
+                                                           : true;
+    if (!made) std::_Exit(ConditionNotMade);
+    QString error;
+    const bool opened = OwnDb::open(folder, &error) != nullptr;
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    std::fflush(stderr);
+    std::_Exit(opened ? Opened : Refused);
+}
+
+// `text` as a literal part of a POSIX extended regular expression.
+std::string literal(const QString& text) {
+    std::string out;
+    for (const char c : text.toStdString()) {
+        if (std::string("\\.^$|()[]{}*+?").find(c) != std::string::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(OwnDb, AStoreThatCannotBeMadeSaysWhyAndWhatHelps) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString longName(300, QLatin1Char('a'));
+    const struct {
+        const char* name;
+        Condition condition;
+        QString below;  // the store's folder, below the case's folder
+        void (*make)(const QDir& folder);
+        const char* reason;
+        const char* advice;
+        QStringList left;  // what the case's folder holds afterwards
+    } cases[] = {
+        {"through-a-file",
+         Condition::None,
+         "file/sub",
+         [](const QDir& folder) { QFile(folder.filePath("file")).open(QIODevice::WriteOnly); },
+         "路径中有一项不是文件夹",
+         "请确认这个文件夹存在并且可以写入，",
+         {"file"}},
+        {"missing-folder",
+         Condition::None,
+         "gone/sub",
+         nullptr,
+         "文件夹不存在",
+         "请确认这个文件夹存在并且可以写入，",
+         {}},
+        {"long-name",
+         Condition::None,
+         longName,
+         nullptr,
+         "文件名或路径太长",
+         "请把本程序放到路径短一些的文件夹中，",
+         {}},
+        {"journal-a-folder",
+         Condition::None,
+         ".",
+         [](const QDir& folder) { folder.mkdir("CorvelBank.db-journal"); },
+         "CorvelBank.db-journal：是一个文件夹，不是文件",
+         "请把它移到别处（或改名），",
+         {"CorvelBank.db-journal"}},
+        {"read-only-folder",
+         Condition::Unprivileged,
+         ".",
+         [](const QDir& folder) {
+             QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther);
+         },
+         "没有写入权限",
+         "请确认这个文件夹可以写入，",
+         {}},
+        {"read-only-empty-store",
+         Condition::Unprivileged,
+         ".",
+         [](const QDir& folder) {
+             QFile store(folder.filePath("CorvelBank.db"));
+             store.open(QIODevice::WriteOnly);
+             store.setPermissions(QFile::ReadOwner | QFile::ReadOther);
+             QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
+         },
+         "没有写入权限",
+         "请确认这个文件可以写入（或把它移到别处），",
+         {"CorvelBank.db"}},
+        {"full-disk",
+         Condition::DiskFull,
+         ".",
+         nullptr,
+         "磁盘已满",
+         "请在这个文件夹所在的磁盘上腾出空间，",
+         {}},
+    };
+    const bool inChild = qEnvironmentVariableIsSet(kFoldersVariable);
+    std::unique_ptr<QTemporaryDir> made;
+    if (!inChild) {
+        made = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(made->isValid());
+        // Open to an unprivileged child.
+        ASSERT_TRUE(QFile::setPermissions(made->path(), QFileDevice::Permissions(0x7755)));
+        qputenv(kFoldersVariable, QFile::encodeName(made->path()));
+    }
+    const QDir folders(qEnvironmentVariable(kFoldersVariable));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDir folder(folders.filePath(QString::fromLatin1(c.name)));
+        const QString storeFolder = QDir::cleanPath(folder.filePath(c.below));
+        const QString store = QDir(storeFolder).filePath("CorvelBank.db");
+        if (!inChild) {
+            ASSERT_TRUE(QDir().mkpath(folder.path()));
+            if (c.make) c.make(folder);
+        }
+        EXPECT_EXIT(
+            openIn(storeFolder, c.condition), ::testing::ExitedWithCode(Refused),
+            literal(QStringLiteral("无法新建本程序的数据库 %1（%2）。\n%3然后重新启动本程序。")
+                        .arg(QDir::toNativeSeparators(store), QString::fromUtf8(c.reason),
+                             QString::fromUtf8(c.advice))));
+        if (inChild) continue;
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.left);
+        if (c.left.contains("CorvelBank.db")) {
+            EXPECT_EQ(QFileInfo(store).size(), 0);  // stays empty
+        }
+    }
+    if (!inChild) qunsetenv(kFoldersVariable);
 }

@@ -21,9 +21,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 using namespace platform;
 using namespace testsupport;
 
@@ -306,9 +303,8 @@ TEST_F(ProgramPrinterTest, APrintFolderThatCannotBeMadeIsRefusedWithItsReason) {
         QString reason;
         bool refusedToRoot;
     } cases[] = {
-        {path(QStringLiteral("blocker/pdf/jobs")), QString::fromLocal8Bit(std::strerror(ENOTDIR)),
-         true},
-        {path(QStringLiteral("blocker")), QString::fromLocal8Bit(std::strerror(ENOTDIR)), true},
+        {path(QStringLiteral("blocker/pdf/jobs")), QStringLiteral("路径中有一项不是文件夹"), true},
+        {path(QStringLiteral("blocker")), QStringLiteral("路径中有一项不是文件夹"), true},
         {locked + QStringLiteral("/pdf/jobs"), QStringLiteral("没有写入权限"), false},
     };
     ProgramPrinter& p = programPrinter();
