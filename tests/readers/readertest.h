@@ -1,6 +1,7 @@
 // Small helpers the reader tests share.
 #pragma once
 
+#include "data/readers/bytesource.h"
 #include "data/table.h"
 #include "support/dbfwriter.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <cerrno>
 
 namespace readertest {
 
@@ -28,5 +31,23 @@ inline QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Bytes in memory whose reads the system refuses (EIO) while `refuse` is set, as a disk that
+// fails would.
+class RefusingSource : public platform::readers::BufferSource {
+public:
+    using BufferSource::BufferSource;
+    bool refuse = false;
+    int64_t read(int64_t offset, char* out, int64_t length) override {
+        if (!refuse) return BufferSource::read(offset, out, length);
+        if (!error_) error_ = EIO;
+        return 0;
+    }
+    int readError() const override { return error_; }
+    void clearReadError() override { error_ = 0; }
+
+private:
+    int error_ = 0;
+};
 
 }  // namespace readertest

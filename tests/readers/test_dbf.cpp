@@ -5,11 +5,14 @@
 #include "data/sourceconnection.h"
 #include "support/dbfwriter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "readers/readertest.h"
 
@@ -27,7 +30,7 @@ std::vector<QString> names(const TablePtr& t) {
 }
 
 TablePtr readBytes(const QByteArray& dbf, const QByteArray& memo = QByteArray(),
-                   MemoFormat format = MemoFormat::None, QString* error = nullptr) {
+                   MemoFormat format = MemoFormat::None, ReadError* error = nullptr) {
     platform::readers::BufferSource d(dbf), m(memo);
     return platform::readers::readDbf(d, format == MemoFormat::None ? nullptr : &m, format,
                                       QStringLiteral("t"), error);
@@ -330,9 +333,9 @@ TEST(DbfConnection, CpgFileBesideTheTableNamesItsEncoding) {
         w.field("T", 'C', 30).record({c.bytes});
         ASSERT_TRUE(writeFile(dir.filePath("addr.dbf"), w.bytes()));
         ASSERT_TRUE(writeFile(dir.filePath(c.cpgName), c.cpg));
-        QString error;
+        ReadError error;
         const TablePtr t = platform::readers::readDbfFile(dir.filePath("addr.dbf"), "addr", &error);
-        ASSERT_TRUE(t) << error.toStdString();
+        ASSERT_TRUE(t) << error.detail.toStdString();
         const bool latin = c.bytes.startsWith("Caf");
         EXPECT_EQ(text(t, 0, 0), latin ? QStringLiteral("Café") : place);
     }
@@ -360,9 +363,9 @@ TEST(DbfConnection, TablesWrittenByGdalWithAndWithoutTheirCpgFile) {
         ASSERT_TRUE(QFile::copy(fixture, copy));
         for (const QString& path : {fixture, copy}) {
             SCOPED_TRACE(path.toStdString());
-            QString error;
+            ReadError error;
             const TablePtr t = platform::readers::readDbfFile(path, name, &error);
-            ASSERT_TRUE(t) << error.toStdString();
+            ASSERT_TRUE(t) << error.detail.toStdString();
             EXPECT_EQ(readertest::columnNames(t), columns);
             ASSERT_EQ(t->rowCount(), 3);
             for (int r = 0; r < 3; ++r)
@@ -385,31 +388,58 @@ TEST(DbfReader, DamagedTablesAreRefused) {
     lostField[64] = '\x0D';
     QByteArray wrongLength = good;  // the second field's length changed
     wrongLength[32 + 32 + 16] = 3;
+    using F = ReadFailure;
     struct Bad {
         const char* why;
         QByteArray bytes;
+        F kind;
     } bad[] = {
-        {"empty", QByteArray()},
-        {"unknown version", QByteArray(1, 0x42) + good.mid(1)},
-        {"record length 0", w.bytes(-1, 0)},
-        {"header length too small", w.bytes(-1, -1, 10)},
-        {"text file", QByteArray("this is not a table, just some text that is long enough")},
-        {"cut inside the header", good.left(40)},
-        {"more records claimed than held", w.bytes(4000000000LL)},
-        {"one record more claimed", w.bytes(6)},
-        {"cut inside the fourth record", good.left(good.size() - 1 - 9 - 4)},
-        {"cut after the third record", good.left(good.size() - 1 - 2 * 9)},
-        {"a record length shorter than the fields", w.bytes(-1, 5)},
-        {"a record length longer than the fields", w.bytes(-1, 12)},
-        {"a lost field descriptor", lostField},
-        {"a field length changed", wrongLength},
+        {"empty", QByteArray(), F::NotSupported},
+        {"unknown version", QByteArray(1, 0x42) + good.mid(1), F::NotSupported},
+        {"record length 0", w.bytes(-1, 0), F::Damaged},
+        {"header length too small", w.bytes(-1, -1, 10), F::Damaged},
+        {"text file", QByteArray("this is not a table, just some text that is long enough"),
+         F::NotSupported},
+        {"cut inside the header", good.left(40), F::CutShort},
+        {"more records claimed than held", w.bytes(4000000000LL), F::CutShort},
+        {"one record more claimed", w.bytes(6), F::CutShort},
+        {"cut inside the fourth record", good.left(good.size() - 1 - 9 - 4), F::CutShort},
+        {"cut after the third record", good.left(good.size() - 1 - 2 * 9), F::CutShort},
+        {"a record length shorter than the fields", w.bytes(-1, 5), F::Damaged},
+        {"a record length longer than the fields", w.bytes(-1, 12), F::Damaged},
+        {"a lost field descriptor", lostField, F::Damaged},
+        {"a field length changed", wrongLength, F::Damaged},
     };
     for (const Bad& b : bad) {
-        QString error;
-        EXPECT_FALSE(readBytes(b.bytes, {}, MemoFormat::None, &error)) << b.why;
-        EXPECT_FALSE(error.isEmpty()) << b.why;
+        SCOPED_TRACE(b.why);
+        ReadError error;
+        EXPECT_FALSE(readBytes(b.bytes, {}, MemoFormat::None, &error));
+        EXPECT_EQ(error.kind, b.kind) << error.detail.toStdString();
+        EXPECT_FALSE(error.detail.isEmpty());
         platform::readers::BufferSource src(b.bytes);
-        EXPECT_FALSE(platform::readers::checkDbfHeader(src, nullptr)) << b.why;
+        ReadError header;
+        EXPECT_FALSE(platform::readers::checkDbfHeader(src, &header));
+        EXPECT_EQ(header.kind, b.kind);
+    }
+
+    // A disk that refuses the reads (EIO), of the table or of its memo file: bytes that
+    // cannot be read, not damage.
+    {
+        readertest::RefusingSource refused(good);
+        refused.refuse = true;
+        ReadError error;
+        EXPECT_FALSE(platform::readers::readDbf(refused, nullptr, MemoFormat::None, "t", &error));
+        EXPECT_EQ(error.kind, F::CannotRead);
+        EXPECT_EQ(error.systemError, EIO);
+        const FoxProTable withMemo;
+        platform::readers::BufferSource table(withMemo.dbf);
+        readertest::RefusingSource refusedMemo(withMemo.fpt);
+        refusedMemo.refuse = true;
+        EXPECT_FALSE(platform::readers::readDbf(table, &refusedMemo, MemoFormat::Fpt, "t", &error));
+        EXPECT_EQ(error.kind, F::CannotRead);
+        EXPECT_EQ(error.systemError, EIO);
+        EXPECT_TRUE(error.detail.startsWith("its memo file cannot be read"))
+            << error.detail.toStdString();
     }
 
     // Field lengths 0 and 255, a text field of 300 bytes (its length's high byte where the
@@ -455,9 +485,14 @@ TEST(DbfConnection, DamagedCopiesOfTheSampleAreRefused) {
     }
     // The regression inputs hold damaged copies in the fuzz input layout: a byte, the
     // table's length, the table.
-    for (const char* name :
-         {"damaged-cut-inside-a-record", "damaged-cut-after-a-record",
-          "damaged-lost-field-descriptor", "damaged-field-length", "damaged-record-length"}) {
+    const std::pair<const char*, ReadFailure> inputs[] = {
+        {"damaged-cut-inside-a-record", ReadFailure::CutShort},
+        {"damaged-cut-after-a-record", ReadFailure::CutShort},
+        {"damaged-lost-field-descriptor", ReadFailure::Damaged},
+        {"damaged-field-length", ReadFailure::Damaged},
+        {"damaged-record-length", ReadFailure::Damaged},
+    };
+    for (const auto& [name, kind] : inputs) {
         SCOPED_TRACE(name);
         const QByteArray input = readertest::fileBytes(
             QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/readers/regressions/dbf/") + name);
@@ -469,6 +504,7 @@ TEST(DbfConnection, DamagedCopiesOfTheSampleAreRefused) {
         const auto c = SourceConnection::open(SourceKind::Dbf, path);
         EXPECT_FALSE(c->isOpen());
         EXPECT_TRUE(c->error().contains("damaged")) << c->error().toStdString();
+        EXPECT_EQ(c->failure().kind, kind);
         EXPECT_FALSE(platform::readers::readDbfFile(path, name, nullptr));
     }
 }
@@ -515,16 +551,83 @@ TEST(DbfConnection, NamesFilesAndMemoFromTheDirectory) {
     const TablePtr o = c->readTable("OTHER");
     ASSERT_TRUE(o);
     EXPECT_EQ(text(o, 0, 0), "one");
-    // Names are looked up in the listing, never used as paths.
-    for (const char* name : {"../Addr", "notes", "Addr.DBF", "", "/etc/passwd", "missing"})
-        EXPECT_FALSE(c->readTable(QString::fromLatin1(name), &error)) << name;
+    // Names are looked up in the listing, never used as paths: a name without a table is
+    // one that cannot be read, without a system error.
+    for (const char* name : {"../Addr", "notes", "Addr.DBF", "", "/etc/passwd", "missing"}) {
+        ReadError none;
+        EXPECT_FALSE(c->readTable(QString::fromLatin1(name), &none)) << name;
+        EXPECT_EQ(none.kind, ReadFailure::CannotRead) << name;
+        EXPECT_EQ(none.systemError, 0) << name;
+        EXPECT_TRUE(none.detail.startsWith("no table ")) << none.detail.toStdString();
+    }
 
-    // The parsed table is reused while the file is unchanged, read again when it changes.
+    // The parsed table is reused while the file is unchanged. Another table of the folder
+    // that changed since it was first read, or was removed, is refused as changed, not read
+    // again; the connection's own table still reads.
     EXPECT_EQ(c->readTable("Addr").get(), table.get());
     DbfWriter grown(0x03, 0x7A);
     grown.field("X", 'C', 3).record({"one"}).record({"two"});
     ASSERT_TRUE(writeFile(dir.filePath("other.dbf"), grown.bytes()));
-    EXPECT_EQ(c->readTable("other")->rowCount(), 2);
+    ReadError changed;
+    EXPECT_FALSE(c->readTable("other", &changed));
+    EXPECT_EQ(changed.kind, ReadFailure::Changed) << changed.detail.toStdString();
+    ASSERT_TRUE(QFile::remove(dir.filePath("other.dbf")));
+    EXPECT_FALSE(c->readTable("OTHER", &changed));
+    EXPECT_EQ(changed.kind, ReadFailure::Changed) << changed.detail.toStdString();
+    EXPECT_TRUE(changed.detail.contains("has been removed")) << changed.detail.toStdString();
+    EXPECT_EQ(c->readTable("Addr").get(), table.get());
+}
+
+TEST(DbfConnection, MemoAndCodePageFilesAsFoundAtOpen) {
+    // The memo and .cpg files the table was opened with are part of it: one rewritten,
+    // touched, removed or newly there is a table changed since it was opened.
+    FoxProTable t;
+    DbfWriter plain(0x03, 0x7A);
+    plain.field("X", 'C', 3).record({"one"});
+    struct Case {
+        const char* name;
+        bool memo, cpg;  // the files beside the table when it is opened
+        std::function<bool(const QDir&)> change;
+    } cases[] = {
+        {"memo rewritten", true, false,
+         [&](const QDir& d) { return writeFile(d.filePath("addr.fpt"), t.fpt + "more"); }},
+        {"memo touched", true, false,
+         [](const QDir& d) {
+             QFile f(d.filePath("addr.fpt"));
+             return f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                  QFileDevice::FileModificationTime);
+         }},
+        {"memo removed", true, false,
+         [](const QDir& d) { return QFile::remove(d.filePath("addr.fpt")); }},
+        {"memo added", false, false,
+         [&](const QDir& d) { return writeFile(d.filePath("addr.fpt"), t.fpt); }},
+        {"code page file rewritten", true, true,
+         [](const QDir& d) { return writeFile(d.filePath("addr.cpg"), "UTF-8"); }},
+        {"code page file added", true, false,
+         [](const QDir& d) { return writeFile(d.filePath("addr.cpg"), "1252"); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        ASSERT_TRUE(writeFile(d.filePath("addr.dbf"), t.dbf));
+        if (k.memo) {
+            ASSERT_TRUE(writeFile(d.filePath("addr.fpt"), t.fpt));
+        }
+        if (k.cpg) {
+            ASSERT_TRUE(writeFile(d.filePath("addr.cpg"), "936"));
+        }
+        const auto c = SourceConnection::open(SourceKind::Dbf, d.filePath("addr.dbf"));
+        ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+        const TablePtr table = c->readTable("addr");
+        ASSERT_TRUE(table);
+        EXPECT_EQ(c->readTable("addr").get(), table.get());
+        ASSERT_TRUE(k.change(d));
+        ReadError why;
+        EXPECT_FALSE(c->readTable("addr", &why));
+        EXPECT_EQ(why.kind, ReadFailure::Changed) << why.detail.toStdString();
+    }
 }
 
 TEST(DbfConnection, MissingMemoFileLeavesMemosEmpty) {
@@ -545,11 +648,19 @@ TEST(DbfConnection, FilesThatCannotBeOpened) {
     ASSERT_TRUE(
         writeFile(dir.filePath("text.dbf"), "hello, this is plain text and not a table at all"));
     ASSERT_TRUE(writeFile(dir.filePath("empty.dbf"), ""));
-    for (const char* name : {"text.dbf", "empty.dbf", "missing.dbf"}) {
+    const std::pair<const char*, ReadFailure> files[] = {
+        {"text.dbf", ReadFailure::NotSupported},
+        {"empty.dbf", ReadFailure::NotSupported},
+        {"missing.dbf", ReadFailure::CannotRead},
+    };
+    for (const auto& [name, kind] : files) {
         const auto c = SourceConnection::open(SourceKind::Dbf, dir.filePath(name));
         EXPECT_FALSE(c->isOpen()) << name;
         EXPECT_FALSE(c->error().isEmpty()) << name;
+        EXPECT_EQ(c->failure().kind, kind) << name;
         EXPECT_TRUE(c->tableNames().isEmpty());
-        EXPECT_FALSE(c->readTable(QFileInfo(name).completeBaseName()));
+        ReadError why;
+        EXPECT_FALSE(c->readTable(QFileInfo(name).completeBaseName(), &why));
+        EXPECT_EQ(why.kind, kind) << name;  // the reason it did not open
     }
 }

@@ -9,7 +9,9 @@
 
 #include <QFile>
 #include <QProcess>
+
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -170,9 +172,11 @@ TEST(MdbReader, NamesAndCache) {
     EXPECT_EQ(c->readTable("Shippers").get(), a.get());  // unchanged file: the same table
     EXPECT_TRUE(c->readTable("shippers"));               // Access names ignore case
     EXPECT_TRUE(c->readTable("MSysObjects"));            // hidden from the list, still a table
-    QString error;
+    ReadError error;
     EXPECT_FALSE(c->readTable("Nope", &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.kind, ReadFailure::CannotRead);  // a name it does not have
+    EXPECT_EQ(error.systemError, 0);
+    EXPECT_EQ(error.detail, "the database has no table Nope");
     EXPECT_FALSE(c->readTable("[Customers]"));
 }
 
@@ -185,11 +189,13 @@ TEST(MdbReader, FilesThatAreNotDatabases) {
     struct Case {
         const char* name;
         QByteArray bytes;
+        ReadFailure kind;
     } cases[] = {
-        {"empty.mdb", QByteArray()},
-        {"text.mdb", QByteArray("Standard Jet DB? no, just text").repeated(200)},
-        {"header_only.mdb", nwind.left(4096)},  // signature right, pages missing
-        {"bad_version.mdb", badVersion},
+        {"empty.mdb", QByteArray(), ReadFailure::NotSupported},
+        {"text.mdb", QByteArray("Standard Jet DB? no, just text").repeated(200),
+         ReadFailure::NotSupported},
+        {"header_only.mdb", nwind.left(4096), ReadFailure::CutShort},  // pages missing
+        {"bad_version.mdb", badVersion, ReadFailure::NotSupported},
     };
     for (const Case& k : cases) {
         const QString path = dir.filePath(QString::fromLatin1(k.name));
@@ -197,9 +203,13 @@ TEST(MdbReader, FilesThatAreNotDatabases) {
         const auto c = SourceConnection::open(SourceKind::Mdb, path);
         EXPECT_FALSE(c->isOpen()) << k.name;
         EXPECT_FALSE(c->error().isEmpty()) << k.name;
+        EXPECT_EQ(c->failure().kind, k.kind) << k.name;
         EXPECT_FALSE(c->readTable("Customers")) << k.name;
     }
-    EXPECT_FALSE(SourceConnection::open(SourceKind::Mdb, dir.filePath("missing.mdb"))->isOpen());
+    const auto missing = SourceConnection::open(SourceKind::Mdb, dir.filePath("missing.mdb"));
+    EXPECT_FALSE(missing->isOpen());
+    EXPECT_EQ(missing->failure().kind, ReadFailure::CannotRead);
+    EXPECT_EQ(missing->failure().systemError, ENOENT);
 
     // Cut short: opens or not, but never crashes, and any table read holds what was there.
     for (int pages : {3, 40, 400, 1000}) {
@@ -218,16 +228,19 @@ TEST(MdbReader, FilesThatAreNotDatabases) {
 TEST(MdbReader, DamagedCopiesAreRefused) {
     SKIP_WITHOUT_SHARED_FIXTURES();
     // Regression inputs: recipes that cut or patch the shared samples (fuzz input layout).
+    // A file cut inside a page, or whose tables name pages past its end, is cut short; other
+    // damage is damage.
     struct Case {
         const char* name;
         bool openRefused;  // else the file opens and table Orders is refused
+        ReadFailure kind;
     } cases[] = {
-        {"damaged-nwind-cut-to-a-third", true},
-        {"damaged-nwind-table-pages-past-the-end", true},
-        {"damaged-nwind-definition-overwritten", true},
-        {"damaged-datetest-cut", true},
-        {"damaged-nwind-row-count-beyond-rows", false},
-        {"damaged-nwind-data-page-lost", false},
+        {"damaged-nwind-cut-to-a-third", true, ReadFailure::CutShort},
+        {"damaged-nwind-table-pages-past-the-end", true, ReadFailure::CutShort},
+        {"damaged-nwind-definition-overwritten", true, ReadFailure::Damaged},
+        {"damaged-datetest-cut", true, ReadFailure::CutShort},
+        {"damaged-nwind-row-count-beyond-rows", false, ReadFailure::Damaged},
+        {"damaged-nwind-data-page-lost", false, ReadFailure::Damaged},
     };
     QTemporaryDir dir;
     for (const Case& k : cases) {
@@ -244,12 +257,14 @@ TEST(MdbReader, DamagedCopiesAreRefused) {
         if (k.openRefused) {
             EXPECT_FALSE(c->isOpen());
             EXPECT_TRUE(c->error().contains("damaged")) << c->error().toStdString();
+            EXPECT_EQ(c->failure().kind, k.kind) << file.size();
             continue;
         }
         ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
-        QString error;
+        ReadError error;
         EXPECT_FALSE(c->readTable("Orders", &error));
-        EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
+        EXPECT_TRUE(error.detail.contains("damaged")) << error.detail.toStdString();
+        EXPECT_EQ(error.kind, k.kind) << file.size();
         EXPECT_TRUE(c->readTable("Customers"));  // the tables that are whole still read
     }
 }

@@ -76,9 +76,12 @@ TEST(XlsReader, EmptySheetAndHeadingsThatAreNotText) {
     ASSERT_EQ(t->rowCount(), 1);
     EXPECT_EQ(text(t, 0, 1), "b");
 
-    QString error;
+    // A name the workbook does not have: no system error, no damage.
+    ReadError error;
     EXPECT_FALSE(c->readTable("Sheet3$", &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.kind, ReadFailure::CannotRead);
+    EXPECT_EQ(error.systemError, 0);
+    EXPECT_EQ(error.detail, "the workbook has no sheet Sheet3$");
 }
 
 TEST(XlsReader, Biff5WithCodePage936) {
@@ -115,30 +118,37 @@ TEST(XlsReader, FilesThatCannotBeRead) {
     QByteArray farDirectory = book;
     farDirectory[0x33] = '\xB3';
     // Damage in a sheet's records refuses that sheet when it is read; damage elsewhere
-    // refuses the workbook when it is opened.
+    // refuses the workbook when it is opened. Each with its kind of failure.
     struct Case {
         const char* name;
         QByteArray bytes;
+        ReadFailure kind;
         bool inSheet = false;
     } cases[] = {
-        {"empty.xls", QByteArray()},
-        {"long_name.xls", longName},
-        {"long_label.xls", longLabel, true},
-        {"far_directory.xls", farDirectory},
-        {"text.xls", QByteArray("Name,Address\nZhang,Beijing\n")},
-        {"half.xls", book.left(book.size() / 2)},
-        {"header.xls", book.left(512)},
+        {"empty.xls", QByteArray(), ReadFailure::NotSupported},
+        {"long_name.xls", longName, ReadFailure::Damaged},
+        {"long_label.xls", longLabel, ReadFailure::Damaged, true},
+        {"far_directory.xls", farDirectory, ReadFailure::Damaged},
+        {"text.xls", QByteArray("Name,Address\nZhang,Beijing\n"), ReadFailure::NotSupported},
+        {"half.xls", book.left(book.size() / 2), ReadFailure::CutShort},
+        {"header.xls", book.left(512), ReadFailure::CutShort},
+        {"signature.xls", book.left(100), ReadFailure::CutShort},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         const QString path = dir.filePath(QString::fromLatin1(k.name));
         ASSERT_TRUE(writeFile(path, k.bytes));
         const auto c = SourceConnection::open(SourceKind::Xls, path);
-        EXPECT_EQ(c->isOpen(), k.inSheet) << k.name;
-        QString why = c->error();
-        EXPECT_FALSE(c->readTable(k.inSheet ? QStringLiteral("通讯录") : "Sheet1", &why)) << k.name;
-        EXPECT_FALSE(why.isEmpty()) << k.name;
+        EXPECT_EQ(c->isOpen(), k.inSheet);
+        ReadError why = c->failure();
+        EXPECT_FALSE(c->readTable(k.inSheet ? QStringLiteral("通讯录") : "Sheet1", &why));
+        EXPECT_EQ(why.kind, k.kind) << why.detail.toStdString();
+        EXPECT_FALSE(why.detail.isEmpty());
+        EXPECT_EQ(why.systemError, 0);
     }
-    EXPECT_FALSE(SourceConnection::open(SourceKind::Xls, dir.filePath("missing.xls"))->isOpen());
+    const auto missing = SourceConnection::open(SourceKind::Xls, dir.filePath("missing.xls"));
+    EXPECT_FALSE(missing->isOpen());
+    EXPECT_EQ(missing->failure().kind, ReadFailure::CannotRead);
 }
 
 namespace {
@@ -251,7 +261,7 @@ QByteArray workbook8(const QList<QPair<QString, QByteArray>>& sheets) {
     return compoundFile(stream);
 }
 
-platform::TablePtr readBuilt(const QByteArray& file, QString* error) {
+platform::TablePtr readBuilt(const QByteArray& file, ReadError* error) {
     platform::readers::BufferSource source(file);
     const auto book = platform::readers::XlsWorkbook::open(source, error);
     if (!book) return nullptr;
@@ -264,13 +274,13 @@ platform::TablePtr readBuilt(const QByteArray& file, QString* error) {
 TEST(XlsReader, EveryCellRecordOfBiff8) {
     const QByteArray file = compoundFile(globals8(sst8()) + sheet8(cells8()));
     platform::readers::BufferSource source(file);
-    QString error;
+    ReadError error;
     const auto book = platform::readers::XlsWorkbook::open(source, &error);
-    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_TRUE(book) << error.detail.toStdString();
     // The hidden worksheet is listed, the chart is not.
     EXPECT_EQ(book->sheetNames(), QStringList{QStringLiteral("表一")});
     const TablePtr t = book->readSheet(QStringLiteral("表一"), &error);
-    ASSERT_TRUE(t) << error.toStdString();
+    ASSERT_TRUE(t) << error.detail.toStdString();
     EXPECT_EQ(columnNames(t), (QStringList{QStringLiteral("甲"), QStringLiteral("名字"),
                                            QStringLiteral("东京"), "7", "F5"}));
     ASSERT_EQ(t->rowCount(), 3);
@@ -294,7 +304,7 @@ TEST(XlsReader, EveryCellRecordOfBiff8) {
     // The same workbook in a version-4 compound file (4 096-byte sectors) reads the same.
     const TablePtr v4 = readBuilt(
         compoundFile(globals8(sst8()) + sheet8(cells8()), QStringLiteral("Workbook"), 12), &error);
-    ASSERT_TRUE(v4) << error.toStdString();
+    ASSERT_TRUE(v4) << error.detail.toStdString();
     EXPECT_EQ(columnNames(v4), columnNames(t));
     ASSERT_EQ(v4->cellCount(), t->cellCount());
     for (size_t i = 0; i < t->cellCount(); ++i) EXPECT_EQ(v4->cellAt(i), t->cellAt(i)) << i;
@@ -341,9 +351,9 @@ TEST(XlsReader, Biff2To4SingleSheetFiles) {
         s += b2 ? record(0x0002, head(1, 2, 0) + u16(42)) : rk(1, 2, (42 << 2) | 2);
         s += record(b2 ? 0x0005 : 0x0205, head(1, 3, 0) + u8(1) + u8(0));
         s += record(0x000A);
-        QString error;
+        ReadError error;
         const TablePtr t = readBuilt(s, &error);
-        ASSERT_TRUE(t) << error.toStdString();
+        ASSERT_TRUE(t) << error.detail.toStdString();
         EXPECT_EQ(t->name, "Sheet1");
         EXPECT_EQ(columnNames(t), (QStringList{QStringLiteral("姓名"), "Born", "Count", "Ok"}));
         ASSERT_EQ(t->rowCount(), 1);
@@ -356,8 +366,8 @@ TEST(XlsReader, Biff2To4SingleSheetFiles) {
 
 TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
     const QByteArray sound = compoundFile(globals8(sst8()) + sheet8(cells8()));
-    QString error;
-    ASSERT_TRUE(readBuilt(sound, &error)) << error.toStdString();
+    ReadError error;
+    ASSERT_TRUE(readBuilt(sound, &error)) << error.detail.toStdString();
 
     auto patched = [&](int at, const QByteArray& bytes) {
         QByteArray f = sound;
@@ -367,51 +377,87 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
     const int fat = 512, stream = 1536;
     const QByteArray g = globals8(sst8());
     const int firstCell = stream + g.size() + 20 + 18;  // after the sheet's BOF and DIMENSIONS
+    // An Excel 4.0 file is its record stream: one that ends inside its records is cut short.
+    const QByteArray bare4 = record(0x0409, u16(0x0400) + u16(0x0010) + u16(0) + u16(0)) +
+                             record(0x0204, cell(0, 0) + u16(4) + "Name");
+    using F = ReadFailure;
     struct Case {
         const char* name;
         QByteArray bytes;
+        F kind;
         const char* reason;
     } cases[] = {
-        {"stream chain loops", patched(fat + 4 * 3, u32(2)), "loops"},
-        {"stream chain leaves the file", patched(fat + 4 * 3, u32(5000)), "leaves the file"},
-        {"directory chain leaves the file", patched(0x30, u32(90000)), "leaves the file"},
-        {"FAT sector outside the file", patched(0x4C, u32(90000)), "leaves the file"},
-        {"cut short", sound.left(sound.size() - 1000), nullptr},
+        {"stream chain loops", patched(fat + 4 * 3, u32(2)), F::Damaged, "loops"},
+        {"stream chain leaves the file", patched(fat + 4 * 3, u32(5000)), F::Damaged,
+         "leaves the file"},
+        {"directory chain leaves the file", patched(0x30, u32(90000)), F::Damaged,
+         "leaves the file"},
+        {"FAT sector outside the file", patched(0x4C, u32(90000)), F::Damaged, "leaves the file"},
+        {"cut inside a sector", sound.left(sound.size() - 1000), F::CutShort, "cut short"},
+        {"cut after a sector", sound.left(sound.size() - 1024), F::CutShort, "cut short"},
         {"record past the stream", compoundFile(g + bof8(0x0010) + u16(0x0203) + u16(4000)),
-         "past the end"},
+         F::Damaged, "past the end"},
         {"sheet without its end",
-         compoundFile(g + bof8(0x0010) + record(0x0203, cell(0, 0) + f64(1))), "no end"},
-        {"sheet not where the workbook says", patched(stream + g.size(), u16(0x0203)), "not where"},
-        {"text longer than its record", patched(firstCell + 24, u16(200)),
+         compoundFile(g + bof8(0x0010) + record(0x0203, cell(0, 0) + f64(1))), F::Damaged,
+         "no end"},
+        {"sheet not where the workbook says", patched(stream + g.size(), u16(0x0203)), F::Damaged,
+         "not where"},
+        {"text longer than its record", patched(firstCell + 24, u16(200)), F::Damaged,
          "longer than its record"},
         {"shared string longer than its records",
-         compoundFile(globals8(sst8("ab")) + sheet8(cells8())), "longer than its records"},
-        {"shared string not there", patched(firstCell + 10, u32(3)), "not there"},
+         compoundFile(globals8(sst8("ab")) + sheet8(cells8())), F::Damaged,
+         "longer than its records"},
+        {"shared string not there", patched(firstCell + 10, u32(3)), F::Damaged, "not there"},
         {"sheet within the globals",  // the chart sheet made a worksheet at offset 0
-         patched(stream + g.indexOf("Chart1") - 3, u8(0)), "not where"},
+         patched(stream + g.indexOf("Chart1") - 3, u8(0)), F::Damaged, "not where"},
         {"two sheets share their records",  // the chart sheet made a worksheet at 表一's place
-         patched(stream + g.indexOf("Chart1") - 8, u32(g.size()) + u8(0) + u8(0)),
+         patched(stream + g.indexOf("Chart1") - 8, u32(g.size()) + u8(0) + u8(0)), F::Damaged,
          "share their records"},
         {"two string tables", compoundFile(globals8(sst8() + sst8()) + sheet8(cells8())),
-         "two shared string tables"},
+         F::Damaged, "two shared string tables"},
         {"a cell beyond column IV",
          compoundFile(globals8(sst8()) + bof8(0x0010) + rk(0, 0, 2) + rk(1, 256, 2) +
                       record(0x000A)),
-         "beyond the last column"},
+         F::Damaged, "beyond the last column"},
         {"encrypted",
          compoundFile(globals8(sst8(), record(0x002F, u16(1) + QByteArray(52, 'x'))) +
                       sheet8(cells8())),
-         "protected by a password"},
+         F::NotSupported, "protected by a password"},
+        {"a compound file of no workbook", compoundFile(g, QStringLiteral("WordDocument")),
+         F::NotSupported, "no workbook stream"},
+        {"Excel 4.0 cut inside a record", bare4 + record(0x0204, cell(1, 0) + u16(2)).left(9),
+         F::CutShort, "past the end"},
+        {"Excel 4.0 without its end", bare4, F::CutShort, "no end"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        QString why;
+        ReadError why;
         EXPECT_FALSE(readBuilt(k.bytes, &why));
-        EXPECT_FALSE(why.isEmpty());
-        if (k.reason) {
-            EXPECT_TRUE(why.contains(QLatin1String(k.reason))) << why.toStdString();
-        }
+        EXPECT_EQ(why.kind, k.kind) << why.detail.toStdString();
+        EXPECT_TRUE(why.detail.contains(QLatin1String(k.reason))) << why.detail.toStdString();
     }
+}
+
+TEST(XlsReader, BytesTheSystemRefusesAreNoDamage) {
+    // A disk that fails: reads refused with EIO while the workbook opens, then while a sheet
+    // is read. Neither is called damaged; a sheet read once the disk answers again works.
+    RefusingSource source(compoundFile(globals8(sst8()) + sheet8(cells8())));
+    source.refuse = true;
+    ReadError why;
+    EXPECT_FALSE(platform::readers::XlsWorkbook::open(source, &why));
+    EXPECT_EQ(why.kind, ReadFailure::CannotRead) << why.detail.toStdString();
+    EXPECT_EQ(why.systemError, EIO);
+
+    source.refuse = false;
+    const auto book = platform::readers::XlsWorkbook::open(source, &why);
+    ASSERT_TRUE(book) << why.detail.toStdString();
+    source.refuse = true;
+    EXPECT_FALSE(book->readSheet(QStringLiteral("表一"), &why));
+    EXPECT_EQ(why.kind, ReadFailure::CannotRead) << why.detail.toStdString();
+    EXPECT_EQ(why.systemError, EIO);
+    EXPECT_TRUE(why.detail.startsWith("the workbook cannot be read: ")) << why.detail.toStdString();
+    source.refuse = false;
+    EXPECT_TRUE(book->readSheet(QStringLiteral("表一"), &why)) << why.detail.toStdString();
 }
 
 TEST(XlsReader, DateAndTimeFormats) {
@@ -703,25 +749,27 @@ TEST(XlsReader, EachSheetIsReadOnItsOwn) {
                                        {QStringLiteral("远"), far},
                                        {QStringLiteral("坏"), damaged}});
     platform::readers::BufferSource source(file);
-    QString error;
+    ReadError error;
     const auto book = platform::readers::XlsWorkbook::open(source, &error);
-    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_TRUE(book) << error.detail.toStdString();
     EXPECT_EQ(book->sheetNames(),
               (QStringList{QStringLiteral("通讯录"), QStringLiteral("远"), QStringLiteral("坏")}));
 
     const TablePtr t = book->readSheet(QStringLiteral("通讯录"), &error);
-    ASSERT_TRUE(t) << error.toStdString();
+    ASSERT_TRUE(t) << error.detail.toStdString();
     EXPECT_EQ(columnNames(t), (QStringList{QStringLiteral("姓名"), QStringLiteral("电话")}));
     ASSERT_EQ(t->rowCount(), 5);
     EXPECT_EQ(text(t, 4, 0), QStringLiteral("用户5"));
     EXPECT_EQ(text(t, 4, 1), "5");
 
-    QString why;
+    ReadError why;
     EXPECT_FALSE(book->readSheet(QStringLiteral("坏"), &why));
-    EXPECT_TRUE(why.contains(QLatin1String("longer than its record"))) << why.toStdString();
+    EXPECT_EQ(why.kind, ReadFailure::Damaged);
+    EXPECT_TRUE(why.detail.contains(QLatin1String("longer than its record")))
+        << why.detail.toStdString();
 
     const TablePtr wide = book->readSheet(QStringLiteral("远"), &error);
-    ASSERT_TRUE(wide) << error.toStdString();
+    ASSERT_TRUE(wide) << error.detail.toStdString();
     ASSERT_EQ(wide->columnCount(), 256);
     EXPECT_EQ(wide->columns[0].name, "7");
     EXPECT_EQ(wide->columns[255].name, "F256");
@@ -731,18 +779,23 @@ TEST(XlsReader, EachSheetIsReadOnItsOwn) {
 }
 
 TEST(XlsReader, DamagedSheetIsRefusedAlone) {
-    // A sheet whose own first record is damaged: the workbook opens with its whole sheet list,
-    // its sound sheets read, and the damaged one is refused when it is chosen, named.
-    // damaged-first-record.xls (xlwt): the BOF of 乙表 claims 0xFFFF bytes, past the stream's
-    // end. Built: the BOF of 乙表 claims 24 bytes, which the stream holds; 乙表 starts with a
-    // cell record where its BOF should be.
+    // A sheet whose own records are damaged: the workbook opens with its whole sheet list, its
+    // sound sheets read exactly as they read when alone, and the damaged one is refused when it
+    // is chosen, named, as damaged. The fixture (xlwt, tests/fixtures/make_xls.py):
+    // damaged-first-record.xls, the BOF of 乙表 claims 0xFFFF bytes, past the stream's end.
+    // Built: 乙表's BOF claims 24 bytes, which the stream holds; 乙表 starts with a cell record
+    // where its BOF should be.
     const QStringList names{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
-    QByteArray cells = label8(0, 0, QStringLiteral("邮编")) + label8(0, 1, QStringLiteral("地址")) +
-                       label8(0, 2, QStringLiteral("姓名"));
-    for (int r = 1; r <= 4; ++r)
-        cells += label8(r, 0, QStringLiteral("10000%1").arg(r)) +
-                 label8(r, 1, QStringLiteral("北京市第%1街").arg(r)) +
-                 label8(r, 2, QStringLiteral("用户%1").arg(r));
+    const QStringList columns{QStringLiteral("邮编"), QStringLiteral("地址"),
+                              QStringLiteral("姓名")};
+    QList<QStringList> rows;
+    QByteArray cells;
+    for (int c = 0; c < 3; ++c) cells += label8(0, c, columns[c]);
+    for (int r = 1; r <= 4; ++r) {
+        rows.append({QStringLiteral("10000%1").arg(r), QStringLiteral("北京市第%1街").arg(r),
+                     QStringLiteral("用户%1").arg(r)});
+        for (int c = 0; c < 3; ++c) cells += label8(r, c, rows.last()[c]);
+    }
     const QByteArray built = workbook8({{names[0], cells}, {names[1], cells}, {names[2], cells}});
     const QByteArray bof = bof8(0x0010);
     const int second = built.indexOf(bof, built.indexOf(bof) + 1);
@@ -751,17 +804,19 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
     longBof.replace(second + 2, 2, u16(24));
     noBof.replace(second, 2, u16(0x0203));
 
+    const QString fixtures = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/");
     QTemporaryDir dir;
     struct Case {
         const char* name;
         QByteArray bytes;
+        QStringList sheets;
+        QString damaged;
         const char* says;
     } cases[] = {
-        {"damaged-first-record.xls",
-         fileBytes(QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/damaged-first-record.xls")),
-         "first record is damaged"},
-        {"long-bof.xls", longBof, "first record is damaged"},
-        {"no-bof.xls", noBof, "not where the workbook says"},
+        {"damaged-first-record.xls", fileBytes(fixtures + "damaged-first-record.xls"), names,
+         names[1], "first record is damaged"},
+        {"long-bof.xls", longBof, names, names[1], "first record is damaged"},
+        {"no-bof.xls", noBof, names, names[1], "not where the workbook says"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -769,20 +824,27 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
         ASSERT_TRUE(writeFile(path, k.bytes));
         const auto c = SourceConnection::open(SourceKind::Xls, path);
         ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
-        EXPECT_EQ(c->tableNames(), names);
-        for (const QString& sound : {names[0], names[2]}) {
-            QString error;
-            const TablePtr t = c->readTable(sound, &error);
-            ASSERT_TRUE(t) << error.toStdString();
-            ASSERT_EQ(t->rowCount(), 4);
-            EXPECT_EQ(text(t, 3, 2), QStringLiteral("用户4"));
-        }
-        QString why;
-        EXPECT_FALSE(c->readTable(names[1], &why));
-        EXPECT_TRUE(why.contains(QLatin1String(k.says))) << why.toStdString();
-        EXPECT_TRUE(why.contains(names[1])) << why.toStdString();
+        EXPECT_EQ(c->tableNames(), k.sheets);
+        auto expectSound = [&](const QString& sheet) {
+            SCOPED_TRACE(sheet.toStdString());
+            ReadError error;
+            const TablePtr t = c->readTable(sheet, &error);
+            ASSERT_TRUE(t) << error.detail.toStdString();
+            EXPECT_EQ(columnNames(t), columns);
+            ASSERT_EQ(t->rowCount(), rows.size());
+            for (int r = 0; r < rows.size(); ++r)
+                for (int col = 0; col < 3; ++col) EXPECT_EQ(text(t, r, col), rows[r][col]);
+        };
+        for (const QString& sheet : k.sheets)
+            if (sheet != k.damaged) expectSound(sheet);
+        ReadError why;
+        EXPECT_FALSE(c->readTable(k.damaged, &why));
+        EXPECT_EQ(why.kind, ReadFailure::Damaged);
+        EXPECT_TRUE(why.detail.contains(QLatin1String(k.says))) << why.detail.toStdString();
+        EXPECT_TRUE(why.detail.contains(QStringLiteral("(sheet %1)").arg(k.damaged)))
+            << why.detail.toStdString();
         // The sound sheets still read after the refusal.
-        EXPECT_TRUE(c->readTable(names[2]));
+        expectSound(k.sheets.last());
     }
 }
 
@@ -829,9 +891,9 @@ TEST(XlsReader, LargeWorkbookInScatteredSectors) {
     ASSERT_TRUE(writeFile(path, compoundFile(stream, QStringLiteral("Workbook"), 12, true)));
     const auto c = SourceConnection::open(SourceKind::Xls, path);
     ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
-    QString error;
+    ReadError error;
     const TablePtr t = c->readTable(QStringLiteral("大表"), &error);
-    ASSERT_TRUE(t) << error.toStdString();
+    ASSERT_TRUE(t) << error.detail.toStdString();
     EXPECT_EQ(columnNames(t), (QStringList{string(1), "0", longText}));
     ASSERT_EQ(t->rowCount(), count - 2);
     int wrong = 0;

@@ -1,6 +1,13 @@
 #include "data/readers/bytesource.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace platform::readers {
@@ -14,15 +21,53 @@ QByteArray ByteSource::bytes(int64_t offset, int64_t length) {
     return out;
 }
 
-FileSource::FileSource(const QString& path) : file_(path) {
-    if (file_.open(QIODevice::ReadOnly)) size_ = file_.size();
+QString systemErrorText(int error) {
+    return error ? QString::fromLocal8Bit(std::strerror(error))
+                 : QStringLiteral("not a regular file");
+}
+
+// Opened without waiting (a pipe would wait for a writer), then refused unless it is a
+// regular file: a folder or a device has no bytes of a table.
+FileSource::FileSource(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        openError_ = errno;
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        openError_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = static_cast<int64_t>(st.st_size);
+}
+
+FileSource::~FileSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+QString FileSource::errorString() const {
+    return isOpen() ? QString() : systemErrorText(openError_);
 }
 
 int64_t FileSource::read(int64_t offset, char* out, int64_t length) {
-    if (!file_.isOpen() || offset < 0 || length <= 0 || offset >= size_) return 0;
-    if (!file_.seek(offset)) return 0;
-    const int64_t got = file_.read(out, std::min(length, size_ - offset));
-    return std::max<int64_t>(got, 0);
+    if (fd_ < 0 || offset < 0 || length <= 0 || offset >= size_) return 0;
+    length = std::min(length, size_ - offset);
+    int64_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd_, out + done, static_cast<size_t>(length - done),
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            if (!readError_) readError_ = errno;
+            break;
+        }
+        if (got == 0) break;  // the file became shorter since it was opened
+        done += got;
+    }
+    return done;
 }
 
 int64_t BufferSource::read(int64_t offset, char* out, int64_t length) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -19,21 +18,38 @@ public:
     // the end or on a read error).
     virtual int64_t read(int64_t offset, char* out, int64_t length) = 0;
 
+    // The system's error number of the first read it refused since the last clearReadError()
+    // (EIO, ...), 0 when none. A reader that finds one says the file could not be read, not
+    // that it is damaged or cut short. Bytes in memory never have one.
+    virtual int readError() const { return 0; }
+    virtual void clearReadError() {}
+
     // The bytes [offset, offset + length) clipped to the end of the source.
     QByteArray bytes(int64_t offset, int64_t length);
 };
 
+// A regular file, opened read-only.
 class FileSource : public ByteSource {
 public:
-    // Opens the file read-only; isOpen() tells whether that worked.
     explicit FileSource(const QString& path);
-    bool isOpen() const { return file_.isOpen(); }
-    QString errorString() const { return file_.errorString(); }
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    // Whether it opened; else openError() is the system's error number (EISDIR for a folder,
+    // 0 for another path that is no regular file) and errorString() its words.
+    bool isOpen() const { return fd_ >= 0; }
+    int openError() const { return openError_; }
+    QString errorString() const;
     int64_t size() const override { return size_; }
     int64_t read(int64_t offset, char* out, int64_t length) override;
+    int readError() const override { return readError_; }
+    void clearReadError() override { readError_ = 0; }
 
 private:
-    QFile file_;
+    int fd_ = -1;
+    int openError_ = 0;
+    int readError_ = 0;
     int64_t size_ = 0;
 };
 
@@ -46,6 +62,9 @@ public:
 private:
     QByteArray data_;
 };
+
+// The words for a system error number.
+QString systemErrorText(int error);
 
 // Little- and big-endian fields of a byte block.
 inline uint16_t le16(const unsigned char* p) {

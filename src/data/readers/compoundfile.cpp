@@ -1,5 +1,7 @@
 #include "data/readers/compoundfile.h"
 
+#include "data/readers/readfail.h"
+
 #include <algorithm>
 
 namespace platform::readers {
@@ -10,10 +12,14 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kNoStream = 0xFFFFFFFF;
 constexpr int kEntrySize = 128;
 constexpr int kHeaderFatIds = 109;
+constexpr uint32_t kLastSector = 0xFFFFFFF9;  // the numbers above name no sector
 
-bool fail(QString* error, const QString& why) {
-    if (error) *error = why;
-    return false;
+bool damaged(ReadError* error, const QString& why) {
+    return fail(error, ReadFailure::Damaged, why);
+}
+
+bool cutShort(ReadError* error) {
+    return fail(error, ReadFailure::CutShort, QStringLiteral("the compound file is cut short"));
 }
 
 const unsigned char* bytesOf(const QByteArray& b) {
@@ -27,30 +33,38 @@ bool CompoundFile::hasSignature(ByteSource& file) {
     return file.bytes(0, 8) == QByteArray(sig, 8);
 }
 
-bool CompoundFile::open(ByteSource& file, QString* error) {
+bool CompoundFile::pastTheEnd(uint32_t id, ReadError* error) const {
+    if (partSector_ || (id <= kLastSector && id < fatCovers_)) return cutShort(error);
+    return damaged(error, QStringLiteral("a sector chain leaves the file"));
+}
+
+bool CompoundFile::open(ByteSource& file, ReadError* error) {
     file_ = &file;
+    if (!hasSignature(file))
+        return fail(error, ReadFailure::NotSupported, QStringLiteral("not a compound file"));
     const QByteArray head = file.bytes(0, 512);
-    if (head.size() < 512 || !hasSignature(file))
-        return fail(error, QStringLiteral("not a compound file"));
+    if (head.size() < 512) return cutShort(error);
     const unsigned char* h = bytesOf(head);
     const int shift = le16(h + 0x1E);
     const int miniShift = le16(h + 0x20);
     if ((shift != 9 && shift != 12) || miniShift < 4 || miniShift >= shift)
-        return fail(error, QStringLiteral("the compound file header is damaged"));
+        return damaged(error, QStringLiteral("the compound file header is damaged"));
     sectorSize_ = 1 << shift;
     miniSize_ = 1 << miniShift;
     miniCutoff_ = le32(h + 0x38);
     firstMiniFat_ = le32(h + 0x3C);
     // Sector n lies at (n + 1) * sector size; the header fills the place of sector -1.
     const int64_t dataBytes = file.size() - sectorSize_;
-    if (dataBytes <= 0) return fail(error, QStringLiteral("the compound file is cut short"));
+    if (dataBytes <= 0) return cutShort(error);
     sectors_ = static_cast<uint32_t>(
         std::min<int64_t>((dataBytes + sectorSize_ - 1) / sectorSize_, 0xFFFFFFF0));
+    partSector_ = dataBytes % sectorSize_ != 0;
 
     // The FAT sectors: the first 109 are named in the header, the rest in the DIFAT chain.
     // Only as many as the file's sectors need are read.
     const uint32_t perSector = static_cast<uint32_t>(sectorSize_ / 4);
     const uint32_t needed = (sectors_ + perSector - 1) / perSector;
+    fatCovers_ = uint64_t(le32(h + 0x2C)) * perSector;
     const uint32_t fatCount = std::min(le32(h + 0x2C), needed);
     std::vector<uint32_t> fatSectors;
     fatSectors.reserve(fatCount);
@@ -59,14 +73,15 @@ bool CompoundFile::open(ByteSource& file, QString* error) {
     uint32_t difat = le32(h + 0x44);
     std::vector<bool> seenDifat;
     while (fatSectors.size() < fatCount) {
-        if (difat >= sectors_)
-            return fail(error, QStringLiteral("the compound file's sector table is incomplete"));
+        if (difat >= sectors_) {
+            if (partSector_ || (difat <= kLastSector && difat < fatCovers_)) return cutShort(error);
+            return damaged(error, QStringLiteral("the compound file's sector table is incomplete"));
+        }
         if (seenDifat.empty()) seenDifat.assign(sectors_, false);
-        if (seenDifat[difat]) return fail(error, QStringLiteral("a sector chain loops"));
+        if (seenDifat[difat]) return damaged(error, QStringLiteral("a sector chain loops"));
         seenDifat[difat] = true;
         const QByteArray s = file.bytes((int64_t(difat) + 1) * sectorSize_, sectorSize_);
-        if (s.size() < sectorSize_)
-            return fail(error, QStringLiteral("the compound file is cut short"));
+        if (s.size() < sectorSize_) return cutShort(error);
         for (uint32_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(le32(bytesOf(s) + 4 * i));
         difat = le32(bytesOf(s) + 4 * (perSector - 1));
@@ -85,7 +100,7 @@ bool CompoundFile::open(ByteSource& file, QString* error) {
     QByteArray dir;
     if (!chain(le32(h + 0x30), 0, false, &dir, error)) return false;
     const int count = dir.size() / kEntrySize;
-    if (count == 0) return fail(error, QStringLiteral("the compound file has no directory"));
+    if (count == 0) return damaged(error, QStringLiteral("the compound file has no directory"));
     entries_.resize(static_cast<size_t>(count));
     const bool version4 = shift == 12;
     for (int e = 0; e < count; ++e) {
@@ -94,7 +109,7 @@ bool CompoundFile::open(ByteSource& file, QString* error) {
         en.type = d[66];
         // The name: UTF-16 in a 64-byte field, its length in bytes counting the final 0.
         if (en.type != 0 && le16(d + 64) > 64)
-            return fail(error, QStringLiteral("a directory entry is damaged"));
+            return damaged(error, QStringLiteral("a directory entry is damaged"));
         int units = std::min<int>(le16(d + 64), 64) / 2;
         int terminated = 0;
         while (terminated < units && (d[2 * terminated] || d[2 * terminated + 1])) ++terminated;
@@ -108,14 +123,14 @@ bool CompoundFile::open(ByteSource& file, QString* error) {
         en.size = version4 ? le64(d + 120) : le32(d + 120);
     }
     if (entries_[0].type != 5)
-        return fail(error, QStringLiteral("the compound file has no root storage"));
+        return damaged(error, QStringLiteral("the compound file has no root storage"));
     return true;
 }
 
 // The runs of a chain of regular sectors: `size` bytes of it when `sized` (the chain may end
 // earlier), else the whole chain. Every run lies within the file.
 bool CompoundFile::runs(uint32_t start, uint64_t size, bool sized, std::vector<Run>* out,
-                        QString* error) const {
+                        ReadError* error) const {
     out->clear();
     if (sized) size = std::min<uint64_t>(size, static_cast<uint64_t>(file_->size()));
     std::vector<bool> seen(sectors_, false);
@@ -123,14 +138,13 @@ bool CompoundFile::runs(uint32_t start, uint64_t size, bool sized, std::vector<R
     uint32_t id = start;
     while (!sized || total < size) {
         if (id == kEndOfChain) break;
-        if (id >= sectors_) return fail(error, QStringLiteral("a sector chain leaves the file"));
-        if (seen[id]) return fail(error, QStringLiteral("a sector chain loops"));
+        if (id >= sectors_) return pastTheEnd(id, error);
+        if (seen[id]) return damaged(error, QStringLiteral("a sector chain loops"));
         seen[id] = true;
         uint64_t want = static_cast<uint64_t>(sectorSize_);
         if (sized) want = std::min<uint64_t>(want, size - total);
         const int64_t offset = (int64_t(id) + 1) * sectorSize_;
-        if (offset + static_cast<int64_t>(want) > file_->size())
-            return fail(error, QStringLiteral("the compound file is cut short"));
+        if (offset + static_cast<int64_t>(want) > file_->size()) return cutShort(error);
         if (!out->empty() && out->back().offset + out->back().length == offset)
             out->back().length += static_cast<int64_t>(want);
         else
@@ -143,7 +157,7 @@ bool CompoundFile::runs(uint32_t start, uint64_t size, bool sized, std::vector<R
 
 // The bytes of a chain of regular sectors, read a run at a time.
 bool CompoundFile::chain(uint32_t start, uint64_t size, bool sized, QByteArray* out,
-                         QString* error) const {
+                         ReadError* error) const {
     out->clear();
     std::vector<Run> pieces;
     if (!runs(start, size, sized, &pieces, error)) return false;
@@ -152,28 +166,32 @@ bool CompoundFile::chain(uint32_t start, uint64_t size, bool sized, QByteArray* 
     out->resize(static_cast<qsizetype>(total));
     int64_t at = 0;
     for (const Run& r : pieces) {
-        if (file_->read(r.offset, out->data() + at, r.length) < r.length)
-            return fail(error, QStringLiteral("the compound file is cut short"));
+        if (file_->read(r.offset, out->data() + at, r.length) < r.length) return cutShort(error);
         at += r.length;
     }
     return true;
 }
 
-bool CompoundFile::miniChain(uint32_t start, uint64_t size, QByteArray* out, QString* error) const {
+bool CompoundFile::miniChain(uint32_t start, uint64_t size, QByteArray* out,
+                             ReadError* error) const {
     if (!miniRead_) {
         miniRead_ = true;
         QByteArray fatBytes;
         if (!chain(entries_[0].start, entries_[0].size, true, &miniStream_, &miniError_) ||
             !chain(firstMiniFat_, 0, false, &fatBytes, &miniError_)) {
             miniStream_.clear();
-            if (miniError_.isEmpty()) miniError_ = QStringLiteral("the mini stream is damaged");
+            if (!miniError_.failed())
+                damaged(&miniError_, QStringLiteral("the mini stream is damaged"));
         } else {
             miniFat_.resize(static_cast<size_t>(fatBytes.size() / 4));
             for (size_t i = 0; i < miniFat_.size(); ++i)
                 miniFat_[i] = le32(bytesOf(fatBytes) + 4 * i);
         }
     }
-    if (!miniError_.isEmpty()) return fail(error, miniError_);
+    if (miniError_.failed()) {
+        if (error) *error = miniError_;
+        return false;
+    }
     out->clear();
     const uint32_t count = static_cast<uint32_t>(miniStream_.size() / miniSize_ +
                                                  (miniStream_.size() % miniSize_ ? 1 : 0));
@@ -181,12 +199,12 @@ bool CompoundFile::miniChain(uint32_t start, uint64_t size, QByteArray* out, QSt
     uint32_t id = start;
     while (static_cast<uint64_t>(out->size()) < size) {
         if (id == kEndOfChain) break;
-        if (id >= count) return fail(error, QStringLiteral("a sector chain leaves the file"));
-        if (seen[id]) return fail(error, QStringLiteral("a sector chain loops"));
+        if (id >= count) return damaged(error, QStringLiteral("a sector chain leaves the file"));
+        if (seen[id]) return damaged(error, QStringLiteral("a sector chain loops"));
         seen[id] = true;
         const int want = static_cast<int>(std::min<uint64_t>(miniSize_, size - out->size()));
         const QByteArray s = miniStream_.mid(static_cast<int>(id) * miniSize_, want);
-        if (s.size() < want) return fail(error, QStringLiteral("the mini stream is cut short"));
+        if (s.size() < want) return damaged(error, QStringLiteral("the mini stream is cut short"));
         out->append(s);
         id = id < miniFat_.size() ? miniFat_[id] : kNoStream;
     }
@@ -232,6 +250,8 @@ public:
         size_ = pieces_.empty() ? 0 : pieces_.back().at + pieces_.back().length;
     }
     int64_t size() const override { return size_; }
+    int readError() const override { return file_.readError(); }
+    void clearReadError() override { file_.clearReadError(); }
     int64_t read(int64_t offset, char* out, int64_t length) override {
         if (offset < 0 || length <= 0 || offset >= size_) return 0;
         length = std::min(length, size_ - offset);
@@ -259,7 +279,7 @@ private:
 }  // namespace
 
 bool CompoundFile::openRootStream(const QString& name, std::unique_ptr<ByteSource>* out,
-                                  QString* error) const {
+                                  ReadError* error) const {
     for (int i : rootChildren()) {
         const Entry& e = entries_[static_cast<size_t>(i)];
         if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
@@ -281,7 +301,8 @@ bool CompoundFile::openRootStream(const QString& name, std::unique_ptr<ByteSourc
         *out = std::make_unique<SectorStream>(*file_, std::move(pieces));
         return true;
     }
-    return fail(error, QStringLiteral("the compound file has no stream %1").arg(name));
+    return fail(error, ReadFailure::NotSupported,
+                QStringLiteral("the compound file has no stream %1").arg(name));
 }
 
 }  // namespace platform::readers

@@ -4,8 +4,13 @@
 // points outside the file gives an error, never a read outside the file or a hang, and
 // nothing larger than the file is ever held. A stream in regular sectors is read from the file
 // piece by piece, as its reader asks; only a stream of the mini stream is copied out.
+//
+// A file that is not whole sectors, or whose chain names a sector past its end that its FAT
+// covers, is cut short (ReadFailure::CutShort); any other chain that leaves the file, loops or
+// is otherwise wrong is damaged.
 #pragma once
 
+#include "basic/readerror.h"
 #include "data/readers/bytesource.h"
 
 #include <QByteArray>
@@ -23,8 +28,9 @@ public:
     // True when the file starts with the compound file signature.
     static bool hasSignature(ByteSource& file);
 
-    // Reads the header, the FAT and the directory. False and *error when the file is damaged.
-    bool open(ByteSource& file, QString* error);
+    // Reads the header, the FAT and the directory. False and *error when the file is no
+    // compound file, is damaged or is cut short.
+    bool open(ByteSource& file, ReadError* error);
 
     // Names of the streams that lie directly in the root storage, in directory order.
     QStringList rootStreams() const;
@@ -33,7 +39,7 @@ public:
     // the file when asked for; the file must outlive it. Its chain is checked here: false and
     // *error when there is no such stream or its chain is damaged or leaves the file.
     bool openRootStream(const QString& name, std::unique_ptr<ByteSource>* out,
-                        QString* error) const;
+                        ReadError* error) const;
 
 private:
     struct Entry {
@@ -49,23 +55,27 @@ private:
         int64_t offset, length;  // in the file
     };
     bool runs(uint32_t start, uint64_t size, bool sized, std::vector<Run>* out,
-              QString* error) const;
-    bool chain(uint32_t start, uint64_t size, bool sized, QByteArray* out, QString* error) const;
-    bool miniChain(uint32_t start, uint64_t size, QByteArray* out, QString* error) const;
+              ReadError* error) const;
+    bool chain(uint32_t start, uint64_t size, bool sized, QByteArray* out, ReadError* error) const;
+    bool miniChain(uint32_t start, uint64_t size, QByteArray* out, ReadError* error) const;
     std::vector<int> rootChildren() const;
+    // The failure of a chain that names sector `id`, which the file does not hold.
+    bool pastTheEnd(uint32_t id, ReadError* error) const;
 
     ByteSource* file_ = nullptr;
     int sectorSize_ = 512;
     int miniSize_ = 64;
     uint32_t miniCutoff_ = 4096;
-    uint32_t sectors_ = 0;  // sectors the file holds, the last one possibly cut short
+    uint32_t sectors_ = 0;     // sectors the file holds, the last one possibly cut short
+    bool partSector_ = false;  // the file ends inside a sector
+    uint64_t fatCovers_ = 0;   // the sectors the FAT's sectors, as the header counts them, cover
     uint32_t firstMiniFat_ = 0;
     std::vector<uint32_t> fat_;
     std::vector<Entry> entries_;
     mutable bool miniRead_ = false;
     mutable QByteArray miniStream_;
     mutable std::vector<uint32_t> miniFat_;
-    mutable QString miniError_;
+    mutable ReadError miniError_;
 };
 
 }  // namespace platform::readers

@@ -1,6 +1,7 @@
 #include "data/readers/dbfreader.h"
 
 #include "basic/encoding.h"
+#include "data/readers/readfail.h"
 #include "data/readers/textdecoder.h"
 
 #include <QDir>
@@ -71,33 +72,39 @@ bool isVisualFoxPro(unsigned char v) {
     return v == 0x30 || v == 0x31 || v == 0x32;
 }
 
-bool parseHeader(ByteSource& src, Header* h, QString* error) {
-    auto fail = [error](const char* why) {
-        if (error) *error = QString::fromLatin1(why);
-        return false;
+bool parseHeader(ByteSource& src, Header* h, ReadError* error) {
+    auto refuse = [error](ReadFailure kind, const char* why) {
+        return fail(error, kind, QString::fromLatin1(why));
     };
+    auto damaged = [&](const char* why) { return refuse(ReadFailure::Damaged, why); };
     const QByteArray head = src.bytes(0, kHeaderSize);
-    if (head.size() < kHeaderSize) return fail("not a dBase table: the file is too short");
+    if (head.size() < kHeaderSize)
+        return refuse(ReadFailure::NotSupported, "not a dBase table: the file is too short");
     const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
     h->version = p[0];
     if (!knownVersion(h->version))
-        return fail("not a dBase or FoxPro table (unknown version byte)");
+        return refuse(ReadFailure::NotSupported,
+                      "not a dBase or FoxPro table (unknown version byte)");
     h->recordCount = le32(p + 4);
     h->headerLength = le16(p + 8);
     h->recordLength = le16(p + 10);
     h->languageDriver = p[29];
     h->visualFoxPro = isVisualFoxPro(h->version);
-    if (h->headerLength < kHeaderSize + 1) return fail("damaged dBase header (header length)");
-    if (h->recordLength < 1) return fail("damaged dBase header (record length)");
+    if (h->headerLength < kHeaderSize + 1) return damaged("damaged dBase header (header length)");
+    if (h->recordLength < 1) return damaged("damaged dBase header (record length)");
 
     const QByteArray desc = src.bytes(kHeaderSize, h->headerLength - kHeaderSize);
     const auto* d = reinterpret_cast<const unsigned char*>(desc.constData());
     const int descBytes = desc.size();
     std::vector<Field> all;
     int plainBytes = 1, longTextBytes = 1;  // byte 0 of a record is the deletion flag
+    bool listEnds = false;                  // the list of fields has its end
     for (int pos = 0; pos + kDescriptorSize <= descBytes; pos += kDescriptorSize) {
         const unsigned char* fd = d + pos;
-        if (fd[0] == 0x0D || fd[0] == 0x00) break;
+        if (fd[0] == 0x0D || fd[0] == 0x00) {
+            listEnds = true;
+            break;
+        }
         Field f;
         int nameLen = 0;
         while (nameLen < 11 && fd[nameLen] != 0) ++nameLen;
@@ -116,8 +123,13 @@ bool parseHeader(ByteSource& src, Header* h, QString* error) {
     // The fields fill the record exactly; anything else is a damaged header (a descriptor
     // lost or overwritten), whose records would be read from the wrong bytes.
     const bool longText = plainBytes != h->recordLength && longTextBytes == h->recordLength;
-    if (!longText && plainBytes != h->recordLength)
-        return fail("damaged dBase header (the fields do not add up to the record length)");
+    if (!longText && plainBytes != h->recordLength) {
+        // A list of fields without its end, in a file that ends inside the header: cut short.
+        if (!listEnds && desc.size() < h->headerLength - kHeaderSize)
+            return refuse(ReadFailure::CutShort,
+                          "damaged dBase table (the file ends inside its header)");
+        return damaged("damaged dBase header (the fields do not add up to the record length)");
+    }
 
     int offset = 1;
     int nullBits = 0;
@@ -142,11 +154,12 @@ bool parseHeader(ByteSource& src, Header* h, QString* error) {
         if (f.type == 'M') h->hasMemo = true;
         h->fields.push_back(std::move(f));
     }
-    if (h->fields.empty()) return fail("damaged dBase header (no fields)");
+    if (h->fields.empty()) return damaged("damaged dBase header (no fields)");
     // Every record the header counts must be in the file; only the end mark may be missing.
     const int64_t needed = h->headerLength + static_cast<int64_t>(h->recordCount) * h->recordLength;
     if (src.size() < needed)
-        return fail("damaged dBase table (the file ends before its last record)");
+        return refuse(ReadFailure::CutShort,
+                      "damaged dBase table (the file ends before its last record)");
     return true;
 }
 
@@ -648,13 +661,30 @@ QString dbfMemoFile(const QString& dbfPath, bool preferFpt, MemoFormat* format) 
     return QString();
 }
 
-bool checkDbfHeader(ByteSource& dbf, QString* error) {
-    Header h;
-    return parseHeader(dbf, &h, error);
+namespace {
+
+// True, with *error set, when the system refused a read of `source` (`what` names it).
+bool readRefused(const ByteSource* source, const char* what, ReadError* error) {
+    const int e = source ? source->readError() : 0;
+    if (!e) return false;
+    fail(error, ReadFailure::CannotRead,
+         QStringLiteral("%1 cannot be read: %2").arg(QLatin1String(what), systemErrorText(e)), e);
+    return true;
 }
 
-TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
-                 const QString& tableName, QString* error, int cpgCodePage) {
+}  // namespace
+
+bool checkDbfHeader(ByteSource& dbf, ReadError* error) {
+    Header h;
+    dbf.clearReadError();
+    const bool ok = parseHeader(dbf, &h, error);
+    return !readRefused(&dbf, "the table", error) && ok;
+}
+
+namespace {
+
+TablePtr readTable(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
+                   const QString& tableName, ReadError* error, int cpgCodePage) {
     Header h;
     if (!parseHeader(dbf, &h, error)) return nullptr;
     if (!h.hasMemo) memoSource = nullptr;
@@ -678,7 +708,7 @@ TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
         table->columns.push_back({f.name, f.type == 'M' ? kMemoDefinedSize : f.length});
     }
     if (columns.empty()) {
-        if (error) *error = QStringLiteral("damaged dBase header (no fields)");
+        fail(error, ReadFailure::Damaged, QStringLiteral("damaged dBase header (no fields)"));
         return nullptr;
     }
     const Field* nullFlags = h.nullFlagsField >= 0 ? &h.fields[h.nullFlagsField] : nullptr;
@@ -690,9 +720,25 @@ TablePtr readDbf(ByteSource& dbf, ByteSource* memoSource, MemoFormat memoFormat,
         return true;
     });
     if (!whole) {
-        if (error) *error = QStringLiteral("damaged dBase table (the records cannot be read)");
+        // The header said they are there: the file became shorter while it was read.
+        fail(error, ReadFailure::CutShort,
+             QStringLiteral("damaged dBase table (the records cannot be read)"));
         return nullptr;
     }
+    return table;
+}
+
+}  // namespace
+
+// A read the system refused, of the table or of its memo file, makes the whole read fail as
+// bytes that could not be read (a memo file that cannot be opened at all leaves memos empty).
+TablePtr readDbf(ByteSource& dbf, ByteSource* memo, MemoFormat memoFormat, const QString& tableName,
+                 ReadError* error, int cpgCodePage) {
+    dbf.clearReadError();
+    if (memo) memo->clearReadError();
+    TablePtr table = readTable(dbf, memo, memoFormat, tableName, error, cpgCodePage);
+    if (readRefused(&dbf, "the table", error) || readRefused(memo, "its memo file", error))
+        return nullptr;
     return table;
 }
 
@@ -736,10 +782,11 @@ QString dbfCpgFile(const QString& dbfPath) {
     return QString();
 }
 
-TablePtr readDbfFile(const QString& dbfPath, const QString& tableName, QString* error) {
+TablePtr readDbfFile(const QString& dbfPath, const QString& tableName, ReadError* error) {
     FileSource dbf(dbfPath);
     if (!dbf.isOpen()) {
-        if (error) *error = QStringLiteral("cannot read %1: %2").arg(dbfPath, dbf.errorString());
+        fail(error, ReadFailure::CannotRead,
+             QStringLiteral("cannot read %1: %2").arg(dbfPath, dbf.errorString()), dbf.openError());
         return nullptr;
     }
     const QByteArray head = dbf.bytes(0, 1);

@@ -10,10 +10,14 @@
 // header names, else as UTF-8 when all the text is UTF-8 with a character beyond ASCII, else
 // as CP936. A memo file that is missing or unreadable leaves memo values empty, memo pointers
 // past the memo file give empty text, and memo text is held to about twice the memo file in
-// all. A table whose fields do not add up to its record length, or whose file ends before its
-// last record, is damaged and refused; one that only lacks its end mark is whole.
+// all. A table whose fields do not add up to its record length is damaged and refused
+// (ReadFailure::Damaged), one whose file ends inside its header or before its last record is
+// cut short (CutShort); one that only lacks its end mark is whole. A file that is no dBase table
+// of a known version is NotSupported; bytes the system would not give are CannotRead, with its
+// error number.
 #pragma once
 
+#include "basic/readerror.h"
 #include "data/readers/bytesource.h"
 #include "data/table.h"
 
@@ -33,13 +37,13 @@ int dbfCodePage(unsigned char languageDriver);
 QString dbfMemoFile(const QString& dbfPath, bool preferFpt, MemoFormat* format);
 
 // True when the bytes start with a header this reader understands; *error says why not.
-bool checkDbfHeader(ByteSource& dbf, QString* error);
+bool checkDbfHeader(ByteSource& dbf, ReadError* error);
 
 // Reads the whole table. `memo` may be null (memo values are then empty); `cpgCodePage`, when
 // above 0, is the code page a .cpg file names. nullptr and *error when the file is not a
 // table this reader understands or is damaged.
 TablePtr readDbf(ByteSource& dbf, ByteSource* memo, MemoFormat memoFormat, const QString& tableName,
-                 QString* error, int cpgCodePage = 0);
+                 ReadError* error, int cpgCodePage = 0);
 
 // The code page the text of a .cpg file names ("UTF-8", "65001", "936", "GBK", "1252",
 // "ANSI 1252", ...); 0 when it names none this program can decode.
@@ -50,6 +54,6 @@ QString dbfCpgFile(const QString& dbfPath);
 
 // The same for a file on disk, with its memo file found by dbfMemoFile and the code page of
 // its .cpg file.
-TablePtr readDbfFile(const QString& dbfPath, const QString& tableName, QString* error);
+TablePtr readDbfFile(const QString& dbfPath, const QString& tableName, ReadError* error);
 
 }  // namespace platform::readers

@@ -2,6 +2,7 @@
 
 #include "basic/encoding.h"
 #include "data/readers/bytesource.h"
+#include "data/readers/readfail.h"
 #include "data/readers/textdecoder.h"
 
 #include <mdbtools.h>
@@ -33,26 +34,37 @@ struct TableDefFree {
 };
 using TableDefPtr = std::unique_ptr<MdbTableDef, TableDefFree>;
 
-bool fail(QString* error, const QString& why) {
-    if (error) *error = why;
-    return false;
+bool damaged(ReadError* error, const QString& why) {
+    return fail(error, ReadFailure::Damaged, why);
+}
+
+bool notSupported(ReadError* error, const QString& why) {
+    return fail(error, ReadFailure::NotSupported, why);
 }
 
 // The checks libmdb does not make before it trusts the file: the Jet signature, a Jet 3 or
 // Jet 4 version and at least the pages up to the catalogue.
-bool checkHeader(const QString& path, QString* error) {
+bool checkHeader(const QString& path, ReadError* error) {
     FileSource src(path);
     if (!src.isOpen())
-        return fail(error, QStringLiteral("cannot read %1: %2").arg(path, src.errorString()));
+        return fail(error, ReadFailure::CannotRead,
+                    QStringLiteral("cannot read %1: %2").arg(path, src.errorString()),
+                    src.openError());
     const QByteArray head = src.bytes(0, 0x20);
+    if (src.readError())
+        return fail(
+            error, ReadFailure::CannotRead,
+            QStringLiteral("cannot read %1: %2").arg(path, systemErrorText(src.readError())),
+            src.readError());
     static const char signature[] = "\x00\x01\x00\x00Standard Jet DB";
     if (head.size() < 0x20 || std::memcmp(head.constData(), signature, sizeof signature) != 0)
-        return fail(error, QStringLiteral("not an Access database"));
+        return notSupported(error, QStringLiteral("not an Access database"));
     const int version = static_cast<unsigned char>(head[0x14]);
     if (version != MDB_VER_JET3 && version != MDB_VER_JET4)
-        return fail(error, QStringLiteral("not a Jet 3 or Jet 4 database"));
+        return notSupported(error, QStringLiteral("not a Jet 3 or Jet 4 database"));
     const int64_t pageSize = version == MDB_VER_JET3 ? 2048 : 4096;
-    if (src.size() < 3 * pageSize) return fail(error, QStringLiteral("the database is truncated"));
+    if (src.size() < 3 * pageSize)
+        return fail(error, ReadFailure::CutShort, QStringLiteral("the database is truncated"));
     return true;
 }
 
@@ -301,14 +313,50 @@ struct Database {
     }
 };
 
-bool readCatalogue(Database& db, QString* error) {
+// Where the pages a table's usage map gives it lie: all inside the file, some past its end (the
+// file is shorter than its structure says), or nowhere a map can say (damage). The map is
+// either a bitmap of pages from a start page (type 0) or a list of map pages, each a bitmap of
+// the next (page size - 4) * 8 pages (type 1).
+enum class Pages { Inside, PastTheEnd, Damaged };
+
+Pages usageMapPages(MdbHandle* mdb, const MdbTableDef* def, int64_t pages) {
+    const unsigned char* map = def->usage_map;
+    const int64_t size = static_cast<int64_t>(def->map_sz);
+    if (!map || size < 1) return Pages::Damaged;
+    // The highest page of a bitmap that starts at page `first` must lie before `pages`.
+    auto bitmapInside = [pages](const unsigned char* bits, int64_t bytes, int64_t first) {
+        for (int64_t i = bytes - 1; i >= 0; --i) {
+            if (!bits[i]) continue;
+            int high = 7;
+            while (!(bits[i] & (1 << high))) --high;
+            return first + i * 8 + high < pages;
+        }
+        return true;
+    };
+    auto inside = [](bool yes) { return yes ? Pages::Inside : Pages::PastTheEnd; };
+    if (map[0] == 0) return inside(size < 5 || bitmapInside(map + 5, size - 5, le32(map + 1)));
+    if (map[0] != 1) return Pages::Damaged;
+    const int pageSize = static_cast<int>(mdb->fmt->pg_size);
+    const int64_t pagesPerMapPage = static_cast<int64_t>(pageSize - 4) * 8;
+    for (int64_t k = 0; 1 + 4 * k + 4 <= size; ++k) {
+        const uint32_t mapPage = le32(map + 1 + 4 * k);
+        if (!mapPage) continue;
+        if (mapPage >= pages) return Pages::PastTheEnd;
+        if (mdb_read_alt_pg(mdb, mapPage) != pageSize) return Pages::Damaged;
+        if (!bitmapInside(mdb->alt_pg_buf + 4, pageSize - 4, k * pagesPerMapPage))
+            return Pages::PastTheEnd;
+    }
+    return Pages::Inside;
+}
+
+bool readCatalogue(Database& db, ReadError* error) {
     MdbCatalogEntry msysObjects{};
     msysObjects.mdb = db.mdb.get();
     msysObjects.object_type = MDB_TABLE;
     msysObjects.table_pg = kCataloguePage;
     std::strcpy(msysObjects.object_name, "MSysObjects");
     TableDefPtr def(mdb_read_table(&msysObjects));
-    if (!def) return fail(error, QStringLiteral("the catalogue of the database cannot be read"));
+    if (!def) return damaged(error, QStringLiteral("the catalogue of the database cannot be read"));
     Reader r = db.reader();
     int id = -1, name = -1, type = -1, flags = -1;
     bool located = false;
@@ -341,100 +389,82 @@ bool readCatalogue(Database& db, QString* error) {
         db.names.append(tableName);
     });
     if (!ok || id < 0 || name < 0 || type < 0)
-        return fail(error, QStringLiteral("the catalogue of the database cannot be read"));
+        return damaged(error, QStringLiteral("the catalogue of the database cannot be read"));
     if (rows < def->num_rows)
-        return fail(error, QStringLiteral("the database is damaged: its catalogue holds %1 of "
-                                          "its %2 entries")
-                               .arg(rows)
-                               .arg(def->num_rows));
-    return true;
-}
-
-// Whether every page a table's usage map gives it lies inside the file. The map is either
-// a bitmap of pages from a start page (type 0) or a list of map pages, each a bitmap of the
-// next (page size - 4) * 8 pages (type 1).
-bool usageMapInsideFile(MdbHandle* mdb, const MdbTableDef* def, int64_t pages) {
-    const unsigned char* map = def->usage_map;
-    const int64_t size = static_cast<int64_t>(def->map_sz);
-    if (!map || size < 1) return false;
-    // The highest page of a bitmap that starts at page `first` must lie before `pages`.
-    auto bitmapInside = [pages](const unsigned char* bits, int64_t bytes, int64_t first) {
-        for (int64_t i = bytes - 1; i >= 0; --i) {
-            if (!bits[i]) continue;
-            int high = 7;
-            while (!(bits[i] & (1 << high))) --high;
-            return first + i * 8 + high < pages;
-        }
-        return true;
-    };
-    if (map[0] == 0) return size < 5 || bitmapInside(map + 5, size - 5, le32(map + 1));
-    if (map[0] != 1) return false;
-    const int pageSize = static_cast<int>(mdb->fmt->pg_size);
-    const int64_t pagesPerMapPage = static_cast<int64_t>(pageSize - 4) * 8;
-    for (int64_t k = 0; 1 + 4 * k + 4 <= size; ++k) {
-        const uint32_t mapPage = le32(map + 1 + 4 * k);
-        if (!mapPage) continue;
-        if (mapPage >= pages || mdb_read_alt_pg(mdb, mapPage) != pageSize) return false;
-        if (!bitmapInside(mdb->alt_pg_buf + 4, pageSize - 4, k * pagesPerMapPage)) return false;
-    }
+        return fail(error,
+                    usageMapPages(db.mdb.get(), def.get(), db.fileSize / db.mdb->fmt->pg_size) ==
+                            Pages::PastTheEnd
+                        ? ReadFailure::CutShort
+                        : ReadFailure::Damaged,
+                    QStringLiteral("the database is damaged: its catalogue holds %1 of its %2 "
+                                   "entries")
+                        .arg(rows)
+                        .arg(def->num_rows));
     return true;
 }
 
 // Every table the catalogue lists must have a definition that can be read, and its pages
-// must lie inside the file: a database cut short or with damaged definitions is refused
-// rather than read in part.
-bool checkTables(Database& db, QString* error) {
+// must lie inside the file: a database cut short (its definition or pages past the file's
+// end) or with damaged definitions is refused rather than read in part.
+bool checkTables(Database& db, ReadError* error) {
     MdbHandle* mdb = db.mdb.get();
     const int64_t pages = db.fileSize / mdb->fmt->pg_size;
     for (size_t i = 0; i < db.tables.size(); ++i) {
         MdbCatalogEntry* entry = db.tables[i].get();
-        auto damaged = [&] {
-            return fail(error,
+        auto refuse = [&](ReadFailure kind) {
+            return fail(error, kind,
                         QStringLiteral("the database is damaged: the table %1 cannot be read")
                             .arg(db.names[static_cast<int>(i)]));
         };
-        if (entry->table_pg == 0 || static_cast<int64_t>(entry->table_pg) >= pages)
-            return damaged();
+        if (entry->table_pg == 0) return refuse(ReadFailure::Damaged);
+        if (static_cast<int64_t>(entry->table_pg) >= pages) return refuse(ReadFailure::CutShort);
         TableDefPtr def(mdb_read_table(entry));
-        if (!def || !mdb_read_columns(def.get()) || !usageMapInsideFile(mdb, def.get(), pages))
-            return damaged();
+        if (!def || !mdb_read_columns(def.get())) return refuse(ReadFailure::Damaged);
+        switch (usageMapPages(mdb, def.get(), pages)) {
+            case Pages::Inside:
+                break;
+            case Pages::PastTheEnd:
+                return refuse(ReadFailure::CutShort);
+            case Pages::Damaged:
+                return refuse(ReadFailure::Damaged);
+        }
     }
     return true;
 }
 
-bool openDatabase(const QString& path, Database* db, QString* error) {
-    if (!checkHeader(path, error)) return false;
-    db->mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
-    if (!db->mdb) return fail(error, QStringLiteral("not an Access database"));
-    if (!IS_JET3(db->mdb.get()) && !IS_JET4(db->mdb.get()))
-        return fail(error, QStringLiteral("not a Jet 3 or Jet 4 database"));
-    db->fileSize = QFileInfo(path).size();
-    setDecoding(db->mdb.get());
-    return readCatalogue(*db, error) && checkTables(*db, error);
+// Damage found in a file that is not a whole number of pages: Jet writes whole pages, so the
+// file was cut short, and what is missing is what seemed damaged.
+bool damageOfACutFile(const Database& db, ReadError* error) {
+    if (error && error->kind == ReadFailure::Damaged && db.mdb &&
+        db.fileSize % db.mdb->fmt->pg_size != 0)
+        error->kind = ReadFailure::CutShort;
+    return false;
 }
 
-}  // namespace
-
-bool listMdbTables(const QString& path, QStringList* names, QString* error) {
-    Database db;
-    if (!openDatabase(path, &db, error)) return false;
-    *names = db.names;
+bool openDatabase(const QString& path, Database* db, ReadError* error) {
+    if (!checkHeader(path, error)) return false;
+    db->mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
+    if (!db->mdb) return notSupported(error, QStringLiteral("not an Access database"));
+    if (!IS_JET3(db->mdb.get()) && !IS_JET4(db->mdb.get()))
+        return notSupported(error, QStringLiteral("not a Jet 3 or Jet 4 database"));
+    db->fileSize = QFileInfo(path).size();
+    setDecoding(db->mdb.get());
+    if (!readCatalogue(*db, error) || !checkTables(*db, error)) return damageOfACutFile(*db, error);
     return true;
 }
 
-TablePtr readMdbTable(const QString& path, const QString& name, QString* error) {
-    Database db;
-    if (!openDatabase(path, &db, error)) return nullptr;
+TablePtr readTable(Database& db, const QString& name, ReadError* error) {
     int index = db.names.indexOf(name);
     for (int i = 0; i < db.names.size() && index < 0; ++i)
         if (db.names[i].compare(name, Qt::CaseInsensitive) == 0) index = i;
     if (index < 0) {
-        fail(error, QStringLiteral("the database has no table %1").arg(name));
+        fail(error, ReadFailure::CannotRead,
+             QStringLiteral("the database has no table %1").arg(name));
         return nullptr;
     }
     TableDefPtr def(mdb_read_table(db.tables[static_cast<size_t>(index)].get()));
     if (!def) {
-        fail(error, QStringLiteral("the table %1 cannot be read").arg(name));
+        damaged(error, QStringLiteral("the table %1 cannot be read").arg(name));
         return nullptr;
     }
     auto table = std::make_shared<Table>();
@@ -446,16 +476,16 @@ TablePtr readMdbTable(const QString& path, const QString& name, QString* error) 
         for (const Value& v : values) table->append(v);
     });
     if (!ok) {
-        fail(error, QStringLiteral("the table %1 cannot be read").arg(name));
+        damaged(error, QStringLiteral("the table %1 cannot be read").arg(name));
         return nullptr;
     }
     // The definition counts the table's rows; finding fewer means pages were lost. (A count
     // below the rows found is left alone: Access leaves it at 0 when it was not closed.)
     if (rows < def->num_rows) {
-        fail(error, QStringLiteral("the table %1 is damaged: it holds %2 of its %3 rows")
-                        .arg(table->name)
-                        .arg(rows)
-                        .arg(def->num_rows));
+        damaged(error, QStringLiteral("the table %1 is damaged: it holds %2 of its %3 rows")
+                           .arg(table->name)
+                           .arg(rows)
+                           .arg(def->num_rows));
         return nullptr;
     }
     for (unsigned i = 0; i < def->columns->len; ++i) {
@@ -463,6 +493,23 @@ TablePtr readMdbTable(const QString& path, const QString& name, QString* error) 
         table->columns.push_back({columnName(col), definedSize(db.mdb.get(), col)});
     }
     if (table->columns.empty()) table->clearRows();
+    return table;
+}
+
+}  // namespace
+
+bool listMdbTables(const QString& path, QStringList* names, ReadError* error) {
+    Database db;
+    if (!openDatabase(path, &db, error)) return false;
+    *names = db.names;
+    return true;
+}
+
+TablePtr readMdbTable(const QString& path, const QString& name, ReadError* error) {
+    Database db;
+    if (!openDatabase(path, &db, error)) return nullptr;
+    TablePtr table = readTable(db, name, error);
+    if (!table) damageOfACutFile(db, error);
     return table;
 }
 

@@ -6,8 +6,16 @@
 // catalogue needs), since libmdb trusts what it reads. libmdb finds the pages, table
 // definitions and rows; the catalogue (from MSysObjects), text, numbers, dates and memos are
 // read here, memo chains followed at most once around the file.
+//
+// Failures have their kind: a file that is no Jet 3 or Jet 4 database is NotSupported; one
+// shorter than its catalogue needs, whose catalogue or tables name pages past its end, or that
+// is not a whole number of pages where it seems damaged, CutShort; a catalogue, table
+// definition or table whose rows cannot all be read, Damaged; a file that cannot be opened,
+// CannotRead with the system's error number (libmdb's own reads give none), and so is a table
+// name the database does not have (without one).
 #pragma once
 
+#include "basic/readerror.h"
 #include "data/table.h"
 
 #include <QString>
@@ -17,9 +25,9 @@ namespace platform::readers {
 
 // The names of the tables in the catalogue, in catalogue order, system tables included.
 // false and *error when the file cannot be read as an Access database.
-bool listMdbTables(const QString& path, QStringList* names, QString* error);
+bool listMdbTables(const QString& path, QStringList* names, ReadError* error);
 
 // Reads one table (matched exactly, else ignoring case). nullptr and *error on failure.
-TablePtr readMdbTable(const QString& path, const QString& name, QString* error);
+TablePtr readMdbTable(const QString& path, const QString& name, ReadError* error);
 
 }  // namespace platform::readers

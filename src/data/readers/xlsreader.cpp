@@ -1,10 +1,9 @@
 #include "data/readers/xlsreader.h"
 
 #include "data/readers/compoundfile.h"
+#include "data/readers/readfail.h"
 #include "data/readers/textdecoder.h"
 #include "data/readers/xlsformat.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -64,13 +63,16 @@ bool isBof(int type) {
     return type == kBof || type == kBof4 || type == kBof3 || type == kBof2;
 }
 
-bool fail(QString* error, const QString& why) {
-    if (error) *error = why;
-    return false;
-}
-
 QString damaged(const QString& why) {
     return QStringLiteral("the workbook is damaged: ") + why;
+}
+
+bool failDamaged(ReadError* error, const QString& why) {
+    return fail(error, ReadFailure::Damaged, damaged(why));
+}
+
+bool notSupported(ReadError* error, const QString& why) {
+    return fail(error, ReadFailure::NotSupported, why);
 }
 
 struct Record {
@@ -320,10 +322,13 @@ struct Fill {
 
 struct XlsWorkbook::Book {
     // The workbook stream, read from the file as the records are: the file itself for Excel
-    // 2.x-4.0, else the stream of the compound file.
+    // 2.x-4.0 (`bare`: a record that runs past its end is the file cut short), else the
+    // stream of the compound file.
     std::unique_ptr<ByteSource> ownFile;
     std::unique_ptr<ByteSource> ownStream;
+    ByteSource* file = nullptr;
     ByteSource* stream = nullptr;
+    bool bare = false;
     int version = 8;  // 2, 3, 4, 5 (also 7) or 8
     int codePage = 936;
     bool date1904 = false;
@@ -332,11 +337,25 @@ struct XlsWorkbook::Book {
     std::vector<Sheet> sheets;
     int64_t globalsEnd = 0;
 
-    bool readGlobals(const QString& streamName, QString* error);
-    bool checkSheetList(QString* error) const;
+    bool readGlobals(const QString& streamName, ReadError* error);
+    bool checkSheetList(ReadError* error) const;
     // Reads a sheet's records once, checking each; *extent is what they reach and, with
     // `fill`, the cells within fill->extent go to its table.
-    bool scanSheet(const Sheet& sheet, Extent* extent, Fill* fill, QString* error) const;
+    bool scanSheet(const Sheet& sheet, Extent* extent, Fill* fill, ReadError* error) const;
+    // The failure of records that end before their structure does: the file cut short when
+    // the stream is the file, else damage.
+    bool endsEarly(ReadError* error, const QString& why) const {
+        return fail(error, bare ? ReadFailure::CutShort : ReadFailure::Damaged, damaged(why));
+    }
+    // After a failure (or none): a read the system refused makes it one of the file's bytes
+    // that could not be read, whatever the records seemed to say.
+    bool readRefused(ReadError* error) const {
+        const int e = file->readError();
+        if (!e) return false;
+        fail(error, ReadFailure::CannotRead,
+             QStringLiteral("the workbook cannot be read: %1").arg(systemErrorText(e)), e);
+        return true;
+    }
 
     Value number(double v, XlsDateKind kind, bool* text) const {
         if (kind == XlsDateKind::None) return Value(v);
@@ -370,11 +389,11 @@ int decoderCodePage(uint32_t named) {
 
 }  // namespace
 
-bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
+bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error) {
     Records records(*stream, 0);
     Record r;
     if (!records.next(&r) || !isBof(r.type) || r.length < 4)
-        return fail(error, QStringLiteral("not an Excel 95-2003 workbook"));
+        return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
     const uint32_t bofVersion = le16(r.body);
     const uint32_t bofKind = le16(r.body + 2);
     switch (r.type) {
@@ -384,7 +403,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                       : streamName.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ? 8
                                                                                                 : 5;
             if (bofKind != 0x0005)
-                return fail(error, QStringLiteral("not an Excel 95-2003 workbook"));
+                return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
             break;
         case kBof4:
             version = 4;
@@ -397,10 +416,10 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
             break;
     }
     if (version <= 4 && bofKind != 0x0010) {
-        return fail(error, bofKind == 0x0100
-                               ? QStringLiteral("an Excel 4.0 workbook of several sheets "
-                                                "cannot be read")
-                               : QStringLiteral("the file holds no worksheet"));
+        return notSupported(error, bofKind == 0x0100
+                                       ? QStringLiteral("an Excel 4.0 workbook of several sheets "
+                                                        "cannot be read")
+                                       : QStringLiteral("the file holds no worksheet"));
     }
 
     // Globals come first in BIFF5 and BIFF8; BIFF2-4 files mix them with the one sheet's cells.
@@ -419,7 +438,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
     int depth = 0;
     while (records.pos() < records.size()) {
         if (!records.next(&r))
-            return fail(error, damaged(QStringLiteral("a record runs past the end of the stream")));
+            return endsEarly(error, QStringLiteral("a record runs past the end of the stream"));
         if (isBof(r.type)) {
             ++depth;
             continue;
@@ -434,7 +453,8 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
         Cursor c(r.body, r.length);
         switch (r.type) {
             case kFilePass:
-                return fail(error, QStringLiteral("the workbook is protected by a password"));
+                return notSupported(error,
+                                    QStringLiteral("the workbook is protected by a password"));
             case kCodePage:
                 if (r.length >= 2) namedCodePage = le16(r.body);
                 break;
@@ -446,9 +466,9 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                 // BIFF5 and BIFF8 number their formats; before, the order does.
                 uint32_t index = formatCount++;
                 if (version >= 5 && !c.u16(&index))
-                    return fail(error, damaged(QStringLiteral("a number format is cut short")));
+                    return failDamaged(error, QStringLiteral("a number format is cut short"));
                 if (version == 4 && !c.skip(2))
-                    return fail(error, damaged(QStringLiteral("a number format is cut short")));
+                    return failDamaged(error, QStringLiteral("a number format is cut short"));
                 // A format text that claims more characters than its record holds is cut
                 // at the record's end: the format only changes how a number is shown.
                 if (version == 8) {
@@ -474,7 +494,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
             case kBoundSheet: {
                 if (version < 5) break;
                 if (r.length < 7)
-                    return fail(error, damaged(QStringLiteral("a sheet entry is cut short")));
+                    return failDamaged(error, QStringLiteral("a sheet entry is cut short"));
                 const int64_t offset = le32(r.body);
                 const int kind = r.body[5];
                 Bound b{offset, QByteArray(), QString()};
@@ -489,21 +509,21 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                                            static_cast<int>(std::min<uint32_t>(n, r.length - 7)));
                 }
                 if (!ok)
-                    return fail(error, damaged(QStringLiteral("a sheet name is longer than "
-                                                              "its record")));
+                    return failDamaged(error,
+                                       QStringLiteral("a sheet name is longer than its record"));
                 if (kind == 0) bounds.push_back(std::move(b));
                 break;
             }
             case kSst: {
                 if (version != 8) break;
-                if (sawSst) return fail(error, damaged(QStringLiteral("two shared string tables")));
+                if (sawSst) return failDamaged(error, QStringLiteral("two shared string tables"));
                 sawSst = true;
                 // The strings run on in the CONTINUE records after it, read as they come.
                 Cursor sst(r.body, r.length, &records);
                 uint32_t total = 0, unique = 0;
                 if (!sst.u32(&total) || !sst.u32(&unique))
-                    return fail(error, damaged(QStringLiteral("the shared string table is "
-                                                              "cut short")));
+                    return failDamaged(error,
+                                       QStringLiteral("the shared string table is cut short"));
                 strings.columns = {Column{QString(), kTextDefinedSize}};
                 // Each string takes at least 3 bytes: a count far beyond that is no count.
                 strings.reserveRows(static_cast<int>(
@@ -512,8 +532,8 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                 for (uint32_t i = 0; i < unique && !sst.atEnd(); ++i) {
                     QString s;
                     if (!sst.unicodeString(2, &s))
-                        return fail(error, damaged(QStringLiteral("a shared string is longer "
-                                                                  "than its records")));
+                        return failDamaged(
+                            error, QStringLiteral("a shared string is longer than its records"));
                     strings.append(Value(std::move(s)));
                 }
                 break;
@@ -522,7 +542,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
                 break;
         }
     }
-    if (!sawEof) return fail(error, damaged(QStringLiteral("the workbook globals have no end")));
+    if (!sawEof) return endsEarly(error, QStringLiteral("the workbook globals have no end"));
 
     if (version < 8) codePage = decoderCodePage(namedCodePage);
     const TextDecoder decoder(codePage);
@@ -558,35 +578,34 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, QString* error) {
 // The sheet list of BIFF5 and BIFF8 is the workbook's own structure: each worksheet starts
 // after the globals, within the stream, and no two start at one place. A sheet's bytes, its
 // first record included, are read only when the sheet is: damage there refuses that sheet.
-bool XlsWorkbook::Book::checkSheetList(QString* error) const {
+bool XlsWorkbook::Book::checkSheetList(ReadError* error) const {
     if (version <= 4) return true;
     std::vector<int64_t> starts;
     starts.reserve(sheets.size());
     for (const Sheet& sheet : sheets) {
         if (sheet.offset < globalsEnd || sheet.offset >= stream->size())
-            return fail(error, damaged(QStringLiteral("a sheet is not where the workbook says "
-                                                      "(sheet %1)")
-                                           .arg(sheet.name)));
+            return failDamaged(error,
+                               QStringLiteral("a sheet is not where the workbook says (sheet %1)")
+                                   .arg(sheet.name));
         starts.push_back(sheet.offset);
     }
     std::sort(starts.begin(), starts.end());
     if (std::adjacent_find(starts.begin(), starts.end()) != starts.end())
-        return fail(error, damaged(QStringLiteral("two sheets share their records")));
+        return failDamaged(error, QStringLiteral("two sheets share their records"));
     return true;
 }
 
 bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill,
-                                  QString* error) const {
+                                  ReadError* error) const {
     const QString where = QStringLiteral(" (sheet %1)").arg(sheet.name);
     Records records(*stream, sheet.offset);
     Record r;
     int type = 0, length = 0;
     if (!records.head(&type, &length) || !isBof(type))
-        return fail(error,
-                    damaged(QStringLiteral("a sheet is not where the workbook says") + where));
+        return failDamaged(error, QStringLiteral("a sheet is not where the workbook says") + where);
     // A BOF record holds 4 to 20 bytes in every version.
     if (length < 4 || length > 20 || !records.next(&r))
-        return fail(error, damaged(QStringLiteral("the sheet's first record is damaged") + where));
+        return failDamaged(error, QStringLiteral("the sheet's first record is damaged") + where);
     const TextDecoder decoder(codePage);
     // The extent comes from the cells themselves. DIMENSIONS is not trusted for it: writers
     // leave it far beyond the cells.
@@ -634,18 +653,18 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill
         return biff2 ? xfKind(body[5] & 0x3F) : xfKind(le16(body + 4));
     };
     auto tooShort = [&]() {
-        return fail(error, damaged(QStringLiteral("a cell record is cut short") + where));
+        return failDamaged(error, QStringLiteral("a cell record is cut short") + where);
     };
     auto tooLong = [&]() {
-        return fail(error, damaged(QStringLiteral("a text is longer than its record") + where));
+        return failDamaged(error, QStringLiteral("a text is longer than its record") + where);
     };
 
     for (;;) {
         if (records.pos() >= records.size())
-            return fail(error, damaged(QStringLiteral("a sheet has no end") + where));
+            return endsEarly(error, QStringLiteral("a sheet has no end") + where);
         if (!records.next(&r))
-            return fail(
-                error, damaged(QStringLiteral("a record runs past the end of the stream") + where));
+            return endsEarly(error,
+                             QStringLiteral("a record runs past the end of the stream") + where);
         if (isBof(r.type)) {
             ++depth;
             continue;
@@ -663,9 +682,10 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill
                 if (len < 10) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2), index = le32(b + 6);
                 if (index >= strings.cellCount())
-                    return fail(error, damaged(QStringLiteral("a cell names a shared string "
-                                                              "that is not there") +
-                                               where));
+                    return failDamaged(error,
+                                       QStringLiteral("a cell names a shared string that is not "
+                                                      "there") +
+                                           where);
                 reach(row, col);
                 pendingText = false;
                 putShared(row, col, index);
@@ -828,21 +848,19 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill
         }
     }
     if (beyondLastColumn)
-        return fail(error, damaged(QStringLiteral("a cell lies beyond the last column") + where));
+        return failDamaged(error, QStringLiteral("a cell lies beyond the last column") + where);
     return true;
 }
 
 XlsWorkbook::XlsWorkbook() : book_(std::make_unique<Book>()) {}
 XlsWorkbook::~XlsWorkbook() = default;
 
-std::unique_ptr<XlsWorkbook> XlsWorkbook::open(const QString& path, QString* error) {
-    if (!QFileInfo(path).isFile()) {
-        fail(error, QStringLiteral("the workbook cannot be read"));
-        return nullptr;
-    }
+std::unique_ptr<XlsWorkbook> XlsWorkbook::open(const QString& path, ReadError* error) {
     auto file = std::make_unique<FileSource>(path);
     if (!file->isOpen()) {
-        fail(error, QStringLiteral("the workbook cannot be read: %1").arg(file->errorString()));
+        fail(error, ReadFailure::CannotRead,
+             QStringLiteral("the workbook cannot be read: %1").arg(file->errorString()),
+             file->openError());
         return nullptr;
     }
     std::unique_ptr<XlsWorkbook> wb = open(*file, error);
@@ -850,17 +868,32 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(const QString& path, QString* err
     return wb;
 }
 
-std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error) {
+std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, ReadError* error) {
     std::unique_ptr<XlsWorkbook> wb(new XlsWorkbook());
     Book& book = *wb->book_;
+    book.file = &file;
     book.stream = &file;
+    file.clearReadError();
+    if (!wb->openBook(error)) {
+        book.readRefused(error);
+        return nullptr;
+    }
+    if (book.readRefused(error)) return nullptr;
+    for (const Sheet& sheet : book.sheets) wb->names_.append(sheet.name);
+    return wb;
+}
+
+bool XlsWorkbook::openBook(ReadError* error) {
+    Book& book = *book_;
+    ByteSource& file = *book.file;
     QString streamName;
     if (CompoundFile::hasSignature(file)) {
         CompoundFile cf;
-        QString why;
+        ReadError why;
         if (!cf.open(file, &why)) {
-            fail(error, damaged(why));
-            return nullptr;
+            // The compound file's own words, as the workbook's damage; a file that is no
+            // compound file despite its signature is still one this program cannot read.
+            return fail(error, why.kind, damaged(why.detail));
         }
         const QStringList streams = cf.rootStreams();
         for (const char* name : {"Workbook", "Book"})
@@ -868,39 +901,44 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::open(ByteSource& file, QString* error)
                 if (streamName.isEmpty() &&
                     s.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                     streamName = s;
-        if (streamName.isEmpty()) {
-            fail(error, QStringLiteral("not an Excel 95-2003 workbook (no workbook stream)"));
-            return nullptr;
-        }
-        if (!cf.openRootStream(streamName, &book.ownStream, &why)) {
-            fail(error, damaged(why));
-            return nullptr;
-        }
+        if (streamName.isEmpty())
+            return notSupported(
+                error, QStringLiteral("not an Excel 95-2003 workbook (no workbook stream)"));
+        if (!cf.openRootStream(streamName, &book.ownStream, &why))
+            return fail(error, why.kind, damaged(why.detail));
         book.stream = book.ownStream.get();
     } else {
         // Excel 2.x-4.0 wrote a sheet as a bare record stream.
         const QByteArray head = file.bytes(0, 4);
         const int type =
             head.size() == 4 ? le16(reinterpret_cast<const unsigned char*>(head.constData())) : -1;
-        if (type != kBof2 && type != kBof3 && type != kBof4) {
-            fail(error, QStringLiteral("not an Excel 95-2003 workbook"));
-            return nullptr;
-        }
+        if (type != kBof2 && type != kBof3 && type != kBof4)
+            return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
+        book.bare = true;
     }
-    if (!book.readGlobals(streamName, error) || !book.checkSheetList(error)) return nullptr;
-    for (const Sheet& sheet : book.sheets) wb->names_.append(sheet.name);
-    return wb;
+    return book.readGlobals(streamName, error) && book.checkSheetList(error);
 }
 
-TablePtr XlsWorkbook::readSheet(const QString& sheetName, QString* error) {
+TablePtr XlsWorkbook::readSheet(const QString& sheetName, ReadError* error) {
     int index = names_.indexOf(sheetName);
     for (int i = 0; i < names_.size() && index < 0; ++i)
         if (names_[i].compare(sheetName, Qt::CaseInsensitive) == 0) index = i;
     if (index < 0) {
-        fail(error, QStringLiteral("the workbook has no sheet %1").arg(sheetName));
+        fail(error, ReadFailure::CannotRead,
+             QStringLiteral("the workbook has no sheet %1").arg(sheetName));
         return nullptr;
     }
-    const Sheet& sheet = book_->sheets[static_cast<size_t>(index)];
+    book_->file->clearReadError();
+    TablePtr table = readSheetAt(static_cast<size_t>(index), error);
+    if (!table) {
+        book_->readRefused(error);
+        return nullptr;
+    }
+    return book_->readRefused(error) ? nullptr : table;
+}
+
+TablePtr XlsWorkbook::readSheetAt(size_t index, ReadError* error) {
+    const Sheet& sheet = book_->sheets[index];
     auto table = std::make_shared<Table>();
     table->name = sheet.name;
     // Two passes over the sheet's records: the first finds the extent of its values, so the
@@ -929,14 +967,14 @@ TablePtr XlsWorkbook::readSheet(const QString& sheetName, QString* error) {
     return table;
 }
 
-bool listXlsSheets(const QString& path, QStringList* names, QString* error) {
+bool listXlsSheets(const QString& path, QStringList* names, ReadError* error) {
     const auto book = XlsWorkbook::open(path, error);
     if (!book) return false;
     *names = book->sheetNames();
     return true;
 }
 
-TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error) {
+TablePtr readXlsSheet(const QString& path, const QString& sheet, ReadError* error) {
     const auto book = XlsWorkbook::open(path, error);
     return book ? book->readSheet(sheet, error) : nullptr;
 }

@@ -26,11 +26,17 @@
 // at the record's end, and a FORMULA record under the number of an older version is read as a
 // FORMULA. An encrypted workbook is refused with "the workbook is protected by a password".
 //
+// Each failure has its kind: damage (ReadFailure::Damaged); a compound file cut short, or a
+// bare Excel 2.x-4.0 file ending inside its records (CutShort); a file that is no workbook of
+// these versions, or is encrypted (NotSupported); bytes the system would not give, with its
+// error number (CannotRead), also a sheet name the workbook does not have (without one).
+//
 // The workbook stream is not held: its records are read from the file as they are needed, a
 // window of them at a time. The shared strings are held as a table holds its text (their
 // characters in large blocks, one 64-bit word each), and a sheet keeps each one it uses once.
 #pragma once
 
+#include "basic/readerror.h"
 #include "data/readers/bytesource.h"
 #include "data/table.h"
 
@@ -47,8 +53,8 @@ namespace platform::readers {
 class XlsWorkbook {
 public:
     // nullptr and *error when the file cannot be read as a workbook.
-    static std::unique_ptr<XlsWorkbook> open(const QString& path, QString* error);
-    static std::unique_ptr<XlsWorkbook> open(ByteSource& file, QString* error);
+    static std::unique_ptr<XlsWorkbook> open(const QString& path, ReadError* error);
+    static std::unique_ptr<XlsWorkbook> open(ByteSource& file, ReadError* error);
     ~XlsWorkbook();
     XlsWorkbook(const XlsWorkbook&) = delete;
     XlsWorkbook& operator=(const XlsWorkbook&) = delete;
@@ -58,18 +64,20 @@ public:
     const QStringList& sheetNames() const { return names_; }
     // Reads one sheet (matched exactly, else ignoring case). An empty sheet gives a table
     // without columns. nullptr and *error on failure.
-    TablePtr readSheet(const QString& sheet, QString* error);
+    TablePtr readSheet(const QString& sheet, ReadError* error);
 
     struct Book;
 
 private:
     XlsWorkbook();
+    bool openBook(ReadError* error);
+    TablePtr readSheetAt(size_t index, ReadError* error);
     std::unique_ptr<Book> book_;
     QStringList names_;
 };
 
 // One-off forms of the above.
-bool listXlsSheets(const QString& path, QStringList* names, QString* error);
-TablePtr readXlsSheet(const QString& path, const QString& sheet, QString* error);
+bool listXlsSheets(const QString& path, QStringList* names, ReadError* error);
+TablePtr readXlsSheet(const QString& path, const QString& sheet, ReadError* error);
 
 }  // namespace platform::readers
