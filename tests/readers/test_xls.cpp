@@ -781,28 +781,46 @@ TEST(XlsReader, EachSheetIsReadOnItsOwn) {
 TEST(XlsReader, DamagedSheetIsRefusedAlone) {
     // A sheet whose own records are damaged: the workbook opens with its whole sheet list, its
     // sound sheets read exactly as they read when alone, and the damaged one is refused when it
-    // is chosen, named, as damaged. The fixture (xlwt, tests/fixtures/make_xls.py):
-    // damaged-first-record.xls, the BOF of 乙表 claims 0xFFFF bytes, past the stream's end.
-    // Built: 乙表's BOF claims 24 bytes, which the stream holds; 乙表 starts with a cell record
-    // where its BOF should be.
+    // is chosen, named, as damaged. The fixtures (xlwt, tests/fixtures/make_xls.py):
+    // damaged-first-record.xls, the BOF of 乙表 claims 0xFFFF bytes, past the stream's end (its
+    // sheets hold the same addresses); runs-into-next-*.xls, the last LABELSST of 甲表 (of 乙表)
+    // claims 40 bytes more than it holds, over its EOF into the next sheet's BOF. Built: 乙表's
+    // BOF claims 24 bytes, which the stream holds; 乙表 starts with a cell record where its BOF
+    // should be; 甲表 has no EOF and its records reach 乙表's; 甲表's last text runs into a chart
+    // sheet that follows it. Sheet k holds postcodes k00001 …, so a sheet that read another's
+    // records would show.
     const QStringList names{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
     const QStringList columns{QStringLiteral("邮编"), QStringLiteral("地址"),
                               QStringLiteral("姓名")};
-    QList<QStringList> rows;
-    QByteArray cells;
-    for (int c = 0; c < 3; ++c) cells += label8(0, c, columns[c]);
-    for (int r = 1; r <= 4; ++r) {
-        rows.append({QStringLiteral("10000%1").arg(r), QStringLiteral("北京市第%1街").arg(r),
-                     QStringLiteral("用户%1").arg(r)});
-        for (int c = 0; c < 3; ++c) cells += label8(r, c, rows.last()[c]);
-    }
-    const QByteArray built = workbook8({{names[0], cells}, {names[1], cells}, {names[2], cells}});
-    const QByteArray bof = bof8(0x0010);
+    auto rowsOf = [](int k) {
+        QList<QStringList> rows;
+        for (int i = 1; i <= 4; ++i)
+            rows.append({QString::number((k + 1) * 100000 + i),
+                         QStringLiteral("北京市第%1街").arg(10 * k + i),
+                         QStringLiteral("用户%1").arg(10 * k + i)});
+        return rows;
+    };
+    auto cellsOf = [&](int k) {
+        QByteArray cells;
+        for (int c = 0; c < 3; ++c) cells += label8(0, c, columns[c]);
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 0; c < 3; ++c) cells += label8(r, c, rowsOf(k)[r - 1][c]);
+        return cells;
+    };
+    // Each sheet ends with the record of its last cell, then its EOF.
+    const QByteArray built =
+        workbook8({{names[0], cellsOf(0)}, {names[1], cellsOf(1)}, {names[2], cellsOf(2)}});
+    const QByteArray bof = bof8(0x0010), eof = record(0x000A);
     const int second = built.indexOf(bof, built.indexOf(bof) + 1);
     ASSERT_GT(second, 0);
-    QByteArray longBof = built, noBof = built;
+    const int lastText = second - eof.size() - label8(4, 2, rowsOf(0)[3][2]).size();
+    QByteArray longBof = built, noBof = built, noEof = built, intoChart = built;
     longBof.replace(second + 2, 2, u16(24));
     noBof.replace(second, 2, u16(0x0203));
+    noEof.replace(second - eof.size(), 2, u16(0x0160));  // EOF made another record
+    intoChart.replace(lastText + 2, 2, u16(label8(4, 2, rowsOf(0)[3][2]).size() - 4 + 8));
+    const int chartKind = intoChart.indexOf(chars(names[1], true)) - 3;
+    intoChart[chartKind] = 2;  // 乙表 is a chart sheet: no table, still the end of 甲表
 
     const QString fixtures = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/");
     QTemporaryDir dir;
@@ -812,11 +830,22 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
         QStringList sheets;
         QString damaged;
         const char* says;
+        bool sameInEachSheet = false;
     } cases[] = {
         {"damaged-first-record.xls", fileBytes(fixtures + "damaged-first-record.xls"), names,
-         names[1], "first record is damaged"},
+         names[1], "first record is damaged", true},
+        {"runs-into-next-first.xls", fileBytes(fixtures + "runs-into-next-first.xls"), names,
+         names[0], "a record runs into the next sheet"},
+        {"runs-into-next-middle.xls", fileBytes(fixtures + "runs-into-next-middle.xls"), names,
+         names[1], "a record runs into the next sheet"},
         {"long-bof.xls", longBof, names, names[1], "first record is damaged"},
         {"no-bof.xls", noBof, names, names[1], "not where the workbook says"},
+        {"no-eof.xls", noEof, names, names[0], "reaches the next sheet without its end"},
+        {"into-a-chart.xls",
+         intoChart,
+         {names[0], names[2]},
+         names[0],
+         "a record runs into the next sheet"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -831,6 +860,7 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
             const TablePtr t = c->readTable(sheet, &error);
             ASSERT_TRUE(t) << error.detail.toStdString();
             EXPECT_EQ(columnNames(t), columns);
+            const QList<QStringList> rows = rowsOf(k.sameInEachSheet ? 0 : names.indexOf(sheet));
             ASSERT_EQ(t->rowCount(), rows.size());
             for (int r = 0; r < rows.size(); ++r)
                 for (int col = 0; col < 3; ++col) EXPECT_EQ(text(t, r, col), rows[r][col]);
@@ -846,6 +876,32 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
         // The sound sheets still read after the refusal.
         expectSound(k.sheets.last());
     }
+
+    // A chart embedded in a sheet lies within the sheet: a sheet whose records hold one reads
+    // to its own EOF, whatever follows it.
+    const QByteArray chart = bof8(0x0020) + record(0x0203, cell(9, 9) + f64(1)) + eof;
+    const QByteArray embedded = workbook8({{names[0], cellsOf(0) + chart}, {names[1], cellsOf(1)}});
+    platform::readers::BufferSource source(embedded);
+    ReadError error;
+    const auto book = platform::readers::XlsWorkbook::open(source, &error);
+    ASSERT_TRUE(book) << error.detail.toStdString();
+    for (int k : {0, 1}) {
+        const TablePtr t = book->readSheet(names[k], &error);
+        ASSERT_TRUE(t) << error.detail.toStdString();
+        ASSERT_EQ(t->rowCount(), 4);
+        EXPECT_EQ(t->columnCount(), 3);
+        EXPECT_EQ(text(t, 3, 0), rowsOf(k)[3][0]);
+    }
+
+    // python3-xlrd, read sheet by sheet, refuses the sheet we refuse in the fixtures and reads
+    // the others as we do.
+    QStringList paths;
+    for (const char* name : {"runs-into-next-first.xls", "runs-into-next-middle.xls"})
+        paths << fixtures + QString::fromLatin1(name);
+    QString skip;
+    const QJsonObject reference = xlrdSheets(paths, &skip);
+    if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
+    for (const QString& path : paths) expectReadsAsXlrd(path, reference.value(path).toArray());
 }
 
 TEST(XlsReader, LargeWorkbookInScatteredSectors) {

@@ -5,6 +5,9 @@
 #   xlrd_dump.py FILE.xls...  ->  {"FILE.xls": [{"name": ..., "columns": [...],
 #                                                "rows": [[text or null, ...], ...]}, ...]}
 #
+# A workbook that xlrd cannot read whole is read again a sheet at a time (on demand): a sheet
+# xlrd cannot read is given as {"name": ..., "error": what xlrd said}, the others as above.
+#
 # Columns are the first row (a blank heading named F1, F2 ... by its column number), rows the
 # others, from A1 to the last row and the last column that hold a value: formatted blank cells
 # after them are neither rows nor columns, empty rows before them stay. A value is given as the program
@@ -78,21 +81,34 @@ def value(cell, datemode):
 
 def sheets(path):
     # Ragged rows end at their last cell, so a stray far cell costs no padded rows.
-    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True)
+    try:
+        book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True)
+        return [sheet_values(book, sheet) for sheet in book.sheets()]
+    except Exception:
+        pass
+    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True, on_demand=True)
     out = []
-    no_value = (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK)
-    for sheet in book.sheets():
-        nrows = ncols = 0
-        for r in range(sheet.nrows):
-            held = [c for c, t in enumerate(sheet.row_types(r)) if t not in no_value]
-            if held:
-                nrows = r + 1
-                ncols = max(ncols, held[-1] + 1)
-        rows = [[value(sheet.cell(r, c), book.datemode) if c < sheet.row_len(r) else None
-                 for c in range(ncols)] for r in range(nrows)]
-        columns = [(v or "F%d" % (c + 1)) for c, v in enumerate(rows[0])] if rows else []
-        out.append({"name": sheet.name, "columns": columns, "rows": rows[1:]})
+    for index, name in enumerate(book.sheet_names()):
+        try:
+            out.append(sheet_values(book, book.sheet_by_index(index)))
+        except Exception as e:  # the sheet's records are damaged
+            out.append({"name": name, "error": "%s: %s" % (type(e).__name__, e)})
+        book.unload_sheet(index)
     return out
+
+
+def sheet_values(book, sheet):
+    no_value = (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK)
+    nrows = ncols = 0
+    for r in range(sheet.nrows):
+        held = [c for c, t in enumerate(sheet.row_types(r)) if t not in no_value]
+        if held:
+            nrows = r + 1
+            ncols = max(ncols, held[-1] + 1)
+    rows = [[value(sheet.cell(r, c), book.datemode) if c < sheet.row_len(r) else None
+             for c in range(ncols)] for r in range(nrows)]
+    columns = [(v or "F%d" % (c + 1)) for c, v in enumerate(rows[0])] if rows else []
+    return {"name": sheet.name, "columns": columns, "rows": rows[1:]}
 
 
 if __name__ == "__main__":

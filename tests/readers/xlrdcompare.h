@@ -1,8 +1,8 @@
 // Compares the Excel reader with python3-xlrd, the independent reader of the workbook tests,
 // through xlrd_dump.py beside this file (which puts xlrd's values in the program's
-// conventions): the same sheets, column names and values, formula results included. The
-// print query of all the columns must give every column its own values, also where two
-// columns share a heading.
+// conventions): the same sheets, column names and values, formula results included; a sheet
+// xlrd cannot read must be refused. The print query of all the columns must give every column
+// its own values, also where two columns share a heading.
 #pragma once
 
 #include "data/recordset.h"
@@ -51,6 +51,11 @@ inline void expectReadsAsXlrd(const QString& path, const QJsonArray& sheets) {
         const QJsonObject sheet = s.toObject();
         const QString name = sheet.value("name").toString();
         SCOPED_TRACE(name.toStdString());
+        if (sheet.contains("error")) {
+            EXPECT_FALSE(c->readTable(name))
+                << "xlrd: " << sheet.value("error").toString().toStdString();
+            continue;
+        }
         QString error;
         const TablePtr t = c->readTable(name, &error);
         ASSERT_TRUE(t) << error.toStdString();

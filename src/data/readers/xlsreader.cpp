@@ -83,10 +83,14 @@ struct Record {
 
 // Reads a workbook stream record after record through a window of it held in memory, so no
 // more of the stream than the window is ever held. A record's body stays valid until the next
-// record is read.
+// record is read. The records end at `end` (a sheet's end, where the next sheet starts), else
+// at the end of the stream: a record that runs past it is not read.
 class Records {
 public:
-    Records(ByteSource& stream, int64_t from) : stream_(stream), size_(stream.size()), pos_(from) {}
+    Records(ByteSource& stream, int64_t from, int64_t end = -1)
+        : stream_(stream),
+          size_(end >= 0 ? std::min(end, stream.size()) : stream.size()),
+          pos_(from) {}
     int64_t size() const { return size_; }
     // Where the next record starts.
     int64_t pos() const { return pos_; }
@@ -298,6 +302,7 @@ double doubleAt(const unsigned char* p) {
 struct Sheet {
     QString name;
     int64_t offset = 0;
+    int64_t end = -1;  // where the next sheet starts (of any kind); -1: the end of the stream
 };
 
 // The rows and columns from A1 to the last row and column that a cell holding a value
@@ -432,6 +437,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         QString name;
     };
     std::vector<Bound> bounds;
+    std::vector<int64_t> starts;  // where every sheet starts, worksheets, charts and macros alike
     uint32_t namedCodePage = 0;
     uint32_t formatCount = 0;
     bool sawSst = false, sawEof = false;
@@ -496,6 +502,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 if (r.length < 7)
                     return failDamaged(error, QStringLiteral("a sheet entry is cut short"));
                 const int64_t offset = le32(r.body);
+                starts.push_back(offset);
                 const int kind = r.body[5];
                 Bound b{offset, QByteArray(), QString()};
                 c.skip(6);
@@ -567,9 +574,13 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     if (version <= 4) {
         sheets.push_back({QStringLiteral("Sheet1"), 0});
     } else {
+        // A sheet's records end where the next sheet of the workbook starts, whatever its
+        // kind, so that records running over its end are never read as its own.
+        std::sort(starts.begin(), starts.end());
         for (Bound& b : bounds) {
             if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
-            sheets.push_back({b.name, b.offset});
+            const auto next = std::upper_bound(starts.begin(), starts.end(), b.offset);
+            sheets.push_back({b.name, b.offset, next != starts.end() ? *next : -1});
         }
     }
     return true;
@@ -598,7 +609,9 @@ bool XlsWorkbook::Book::checkSheetList(ReadError* error) const {
 bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill,
                                   ReadError* error) const {
     const QString where = QStringLiteral(" (sheet %1)").arg(sheet.name);
-    Records records(*stream, sheet.offset);
+    // The sheet's records end where the next sheet starts (embedded charts lie within).
+    const bool nextSheet = sheet.end >= 0 && sheet.end < stream->size();
+    Records records(*stream, sheet.offset, sheet.end);
     Record r;
     int type = 0, length = 0;
     if (!records.head(&type, &length) || !isBof(type))
@@ -660,11 +673,21 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill
     };
 
     for (;;) {
-        if (records.pos() >= records.size())
+        if (records.pos() >= records.size()) {
+            if (nextSheet)
+                return failDamaged(error,
+                                   QStringLiteral("a sheet reaches the next sheet without its "
+                                                  "end") +
+                                       where);
             return endsEarly(error, QStringLiteral("a sheet has no end") + where);
-        if (!records.next(&r))
+        }
+        if (!records.next(&r)) {
+            if (nextSheet)
+                return failDamaged(error,
+                                   QStringLiteral("a record runs into the next sheet") + where);
             return endsEarly(error,
                              QStringLiteral("a record runs past the end of the stream") + where);
+        }
         if (isBof(r.type)) {
             ++depth;
             continue;
