@@ -15,6 +15,7 @@ packages=(
   fonts-hanazono  # the Han characters beyond the basic plane (𠀋 …) that the other faces lack
   libgtest-dev
   python3-xlrd  # the reference reader the Excel reader's tests compare with
+  python3-xlwt  # writes the committed workbooks again (tests/fixtures/make_xls.py, data/samples)
   xvfb xauth
   poppler-utils
   mupdf-tools ghostscript  # second and third readers of the printed PDFs in the tests
