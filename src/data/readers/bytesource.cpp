@@ -35,7 +35,12 @@ FileSource::FileSource(const QString& path) {
         return;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        openError_ = errno;
+        ::close(fd);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
         openError_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
         ::close(fd);
         return;
