@@ -19,27 +19,6 @@ QString tableWord(platform::SourceKind kind) {
     return kind == platform::SourceKind::Xls ? QStringLiteral("工作表") : QStringLiteral("数据表");
 }
 
-platform::ReadError failureOf(const platform::SourceConnection& conn) {
-    platform::ReadError e;
-    if (conn.isOpen()) return e;
-    e.kind = platform::ReadFailure::CannotRead;
-    e.detail = conn.error();
-    return e;
-}
-
-platform::TablePtr readTableOf(platform::SourceConnection& conn, const QString& name,
-                               platform::ReadError* failure) {
-    QString detail;
-    platform::TablePtr table = conn.readTable(name, &detail);
-    if (!table) {
-        failure->kind = detail.startsWith(QLatin1String("the workbook is damaged"))
-                            ? platform::ReadFailure::Damaged
-                            : platform::ReadFailure::CannotRead;
-        failure->detail = detail;
-    }
-    return table;
-}
-
 std::optional<platform::OpenFileResult> chooseFile(const QString& kind) {
     platform::OpenFileRequest r;
     r.filters = {QStringLiteral("所有文件 (*)"), QStringLiteral("%1文件 (*.%1)").arg(kind)};
@@ -80,7 +59,7 @@ void openWithChooser(platform::SourceKind kind, const QString& ext) {
         auto conn = platform::SourceConnection::open(kind, file->path);
         if (!conn->isOpen()) {
             pointer.reset();
-            cannotOpen(readFailureText(failureOf(*conn), QStringLiteral("文件"), file->fileTitle,
+            cannotOpen(readFailureText(conn->failure(), QStringLiteral("文件"), file->fileTitle,
                                        file->fileTitle));
             return;
         }
@@ -104,7 +83,8 @@ QString readFailureText(const platform::ReadError& failure, const QString& what,
         case ReadFailure::CutShort:
             return QStringLiteral("%1“%2”不完整（文件被截断），无法读取。").arg(what, name);
         case ReadFailure::NotSupported:
-            return QStringLiteral("%1“%2”的格式本程序不能读取（或文件设有密码）。").arg(what, name);
+            return QStringLiteral("%1“%2”不是本程序能读取的格式（或版本不受支持、设有密码）。")
+                .arg(what, name);
         case ReadFailure::Changed:
             return QStringLiteral(
                        "无法读取%1“%2”：文件“%3”在打开之后已被改动或移走，请重新打开它。")
@@ -136,11 +116,11 @@ void openDbf(mainFm1& w) {
     const QString stem = info.completeBaseName();
     auto conn = platform::SourceConnection::open(platform::SourceKind::Dbf, file->path);
     platform::TablePtr table;
-    platform::ReadError failure = failureOf(*conn);
+    platform::ReadError failure = conn->failure();
     if (conn->isOpen()) {
         w.Picture1->show();
         w.Picture1->repaint();
-        table = readTableOf(*conn, stem, &failure);
+        table = conn->readTable(stem, &failure);
         w.Picture1->hide();
     }
     if (!table) {
@@ -170,7 +150,7 @@ platform::TablePtr readSourceTable(const QString& sourceTable, QString* why) {
     const bool isXls = s.sourceConnection->kind() == platform::SourceKind::Xls;
     const QString name = isXls ? sheetName(sourceTable) : sourceTable;
     platform::ReadError failure;
-    platform::TablePtr table = readTableOf(*s.sourceConnection, name, &failure);
+    platform::TablePtr table = s.sourceConnection->readTable(name, &failure);
     if (!table && why)
         *why = readFailureText(failure, tableWord(s.sourceConnection->kind()), name,
                                s.sourceFileTitle);
@@ -186,7 +166,7 @@ bool openChosenTable(const QString& name, QString* why) {
     }
     const bool isMdb = chosen.kind == QLatin1String("mdb");
     platform::ReadError failure;
-    platform::TablePtr table = readTableOf(*chosen.connection, name, &failure);
+    platform::TablePtr table = chosen.connection->readTable(name, &failure);
     if (!table) {
         // The source in use stays; the message names the table as the chooser lists it.
         if (why)

@@ -231,3 +231,82 @@ TEST_F(SourceInUse, ATableReadMakesTheFileTheSourceInUse) {
     // Nothing is left of the chooser's file once it is closed.
     EXPECT_FALSE(s.chooserFile.connection);
 }
+
+TEST_F(SourceInUse, RecordsThatCannotBeReadAreSaidAndNeverPrintedAsNothing) {
+    useAddresses();
+    trigger("printA1");
+    printFm1* labels = platform::forms().find<printFm1>();
+    ASSERT_NE(labels, nullptr);
+    labels->setPreviewSurface(&preview);
+    testsupport::setRange(labels, 2, 3);
+    const QString why =
+        "无法读取数据表“addr”：文件“addr.dbf”在打开之后已被改动或移走，请重新打开它。";
+    const QString unread = "无法读取打印记录，不能打印。\n" + why;
+
+    // The table is removed after it was opened. Once the label window was left with 返回, the
+    // main window's activation rebuilds: the failure is said once, not at every activation.
+    const QString path = QDir(folder->path()).filePath("addr.dbf");
+    const QString kept = path + ".kept";
+    ASSERT_TRUE(QFile::rename(path, kept));
+    dlg->clear();
+    core::state().labelWindowReturned = 1;
+    for (int i = 0; i < 2; ++i) {
+        platform::forms().activate(labels);
+        platform::forms().activate(main());
+    }
+    EXPECT_EQ(dlg->messages(), QStringList{unread});
+    core::state().labelWindowReturned = 0;
+
+    // The print menu says it each time; the window shows its records not ready, and 打印
+    // and 确认 say why.
+    dlg->clear();
+    trigger("printA1");
+    EXPECT_EQ(dlg->messages(), QStringList{unread});
+    EXPECT_FALSE(labels->Picture3->isHidden());
+    EXPECT_EQ(labels->endPageBox()->text(), "终止页：");
+    dlg->clear();
+    EXPECT_TRUE(printed(labels).empty());
+    EXPECT_EQ(dlg->messages(), QStringList{unread});
+    dlg->clear();
+    main()->Command5->click();
+    EXPECT_EQ(dlg->messages(), QStringList{"数据库没打开！\n" + why});
+    dlg->clear();
+
+    // The table back, opened again and paired: the window is ready again, its range kept.
+    ASSERT_TRUE(QFile::rename(kept, path));
+    choose(path);
+    trigger("openFileDBF");
+    mainFm1* w = main();
+    w->Command3[1]->click();
+    w->syncFieldMap();
+    w->Command5->click();
+    EXPECT_TRUE(dlg->messages().isEmpty()) << dlg->messages().join(' ').toStdString();
+    platform::forms().activate(labels);
+    EXPECT_TRUE(labels->Picture3->isHidden());
+    EXPECT_EQ(labels->startPageBox()->text(), "起始页：2");
+    EXPECT_EQ(labels->endPageBox()->text(), "终止页：3");
+    EXPECT_EQ(printed(labels), numbers(15, kRecords));
+}
+
+TEST_F(SourceInUse, AFileChangedBeforeItsTableIsChosenIsRefusedSayingSo) {
+    useAddresses();
+    const QString book = QDir(folder->path()).filePath("通讯.xls");
+    ASSERT_TRUE(QFile::copy(testFixture("addresses.xls"), book));
+    choose(book);
+    trigger("openFileXLS");
+    {
+        // Saved again by another program while the chooser is open.
+        QFile f(book);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(512, '\0'));
+    }
+    tableFm1* c = platform::forms().find<tableFm1>();
+    ASSERT_NE(c, nullptr);
+    c->List1->setCurrentRow(0);
+    c->Command2->click();
+    EXPECT_EQ(dlg->messages(),
+              QStringList{"数据库没有打开，请重试\n无法读取工作表“通讯录”：文件“通讯.xls”"
+                          "在打开之后已被改动或移走，请重新打开它。"});
+    EXPECT_EQ(main()->Label1->text(), "DBF数据\\addr.dbf");
+    EXPECT_EQ(core::state().sourceTable, "addr");
+}

@@ -169,13 +169,14 @@ TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
     f.open(QIODevice::WriteOnly);
     f.write("not an access file");
     f.close();
+    const QString notReadable =
+        "数据库没有打开，请重试！\n文件“bogus."
+        "mdb”不是本程序能读取的格式（或版本不受支持、设有密码）。";
     for (const char* action : {"openFileMDB", "openFileXLS", "openFileDBF"}) {
         dlg->clear();
         choose(bogus);
         trigger(action);
-        ASSERT_EQ(dlg->messages().size(), 1) << action;
-        EXPECT_TRUE(dlg->messages()[0].startsWith("数据库没有打开，请重试！\n"))
-            << dlg->messages()[0].toStdString();
+        EXPECT_EQ(dlg->messages(), QStringList{notReadable}) << action;
         EXPECT_EQ(dlg->shown.back().title, "信息提示");
         EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb") << action;
         EXPECT_EQ(main()->List1->items(), columns);
@@ -203,9 +204,10 @@ TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
         dlg->clear();
         choose(path);
         trigger(action);
-        ASSERT_EQ(dlg->messages().size(), 1) << action;
-        EXPECT_TRUE(dlg->messages()[0].startsWith("数据库没有打开，请重试！\n"))
-            << dlg->messages()[0].toStdString();
+        EXPECT_EQ(dlg->messages(), QStringList{QStringLiteral("数据库没有打开，请重试！\n文件“%1”"
+                                                              "不完整（文件被截断），无法读取。")
+                                                   .arg(QFileInfo(path).fileName())})
+            << action;
         EXPECT_EQ(main()->List1->items(), columns) << action;
         EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
     }
