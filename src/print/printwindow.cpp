@@ -261,6 +261,10 @@ void PrintWindow::showWhetherReady() {
     const bool open = platform::isOpen(core::state().printRecordset);
     if (!open && Picture3->isHidden()) {
         previewSurface().Cls();
+        // On a page drawn small (a zoom) the panel moves left as far as it must to be read.
+        const int fitted =
+            std::max(0, std::min(Picture3->x(), Picture2->width() - Picture3->width()));
+        Picture3->move(fitted, Picture3->y());
         showNotReady();
     } else if (open && !Picture3->isHidden()) {
         Picture3->hide();
