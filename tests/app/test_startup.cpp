@@ -7,6 +7,8 @@
 #include "data/owndb.h"
 #include "widgets/scripteddialogs.h"
 
+#include "support/regexliteral.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
@@ -59,16 +61,6 @@ enum StartUpEnd { Opened = 0, Refused = 1, LimitDoesNotHold = 2 };
     for (const QString& m : dialogs->messages()) std::fprintf(stderr, "%s\n", qPrintable(m));
     std::fflush(stderr);
     std::_Exit(opened ? Opened : Refused);
-}
-
-// `text` as a literal part of a POSIX extended regular expression.
-std::string literal(const QString& text) {
-    std::string out;
-    for (const char c : text.toStdString()) {
-        if (std::string("\\.^$|()[]{}*+?").find(c) != std::string::npos) out += '\\';
-        out += c;
-    }
-    return out;
 }
 
 QByteArray contents(const QString& path) {
@@ -124,16 +116,18 @@ TEST(StartUp, AnOwnDatabaseThatCannotBeWrittenWholeIsReportedAndLeavesNothing) {
             // The store's full path and the reason, and the limit named as what to change (not
             // the folder, which can be written), then the start-up ends.
             const QString limitKb = QString::number(c.limit / 1024);
-            EXPECT_EXIT(startUnderLimit(folder, c.limit), ::testing::ExitedWithCode(Refused),
-                        "无法新建本程序的数据库 " + literal(QDir::toNativeSeparators(store)) +
-                            literal(QStringLiteral(
-                                        "（文件大小超出限制）。\n本程序的文件大小上限（ulimit -f）"
-                                        "只有 %1 KB，而新建的数据库就需要 ")
-                                        .arg(limitKb)) +
-                            "[0-9]+" +
-                            literal(QStringLiteral(
-                                " KB（使用中还会变大）：请放宽或取消这个上限（例如 ulimit -f "
-                                "unlimited），然后重新启动本程序。")));
+            EXPECT_EXIT(
+                startUnderLimit(folder, c.limit), ::testing::ExitedWithCode(Refused),
+                "无法新建本程序的数据库 " +
+                    testsupport::regexLiteral(QDir::toNativeSeparators(store)) +
+                    testsupport::regexLiteral(
+                        QStringLiteral("（文件大小超出限制）。\n本程序的文件大小上限（ulimit -f）"
+                                       "只有 %1 KB，而新建的数据库就需要 ")
+                            .arg(limitKb)) +
+                    "[0-9]+" +
+                    testsupport::regexLiteral(QStringLiteral(
+                        " KB（使用中还会变大）：请放宽或取消这个上限（例如 ulimit -f "
+                        "unlimited），然后重新启动本程序。")));
         }
         if (inChild) continue;
         const QStringList left =

@@ -1,5 +1,7 @@
 #include "data/owndb.h"
 
+#include "support/regexliteral.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -250,16 +252,6 @@ bool refuseWritesAsAFullDisk() {
     std::_Exit(opened ? Opened : Refused);
 }
 
-// `text` as a literal part of a POSIX extended regular expression.
-std::string literal(const QString& text) {
-    std::string out;
-    for (const char c : text.toStdString()) {
-        if (std::string("\\.^$|()[]{}*+?").find(c) != std::string::npos) out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(OwnDb, AStoreThatCannotBeMadeSaysWhyAndWhatHelps) {
@@ -351,11 +343,11 @@ TEST(OwnDb, AStoreThatCannotBeMadeSaysWhyAndWhatHelps) {
             ASSERT_TRUE(QDir().mkpath(folder.path()));
             if (c.make) c.make(folder);
         }
-        EXPECT_EXIT(
-            openIn(storeFolder, c.condition), ::testing::ExitedWithCode(Refused),
-            literal(QStringLiteral("无法新建本程序的数据库 %1（%2）。\n%3然后重新启动本程序。")
-                        .arg(QDir::toNativeSeparators(store), QString::fromUtf8(c.reason),
-                             QString::fromUtf8(c.advice))));
+        EXPECT_EXIT(openIn(storeFolder, c.condition), ::testing::ExitedWithCode(Refused),
+                    testsupport::regexLiteral(
+                        QStringLiteral("无法新建本程序的数据库 %1（%2）。\n%3然后重新启动本程序。")
+                            .arg(QDir::toNativeSeparators(store), QString::fromUtf8(c.reason),
+                                 QString::fromUtf8(c.advice))));
         if (inChild) continue;
         EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.left);
         if (c.left.contains("CorvelBank.db")) {
