@@ -406,6 +406,20 @@ QString adviceFor(const StoreFault& f, Store store) {
     }
 }
 
+// Why a statement on the open store failed, as the user is told it. A write cut short near the
+// process's file-size limit is that limit, not a full disk.
+QString reasonFor(const QSqlError& e, const QString& path) {
+    StoreFault fault = faultOf(e, path);
+    if (fault.kind == StoreFault::System && fault.error == ENOSPC) {
+        rlimit limit{};
+        const qint64 nearLimit = 64 * 1024;
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            QFileInfo(path).size() + nearLimit >= static_cast<qint64>(limit.rlim_cur))
+            fault.error = EFBIG;
+    }
+    return reasonOf(fault);
+}
+
 }  // namespace
 
 const QStringList& OwnDb::tableNames() {
@@ -549,7 +563,7 @@ RecordsetPtr OwnDb::openTable(const QString& table) {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                     .arg(names.join(QLatin1Char(',')), quoted(table)))) {
-        lastError_ = q.lastError().text();
+        lastError_ = reasonFor(q.lastError(), path_);
         return std::make_shared<Recordset>();
     }
     while (q.next()) {
@@ -564,7 +578,7 @@ bool OwnDb::clearTable(const QString& table) {
     if (!isOwnTable(table)) return false;
     QSqlQuery q(database());
     if (q.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)))) return true;
-    lastError_ = q.lastError().text();
+    lastError_ = reasonFor(q.lastError(), path_);
     return false;
 }
 
@@ -591,8 +605,8 @@ void appendJson(QString& out, const Value& value) {
     out += QLatin1Char('"');
 }
 
-bool noted(bool ok, const QSqlDatabase& db, QString* lastError) {
-    if (!ok) *lastError = db.lastError().text();
+bool noted(bool ok, const QSqlDatabase& db, const QString& path, QString* lastError) {
+    if (!ok) *lastError = reasonFor(db.lastError(), path);
     return ok;
 }
 
@@ -633,20 +647,20 @@ bool OwnDb::appendRows(const QString& table, const QStringList& columns,
     QSqlQuery last(database());
     if (!last.exec(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(quoted(table))) ||
         !last.next()) {
-        lastError_ = last.lastError().text();
+        lastError_ = reasonFor(last.lastError(), path_);
         return false;
     }
     QSqlQuery q(database());
     if (!q.prepare(
             QStringLiteral("INSERT INTO %1 (rowid,%2) SELECT ?+1+key,%3 FROM json_each(?)")
                 .arg(quoted(table), names.join(QLatin1Char(',')), picks.join(QLatin1Char(','))))) {
-        lastError_ = q.lastError().text();
+        lastError_ = reasonFor(q.lastError(), path_);
         return false;
     }
     q.addBindValue(last.value(0).toLongLong());
     q.addBindValue(rows);
     if (q.exec()) return true;
-    lastError_ = q.lastError().text();
+    lastError_ = reasonFor(q.lastError(), path_);
     return false;
 }
 
@@ -654,11 +668,11 @@ bool OwnDb::beginTransaction() {
     QSqlDatabase db = database();
     bool ok = false;
     if (transactionDepth_ == 0) {
-        ok = noted(db.transaction(), db, &lastError_);
+        ok = noted(db.transaction(), db, path_, &lastError_);
     } else {
         QSqlQuery q(db);
         ok = q.exec(QStringLiteral("SAVEPOINT nested%1").arg(transactionDepth_));
-        if (!ok) lastError_ = q.lastError().text();
+        if (!ok) lastError_ = reasonFor(q.lastError(), path_);
     }
     if (ok) ++transactionDepth_;
     return ok;
@@ -668,12 +682,12 @@ bool OwnDb::commit() {
     QSqlDatabase db = database();
     if (transactionDepth_ <= 1) {
         transactionDepth_ = 0;
-        return noted(db.commit(), db, &lastError_);
+        return noted(db.commit(), db, path_, &lastError_);
     }
     --transactionDepth_;
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("RELEASE nested%1").arg(transactionDepth_))) return true;
-    lastError_ = q.lastError().text();
+    lastError_ = reasonFor(q.lastError(), path_);
     return false;
 }
 
@@ -681,14 +695,14 @@ bool OwnDb::rollback() {
     QSqlDatabase db = database();
     if (transactionDepth_ <= 1) {
         transactionDepth_ = 0;
-        return noted(db.rollback(), db, &lastError_);
+        return noted(db.rollback(), db, path_, &lastError_);
     }
     --transactionDepth_;
     QSqlQuery q(db);
     const QString name = QStringLiteral("nested%1").arg(transactionDepth_);
     if (q.exec(QStringLiteral("ROLLBACK TO ") + name) && q.exec(QStringLiteral("RELEASE ") + name))
         return true;
-    lastError_ = q.lastError().text();
+    lastError_ = reasonFor(q.lastError(), path_);
     return false;
 }
 

@@ -281,7 +281,8 @@ TEST_F(Classification, ARowTheTableRefusesIsDroppedAndTheRunGoesOn) {
     EXPECT_EQ(tableOf("4"), "dTable");
     EXPECT_EQ(w->Text1[3]->text(), "D 单位字段超长记录条数： 2");
     ASSERT_EQ(dlg->shown.size(), 1u);
-    EXPECT_TRUE(dlg->shown[0].text.startsWith("第 2 条记录不能写入数据表 dTable：CHECK constraint"))
+    EXPECT_TRUE(dlg->shown[0].text.startsWith(
+        "第 2 条记录不能写入数据表 dTable：数据库出错：CHECK constraint"))
         << dlg->shown[0].text.toStdString();
     EXPECT_EQ(dlg->shown[0].title, "");
 }
@@ -297,7 +298,7 @@ TEST_F(Classification, ATableThatCannotBeEmptiedIsReportedAtLoadAndGetsNoRows) {
     printFm9* w = open();
     ASSERT_EQ(dlg->shown.size(), 1u);
     EXPECT_EQ(dlg->shown[0].title, "提示信息");
-    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能清空数据表 aTable：保留的行"))
+    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能清空数据表 aTable：数据库出错：保留的行"))
         << dlg->shown[0].text.toStdString();
     dlg->clear();
     // 浏览 of class A goes by what the load found there.
@@ -312,7 +313,7 @@ TEST_F(Classification, ATableThatCannotBeEmptiedIsReportedAtLoadAndGetsNoRows) {
     EXPECT_EQ(tableOf("r2"), "cTable");
     EXPECT_EQ(w->Text1[0]->text(), "A 字段长正常， 记录条数： 0");
     ASSERT_EQ(dlg->shown.size(), 1u);
-    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能清空数据表 aTable：保留的行"));
+    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能清空数据表 aTable：数据库出错：保留的行"));
 }
 
 TEST_F(Classification, WhileARunIsUnderWayItsButtonsRestAndACloseWaits) {

@@ -356,3 +356,21 @@ TEST(OwnDb, AStoreThatCannotBeMadeSaysWhyAndWhatHelps) {
     }
     if (!inChild) qunsetenv(kFoldersVariable);
 }
+
+TEST(OwnDb, AWriteToTheOpenStoreThatFailsSaysWhyInChinese) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    QString error;
+    const std::shared_ptr<OwnDb> db = OwnDb::open(dir.path(), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    EXPECT_EXIT(
+        {
+            if (!refuseWritesAsAFullDisk()) std::_Exit(ConditionNotMade);
+            const bool written = db->appendRows(QStringLiteral("aTable"), {QStringLiteral("邮编")},
+                                                {Value("100080")});
+            std::fprintf(stderr, "%s\n", qPrintable(db->lastError()));
+            std::fflush(stderr);
+            std::_Exit(written ? Opened : Refused);
+        },
+        testing::ExitedWithCode(Refused), "磁盘已满");
+}
