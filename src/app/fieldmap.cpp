@@ -109,9 +109,8 @@ bool openMappedRecords() {
 }
 
 void reportUnreadRecords() {
-    platform::dialogs().messageBox(
-        QStringLiteral("无法读取打印记录，不能打印。\n") + core::state().printRecordsProblem,
-        platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("信息提示"));
+    platform::dialogs().messageBox(core::unreadRecordsMessage(), platform::MsgButtons::Ok,
+                                   platform::MsgIcon::None, QStringLiteral("信息提示"));
 }
 
 void activationRebuild() {

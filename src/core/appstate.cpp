@@ -17,6 +17,10 @@ AppState& state() {
     return s;
 }
 
+QString unreadRecordsMessage() {
+    return QStringLiteral("无法读取打印记录，不能打印。\n") + state().printRecordsProblem;
+}
+
 void resetState() {
     AppState& s = state();
     auto db = s.ownDbConnection;

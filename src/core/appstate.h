@@ -23,9 +23,8 @@ struct WindowPageState {
     int32_t startPage = 0;
     int32_t currentPage = 0;
     int32_t endPage = 0;
-    int recordsPerPage = 0;     // the page size of the print records when it was kept
-    uint64_t printRecords = 0;  // the print records it is a range of (printRecordsCount)
-    int32_t pages = -1;         // the page count the range was fitted to (-1: not known)
+    int recordsPerPage = 0;  // the page size of the print records when it was kept
+    int32_t pages = -1;      // the page count the range was fitted to (-1: not known)
 };
 
 // A file chosen in 打开数据库 whose table chooser is open. It becomes the source in use only once
@@ -106,6 +105,8 @@ struct AppState {
 };
 
 AppState& state();
+// What a print command or choice says when the print records could not be read.
+QString unreadRecordsMessage();
 // Back to a fresh state (tests); the own database connection is kept.
 void resetState();
 

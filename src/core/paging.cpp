@@ -58,14 +58,12 @@ bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy)
     const bool open = platform::isOpen(rs);
 
     // The range of the window that held the page state is kept as its own.
-    WindowPageState own{s.startPage, s.currentPage,      s.endPage,
-                        0,           s.pageStateRecords, s.pageStatePages};
+    WindowPageState own{s.startPage, s.currentPage, s.endPage, 0, s.pageStatePages};
     bool known = holds;
     if (!holds) {
         if (!s.pageStateWindow.isEmpty())
-            s.keptPageStates[s.pageStateWindow] = {s.startPage,        s.currentPage,
-                                                   s.endPage,          open ? rs->pageSize() : 0,
-                                                   s.pageStateRecords, s.pageStatePages};
+            s.keptPageStates[s.pageStateWindow] = {s.startPage, s.currentPage, s.endPage,
+                                                   open ? rs->pageSize() : 0, s.pageStatePages};
         const auto kept = s.keptPageStates.find(window);
         known = kept != s.keptPageStates.end();
         if (known) own = kept->second;
@@ -140,7 +138,6 @@ void setRange(int32_t start, int32_t end) {
         kept.startPage = start;
         kept.currentPage = start;
         kept.endPage = end;
-        kept.printRecords = s.printRecordsCount;
         kept.pages = rangeDialogPageCount();
         return;
     }

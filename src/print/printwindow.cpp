@@ -277,7 +277,7 @@ bool PrintWindow::recordsToPrint() {
     if (platform::isOpen(s.printRecordset))
         showError(QStringLiteral("没有可打印的记录！"));
     else if (!s.printRecordsProblem.isEmpty())
-        showError(QStringLiteral("无法读取打印记录，不能打印。\n") + s.printRecordsProblem);
+        showError(core::unreadRecordsMessage());
     else
         showError(QStringLiteral("数据库没有准备好，不能进行此操作！"));
     return false;

@@ -51,7 +51,7 @@ enum class Holder {
     OwnOnOld,        // W, with a range of the records these replaced
     Other,           // V; W has no range of its own yet
     OtherKept,       // V; W keeps `kept` on these records
-    OtherKeptOnOld,  // V; W keeps `kept` of the records these replaced
+    OtherKeptOnOld,  // V; W keeps `kept` of the records these replaced (fitted alike)
 };
 
 // W's own range while V holds the page state.
@@ -361,8 +361,7 @@ void setUp(const Case& c) {
     s.pageStateWindow = own ? kWindow : kOther;
     s.pageStateRecords = c.holder == Holder::OwnOnOld ? old : s.printRecordsCount;
     if (c.holder == Holder::OtherKept || c.holder == Holder::OtherKeptOnOld)
-        s.keptPageStates[kWindow] = {c.kept.start, c.kept.current, c.kept.end, c.kept.perPage,
-                                     c.holder == Holder::OtherKept ? s.printRecordsCount : old};
+        s.keptPageStates[kWindow] = {c.kept.start, c.kept.current, c.kept.end, c.kept.perPage};
 }
 
 int cursor() {
