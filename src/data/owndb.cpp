@@ -210,9 +210,14 @@ struct StoreFault {
     QString databaseText;
 };
 
-StoreFault systemFault(int error) {
+StoreFault faultOfKind(StoreFault::Kind kind) {
     StoreFault f;
-    f.kind = StoreFault::System;
+    f.kind = kind;
+    return f;
+}
+
+StoreFault systemFault(int error) {
+    StoreFault f = faultOfKind(StoreFault::System);
     f.error = error;
     return f;
 }
@@ -243,33 +248,41 @@ StoreFault pathFault(const QString& path) {
     return systemFault(0);
 }
 
-// The bytes a new store takes: the schema built in memory, counted in pages.
+// The bytes a new store takes: the schema built in memory once, counted in pages.
 qint64 newStoreBytes() {
-    const QString name = QStringLiteral("ownDbSize%1").arg(++connectionCounter);
-    qint64 bytes = 0;
-    {
-        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        memory.setDatabaseName(QStringLiteral(":memory:"));
-        if (memory.open()) {
-            QSqlQuery q(memory);
-            for (const QString& stmt : schemaStatements()) q.exec(stmt);
-            if (q.exec(QStringLiteral("PRAGMA page_count")) && q.next())
-                bytes = q.value(0).toLongLong();
-            if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next())
-                bytes *= q.value(0).toLongLong();
+    static const qint64 counted = [] {
+        const QString name = QStringLiteral("ownDbSize%1").arg(++connectionCounter);
+        qint64 bytes = 0;
+        {
+            QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            memory.setDatabaseName(QStringLiteral(":memory:"));
+            if (memory.open()) {
+                QSqlQuery q(memory);
+                for (const QString& stmt : schemaStatements()) q.exec(stmt);
+                if (q.exec(QStringLiteral("PRAGMA page_count")) && q.next())
+                    bytes = q.value(0).toLongLong();
+                if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next())
+                    bytes *= q.value(0).toLongLong();
+            }
         }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return bytes;
+        QSqlDatabase::removeDatabase(name);
+        return bytes;
+    }();
+    return counted;
 }
 
-// The process's file-size limit (ulimit -f) in bytes when it is smaller than a new store, else
-// 0: then no store can be written whole, whatever SQLite calls the failed write.
-qint64 limitBelowStore() {
+// The process's file-size limit (ulimit -f) in bytes; 0 when there is none.
+qint64 fileSizeLimit() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
-    const qint64 bytes = static_cast<qint64>(limit.rlim_cur);
-    return bytes < newStoreBytes() ? bytes : 0;
+    return static_cast<qint64>(limit.rlim_cur);
+}
+
+// The file-size limit when it is smaller than a new store, else 0: then no store can be
+// written whole, whatever SQLite calls the failed write.
+qint64 limitBelowStore() {
+    const qint64 bytes = fileSizeLimit();
+    return bytes > 0 && bytes < newStoreBytes() ? bytes : 0;
 }
 
 // Whether the disk of `folder` has less room left than a new store takes.
@@ -299,9 +312,7 @@ StoreFault faultOf(const QSqlError& e, const QString& path) {
         case kSqliteCantOpen: {
             const StoreFault refused = pathFault(path);
             if (refused.error != 0) return refused;
-            StoreFault f;
-            f.kind = StoreFault::CannotOpen;
-            return f;
+            return faultOfKind(StoreFault::CannotOpen);
         }
         case kSqliteReadOnly:
         case kSqlitePerm: {
@@ -314,19 +325,13 @@ StoreFault faultOf(const QSqlError& e, const QString& path) {
         case kSqliteNoMem:
             return systemFault(ENOMEM);
         case kSqliteBusy:
-        case kSqliteLocked: {
-            StoreFault f;
-            f.kind = StoreFault::InUse;
-            return f;
-        }
+        case kSqliteLocked:
+            return faultOfKind(StoreFault::InUse);
         case kSqliteCorrupt:
-        case kSqliteNotADb: {
-            StoreFault f;
-            f.kind = StoreFault::Damaged;
-            return f;
-        }
+        case kSqliteNotADb:
+            return faultOfKind(StoreFault::Damaged);
         default: {
-            StoreFault f;
+            StoreFault f = faultOfKind(StoreFault::Other);
             f.databaseText = e.databaseText().isEmpty() ? e.text() : e.databaseText();
             return f;
         }
@@ -386,13 +391,11 @@ QString adviceFor(const StoreFault& f, Store store) {
         case EDQUOT:
             return QStringLiteral("请删除一些不用的文件，或请管理员放宽您的磁盘配额，");
         case EFBIG: {
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
             const qint64 kb = 1024;
             return QStringLiteral(
                        "本程序的文件大小上限（ulimit -f）只有 %1 KB，而新建的数据库就需要 %2 KB"
                        "（使用中还会变大）：请放宽或取消这个上限（例如 ulimit -f unlimited），")
-                .arg(static_cast<qint64>(limit.rlim_cur) / kb)
+                .arg(fileSizeLimit() / kb)
                 .arg((newStoreBytes() + kb - 1) / kb);
         }
         case EIO:
@@ -410,13 +413,11 @@ QString adviceFor(const StoreFault& f, Store store) {
 // process's file-size limit is that limit, not a full disk.
 QString reasonFor(const QSqlError& e, const QString& path) {
     StoreFault fault = faultOf(e, path);
-    if (fault.kind == StoreFault::System && fault.error == ENOSPC) {
-        rlimit limit{};
-        const qint64 nearLimit = 64 * 1024;
-        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-            QFileInfo(path).size() + nearLimit >= static_cast<qint64>(limit.rlim_cur))
-            fault.error = EFBIG;
-    }
+    const qint64 limit = fileSizeLimit();
+    const qint64 nearLimit = 64 * 1024;
+    if (fault.kind == StoreFault::System && fault.error == ENOSPC && limit > 0 &&
+        QFileInfo(path).size() + nearLimit >= limit)
+        fault.error = EFBIG;
     return reasonOf(fault);
 }
 
