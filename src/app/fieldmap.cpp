@@ -81,10 +81,16 @@ void moveStandardNames(mainFm1& w, int index) {
     w.syncFieldMap();
 }
 
-bool buildPrintRecordset() {
+RecordsBuild buildPrintRecordset(QString* whyNot) {
     core::AppState& s = core::state();
     QString why;
-    platform::TablePtr table = readSourceTable(s.sourceTable, &why);
+    platform::ReadFailure failure = platform::ReadFailure::None;
+    platform::TablePtr table = readSourceTable(s.sourceTable, &why, &failure);
+    if (!table && failure == platform::ReadFailure::Changed) {
+        // A file still being saved is read at the next build; until then nothing changes.
+        if (whyNot) *whyNot = why;
+        return RecordsBuild::Kept;
+    }
     platform::RecordsetPtr records;
     if (table) {
         QString missing;
@@ -96,29 +102,35 @@ bool buildPrintRecordset() {
     } else {
         records = std::make_shared<platform::Recordset>();
     }
-    s.printRecordsProblem = platform::isOpen(records) ? QString() : why;
+    const bool read = platform::isOpen(records);
+    s.printRecordsProblem = read ? QString() : why;
+    if (whyNot) *whyNot = read ? QString() : why;
     core::setPrintRecordset(records);
-    return platform::isOpen(records);
+    return read ? RecordsBuild::Read : RecordsBuild::NotRead;
 }
 
-bool openMappedRecords() {
+RecordsBuild openMappedRecords(QString* why) {
     core::AppState& s = core::state();
     s.currentTable = s.sourceTable;
-    if (s.list2.isEmpty()) return true;
-    return buildPrintRecordset();
+    if (s.list2.isEmpty()) return RecordsBuild::Read;
+    return buildPrintRecordset(why);
 }
 
-void reportUnreadRecords() {
-    platform::dialogs().messageBox(core::unreadRecordsMessage(), platform::MsgButtons::Ok,
-                                   platform::MsgIcon::None, QStringLiteral("信息提示"));
+void reportBuild(RecordsBuild build, const QString& why) {
+    if (build == RecordsBuild::Read) return;
+    info(build == RecordsBuild::Kept ? why + QStringLiteral("\n打印记录仍是上次读取的内容。")
+                                     : core::unreadRecordsMessage());
 }
 
 void activationRebuild() {
     core::AppState& s = core::state();
     if (s.labelWindowReturned == 0) return;
-    // Said once, when records that could be read no longer can.
+    // Records that could be read and no longer can are said once, not at every activation.
     const bool couldRead = platform::isOpen(s.printRecordset);
-    if (!openMappedRecords() && couldRead) reportUnreadRecords();
+    QString why;
+    const RecordsBuild build = openMappedRecords(&why);
+    if (build == RecordsBuild::Kept || (build == RecordsBuild::NotRead && couldRead))
+        reportBuild(build, why);
 }
 
 void confirmFieldMap(mainFm1& w) {
@@ -130,8 +142,9 @@ void confirmFieldMap(mainFm1& w) {
     }
     s.currentTable = s.sourceTable;
     if (s.list2.isEmpty()) return;
-    if (!buildPrintRecordset()) {
-        info(QStringLiteral("数据库没打开！\n") + s.printRecordsProblem);
+    QString why;
+    if (buildPrintRecordset(&why) != RecordsBuild::Read) {
+        info(QStringLiteral("数据库没打开！\n") + why);
         return;
     }
     if (s.printRecordset->recordCount() == 0) {

@@ -19,6 +19,34 @@ QString tableWord(platform::SourceKind kind) {
     return kind == platform::SourceKind::Xls ? QStringLiteral("工作表") : QStringLiteral("数据表");
 }
 
+// The main window's caption of a source: its kind and the file's name.
+QString sourceCaption(const platform::SourceConnection& source, const QString& fileTitle) {
+    switch (source.kind()) {
+        case platform::SourceKind::Mdb:
+            return QStringLiteral("MDB数据\\") + fileTitle;
+        case platform::SourceKind::Xls:
+            return QStringLiteral("XLS数据\\") + fileTitle;
+        case platform::SourceKind::Dbf:
+            break;
+    }
+    return QStringLiteral("DBF数据\\") + fileTitle;
+}
+
+// The file becomes the source in use, with `table` read from it as the browsed table named
+// `tableName`; the main window shows it.
+void useAsSource(const platform::SourceConnectionPtr& source, const QString& fileTitle,
+                 const QString& tableName, const platform::TablePtr& table) {
+    core::AppState& s = core::state();
+    s.sourceConnection = source;
+    s.sourceFileTitle = fileTitle;
+    s.sourceTable = tableName;
+    s.browseRecordset = platform::Recordset::open(table, tableName);
+    if (mainFm1* main = platform::forms().find<mainFm1>()) {
+        main->showSourceCaption(sourceCaption(*source, fileTitle));
+        showOpenedTable(*main);
+    }
+}
+
 std::optional<platform::OpenFileResult> chooseFile(const QString& kind) {
     platform::OpenFileRequest r;
     r.filters = {QStringLiteral("所有文件 (*)"), QStringLiteral("%1文件 (*.%1)").arg(kind)};
@@ -63,9 +91,7 @@ void openWithChooser(platform::SourceKind kind, const QString& ext) {
                                        file->fileTitle));
             return;
         }
-        core::state().chooserFile = {
-            conn, kind == platform::SourceKind::Xls ? QStringLiteral("xls") : QStringLiteral("mdb"),
-            file->path, file->fileTitle};
+        core::state().chooserFile = {conn, file->fileTitle};
     }
     // A chooser still open from the previous file is refreshed for this one.
     if (tableFm1* open = platform::forms().find<tableFm1>()) open->fillTableList();
@@ -86,9 +112,15 @@ QString readFailureText(const platform::ReadError& failure, const QString& what,
             return QStringLiteral("%1“%2”不是本程序能读取的格式（或版本不受支持、设有密码）。")
                 .arg(what, name);
         case ReadFailure::Changed:
-            return QStringLiteral(
-                       "无法读取%1“%2”：文件“%3”在打开之后已被改动或移走，请重新打开它。")
+            return QStringLiteral("无法读取%1“%2”：文件“%3”正在被改动，请等它保存完毕后再试。")
                 .arg(what, name, fileTitle);
+        case ReadFailure::Removed:
+            if (name == fileTitle) return QStringLiteral("文件“%1”已被移走或删除。").arg(name);
+            return QStringLiteral("无法读取%1“%2”：文件“%3”已被移走或删除。")
+                .arg(what, name, fileTitle);
+        case ReadFailure::NoTable:
+            return QStringLiteral("文件“%1”中没有%2“%3”（它可能已被删除或改名）。")
+                .arg(fileTitle, what, name);
         case ReadFailure::CannotRead:
         case ReadFailure::None:
             break;
@@ -111,9 +143,8 @@ void openDbf(mainFm1& w) {
     platform::PointerGuard pointer(platform::Pointer::UpArrow);
     const auto file = chooseFile(QStringLiteral("dbf"));
     if (!file) return;
-    const QFileInfo info(file->path);
     // The table is the file's name without its last extension.
-    const QString stem = info.completeBaseName();
+    const QString stem = QFileInfo(file->path).completeBaseName();
     auto conn = platform::SourceConnection::open(platform::SourceKind::Dbf, file->path);
     platform::TablePtr table;
     platform::ReadError failure = conn->failure();
@@ -129,20 +160,13 @@ void openDbf(mainFm1& w) {
             readFailureText(failure, QStringLiteral("文件"), file->fileTitle, file->fileTitle));
         return;
     }
-    core::AppState& s = core::state();
-    s.sourceFilePath = file->path;
-    s.sourceFileTitle = file->fileTitle;
-    s.sourceFileStem = stem;
-    s.sourceFolder = info.absolutePath();
-    s.sourceTable = stem;
-    s.sourceConnection = conn;
-    s.browseRecordset = platform::Recordset::open(table, stem);
-    w.showSourceCaption(QStringLiteral("DBF数据\\") + s.sourceFileTitle);
-    showOpenedTable(w);
+    useAsSource(conn, file->fileTitle, stem, table);
 }
 
-platform::TablePtr readSourceTable(const QString& sourceTable, QString* why) {
+platform::TablePtr readSourceTable(const QString& sourceTable, QString* why,
+                                   platform::ReadFailure* kind) {
     const core::AppState& s = core::state();
+    if (kind) *kind = platform::ReadFailure::None;
     if (!s.sourceConnection || !s.sourceConnection->isOpen()) {
         if (why) *why = QStringLiteral("还没有打开数据库。");
         return nullptr;
@@ -154,6 +178,7 @@ platform::TablePtr readSourceTable(const QString& sourceTable, QString* why) {
     if (!table && why)
         *why = readFailureText(failure, tableWord(s.sourceConnection->kind()), name,
                                s.sourceFileTitle);
+    if (kind) *kind = failure.kind;
     return table;
 }
 
@@ -164,7 +189,6 @@ bool openChosenTable(const QString& name, QString* why) {
         if (why) *why = QStringLiteral("没有选择数据库文件。");
         return false;
     }
-    const bool isMdb = chosen.kind == QLatin1String("mdb");
     platform::ReadError failure;
     platform::TablePtr table = chosen.connection->readTable(name, &failure);
     if (!table) {
@@ -174,23 +198,13 @@ bool openChosenTable(const QString& name, QString* why) {
                                    chosen.fileTitle);
         return false;
     }
-    // The file becomes the source in use.
-    s.sourceConnection = chosen.connection;
-    s.sourceFilePath = chosen.filePath;
-    s.sourceFileTitle = chosen.fileTitle;
-    s.sourceKind = chosen.kind;
-    if (!isMdb) s.xlsFileTitle = chosen.fileTitle;
-    const QString tableName = isMdb ? name : QStringLiteral("[%1$]").arg(name);
-    s.sourceTable = tableName;
+    // A sheet is named as the workbook's driver names it, "[Sheet1$]".
+    const QString tableName = chosen.connection->kind() == platform::SourceKind::Xls
+                                  ? QStringLiteral("[%1$]").arg(name)
+                                  : name;
+    useAsSource(chosen.connection, chosen.fileTitle, tableName, table);
     s.currentTable = tableName;
-    s.browseRecordset = platform::Recordset::open(table, tableName);
     return true;
-}
-
-QString sourceCaption() {
-    const core::AppState& s = core::state();
-    if (s.sourceKind == QLatin1String("xls")) return QStringLiteral("XLS数据\\") + s.xlsFileTitle;
-    return QStringLiteral("MDB数据\\") + s.sourceFileTitle;
 }
 
 void showOpenedTable(mainFm1& w) {

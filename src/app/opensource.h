@@ -15,18 +15,17 @@ void openMdb(mainFm1& w);
 void openXls(mainFm1& w);
 void openDbf(mainFm1& w);
 
-// Opens table `name` of the file the chooser lists (an Access table or a sheet) as the browsed
-// table: the file becomes the source in use. False, and nothing changed (the source in use
-// stays), when it cannot be read, with *why naming the table and saying why.
+// Opens table `name` of the file the chooser lists (an Access table or a sheet), as the file is
+// now, as the browsed table: the file becomes the source in use and the main window shows it.
+// False, and nothing changed (the source in use stays), when it cannot be read, with *why
+// naming the table and saying why.
 bool openChosenTable(const QString& name, QString* why = nullptr);
 
-// The main window's caption of the source in use ("MDB数据\nwind.mdb", "XLS数据\…").
-QString sourceCaption();
-
 // The table behind a source table name as the program keeps it ("[Sheet1$]" for a sheet),
-// read through the source in use; nullptr when it cannot be read, *why saying why in words
-// for the user.
-platform::TablePtr readSourceTable(const QString& sourceTable, QString* why = nullptr);
+// read through the source in use as the file is now; nullptr when it cannot be read, *why
+// saying why in words for the user and *kind the kind of failure.
+platform::TablePtr readSourceTable(const QString& sourceTable, QString* why = nullptr,
+                                   platform::ReadFailure* kind = nullptr);
 
 // Why a file or table could not be read, in words for the user: `what` and `name` name it once
 // ("工作表", "乙表"); `fileTitle` is the file it is in.

@@ -31,8 +31,11 @@ void showPrintWindow(const QString& name) {
 }  // namespace
 
 void choosePrintWindow(PrintChoice choice) {
-    // A build that cannot read the records says why; the window then shows them not ready.
-    if (!app::openMappedRecords()) app::reportUnreadRecords();
+    // A build that cannot read the records says why; the window then shows them not ready (or,
+    // while the file is being changed, the records read before).
+    QString why;
+    const app::RecordsBuild build = app::openMappedRecords(&why);
+    app::reportBuild(build, why);
     switch (choice) {
         case PrintChoice::Labels:
             showPrintWindow<printFm1>(QStringLiteral("printFm1"));

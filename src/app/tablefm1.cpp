@@ -1,6 +1,5 @@
 #include "app/tablefm1.h"
 
-#include "app/mainfm1.h"
 #include "app/opensource.h"
 #include "basic/dialogs.h"
 #include "basic/pointer.h"
@@ -61,7 +60,6 @@ void tableFm1::Command2_Click() {
     QListWidgetItem* item = List1->currentItem();
     if (List1->count() == 0 || !item || !item->isSelected()) return;
     const QString name = item->text();
-    mainFm1* main = platform::forms().find<mainFm1>();
     Label1->setText(QStringLiteral("正在打开数据库,请等待..."));
     Label1->adjustSize();
     Picture1->show();
@@ -70,10 +68,6 @@ void tableFm1::Command2_Click() {
     Picture1->repaint();
     QString why;
     const bool opened = app::openChosenTable(name, &why);
-    if (opened && main) {
-        main->showSourceCaption(app::sourceCaption());
-        app::showOpenedTable(*main);
-    }
     // Refused: the other tables still open; the message says which one and why.
     if (!opened)
         platform::dialogs().messageBox(QStringLiteral("数据库没有打开，请重试") +

@@ -12,7 +12,9 @@ enum class ReadFailure {
     CutShort,      // it ends before its own structure says it does
     NotSupported,  // a kind, version or protection this program does not read
     CannotRead,    // the system would not give its bytes (missing, no permission, an I/O error)
-    Changed,       // changed or removed since it was opened
+    Removed,       // the file was there when the source was opened and is gone now
+    NoTable,       // the source has no table (sheet) of that name (any more)
+    Changed,       // it kept changing while it was read: try again once it is saved
 };
 
 struct ReadError {

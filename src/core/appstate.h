@@ -31,8 +31,6 @@ struct WindowPageState {
 // a table of it has been read; until then the source, its caption and the field map stay.
 struct ChooserFile {
     std::shared_ptr<platform::SourceConnection> connection;
-    QString kind;  // "mdb" or "xls"
-    QString filePath;
     QString fileTitle;
 };
 
@@ -44,13 +42,8 @@ struct AppState {
     QString appFolder;
     platform::OwnDbPtr ownDbConnection;
 
-    // Source and field map.
-    QString sourceKind;  // "mdb" or "xls"; empty until first set
-    QString sourceFilePath;
+    // Source and field map. The source's kind and path are its connection's.
     QString sourceFileTitle;
-    QString xlsFileTitle;
-    QString sourceFileStem;
-    QString sourceFolder;
     QString sourceTable;
     QString currentTable;
     std::shared_ptr<platform::SourceConnection> sourceConnection;

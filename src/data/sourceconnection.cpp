@@ -11,8 +11,12 @@
 
 #include <sys/stat.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -33,6 +37,37 @@ int systemErrorOf(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno;
     return S_ISDIR(st.st_mode) ? EISDIR : 0;
+}
+
+qint64 nanoseconds(const struct timespec& t) {
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// How often a read is made again while the file changes under it, and how long a file may go
+// on changing before the read gives up.
+constexpr int kAttempts = 4;
+constexpr auto kSettling = std::chrono::milliseconds(600);
+constexpr qint64 kLongestNap = 50 * 1000000;
+
+// How long to wait, in nanoseconds, before a write to the files could no longer carry the time
+// stamp they bear now (0: it already cannot). A file's times come from the system's coarse
+// clock: two writes within one of its ticks can leave the same times, so a read is only
+// trusted to show a change once that clock has moved past them. Whole seconds stand for a
+// file system that keeps its times to the second or two; times far ahead of the clock (a file
+// server's clock) cannot be waited for.
+qint64 stampWait(const SourceConnection::Files& files) {
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+    const qint64 now = nanoseconds(ts);
+    qint64 wait = 0;
+    for (const SourceConnection::FileIdentity& f : files) {
+        if (!f.exists) continue;
+        const qint64 stamp = std::max(f.modifiedNs, f.statusChangedNs);
+        if (stamp > now + 1000000000) continue;
+        const qint64 grain = stamp % 1000000000 == 0 ? 2000000000 : 0;
+        wait = std::max(wait, stamp + grain - now + 1000000);
+    }
+    return wait;
 }
 
 }  // namespace
@@ -59,7 +94,8 @@ SourceConnection::FileIdentity SourceConnection::identityOf(const QString& path)
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return id;
     id.exists = true;
     id.size = static_cast<qint64>(st.st_size);
-    id.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.modifiedNs = nanoseconds(st.st_mtim);
+    id.statusChangedNs = nanoseconds(st.st_ctim);
     id.device = static_cast<quint64>(st.st_dev);
     id.inode = static_cast<quint64>(st.st_ino);
     return id;
@@ -74,17 +110,32 @@ SourceConnection::Files SourceConnection::filesOf(const QString& file) const {
     return files;
 }
 
-bool SourceConnection::unchanged(const Files& then, const Files& now, ReadError* error) {
-    for (size_t i = 0; i < then.size() && i < now.size(); ++i) {
-        if (then[i] == now[i]) continue;
-        const bool gone = now[i].path.isEmpty() || !now[i].exists;
-        const QString file = now[i].path.isEmpty() ? then[i].path : now[i].path;
-        return readers::fail(
-            error, ReadFailure::Changed,
-            gone ? QStringLiteral("the file %1 has been removed since it was opened").arg(file)
-                 : QStringLiteral("the file %1 has changed since it was opened").arg(file));
+bool SourceConnection::settledFilesOf(const QString& file, Files* files) const {
+    const auto giveUp = std::chrono::steady_clock::now() + kSettling;
+    for (;;) {
+        *files = filesOf(file);
+        const qint64 wait = stampWait(*files);
+        if (wait <= 0) return true;
+        if (std::chrono::steady_clock::now() >= giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(wait, kLongestNap)));
     }
-    return true;
+}
+
+template <class Read>
+bool SourceConnection::readWhole(const QString& file, Read read, ReadError* error) const {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        Files before;
+        if (!settledFilesOf(file, &before)) break;
+        ReadError why;
+        const bool ok = read(before, &why);
+        if (whileReading_) whileReading_();
+        // A file that changed while it was read gave bytes of two versions: read it again.
+        if (filesOf(file) != before) continue;
+        if (!ok && error) *error = why;
+        return ok;
+    }
+    return readers::fail(error, ReadFailure::Changed,
+                         QStringLiteral("the file %1 kept changing while it was read").arg(file));
 }
 
 std::shared_ptr<SourceConnection> SourceConnection::open(SourceKind kind, const QString& path) {
@@ -96,38 +147,40 @@ std::shared_ptr<SourceConnection> SourceConnection::open(SourceKind kind, const 
         readers::fail(&c->failure_, ReadFailure::CannotRead, notAFile, systemErrorOf(path));
         return c;
     }
-    // Taken before the file is read, so that a change while it is read shows later.
-    const Files files = c->filesOf(path);
     QStringList names;
     ReadError error;
-    bool ok = false;
-    switch (kind) {
-        case SourceKind::Mdb:
-            ok = readers::listMdbTables(path, &names, &error);
-            names.erase(std::remove_if(names.begin(), names.end(), isSystemTableName), names.end());
-            break;
-        case SourceKind::Xls:
-            c->workbook_ = readers::XlsWorkbook::open(path, &error);
-            ok = c->workbook_ != nullptr;
-            if (ok) names = c->workbook_->sheetNames();
-            break;
-        case SourceKind::Dbf: {
-            readers::FileSource src(path);
-            if (!src.isOpen()) {
-                readers::fail(&error, ReadFailure::CannotRead,
-                              QStringLiteral("cannot read %1: %2").arg(path, src.errorString()),
-                              src.openError());
-                break;
+    const bool ok = c->readWhole(
+        path,
+        [&](const Files& files, ReadError* why) {
+            switch (kind) {
+                case SourceKind::Mdb:
+                    if (!readers::listMdbTables(path, &names, why)) return false;
+                    names.erase(std::remove_if(names.begin(), names.end(), isSystemTableName),
+                                names.end());
+                    return true;
+                case SourceKind::Xls:
+                    c->workbook_ = readers::XlsWorkbook::open(path, why);
+                    c->workbookFiles_ = files;
+                    if (!c->workbook_) return false;
+                    names = c->workbook_->sheetNames();
+                    return true;
+                case SourceKind::Dbf: {
+                    readers::FileSource src(path);
+                    if (!src.isOpen())
+                        return readers::fail(
+                            why, ReadFailure::CannotRead,
+                            QStringLiteral("cannot read %1: %2").arg(path, src.errorString()),
+                            src.openError());
+                    names = QStringList{QFileInfo(path).completeBaseName()};
+                    return readers::checkDbfHeader(src, why);
+                }
             }
-            ok = readers::checkDbfHeader(src, &error);
-            names = QStringList{QFileInfo(path).completeBaseName()};
-            break;
-        }
-    }
+            return false;
+        },
+        &error);
     c->open_ = ok;
     if (ok) {
         c->names_ = names;
-        c->known_[path] = files;
     } else {
         c->failure_ = error;
         c->workbook_.reset();
@@ -146,7 +199,7 @@ QString SourceConnection::dbfFileFor(const QString& stem) const {
     const QFileInfo own(path_);
     const QFileInfoList entries = own.dir().entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-        if (own.completeBaseName().compare(stem, cs) == 0) return own.filePath();
+        if (own.completeBaseName().compare(stem, cs) == 0 && own.exists()) return own.filePath();
         for (const QFileInfo& e : entries)
             if (e.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0 &&
                 e.completeBaseName().compare(stem, cs) == 0)
@@ -162,65 +215,82 @@ TablePtr SourceConnection::readTable(const QString& name, QString* error) {
     return table;
 }
 
-TablePtr SourceConnection::readTable(const QString& name, ReadError* error) {
-    auto refuse = [error](ReadFailure kind, const QString& why) -> TablePtr {
-        readers::fail(error, kind, why);
+TablePtr SourceConnection::readFrom(const QString& name, const QString& file, const Files& files,
+                                    ReadError* error) {
+    if (!files.front().exists) {
+        readers::fail(error, ReadFailure::Removed,
+                      QStringLiteral("the file %1 has been removed since it was opened").arg(file));
         return nullptr;
-    };
+    }
+    const auto kept = cache_.find(name);
+    if (kept != cache_.end() && kept->second.file == file && kept->second.files == files)
+        return kept->second.table;
+    switch (kind_) {
+        case SourceKind::Mdb:
+            return readers::readMdbTable(file, name, error);
+        case SourceKind::Dbf:
+            return readers::readDbfFile(file, name, error);
+        case SourceKind::Xls:
+            break;
+    }
+    // A workbook's sheets are read one at a time: the sheet read last is let go before the
+    // next is read, so the two are never held together here.
+    cache_.clear();
+    if (!workbook_ || workbookFiles_ != files) {
+        // The file changed since its globals were parsed: they, and the sheet list, are parsed
+        // again.
+        workbook_.reset();
+        workbook_ = readers::XlsWorkbook::open(file, error);
+        workbookFiles_ = files;
+        if (!workbook_) return nullptr;
+    }
+    const QStringList& sheets = workbook_->sheetNames();
+    if (!sheets.contains(name, Qt::CaseInsensitive)) {
+        readers::fail(error, ReadFailure::NoTable,
+                      QStringLiteral("the workbook has no sheet %1").arg(name));
+        return nullptr;
+    }
+    return workbook_->readSheet(name, error);
+}
+
+TablePtr SourceConnection::readTable(const QString& name, ReadError* error) {
     if (!open_) {
         if (error) *error = failure_;
         return nullptr;
     }
-
     QString file = path_;
     if (kind_ == SourceKind::Dbf) {
         file = dbfFileFor(name);
         if (file.isEmpty()) {
             // A table of the folder read before that is gone now was removed, not never there.
-            for (const auto& known : known_)
-                if (QFileInfo(known.first).completeBaseName().compare(name, Qt::CaseInsensitive) ==
-                    0) {
-                    unchanged(known.second, {FileIdentity()}, error);
-                    return nullptr;
-                }
-            return refuse(ReadFailure::CannotRead,
-                          QStringLiteral("no table %1 in the folder").arg(name));
+            const auto read = dbfFilesRead_.find(name.toLower());
+            if (read != dbfFilesRead_.end())
+                file = read->second;
+            else if (QFileInfo(path_).completeBaseName().compare(name, Qt::CaseInsensitive) == 0)
+                file = path_;
+            else {
+                readers::fail(error, ReadFailure::NoTable,
+                              QStringLiteral("no table %1 in the folder").arg(name));
+                return nullptr;
+            }
         }
     }
-    const Files files = filesOf(file);
-    const auto known = known_.find(file);
-    if (known != known_.end() && !unchanged(known->second, files, error)) return nullptr;
-    auto it = cache_.find(name);
-    if (it != cache_.end() && it->second.file == file) return it->second.table;
-
-    // A workbook's sheets are read one at a time: the sheet read last is let go before the
-    // next is read, so the two are never held together here.
-    if (kind_ == SourceKind::Xls) cache_.clear();
-    ReadError why;
     TablePtr table;
-    switch (kind_) {
-        case SourceKind::Mdb:
-            table = readers::readMdbTable(file, name, &why);
-            break;
-        case SourceKind::Xls:
-            table = workbook_->readSheet(name, &why);
-            break;
-        case SourceKind::Dbf:
-            table = readers::readDbfFile(file, name, &why);
-            break;
-    }
-    // A file that changed while it was read gave bytes of two versions: neither is kept.
-    if (!unchanged(files, filesOf(file), error)) {
+    Files files;
+    const bool ok = readWhole(
+        file,
+        [&](const Files& now, ReadError* why) {
+            files = now;
+            table = readFrom(name, file, now, why);
+            return table != nullptr;
+        },
+        error);
+    if (!ok) {
         cache_.erase(name);
         return nullptr;
     }
-    if (!table) {
-        cache_.erase(name);
-        if (error) *error = why;
-        return nullptr;
-    }
-    known_.emplace(file, files);
-    cache_[name] = CacheEntry{table, file};
+    cache_[name] = CacheEntry{table, file, files};
+    if (kind_ == SourceKind::Dbf) dbfFilesRead_[name.toLower()] = file;
     return table;
 }
 

@@ -2,6 +2,10 @@
 // dBase/FoxPro table, opened read only through the readers in data/readers/. It lists the
 // tables (sheets) and reads a whole table into memory; the table query and the print query
 // select from that table by column name, so no query text is ever built.
+//
+// Every read takes the file as it is at that moment, as a database connection does: a file
+// edited, replaced or rewritten since it was last read is read again. A read never gives
+// bytes of two versions of a file: it is made again when the file changed while it was read.
 #pragma once
 
 #include "basic/readerror.h"
@@ -10,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,10 +29,9 @@ enum class SourceKind { Mdb, Xls, Dbf };
 
 class SourceConnection {
 public:
-    // Opens the file read-only. Always returns an object; isOpen() is false and failure() says
-    // why when the file cannot be read (missing, not that format, damaged, cut short). For
-    // Dbf, `path` is the .dbf file. The connection remembers the file as it finds it here (its
-    // size, modification time and inode; for a .dbf also its memo and .cpg files as found).
+    // Opens the file read-only and lists its tables. Always returns an object; isOpen() is
+    // false and failure() says why when the file cannot be read (missing, not that format,
+    // damaged, cut short, changing all the while). For Dbf, `path` is the .dbf file.
     static std::shared_ptr<SourceConnection> open(SourceKind kind, const QString& path);
 
     bool isOpen() const { return open_; }
@@ -41,30 +45,33 @@ public:
     SourceKind kind() const { return kind_; }
     QString path() const { return path_; }
 
-    // Mdb: table names in catalogue order, skipping names whose first four characters are
-    // exactly "MSys" (case-sensitive: "msysnotes" is listed). Xls: sheet names in workbook
-    // order (no "$"). Dbf: the one table, named by the file name without its last extension.
+    // The tables as listed when the connection opened. Mdb: table names in catalogue order,
+    // skipping names whose first four characters are exactly "MSys" (case-sensitive:
+    // "msysnotes" is listed). Xls: sheet names in workbook order (no "$"). Dbf: the one table,
+    // named by the file name without its last extension.
     QStringList tableNames() const;
 
-    // Reads a whole table (all columns in order with defined sizes, every row, nulls kept);
-    // nullptr and *error set when it cannot be read. Names: Mdb as listed; Xls the sheet name
-    // as listed; Dbf the stem: the file in the connection's folder whose name less its last
-    // extension equals it, matched against the real directory listing (case-insensitively),
-    // never a path built from the text.
+    // Reads a whole table (all columns in order with defined sizes, every row, nulls kept)
+    // from the file as it is now; nullptr and *error set when it cannot be read. Names: Mdb
+    // as listed; Xls the sheet name as listed; Dbf the stem: the file in the connection's
+    // folder whose name less its last extension equals it, matched against the real directory
+    // listing (case-insensitively), never a path built from the text.
     //
-    // The file must be as it was when the connection opened it (another .dbf of the folder:
-    // as when it was first read): a file, memo file or .cpg file changed, replaced, removed
-    // or added since is refused with ReadFailure::Changed ("the file … has changed since it
-    // was opened"), never read again; so is one that changes while the table is read. A name
-    // the source does not have is ReadFailure::CannotRead without a system error number, its
-    // detail saying so ("the workbook has no sheet …", "the database has no table …", "no
-    // table … in the folder"). Any other failure is the reader's own.
-    //
-    // The parsed table is kept per name and given again while the file is unchanged; a
-    // workbook keeps only the sheet read last.
+    // A file (for a .dbf also its memo and .cpg files) is the same as when it was last read
+    // while its size, modification and status-change times, device and inode are: the parsed
+    // table is then given again without a read. Otherwise the file is read again: a workbook's
+    // globals and sheet list, an Access file's catalogue, a .dbf's header. A read during which
+    // the file changed is thrown away and made again; a file that keeps changing is refused
+    // with ReadFailure::Changed. A file that is gone is ReadFailure::Removed; a table the file
+    // does not have (any more) ReadFailure::NoTable. Any other failure is the reader's own.
+    // A workbook keeps only the sheet read last.
     TablePtr readTable(const QString& name, ReadError* error);
     // The same, with the reader's words alone.
     TablePtr readTable(const QString& name, QString* error = nullptr);
+
+    // Test seam: runs in each read, after the file was looked at and before it is looked at
+    // again to tell whether it changed meanwhile (another program writing it, for tests).
+    void setWhileReading(std::function<void()> f) { whileReading_ = std::move(f); }
 
     // Why a path cannot be a source: empty, missing, a link to nothing, a folder, a device;
     // empty text for a regular file.
@@ -73,45 +80,60 @@ public:
     // True when a name is hidden from the table list ("MSys" at its start, case-sensitive).
     static bool isSystemTableName(const QString& name);
 
-private:
-    // A file as the connection found it. An empty path stands for no file (a .dbf without a
-    // memo file).
+    // A file as found on disk, by what tells one version of it from another. An empty path
+    // stands for no file (a .dbf without a memo file).
     struct FileIdentity {
         QString path;
         bool exists = false;
         qint64 size = -1;
         qint64 modifiedNs = 0;
+        qint64 statusChangedNs = 0;  // st_ctim: no program can set it back
         quint64 device = 0, inode = 0;
         bool operator==(const FileIdentity& o) const {
             return path == o.path && exists == o.exists && size == o.size &&
-                   modifiedNs == o.modifiedNs && device == o.device && inode == o.inode;
+                   modifiedNs == o.modifiedNs && statusChangedNs == o.statusChangedNs &&
+                   device == o.device && inode == o.inode;
         }
         bool operator!=(const FileIdentity& o) const { return !(*this == o); }
     };
     using Files = std::vector<FileIdentity>;
+
+private:
     static FileIdentity identityOf(const QString& path);
-    // The files a table's read depends on: the file itself; for a .dbf also its memo and
+    // The files a read of `file` depends on: the file itself; for a .dbf also its memo and
     // .cpg files as they are found now.
     Files filesOf(const QString& file) const;
-    // False with *error saying what changed when `now` is not `then`.
-    static bool unchanged(const Files& then, const Files& now, ReadError* error);
+    // The files of `file` once no write can share their last time stamp any more, so that a
+    // write after this moment shows as a change; false while they keep changing.
+    bool settledFilesOf(const QString& file, Files* files) const;
+    // Runs `read` on the file as it is, again while the file changes under it; false with
+    // *error saying so when it keeps changing.
+    template <class Read>
+    bool readWhole(const QString& file, Read read, ReadError* error) const;
     QString dbfFileFor(const QString& stem) const;
+    // One read of a table from `file`, whose files are `files` now.
+    TablePtr readFrom(const QString& name, const QString& file, const Files& files,
+                      ReadError* error);
 
     SourceKind kind_ = SourceKind::Mdb;
     QString path_;
     bool open_ = false;
     ReadError failure_;
     QStringList names_;
-    // The files as the connection first found them, by the file a table is read from.
-    std::map<QString, Files> known_;
+    // The .dbf files of the folder read so far, by their stem in lower case: a table that was
+    // read and is gone now was removed, not never there.
+    std::map<QString, QString> dbfFilesRead_;
     struct CacheEntry {
         TablePtr table;
         QString file;
+        Files files;
     };
     std::map<QString, CacheEntry> cache_;
-    // A workbook stays open while the connection lasts, so the sheet list and the sheet read
-    // come from one parse of its globals.
+    // A workbook stays open while the file is unchanged, so the sheet list and the sheets
+    // read come from one parse of its globals; a changed file is parsed again.
     std::shared_ptr<readers::XlsWorkbook> workbook_;
+    Files workbookFiles_;
+    std::function<void()> whileReading_;
 };
 
 using SourceConnectionPtr = std::shared_ptr<SourceConnection>;

@@ -552,35 +552,36 @@ TEST(DbfConnection, NamesFilesAndMemoFromTheDirectory) {
     ASSERT_TRUE(o);
     EXPECT_EQ(text(o, 0, 0), "one");
     // Names are looked up in the listing, never used as paths: a name without a table is
-    // one that cannot be read, without a system error.
+    // a table the folder does not have.
     for (const char* name : {"../Addr", "notes", "Addr.DBF", "", "/etc/passwd", "missing"}) {
         ReadError none;
         EXPECT_FALSE(c->readTable(QString::fromLatin1(name), &none)) << name;
-        EXPECT_EQ(none.kind, ReadFailure::CannotRead) << name;
+        EXPECT_EQ(none.kind, ReadFailure::NoTable) << name;
         EXPECT_EQ(none.systemError, 0) << name;
         EXPECT_TRUE(none.detail.startsWith("no table ")) << none.detail.toStdString();
     }
 
     // The parsed table is reused while the file is unchanged. Another table of the folder
-    // that changed since it was first read, or was removed, is refused as changed, not read
-    // again; the connection's own table still reads.
+    // that changed since it was first read is read again as it is now; one removed since is
+    // said to be removed; the connection's own table is still the one parsed before.
     EXPECT_EQ(c->readTable("Addr").get(), table.get());
     DbfWriter grown(0x03, 0x7A);
     grown.field("X", 'C', 3).record({"one"}).record({"two"});
     ASSERT_TRUE(writeFile(dir.filePath("other.dbf"), grown.bytes()));
-    ReadError changed;
-    EXPECT_FALSE(c->readTable("other", &changed));
-    EXPECT_EQ(changed.kind, ReadFailure::Changed) << changed.detail.toStdString();
+    const TablePtr again = c->readTable("other");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rowCount(), 2);
     ASSERT_TRUE(QFile::remove(dir.filePath("other.dbf")));
-    EXPECT_FALSE(c->readTable("OTHER", &changed));
-    EXPECT_EQ(changed.kind, ReadFailure::Changed) << changed.detail.toStdString();
-    EXPECT_TRUE(changed.detail.contains("has been removed")) << changed.detail.toStdString();
+    ReadError removed;
+    EXPECT_FALSE(c->readTable("OTHER", &removed));
+    EXPECT_EQ(removed.kind, ReadFailure::Removed) << removed.detail.toStdString();
+    EXPECT_TRUE(removed.detail.contains("has been removed")) << removed.detail.toStdString();
     EXPECT_EQ(c->readTable("Addr").get(), table.get());
 }
 
-TEST(DbfConnection, MemoAndCodePageFilesAsFoundAtOpen) {
-    // The memo and .cpg files the table was opened with are part of it: one rewritten,
-    // touched, removed or newly there is a table changed since it was opened.
+TEST(DbfConnection, MemoAndCodePageFilesArePartOfTheTable) {
+    // The memo and .cpg files the table was read with are part of it: one rewritten, touched,
+    // removed or newly there makes the table read again, as the files are now.
     FoxProTable t;
     DbfWriter plain(0x03, 0x7A);
     plain.field("X", 'C', 3).record({"one"});
@@ -625,8 +626,11 @@ TEST(DbfConnection, MemoAndCodePageFilesAsFoundAtOpen) {
         EXPECT_EQ(c->readTable("addr").get(), table.get());
         ASSERT_TRUE(k.change(d));
         ReadError why;
-        EXPECT_FALSE(c->readTable("addr", &why));
-        EXPECT_EQ(why.kind, ReadFailure::Changed) << why.detail.toStdString();
+        const TablePtr again = c->readTable("addr", &why);
+        ASSERT_TRUE(again) << why.detail.toStdString();
+        EXPECT_NE(again.get(), table.get());
+        EXPECT_EQ(again->rowCount(), 3);
+        EXPECT_EQ(c->readTable("addr").get(), again.get());
     }
 }
 

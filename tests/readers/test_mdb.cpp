@@ -174,7 +174,7 @@ TEST(MdbReader, NamesAndCache) {
     EXPECT_TRUE(c->readTable("MSysObjects"));            // hidden from the list, still a table
     ReadError error;
     EXPECT_FALSE(c->readTable("Nope", &error));
-    EXPECT_EQ(error.kind, ReadFailure::CannotRead);  // a name it does not have
+    EXPECT_EQ(error.kind, ReadFailure::NoTable);  // a name it does not have
     EXPECT_EQ(error.systemError, 0);
     EXPECT_EQ(error.detail, "the database has no table Nope");
     EXPECT_FALSE(c->readTable("[Customers]"));

@@ -79,7 +79,7 @@ TEST(XlsReader, EmptySheetAndHeadingsThatAreNotText) {
     // A name the workbook does not have: no system error, no damage.
     ReadError error;
     EXPECT_FALSE(c->readTable("Sheet3$", &error));
-    EXPECT_EQ(error.kind, ReadFailure::CannotRead);
+    EXPECT_EQ(error.kind, ReadFailure::NoTable);
     EXPECT_EQ(error.systemError, 0);
     EXPECT_EQ(error.detail, "the workbook has no sheet Sheet3$");
 }

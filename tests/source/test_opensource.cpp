@@ -24,6 +24,7 @@ protected:
         dlg->openAnswers.push_back(OpenFileResult{path, QFileInfo(path).fileName()});
     }
     void trigger(const char* action) { main()->findChild<QAction*>(action)->trigger(); }
+    static platform::SourceKind sourceKind() { return core::state().sourceConnection->kind(); }
     // Selects `item` in the open chooser and presses 确认.
     void chooseTable(const QString& item) {
         tableFm1* c = platform::forms().find<tableFm1>();
@@ -37,6 +38,27 @@ protected:
     static void check(platform::CheckList* list, const QStringList& texts) {
         for (int i = 0; i < list->count(); ++i)
             if (texts.contains(list->item(i)->text())) list->setChecked(i, true);
+    }
+    // A copy of the first `size` bytes of a file, in the test's folder.
+    QString damagedCopy(const QString& whole, const QString& name, qint64 size) {
+        QFile in(whole);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString path = QDir(folder->path()).filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.read(size));
+        return path;
+    }
+    // Opening `path` with the menu item `action` is refused as a file cut short.
+    void expectRefusedAsCut(const QString& path, const char* action) {
+        dlg->clear();
+        choose(path);
+        trigger(action);
+        EXPECT_EQ(dlg->messages(), QStringList{QStringLiteral("数据库没有打开，请重试！\n文件“%1”"
+                                                              "不完整（文件被截断），无法读取。")
+                                                   .arg(QFileInfo(path).fileName())})
+            << action;
+        EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
     }
     QString writeDbf(const QString& name) {
         testsupport::DbfWriter w(0x03, 0x7A);
@@ -70,7 +92,7 @@ TEST_F(OpenSource, AccessFileThroughTheChooser) {
     EXPECT_TRUE(request.mustExist);
     // The file is the source in use only once a table of it is read.
     EXPECT_TRUE(main()->Label1->isHidden());
-    EXPECT_EQ(core::state().sourceKind, "");
+    EXPECT_FALSE(core::state().sourceConnection);
 
     tableFm1* chooser = platform::forms().find<tableFm1>();
     ASSERT_NE(chooser, nullptr);
@@ -85,7 +107,7 @@ TEST_F(OpenSource, AccessFileThroughTheChooser) {
     chooseTable("Customers");
     EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
     EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb");
-    EXPECT_EQ(core::state().sourceKind, "mdb");
+    EXPECT_EQ(sourceKind(), platform::SourceKind::Mdb);
     EXPECT_EQ(core::state().sourceTable, "Customers");
     EXPECT_EQ(core::state().currentTable, "Customers");
     EXPECT_EQ(main()->Text1->text(), "1/91");
@@ -104,7 +126,7 @@ TEST_F(OpenSource, WorkbookSheetAndDbaseTable) {
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->List1->item(0)->text(), "通讯录");
     chooseTable("通讯录");
-    EXPECT_EQ(core::state().sourceKind, "xls");
+    EXPECT_EQ(sourceKind(), platform::SourceKind::Xls);
     EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
     EXPECT_EQ(main()->Label1->text(), "XLS数据\\addresses.xls");
     EXPECT_EQ(main()->Text1->text(), "1/3");
@@ -115,8 +137,8 @@ TEST_F(OpenSource, WorkbookSheetAndDbaseTable) {
     choose(dbf);
     trigger("openFileDBF");
     EXPECT_EQ(core::state().sourceTable, "通讯.录");
-    EXPECT_EQ(core::state().sourceFolder, folder->path());
-    EXPECT_EQ(core::state().sourceKind, "xls");  // the dBase open leaves it
+    EXPECT_EQ(sourceKind(), platform::SourceKind::Dbf);
+    EXPECT_EQ(core::state().sourceConnection->path(), dbf);
     EXPECT_EQ(main()->Label1->text(), "DBF数据\\通讯.录.dbf");
     EXPECT_EQ(main()->Text1->text(), "1/2");
     EXPECT_EQ(main()->List1->items(), (QStringList{"YZBM", "地址", "姓名"}));
@@ -157,10 +179,9 @@ TEST_F(OpenSource, ADamagedSheetIsRefusedAloneNamingIt) {
 }
 
 TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
-    SKIP_WITHOUT_SHARED_FIXTURES();
-    choose(sharedFixture("nwind.mdb"));
-    trigger("openFileMDB");
-    chooseTable("Shippers");
+    choose(testFixture("addresses.xls"));
+    trigger("openFileXLS");
+    chooseTable("通讯录");
     const QStringList columns = main()->List1->items();
     const QString position = main()->Text1->text();
 
@@ -178,62 +199,46 @@ TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
         trigger(action);
         EXPECT_EQ(dlg->messages(), QStringList{notReadable}) << action;
         EXPECT_EQ(dlg->shown.back().title, "信息提示");
-        EXPECT_EQ(main()->Label1->text(), "MDB数据\\nwind.mdb") << action;
+        EXPECT_EQ(main()->Label1->text(), "XLS数据\\addresses.xls") << action;
         EXPECT_EQ(main()->List1->items(), columns);
         EXPECT_EQ(main()->Text1->text(), position);
-        EXPECT_EQ(core::state().sourceTable, "Shippers");
-        EXPECT_EQ(core::state().sourceKind, "mdb");
+        EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
+        EXPECT_EQ(sourceKind(), platform::SourceKind::Xls);
         EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
     }
-    // Damaged copies of whole files are refused the same way: an Access file cut to a third,
-    // a dBase table cut inside its last record.
-    auto damagedCopy = [&](const QString& whole, const QString& name, qint64 size) {
-        QFile in(whole);
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-        const QString path = QDir(folder->path()).filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(in.read(size));
-        return path;
-    };
-    const QString cutMdb = damagedCopy(sharedFixture("nwind.mdb"), "cut.mdb",
-                                       QFileInfo(sharedFixture("nwind.mdb")).size() / 3);
+    // A damaged copy of a whole file is refused the same way: a dBase table cut inside its
+    // last record.
     const QString wholeDbf = writeDbf("whole.dbf");
-    const QString cutDbf = damagedCopy(wholeDbf, "cut.dbf", QFileInfo(wholeDbf).size() - 5);
-    for (const auto& [path, action] : {std::pair{cutMdb, "openFileMDB"}, {cutDbf, "openFileDBF"}}) {
-        dlg->clear();
-        choose(path);
-        trigger(action);
-        EXPECT_EQ(dlg->messages(), QStringList{QStringLiteral("数据库没有打开，请重试！\n文件“%1”"
-                                                              "不完整（文件被截断），无法读取。")
-                                                   .arg(QFileInfo(path).fileName())})
-            << action;
-        EXPECT_EQ(main()->List1->items(), columns) << action;
-        EXPECT_EQ(platform::forms().find<tableFm1>(), nullptr);
-    }
+    expectRefusedAsCut(damagedCopy(wholeDbf, "cut.dbf", QFileInfo(wholeDbf).size() - 5),
+                       "openFileDBF");
+    EXPECT_EQ(main()->List1->items(), columns);
     // A cancelled dialog changes nothing either (the Excel open included).
-    trigger("openFileXLS");
-    EXPECT_EQ(core::state().sourceKind, "mdb");
+    trigger("openFileDBF");
+    EXPECT_EQ(sourceKind(), platform::SourceKind::Xls);
+}
+
+TEST_F(OpenSource, AnAccessFileCutShortIsRefusedSayingSo) {
+    SKIP_WITHOUT_SHARED_FIXTURES();
+    const QString nwind = sharedFixture("nwind.mdb");
+    expectRefusedAsCut(damagedCopy(nwind, "cut.mdb", QFileInfo(nwind).size() / 3), "openFileMDB");
 }
 
 TEST_F(OpenSource, ChooserOpenForAnotherSourceIsRefreshed) {
-    SKIP_WITHOUT_SHARED_FIXTURES();
-    choose(sharedFixture("nwind.mdb"));
-    trigger("openFileMDB");
+    choose(testFixture("damaged-first-record.xls"));
+    trigger("openFileXLS");
     choose(testFixture("addresses.xls"));
     trigger("openFileXLS");
     tableFm1* chooser = platform::forms().find<tableFm1>();
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->List1->count(), 3);
+    EXPECT_EQ(chooser->List1->item(0)->text(), "通讯录");
     chooseTable("通讯录");
     EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
 }
 
 TEST_F(OpenSource, ListMoves) {
-    SKIP_WITHOUT_SHARED_FIXTURES();
-    choose(sharedFixture("nwind.mdb"));
-    trigger("openFileMDB");
-    chooseTable("Shippers");  // ShipperID, CompanyName, Phone
+    choose(writeDbf("addr.dbf"));
+    trigger("openFileDBF");  // YZBM, 地址, 姓名
     mainFm1* w = main();
     const QStringList fields = core::standardFields();
 
@@ -242,30 +247,24 @@ TEST_F(OpenSource, ListMoves) {
         std::function<void()> act;
         QStringList list1, list2;
     } columnCases[] = {
-        {"> nothing checked",
-         [&] { w->Command3[0]->click(); },
-         {"ShipperID", "CompanyName", "Phone"},
-         {}},
+        {"> nothing checked", [&] { w->Command3[0]->click(); }, {"YZBM", "地址", "姓名"}, {}},
         {"> two checked",
          [&] {
-             check(w->List1, {"Phone", "ShipperID"});
+             check(w->List1, {"姓名", "YZBM"});
              w->Command3[0]->click();
          },
-         {"CompanyName"},
-         {"ShipperID", "Phone"}},
+         {"地址"},
+         {"YZBM", "姓名"}},
         {"< back",
          [&] {
-             check(w->List2, {"ShipperID"});
+             check(w->List2, {"YZBM"});
              w->Command3[2]->click();
          },
-         {"CompanyName", "ShipperID"},
-         {"Phone"}},
-        {">> all", [&] { w->Command3[1]->click(); }, {}, {"Phone", "CompanyName", "ShipperID"}},
-        {">> on empty",
-         [&] { w->Command3[1]->click(); },
-         {},
-         {"Phone", "CompanyName", "ShipperID"}},
-        {"<< reset", [&] { w->Command3[3]->click(); }, {"ShipperID", "CompanyName", "Phone"}, {}},
+         {"地址", "YZBM"},
+         {"姓名"}},
+        {">> all", [&] { w->Command3[1]->click(); }, {}, {"姓名", "地址", "YZBM"}},
+        {">> on empty", [&] { w->Command3[1]->click(); }, {}, {"姓名", "地址", "YZBM"}},
+        {"<< reset", [&] { w->Command3[3]->click(); }, {"YZBM", "地址", "姓名"}, {}},
     };
     for (const auto& c : columnCases) {
         c.act();
@@ -291,33 +290,32 @@ TEST_F(OpenSource, ListMoves) {
     EXPECT_EQ(w->List1->count(), 3);  // and the reset leaves the columns alone
 
     // The shared field map follows the lists; a new table empties List2 but keeps List3.
-    check(w->List1, {"CompanyName"});
+    check(w->List1, {"地址"});
     w->Command3[0]->click();
     check(w->List4, {"单位"});
     w->Command8[0]->click();
-    EXPECT_EQ(core::state().list2, QStringList{"CompanyName"});
+    EXPECT_EQ(core::state().list2, QStringList{"地址"});
     EXPECT_EQ(core::state().list3, QStringList{"单位"});
-    choose(sharedFixture("nwind.mdb"));
-    trigger("openFileMDB");
-    chooseTable("Customers");
+    choose(testFixture("addresses.xls"));
+    trigger("openFileXLS");
+    chooseTable("通讯录");
     EXPECT_TRUE(core::state().list2.isEmpty());
     EXPECT_EQ(core::state().list3, QStringList{"单位"});
 }
 
 TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
-    SKIP_WITHOUT_SHARED_FIXTURES();
     mainFm1* w = main();
     // Nothing paired: no message, nothing built.
     w->Command5->click();
     EXPECT_TRUE(dlg->messages().isEmpty());
     EXPECT_FALSE(core::state().printRecordset);
 
-    choose(sharedFixture("nwind.mdb"));
-    trigger("openFileMDB");
-    chooseTable("Customers");
-    check(w->List1, {"PostalCode", "Address", "CompanyName"});
-    w->Command3[0]->click();  // CompanyName, Address, PostalCode in list order
-    for (const char* field : {"单位", "地址"}) {
+    choose(testFixture("addresses.xls"));
+    trigger("openFileXLS");
+    chooseTable("通讯录");
+    check(w->List1, {"单位", "通信地址", "邮政编码"});
+    w->Command3[0]->click();  // 邮政编码, 通信地址, 单位 in list order
+    for (const char* field : {"邮编", "地址"}) {
         check(w->List4, {QString::fromUtf8(field)});
         w->Command8[0]->click();
     }
@@ -327,7 +325,7 @@ TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
     EXPECT_EQ(core::state().currentTable, "before");
     EXPECT_FALSE(core::state().printRecordset);
 
-    check(w->List4, {"邮编"});
+    check(w->List4, {"单位"});
     w->Command8[0]->click();
     dlg->clear();
     w->Command5->click();
@@ -335,11 +333,11 @@ TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
     ASSERT_NE(platform::forms().find<printFm2>(), nullptr);
     const auto& rs = core::state().printRecordset;
     ASSERT_TRUE(platform::hasRecords(rs));
-    EXPECT_EQ(rs->recordCount(), 91);
-    EXPECT_EQ(rs->fieldName(0), "CompanyName");
-    EXPECT_EQ(core::mappedFieldValue("单位"), "Alfreds Futterkiste");
-    EXPECT_EQ(core::mappedFieldValue("地址"), "Obere Str. 57");
-    EXPECT_EQ(core::mappedFieldValue("邮编"), "12209");
+    EXPECT_EQ(rs->recordCount(), 3);
+    EXPECT_EQ(rs->fieldName(0), "邮政编码");
+    EXPECT_EQ(core::mappedFieldValue("单位"), "\u3000全角空格单位\u3000");
+    EXPECT_EQ(core::mappedFieldValue("地址"), "北京市海淀区中关村大街1号");
+    EXPECT_EQ(core::mappedFieldValue("邮编"), "100080");
     EXPECT_EQ(core::mappedFieldValue("人名"), "");
 
     // A paired column that the table lacks: the query does not open.
@@ -373,11 +371,9 @@ TEST_F(OpenSource, ConfirmBuildsThePrintRecords) {
 }
 
 TEST_F(OpenSource, ActivationRebuildsOnceTheLabelWindowWasLeft) {
-    SKIP_WITHOUT_SHARED_FIXTURES();
     mainFm1* w = main();
-    choose(sharedFixture("nwind.mdb"));
-    trigger("openFileMDB");
-    chooseTable("Shippers");
+    choose(writeDbf("addr.dbf"));
+    trigger("openFileDBF");
     w->Command3[1]->click();
     check(w->List4, {"邮编", "地址", "单位"});
     w->Command8[0]->click();
@@ -395,6 +391,6 @@ TEST_F(OpenSource, ActivationRebuildsOnceTheLabelWindowWasLeft) {
     platform::forms().activate(platform::forms().find<printFm2>());
     platform::forms().activate(w);
     EXPECT_NE(core::state().printRecordset, built);
-    EXPECT_EQ(core::state().printRecordset->recordCount(), 3);
-    EXPECT_EQ(core::state().currentTable, "Shippers");
+    EXPECT_EQ(core::state().printRecordset->recordCount(), 2);
+    EXPECT_EQ(core::state().currentTable, "addr");
 }

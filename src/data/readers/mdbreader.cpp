@@ -458,8 +458,7 @@ TablePtr readTable(Database& db, const QString& name, ReadError* error) {
     for (int i = 0; i < db.names.size() && index < 0; ++i)
         if (db.names[i].compare(name, Qt::CaseInsensitive) == 0) index = i;
     if (index < 0) {
-        fail(error, ReadFailure::CannotRead,
-             QStringLiteral("the database has no table %1").arg(name));
+        fail(error, ReadFailure::NoTable, QStringLiteral("the database has no table %1").arg(name));
         return nullptr;
     }
     TableDefPtr def(mdb_read_table(db.tables[static_cast<size_t>(index)].get()));

@@ -11,8 +11,8 @@
 // shorter than its catalogue needs, whose catalogue or tables name pages past its end, or that
 // is not a whole number of pages where it seems damaged, CutShort; a catalogue, table
 // definition or table whose rows cannot all be read, Damaged; a file that cannot be opened,
-// CannotRead with the system's error number (libmdb's own reads give none), and so is a table
-// name the database does not have (without one).
+// CannotRead with the system's error number (libmdb's own reads give none); a table name the
+// database does not have, NoTable.
 #pragma once
 
 #include "basic/readerror.h"
