@@ -18,8 +18,22 @@ build: configure
 run: build
 	$(BUILD)/envlabels
 
+# After ctest in the build folder $(1): one line saying how many tests the test programs skipped
+# and why, each reason once with its count, or that none were. Each program writes the tests it
+# skipped to tests/skipped/<program>.txt, one a line as "reason<TAB>Suite.Test"; the folder is
+# emptied before each run. ctest's exit status is kept.
+SKIP_SUMMARY = cat $(1)/tests/skipped/*.txt 2>/dev/null | awk -F '\t' \
+  '{ if (!($$1 in n)) order[++k] = $$1; n[$$1]++; total++ } \
+   END { if (!total) { print "No test was skipped."; exit } \
+         line = total (total == 1 ? " test was" : " tests were") " skipped:"; \
+         for (i = 1; i <= k; i++) \
+           line = line (i > 1 ? ";" : "") " " n[order[i]] " because \"" order[i] "\""; \
+         print line " (which ones: $(1)/tests/skipped/)" }'
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@rm -rf $(BUILD)/tests/skipped
+	(cd $(BUILD) && ctest --output-on-failure -j $(JOBS)); status=$$?; \
+	  $(call SKIP_SUMMARY,$(BUILD)); exit $$status
 
 # The whole test suite again, built with AddressSanitizer (leaks included) and UBSan in a
 # folder of its own, at -O1 with line tables only to keep it quick: any fault a sanitizer finds fails its test.
@@ -30,7 +44,9 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DENVLABELS_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
+	@rm -rf $(ASAN_BUILD)/tests/skipped
+	(cd $(ASAN_BUILD) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)); status=$$?; \
+	  $(call SKIP_SUMMARY,$(ASAN_BUILD)); exit $$status
 
 # libFuzzer targets for the file readers (not part of `make test`).
 FUZZ_BUILD ?= build-fuzz

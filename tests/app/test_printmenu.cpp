@@ -12,29 +12,32 @@
 
 namespace {
 
+// The source in use: sheet 通讯录 of tests/fixtures/biff5.xls, 119 addresses.
 class PrintMenu : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        SKIP_WITHOUT_SHARED_FIXTURES();
         app::registerWindows();
         auto& s = core::state();
         s.sourceConnection =
-            platform::SourceConnection::open(platform::SourceKind::Mdb, sharedFixture("nwind.mdb"));
-        s.sourceTable = "Customers";
-        s.list2 = QStringList{"PostalCode", "Address", "CompanyName"};
-        s.list3 = QStringList{"邮编", "地址", "单位"};
+            platform::SourceConnection::open(platform::SourceKind::Xls, testFixture("biff5.xls"));
+        ASSERT_TRUE(s.sourceConnection->isOpen()) << s.sourceConnection->error().toStdString();
+        s.sourceKind = "xls";
+        s.sourceTable = kSheet;
+        s.list2 = QStringList{"邮编", "地址", "姓名"};
+        s.list3 = QStringList{"邮编", "地址", "人名"};
     }
+    const QString kSheet = QStringLiteral("[通讯录$]");
 };
 
 }  // namespace
 
 TEST_F(PrintMenu, BothMenusReachOneWindowAndRebuildEachTime) {
     mainFm1* main = platform::forms().show<mainFm1>();
-    main->List2->setItems({"PostalCode", "Address", "CompanyName"});
-    main->List3->setItems({"邮编", "地址", "单位"});
+    main->List2->setItems({"邮编", "地址", "姓名"});
+    main->List3->setItems({"邮编", "地址", "人名"});
     main->syncFieldMap();
-    core::state().sourceTable = "Customers";  // the main window's load emptied it
+    core::state().sourceTable = kSheet;  // the main window's load emptied it
     printFm2* menu = platform::forms().show<printFm2>();
     const struct {
         const char* action;
@@ -53,9 +56,9 @@ TEST_F(PrintMenu, BothMenusReachOneWindowAndRebuildEachTime) {
         platform::Form* first = c.open();
         ASSERT_NE(first, nullptr) << c.action;
         const auto built = core::state().printRecordset;
-        EXPECT_EQ(built->recordCount(), 91);
+        EXPECT_EQ(built->recordCount(), 119);
         EXPECT_EQ(built->pageSize(), c.pageSize);
-        EXPECT_EQ(core::state().currentTable, "Customers");
+        EXPECT_EQ(core::state().currentTable, kSheet);
 
         (menu->*c.button)->click();
         EXPECT_EQ(c.open(), first) << c.action;                           // the same window, raised

@@ -784,10 +784,12 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
     // is chosen, named, as damaged. The fixtures (xlwt, tests/fixtures/make_xls.py):
     // damaged-first-record.xls, the BOF of 乙表 claims 0xFFFF bytes, past the stream's end (its
     // sheets hold the same addresses); runs-into-next-*.xls, the last LABELSST of 甲表 (of 乙表)
-    // claims 40 bytes more than it holds, over its EOF into the next sheet's BOF. Built: 乙表's
-    // BOF claims 24 bytes, which the stream holds; 乙表 starts with a cell record where its BOF
-    // should be; 甲表 has no EOF and its records reach 乙表's; 甲表's last text runs into a chart
-    // sheet that follows it. Sheet k holds postcodes k00001 …, so a sheet that read another's
+    // claims 40 bytes more than it holds, over its EOF into the next sheet's BOF;
+    // offset-at-record.xls, offset-in-record.xls, 乙表's place given as a record of 甲表 (3 bytes
+    // into it), where no BOF lies: the damage is 乙表's, and 甲表 reads to its own EOF. Built:
+    // 乙表's BOF claims 24 bytes, which the stream holds; 乙表 starts with a cell record where its
+    // BOF should be; 甲表 has no EOF and its records reach 乙表's; 甲表's last text runs into a
+    // chart sheet that follows it. Sheet k holds postcodes k00001 …, so a sheet that read another's
     // records would show.
     const QStringList names{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
     const QStringList columns{QStringLiteral("邮编"), QStringLiteral("地址"),
@@ -838,6 +840,10 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
          names[0], "a record runs into the next sheet"},
         {"runs-into-next-middle.xls", fileBytes(fixtures + "runs-into-next-middle.xls"), names,
          names[1], "a record runs into the next sheet"},
+        {"offset-at-record.xls", fileBytes(fixtures + "offset-at-record.xls"), names, names[1],
+         "not where the workbook says"},
+        {"offset-in-record.xls", fileBytes(fixtures + "offset-in-record.xls"), names, names[1],
+         "not where the workbook says"},
         {"long-bof.xls", longBof, names, names[1], "first record is damaged"},
         {"no-bof.xls", noBof, names, names[1], "not where the workbook says"},
         {"no-eof.xls", noEof, names, names[0], "reaches the next sheet without its end"},
@@ -892,11 +898,21 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
         EXPECT_EQ(t->columnCount(), 3);
         EXPECT_EQ(text(t, 3, 0), rowsOf(k)[3][0]);
     }
+    // A place that holds a BOF is a sheet's start wherever the workbook gives it: 乙表's place
+    // moved onto the chart within 甲表 ends 甲表 there, as any next sheet would.
+    QByteArray ontoChart = embedded;
+    const int chartAt = embedded.indexOf(chart) - embedded.indexOf(bof8(0x0005));
+    ontoChart.replace(embedded.indexOf(chars(names[1], true)) - 8, 4, u32(chartAt));
+    ReadError why;
+    EXPECT_FALSE(readBuilt(ontoChart, &why));
+    EXPECT_TRUE(why.detail.contains(QStringLiteral("without its end (sheet %1)").arg(names[0])))
+        << why.detail.toStdString();
 
     // python3-xlrd, read sheet by sheet, refuses the sheet we refuse in the fixtures and reads
     // the others as we do.
     QStringList paths;
-    for (const char* name : {"runs-into-next-first.xls", "runs-into-next-middle.xls"})
+    for (const char* name : {"runs-into-next-first.xls", "runs-into-next-middle.xls",
+                             "offset-at-record.xls", "offset-in-record.xls"})
         paths << fixtures + QString::fromLatin1(name);
     QString skip;
     const QJsonObject reference = xlrdSheets(paths, &skip);

@@ -302,7 +302,6 @@ double doubleAt(const unsigned char* p) {
 struct Sheet {
     QString name;
     int64_t offset = 0;
-    int64_t end = -1;  // where the next sheet starts (of any kind); -1: the end of the stream
 };
 
 // The rows and columns from A1 to the last row and column that a cell holding a value
@@ -341,12 +340,21 @@ struct XlsWorkbook::Book {
     Table strings;  // the shared strings, one a row, held as compactly as any table's text
     std::vector<Sheet> sheets;
     int64_t globalsEnd = 0;
+    // Where the workbook says each of its sheets starts, worksheets, charts and macro sheets
+    // alike, in order; and whether a BOF lies there (1, 0; -1 not looked at yet).
+    std::vector<int64_t> starts;
+    std::vector<signed char> startHoldsBof;
+
+    // Where a sheet's records end: the next place after its start where the workbook says a
+    // sheet starts and a BOF lies, else (-1) the end of the stream.
+    int64_t sheetEnd(const Sheet& sheet);
 
     bool readGlobals(const QString& streamName, ReadError* error);
     bool checkSheetList(ReadError* error) const;
-    // Reads a sheet's records once, checking each; *extent is what they reach and, with
-    // `fill`, the cells within fill->extent go to its table.
-    bool scanSheet(const Sheet& sheet, Extent* extent, Fill* fill, ReadError* error) const;
+    // Reads a sheet's records once, up to `end` (see sheetEnd), checking each; *extent is what
+    // they reach and, with `fill`, the cells within fill->extent go to its table.
+    bool scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
+                   ReadError* error) const;
     // The failure of records that end before their structure does: the file cut short when
     // the stream is the file, else damage.
     bool endsEarly(ReadError* error, const QString& why) const {
@@ -437,7 +445,6 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         QString name;
     };
     std::vector<Bound> bounds;
-    std::vector<int64_t> starts;  // where every sheet starts, worksheets, charts and macros alike
     uint32_t namedCodePage = 0;
     uint32_t formatCount = 0;
     bool sawSst = false, sawEof = false;
@@ -574,13 +581,11 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     if (version <= 4) {
         sheets.push_back({QStringLiteral("Sheet1"), 0});
     } else {
-        // A sheet's records end where the next sheet of the workbook starts, whatever its
-        // kind, so that records running over its end are never read as its own.
         std::sort(starts.begin(), starts.end());
+        startHoldsBof.assign(starts.size(), -1);
         for (Bound& b : bounds) {
             if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
-            const auto next = std::upper_bound(starts.begin(), starts.end(), b.offset);
-            sheets.push_back({b.name, b.offset, next != starts.end() ? *next : -1});
+            sheets.push_back({b.name, b.offset});
         }
     }
     return true;
@@ -591,27 +596,48 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
 // first record included, are read only when the sheet is: damage there refuses that sheet.
 bool XlsWorkbook::Book::checkSheetList(ReadError* error) const {
     if (version <= 4) return true;
-    std::vector<int64_t> starts;
-    starts.reserve(sheets.size());
+    std::vector<int64_t> offsets;
+    offsets.reserve(sheets.size());
     for (const Sheet& sheet : sheets) {
         if (sheet.offset < globalsEnd || sheet.offset >= stream->size())
             return failDamaged(error,
                                QStringLiteral("a sheet is not where the workbook says (sheet %1)")
                                    .arg(sheet.name));
-        starts.push_back(sheet.offset);
+        offsets.push_back(sheet.offset);
     }
-    std::sort(starts.begin(), starts.end());
-    if (std::adjacent_find(starts.begin(), starts.end()) != starts.end())
+    std::sort(offsets.begin(), offsets.end());
+    if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end())
         return failDamaged(error, QStringLiteral("two sheets share their records"));
     return true;
 }
 
-bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, Extent* extent, Fill* fill,
+// A sheet's records end where the next sheet starts, whatever its kind, so that records
+// running over its end are never read as its own; a chart embedded in a sheet lies within it.
+// A place the workbook names that holds no BOF is no sheet's start: the damage is that
+// sheet's, whose first record it is, and the sheet before it reads on to its own EOF. Each
+// place is looked at once, when a sheet before it is first read.
+int64_t XlsWorkbook::Book::sheetEnd(const Sheet& sheet) {
+    const auto after = std::upper_bound(starts.begin(), starts.end(), sheet.offset);
+    for (size_t i = static_cast<size_t>(after - starts.begin()); i < starts.size(); ++i) {
+        if (startHoldsBof[i] < 0) {
+            unsigned char head[2];
+            if (stream->read(starts[i], reinterpret_cast<char*>(head), 2) == 2)
+                startHoldsBof[i] = isBof(le16(head)) ? 1 : 0;
+            else if (starts[i] + 2 > stream->size())
+                startHoldsBof[i] = 0;  // past the stream: no sheet starts there
+            else
+                return starts[i];  // bytes the system refused: the read is refused for them
+        }
+        if (startHoldsBof[i]) return starts[i];
+    }
+    return -1;
+}
+
+bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
                                   ReadError* error) const {
     const QString where = QStringLiteral(" (sheet %1)").arg(sheet.name);
-    // The sheet's records end where the next sheet starts (embedded charts lie within).
-    const bool nextSheet = sheet.end >= 0 && sheet.end < stream->size();
-    Records records(*stream, sheet.offset, sheet.end);
+    const bool nextSheet = end >= 0 && end < stream->size();
+    Records records(*stream, sheet.offset, end);
     Record r;
     int type = 0, length = 0;
     if (!records.head(&type, &length) || !isBof(type))
@@ -968,7 +994,8 @@ TablePtr XlsWorkbook::readSheetAt(size_t index, ReadError* error) {
     // table holds that rectangle and no more, however far a formatted blank cell or DIMENSIONS
     // reaches; the second fills it.
     Fill fill;
-    if (!book_->scanSheet(sheet, &fill.extent, nullptr, error)) return nullptr;
+    const int64_t end = book_->sheetEnd(sheet);
+    if (!book_->scanSheet(sheet, end, &fill.extent, nullptr, error)) return nullptr;
     const uint32_t rows = fill.extent.rows, cols = fill.extent.cols;
     if (rows == 0 || cols == 0) return table;
 
@@ -979,7 +1006,7 @@ TablePtr XlsWorkbook::readSheetAt(size_t index, ReadError* error) {
     fill.shared.resize(book_->strings.cellCount());
     table->resizeCells(static_cast<size_t>(rows - 1) * cols);
     Extent again;
-    if (!book_->scanSheet(sheet, &again, &fill, error)) return nullptr;
+    if (!book_->scanSheet(sheet, end, &again, &fill, error)) return nullptr;
     table->columns.reserve(cols);
     for (uint32_t c = 0; c < cols; ++c) {
         QString name = valueToText(fill.header[c]);

@@ -21,14 +21,18 @@
 // asked for, and damage in its own records, its first record included (a BOF that is no BOF or
 // not of a BOF's length, a cell's text longer than its record, a cell beyond column IV, no
 // end), refuses that sheet, naming it; the other sheets still open. A sheet's records end where
-// the next sheet of the workbook starts (a worksheet, chart or macro sheet; the last sheet's at
-// the end of the stream): a record that runs over that place, or a sheet that reaches it
-// without its end, is damage of that sheet, so the next sheet's records are never read as its
-// own; a chart embedded in a sheet lies within it. Reading a sheet holds its
-// cells from A1 to the extent above, so one read holds at most one full sheet (65 536 rows of
-// 256 columns), whatever the other sheets hold. A number format longer than its record is cut
-// at the record's end, and a FORMULA record under the number of an older version is read as a
-// FORMULA. An encrypted workbook is refused with "the workbook is protected by a password".
+// the next sheet of the workbook starts (a worksheet, chart or macro sheet, whose place holds a
+// BOF; the last sheet's at the end of the stream): a record that runs over that place, or a
+// sheet that reaches it without its end, is damage of that sheet, so the next sheet's records
+// are never read as its own; a chart embedded in a sheet lies within it. A place the workbook
+// gives a sheet that holds no BOF (within the sheet before it, at a record or inside one) is
+// no sheet's start: the damage is that sheet's, refused when it is chosen, and the sheet before
+// it reads on to its own EOF (reading a sheet looks at the first bytes of the places after its
+// own, each once). Reading a sheet holds its cells from A1 to the extent above, so one read
+// holds at most one full sheet (65 536 rows of 256 columns), whatever the other sheets hold. A
+// number format longer than its record is cut at the record's end, and a FORMULA record under
+// the number of an older version is read as a FORMULA. An encrypted workbook is refused with
+// "the workbook is protected by a password".
 //
 // Each failure has its kind: damage (ReadFailure::Damaged); a compound file cut short, or a
 // bare Excel 2.x-4.0 file ending inside its records (CutShort); a file that is no workbook of
