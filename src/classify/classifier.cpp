@@ -43,6 +43,30 @@ QString countText(int classIndex, int count) {
            QString::number(count);
 }
 
+bool clearClassTables(platform::OwnDb& db, QStringList* problems) {
+    const QString what = QStringLiteral("不能清空归类表");
+    if (!db.beginTransaction()) {
+        *problems << db.failureMessage(what);
+        return false;
+    }
+    QStringList refused;
+    for (const QString& name : core::classTableNames()) {
+        if (db.clearTable(name)) continue;
+        if (db.lastFailureOfStore()) {
+            db.rollback();
+            *problems << db.failureMessage(what);
+            return false;
+        }
+        refused << db.failureMessage(QStringLiteral("不能清空数据表 %1").arg(name));
+    }
+    if (!db.commit()) {
+        *problems << db.failureMessage(what);
+        return false;
+    }
+    *problems << refused;
+    return true;
+}
+
 namespace {
 
 // The column of the print records that the field map pairs with a standard field: the first
@@ -70,17 +94,33 @@ struct Target {
     std::vector<int> positions;  // the record of each waiting row
 };
 
+// What a run says when the own database itself fails at `step`: the run is not done, what
+// failed, why and what helps.
+QString runFailure(const platform::OwnDb& db, const QString& step) {
+    return db.failureMessage(QStringLiteral("归类没有完成，") + step);
+}
+
+// A step of a run that failed: a failure of the own database itself ends the run (`*failed`);
+// any other is the target's problem, or the run's last error.
+void noteStep(const platform::OwnDb& db, const QString& step, QString* problem, QString* failed) {
+    if (db.lastFailureOfStore())
+        *failed = runFailure(db, step);
+    else
+        *problem = db.failureMessage(step);
+}
+
 // Empties one class table and learns the sizes of the columns written.
-Target openTarget(platform::OwnDb& db, const QString& name, const QStringList& columns) {
+Target openTarget(platform::OwnDb& db, const QString& name, const QStringList& columns,
+                  QString* failed) {
     Target t;
     t.name = name;
     if (!db.clearTable(name)) {
-        t.problem = QStringLiteral("不能清空数据表 %1：%2").arg(name, db.lastError());
+        noteStep(db, QStringLiteral("不能清空数据表 %1").arg(name), &t.problem, failed);
         return t;
     }
     const platform::RecordsetPtr rows = db.openTable(name);
     if (!platform::isOpen(rows)) {
-        t.problem = QStringLiteral("不能打开数据表 %1：%2").arg(name, db.lastError());
+        noteStep(db, QStringLiteral("不能打开数据表 %1").arg(name), &t.problem, failed);
         return t;
     }
     for (const QString& column : columns) {
@@ -95,23 +135,27 @@ Target openTarget(platform::OwnDb& db, const QString& name, const QStringList& c
 }
 
 // Writes the waiting rows. When the table refuses them together, each is written alone, so
-// that only the rows refused are lost; *error then describes the last of them.
-int writeRows(Target& t, platform::OwnDb& db, const QStringList& columns, QString* error) {
+// that only the rows refused are lost; *error then describes the last of them. When the own
+// database itself fails, nothing more is written and *failed says why.
+int writeRows(Target& t, platform::OwnDb& db, const QStringList& columns, QString* error,
+              QString* failed) {
     const int rows = static_cast<int>(t.positions.size());
     int written = 0;
     if (rows > 0 && db.appendRows(t.name, columns, t.cells)) {
         written = rows;
     } else if (rows > 0) {
         const size_t width = static_cast<size_t>(columns.size());
-        for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r < rows && !db.lastFailureOfStore(); ++r) {
             const auto first = t.cells.begin() + static_cast<long>(r * width);
             if (db.appendRows(t.name, columns, std::vector<platform::Value>(first, first + width)))
                 ++written;
-            else
-                *error = QStringLiteral("第 %1 条记录不能写入数据表 %2：%3")
-                             .arg(t.positions[r])
-                             .arg(t.name, db.lastError());
+            else if (!db.lastFailureOfStore())
+                *error = db.failureMessage(QStringLiteral("第 %1 条记录不能写入数据表 %2")
+                                               .arg(t.positions[r])
+                                               .arg(t.name));
         }
+        if (db.lastFailureOfStore())
+            *failed = runFailure(db, QStringLiteral("不能写入数据表 %1").arg(t.name));
     }
     t.cells.clear();
     t.positions.clear();
@@ -136,17 +180,25 @@ RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, i
     for (int c = 0; c < 8; ++c) source[c] = mappedColumn(s.list3, columns[c]);
 
     // One transaction for the run; a window that writes the own database while events run
-    // nests its own inside it.
-    const bool inTransaction = db->beginTransaction();
+    // nests its own inside it. A failure of the own database ends it with nothing kept.
+    QString failed;
+    auto fail = [&](bool transactionOpen) {
+        if (transactionOpen) db->rollback();
+        result.counts = {};
+        result.status = RunResult::Status::Failed;
+        result.lastError = failed;
+        return result;
+    };
+    if (!db->beginTransaction()) {
+        failed = runFailure(*db, QStringLiteral("不能开始写入归类表"));
+        return fail(false);
+    }
     std::array<Target, 4> targets;
     for (int k = 0; k < 4; ++k) {
-        targets[k] = openTarget(*db, core::classTableNames()[k], columns);
+        targets[k] = openTarget(*db, core::classTableNames()[k], columns, &failed);
+        if (!failed.isEmpty()) return fail(true);
         if (!targets[k].problem.isEmpty()) result.lastError = targets[k].problem;
     }
-    auto writeAll = [&] {
-        for (int k = 0; k < 4; ++k)
-            result.counts[k] += writeRows(targets[k], *db, columns, &result.lastError);
-    };
 
     constexpr size_t kRowsPerWrite = 1000;
     const int count = records->recordCount();
@@ -169,8 +221,10 @@ RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, i
                         columnText(records->fieldAt(position, source[c]), t.sizes[c]));
             }
             t.positions.push_back(position);
-            if (t.positions.size() >= kRowsPerWrite)
-                result.counts[k] += writeRows(t, *db, columns, &result.lastError);
+            if (t.positions.size() >= kRowsPerWrite) {
+                result.counts[k] += writeRows(t, *db, columns, &result.lastError, &failed);
+                if (!failed.isEmpty()) return fail(true);
+            }
         }
 
         if (position < count && sincePause.elapsed() >= pauseMs) {
@@ -184,17 +238,26 @@ RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, i
 
     if (stopped) {
         // Part of a classification is no classification: the class tables are left empty.
-        for (const QString& name : core::classTableNames()) db->clearTable(name);
-        if (inTransaction) db->commit();
+        for (const QString& name : core::classTableNames()) {
+            if (db->clearTable(name) || !db->lastFailureOfStore()) continue;
+            failed = runFailure(*db, QStringLiteral("不能清空数据表 %1").arg(name));
+            return fail(true);
+        }
+        if (!db->commit()) {
+            failed = runFailure(*db, QStringLiteral("不能清空归类表"));
+            return fail(false);
+        }
         result.counts = {};
         result.status = RunResult::Status::Stopped;
         return result;
     }
-    writeAll();
-    if (inTransaction && !db->commit()) {
-        result.lastError = db->lastError();
-        db->rollback();
-        result.counts = {};  // nothing of the run was kept
+    for (int k = 0; k < 4; ++k) {
+        result.counts[k] += writeRows(targets[k], *db, columns, &result.lastError, &failed);
+        if (!failed.isEmpty()) return fail(true);
+    }
+    if (!db->commit()) {
+        failed = runFailure(*db, QStringLiteral("不能保存归类结果"));
+        return fail(false);
     }
     records->moveLast();
     result.status = RunResult::Status::Done;

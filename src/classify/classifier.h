@@ -4,6 +4,7 @@
 #pragma once
 
 #include "basic/value.h"
+#include "data/owndb.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,11 +37,18 @@ QString columnText(const platform::Value& value, int definedSize);
 // The text a class shows after a run: its prefix, "记录条数： " and the count.
 QString countText(int classIndex, int count);
 
+// Empties the four class tables together, in one transaction of the own database: a table
+// that refuses (a statement it does not take) keeps its rows and is named in *problems, the
+// others are emptied. False when the own database itself fails: then none is emptied, and
+// *problems holds that one failure, what helps against it included.
+bool clearClassTables(platform::OwnDb& db, QStringList* problems);
+
 struct RunResult {
     enum class Status {
         NoRecords,  // nothing to classify (or no own database): nothing changed
         Done,       // every record classified
         Stopped,    // the print records were replaced or closed, or the pause said stop
+        Failed,     // the own database failed: nothing of the run kept, the tables as before
     };
     Status status = Status::NoRecords;
     std::array<int, 4> counts{};  // rows written to each class table
@@ -57,11 +65,14 @@ using LineChars = std::function<int()>;
 // Classifies every record of the shared print records, whatever page range is set: empties
 // the four class tables, then writes one row per record to the table of its class, asking
 // `lineChars` for the address line length at every record. The address and organisation are found
-// by the field map; one that is null or not paired counts as empty text. A row that cannot be
-// written is dropped and the run goes on; the last failure is reported. The run is one
-// transaction of the own database; `pause` is called every `pauseMs` milliseconds. When the
-// print records are replaced or closed meanwhile (or `pause` says stop), the run stops and
-// leaves the class tables empty. Afterwards the print records stand on their last record.
+// by the field map; one that is null or not paired counts as empty text. A row a table refuses
+// is dropped and the run goes on; the last failure is reported. The run is one transaction of
+// the own database; `pause` is called every `pauseMs` milliseconds. When the print records are
+// replaced or closed meanwhile (or `pause` says stop), the run stops and leaves the class tables
+// empty. When the own database itself fails (it cannot be written or read: a full disk, the
+// file-size limit …), the run ends there, its transaction ended with nothing of it kept, and
+// says once what failed, why and what helps (Failed). Afterwards the print records stand on
+// their last record, unless the run failed.
 RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, int pauseMs);
 
 }  // namespace classify

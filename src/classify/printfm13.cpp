@@ -43,15 +43,19 @@ void printFm13::Form_Load() {
     const core::AppState& s = core::state();
     QStringList problems;
     classCount_ = {};
+    bool storeFailed = false;  // said once for the four tables
     for (int k = 0; k < 4; ++k) {
         const QString& name = core::classTableNames()[k];
-        const platform::RecordsetPtr rows =
-            s.ownDbConnection ? s.ownDbConnection->openTable(name) : nullptr;
-        if (platform::isOpen(rows))
+        const platform::OwnDbPtr& db = s.ownDbConnection;
+        const platform::RecordsetPtr rows = db ? db->openTable(name) : nullptr;
+        if (platform::isOpen(rows)) {
             classCount_[k] = rows->recordCount();
-        else if (s.ownDbConnection)
-            problems << QStringLiteral("不能打开数据表 %1：%2")
-                            .arg(name, s.ownDbConnection->lastError());
+        } else if (db && !db->lastFailureOfStore()) {
+            problems << db->failureMessage(QStringLiteral("不能打开数据表 %1").arg(name));
+        } else if (db && !storeFailed) {
+            problems << db->failureMessage(QStringLiteral("不能读取归类表"));
+            storeFailed = true;
+        }
         Text1[k]->setText(QString::number(classCount_[k]));
     }
     if (!problems.isEmpty())

@@ -58,19 +58,23 @@ void printFm9::Form_Load() {
     Label2->setText(QStringLiteral("定义标签行字符数 = ") + QString::number(lineChars_));
     Label2->adjustSize();
 
-    // The previous classification is cleared, as the confirmation said.
+    // The previous classification is cleared, as the confirmation said. A failure of the own
+    // database itself is said once, however many tables it kept from being emptied or read.
     QStringList problems;
     classCount_ = {};
     if (const platform::OwnDbPtr& db = s.ownDbConnection) {
+        bool storeFailed = !classify::clearClassTables(*db, &problems);
         for (int k = 0; k < 4; ++k) {
             const QString& name = core::classTableNames()[k];
-            if (!db->clearTable(name))
-                problems << QStringLiteral("不能清空数据表 %1：%2").arg(name, db->lastError());
             const platform::RecordsetPtr rows = db->openTable(name);
-            if (platform::isOpen(rows))
+            if (platform::isOpen(rows)) {
                 classCount_[k] = rows->recordCount();
-            else
-                problems << QStringLiteral("不能打开数据表 %1：%2").arg(name, db->lastError());
+            } else if (!db->lastFailureOfStore()) {
+                problems << db->failureMessage(QStringLiteral("不能打开数据表 %1").arg(name));
+            } else if (!storeFailed) {
+                problems << db->failureMessage(QStringLiteral("不能读取归类表"));
+                storeFailed = true;
+            }
         }
     }
     if (!problems.isEmpty())
@@ -104,7 +108,7 @@ void printFm9::Command2_Click() {
         platform::dialogs().messageBox(
             QStringLiteral("当前数据表是已分类表： ") + records->sourceName() +
                 QStringLiteral(" ，不能再执行此操作！"),
-            platform::MsgButtons::Ok, platform::MsgIcon::None, QString());
+            platform::MsgButtons::Ok, platform::MsgIcon::None, platform::programTitle());
         return;
     }
 
@@ -137,6 +141,12 @@ void printFm9::Command2_Click() {
         pointer.restore();
         d.messageBox(QStringLiteral("打印记录已更换或关闭，归类没有完成，归类表已清空！"),
                      platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("提示信息"));
+    } else if (result.status == classify::RunResult::Status::Failed) {
+        // Nothing of the run was kept: the class tables, their counts and captions stay as
+        // they were before it.
+        pointer.restore();
+        d.messageBox(result.lastError, platform::MsgButtons::Ok, platform::MsgIcon::None,
+                     platform::programTitle());
     } else {
         Text2->setText(QString::number(records->recordCount()));
         classCount_ = result.counts;
@@ -144,7 +154,7 @@ void printFm9::Command2_Click() {
         pointer.restore();
         if (!result.lastError.isEmpty())
             d.messageBox(result.lastError, platform::MsgButtons::Ok, platform::MsgIcon::None,
-                         QString());
+                         platform::programTitle());
         else
             d.messageBox(QStringLiteral("OK! "), platform::MsgButtons::Ok, platform::MsgIcon::None,
                          QStringLiteral("信息提示"));

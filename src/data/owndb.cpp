@@ -43,11 +43,16 @@ struct ColumnInfo {
     int definedSize = 0;
 };
 
-std::vector<ColumnInfo> readColumns(const QSqlDatabase& db, const QString& table) {
+// The columns of a table; none, and *error, when the schema cannot be read.
+std::vector<ColumnInfo> readColumns(const QSqlDatabase& db, const QString& table,
+                                    QSqlError* error) {
     std::vector<ColumnInfo> out;
     QSqlQuery q(db);
     // The table name is one of the program's own constants, checked by the caller.
-    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)))) return out;
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)))) {
+        *error = q.lastError();
+        return out;
+    }
     static const QRegularExpression sizeRe(QStringLiteral("\\((\\d+)\\)"));
     while (q.next()) {
         ColumnInfo c;
@@ -106,14 +111,17 @@ QVariant toVariant(const Value& v) {
     return QVariant(valueToText(v));
 }
 
-// Writes the edits of a recordset over one of the program's tables.
+// Writes the edits of a recordset over one of the program's tables, through the store, whose
+// failures it notes: nothing is written once the store is closed.
 class OwnDbWriter : public RecordsetWriter {
 public:
-    OwnDbWriter(QString connection, QString table)
-        : connection_(std::move(connection)), table_(std::move(table)) {}
+    OwnDbWriter(std::weak_ptr<OwnDb> db, QString table)
+        : db_(std::move(db)), table_(std::move(table)) {}
 
     bool insertRow(const std::vector<Column>& columns, const std::vector<Value>& row,
                    int64_t* rowId) override {
+        const std::shared_ptr<OwnDb> db = db_.lock();
+        if (!db) return false;
         QStringList names, marks;
         for (const Column& c : columns) {
             names << quoted(c.name);
@@ -121,40 +129,49 @@ public:
         }
         // Keep the prepared statement while the columns stay the same (bulk appends).
         if (!insert_ || names != insertNames_) {
-            insert_ = std::make_unique<QSqlQuery>(QSqlDatabase::database(connection_));
+            insert_ = std::make_unique<QSqlQuery>(db->database());
             insertNames_ = names;
-            insert_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(quoted(table_), names.join(QLatin1Char(',')),
-                                      marks.join(QLatin1Char(','))));
+            if (!db->prepare(*insert_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(quoted(table_), names.join(QLatin1Char(',')),
+                                                marks.join(QLatin1Char(','))))) {
+                insert_.reset();
+                return false;
+            }
         }
         for (size_t i = 0; i < row.size(); ++i)
             insert_->bindValue(static_cast<int>(i), toVariant(row[i]));
-        if (!insert_->exec()) return false;
+        if (!db->exec(*insert_)) return false;
         *rowId = insert_->lastInsertId().toLongLong();
         return true;
     }
 
     bool updateRow(const std::vector<Column>& columns, int64_t rowId,
                    const std::vector<Value>& row) override {
+        const std::shared_ptr<OwnDb> db = db_.lock();
+        if (!db) return false;
         QStringList sets;
         for (const Column& c : columns) sets << quoted(c.name) + QStringLiteral("=?");
-        QSqlQuery q(QSqlDatabase::database(connection_));
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                      .arg(quoted(table_), sets.join(QLatin1Char(','))));
+        QSqlQuery q(db->database());
+        if (!db->prepare(q, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                .arg(quoted(table_), sets.join(QLatin1Char(',')))))
+            return false;
         for (const Value& v : row) q.addBindValue(toVariant(v));
         q.addBindValue(static_cast<qlonglong>(rowId));
-        return q.exec() && q.numRowsAffected() == 1;
+        return db->exec(q) && q.numRowsAffected() == 1;
     }
 
     bool deleteRow(int64_t rowId) override {
-        QSqlQuery q(QSqlDatabase::database(connection_));
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(table_)));
+        const std::shared_ptr<OwnDb> db = db_.lock();
+        if (!db) return false;
+        QSqlQuery q(db->database());
+        if (!db->prepare(q, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(table_))))
+            return false;
         q.addBindValue(static_cast<qlonglong>(rowId));
-        return q.exec() && q.numRowsAffected() == 1;
+        return db->exec(q) && q.numRowsAffected() == 1;
     }
 
 private:
-    QString connection_;
+    std::weak_ptr<OwnDb> db_;
     QString table_;
     std::unique_ptr<QSqlQuery> insert_;
     QStringList insertNames_;
@@ -190,6 +207,8 @@ enum SqliteCode {
     kSqliteFull = 13,
     kSqliteCantOpen = 14,
     kSqliteNotADb = 26,
+    kSqliteIoErrWrite = kSqliteIoErr | 3 << 8,
+    kSqliteIoErrTruncate = kSqliteIoErr | 6 << 8,
     kSqliteIoErrNoMem = kSqliteIoErr | 12 << 8,
 };
 
@@ -305,6 +324,12 @@ StoreFault faultOf(const QSqlError& e, const QString& path) {
         case kSqliteIoErr: {
             if (code == kSqliteIoErrNoMem) return systemFault(ENOMEM);
             if (limitBelowStore() > 0) return systemFault(EFBIG);
+            // A write past the file-size limit fails with EFBIG, which SQLite calls an I/O error
+            // of the write (it goes on after a short write, and a full disk is SQLITE_FULL):
+            // with a limit in force, that is the limit.
+            const bool writing =
+                code == kSqliteIoErr || code == kSqliteIoErrWrite || code == kSqliteIoErrTruncate;
+            if (writing && fileSizeLimit() > 0) return systemFault(EFBIG);
             const StoreFault refused = pathFault(path);
             if (refused.error != 0) return refused;
             return systemFault(diskFull(QFileInfo(path).absolutePath()) ? ENOSPC : EIO);
@@ -409,16 +434,62 @@ QString adviceFor(const StoreFault& f, Store store) {
     }
 }
 
-// Why a statement on the open store failed, as the user is told it. A write cut short near the
-// process's file-size limit is that limit, not a full disk.
-QString reasonFor(const QSqlError& e, const QString& path) {
-    StoreFault fault = faultOf(e, path);
-    const qint64 limit = fileSizeLimit();
-    const qint64 nearLimit = 64 * 1024;
-    if (fault.kind == StoreFault::System && fault.error == ENOSPC && limit > 0 &&
-        QFileInfo(path).size() + nearLimit >= limit)
-        fault.error = EFBIG;
-    return reasonOf(fault);
+// What helps against a store that is damaged or not the program's: a new one in its place.
+QString moveAwayAdvice() {
+    return QStringLiteral(
+        "请把这个文件移到别处（或改名），然后重新启动本程序：程序会新建一个空的数据库。");
+}
+
+// The store's full path as messages name it.
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// What helps against a failure of the open store, as a whole sentence: the advice given at
+// start-up, then trying again; or starting the program again, where the cause lasts as long as
+// the program runs (the process's file-size limit, a store it could only open for reading, its
+// folder gone). Empty for a statement the store refused.
+QString runningAdvice(const StoreFault& f, const QString& path) {
+    const QString again = QStringLiteral("然后再试一次。");
+    const QString restart = QStringLiteral("然后重新启动本程序。");
+    switch (f.kind) {
+        case StoreFault::Damaged:
+            return moveAwayAdvice();
+        case StoreFault::CannotOpen:
+            return adviceFor(f, Store::New) + again;
+        case StoreFault::Other:
+            return QString();
+        case StoreFault::InUse:
+        case StoreFault::System:
+            break;
+    }
+    if (f.kind == StoreFault::System) {
+        switch (f.error) {
+            case EFBIG: {
+                const qint64 kb = 1024;
+                return QStringLiteral(
+                           "本程序的文件大小上限（ulimit -f）只有 %1 KB，而本程序的数据库已有 %2 "
+                           "KB（写入时还会变大）：请放宽或取消这个上限（例如 ulimit -f "
+                           "unlimited），")
+                           .arg(fileSizeLimit() / kb)
+                           .arg((QFileInfo(path).size() + kb - 1) / kb) +
+                       restart;
+            }
+            case EACCES:
+            case EPERM:
+                if (f.onFile && f.file.isEmpty())
+                    return QStringLiteral("请确认这个文件可以写入，") + restart;
+                break;
+            case ENOENT:
+            case ENOTDIR:
+            case ELOOP:
+                return adviceFor(f, Store::Existing) + restart;
+            default:
+                break;
+        }
+    }
+    const QString advice = adviceFor(f, Store::Existing);
+    return advice.isEmpty() ? QString() : advice + again;
 }
 
 }  // namespace
@@ -444,17 +515,15 @@ std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
     std::shared_ptr<OwnDb> db(new OwnDb());
     db->path_ = QDir(folder).filePath(QString::fromLatin1(kFileName));
     db->connectionName_ = QStringLiteral("ownDb%1").arg(++connectionCounter);
-    const QString shownPath = QDir::toNativeSeparators(QFileInfo(db->path_).absoluteFilePath());
+    const QString shown = shownPath(db->path_);
     const QString restart = QStringLiteral("然后重新启动本程序。");
-    const QString moveAway = QStringLiteral(
-        "请把这个文件移到别处（或改名），然后重新启动本程序：程序会新建一个空的数据库。");
     // A store that is there but cannot be used: its full path, what is wrong and what to do
     // (most often moving it away, so that a new one is made).
     auto unusable = [&](const QString& why,
                         const QString& advice = QString()) -> std::shared_ptr<OwnDb> {
         if (error)
             *error = QStringLiteral("本程序的数据库 %1 %2。\n%3")
-                         .arg(shownPath, why, advice.isEmpty() ? moveAway : advice + restart);
+                         .arg(shown, why, advice.isEmpty() ? moveAwayAdvice() : advice + restart);
         return nullptr;
     };
     auto unusableFor = [&](const QString& why, const QSqlError& e) {
@@ -469,7 +538,7 @@ std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
     auto cannotCreate = [&](const StoreFault& fault) -> std::shared_ptr<OwnDb> {
         if (error)
             *error = QStringLiteral("无法新建本程序的数据库 %1（%2）。\n%3")
-                         .arg(shownPath, reasonOf(fault), adviceFor(fault, Store::New) + restart);
+                         .arg(shown, reasonOf(fault), adviceFor(fault, Store::New) + restart);
         return nullptr;
     };
     const QFileInfo info(db->path_);
@@ -538,19 +607,76 @@ struct OwnDb::Columns {
     std::vector<ColumnInfo> list;
 };
 
-const OwnDb::Columns& OwnDb::columnsOf(const QString& table) {
+const OwnDb::Columns* OwnDb::columnsOf(const QString& table) {
     auto& kept = columns_[table];
-    if (!kept || kept->list.empty())
-        kept = std::make_shared<const Columns>(Columns{readColumns(database(), table)});
-    return *kept;
+    if (!kept || kept->list.empty()) {
+        QSqlError error;
+        kept = std::make_shared<const Columns>(Columns{readColumns(database(), table, &error)});
+        if (error.isValid()) {
+            noteFailure(error, Access::Read);
+            return nullptr;
+        }
+    }
+    return kept.get();
+}
+
+void OwnDb::noteFailure(const QSqlError& error, Access access) {
+    const StoreFault fault = faultOf(error, path_);
+    Failure f;
+    f.reason = reasonOf(fault);
+    if (fault.kind != StoreFault::Other) {
+        f.store = fault.kind == StoreFault::Damaged
+                      ? QStringLiteral("本程序的数据库 %1 已损坏，或不是本程序的数据库。")
+                            .arg(shownPath(path_))
+                      : QStringLiteral("本程序的数据库 %1 %2（%3）。")
+                            .arg(shownPath(path_),
+                                 access == Access::Read ? QStringLiteral("无法读取")
+                                                        : QStringLiteral("无法写入"),
+                                 f.reason);
+        f.advice = runningAdvice(fault, path_);
+    }
+    last_ = f;
+    if (lastFailureOfStore() && transactionDepth_ > 0 && !ended_) {
+        // SQLite may have rolled the transaction back already; what is left of it goes too, so
+        // that no later write of it lands outside a transaction.
+        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        ended_ = f;
+    }
+}
+
+void OwnDb::noteFailure(const QString& reason) {
+    last_ = Failure{reason, QString(), QString()};
+}
+
+bool OwnDb::writable() {
+    if (!ended_) return true;
+    last_ = *ended_;
+    return false;
+}
+
+bool OwnDb::control(const QString& statement) {
+    // As a query, whose error keeps SQLite's code (the driver's commit drops it).
+    QSqlQuery q(database());
+    if (q.exec(statement)) return true;
+    noteFailure(q.lastError(), Access::Write);
+    return false;
+}
+
+QString OwnDb::failureMessage(const QString& what) const {
+    if (!lastFailureOfStore()) return QStringLiteral("%1：%2").arg(what, last_.reason);
+    QString message = QStringLiteral("%1：%2").arg(what, last_.store);
+    if (!last_.advice.isEmpty()) message += QLatin1Char('\n') + last_.advice;
+    return message;
 }
 
 RecordsetPtr OwnDb::openTable(const QString& table) {
     if (!isOwnTable(table)) return std::make_shared<Recordset>();
     const QSqlDatabase sql = database();
-    const std::vector<ColumnInfo>& cols = columnsOf(table).list;
+    const Columns* columns = columnsOf(table);
+    if (!columns) return std::make_shared<Recordset>();
+    const std::vector<ColumnInfo>& cols = columns->list;
     if (cols.empty()) {
-        lastError_ = QStringLiteral("%1 中没有数据表 %2").arg(path_, table);
+        noteFailure(QStringLiteral("%1 中没有数据表 %2").arg(path_, table));
         return std::make_shared<Recordset>();
     }
     auto t = std::make_shared<Table>();
@@ -564,7 +690,7 @@ RecordsetPtr OwnDb::openTable(const QString& table) {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                     .arg(names.join(QLatin1Char(',')), quoted(table)))) {
-        lastError_ = reasonFor(q.lastError(), path_);
+        noteFailure(q.lastError(), Access::Read);
         return std::make_shared<Recordset>();
     }
     while (q.next()) {
@@ -572,14 +698,27 @@ RecordsetPtr OwnDb::openTable(const QString& table) {
         for (size_t i = 0; i < cols.size(); ++i)
             t->append(fromVariant(q.value(static_cast<int>(i) + 1), cols[i].kind));
     }
-    return Recordset::open(t, table, std::make_shared<OwnDbWriter>(connectionName_, table));
+    return Recordset::open(t, table, std::make_shared<OwnDbWriter>(weak_from_this(), table));
 }
 
 bool OwnDb::clearTable(const QString& table) {
-    if (!isOwnTable(table)) return false;
+    if (!isOwnTable(table) || !writable()) return false;
     QSqlQuery q(database());
     if (q.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)))) return true;
-    lastError_ = reasonFor(q.lastError(), path_);
+    noteFailure(q.lastError(), Access::Write);
+    return false;
+}
+
+bool OwnDb::prepare(QSqlQuery& query, const QString& statement) {
+    if (query.prepare(statement)) return true;
+    noteFailure(query.lastError(), Access::Write);
+    return false;
+}
+
+bool OwnDb::exec(QSqlQuery& query) {
+    if (!writable()) return false;
+    if (query.exec()) return true;
+    noteFailure(query.lastError(), Access::Write);
     return false;
 }
 
@@ -606,33 +745,31 @@ void appendJson(QString& out, const Value& value) {
     out += QLatin1Char('"');
 }
 
-bool noted(bool ok, const QSqlDatabase& db, const QString& path, QString* lastError) {
-    if (!ok) *lastError = reasonFor(db.lastError(), path);
-    return ok;
-}
-
 }  // namespace
 
 bool OwnDb::appendRows(const QString& table, const QStringList& columns,
                        const std::vector<Value>& cells) {
     const int width = static_cast<int>(columns.size());
     if (!isOwnTable(table) || width == 0 || cells.size() % width != 0) {
-        lastError_ = QStringLiteral("数据表 %1 的行不完整").arg(table);
+        noteFailure(QStringLiteral("数据表 %1 的行不完整").arg(table));
         return false;
     }
-    const std::vector<ColumnInfo>& own = columnsOf(table).list;
+    const Columns* ownColumns = columnsOf(table);
+    if (!ownColumns) return false;
+    const std::vector<ColumnInfo>& own = ownColumns->list;
     QStringList names, picks;
     for (int c = 0; c < width; ++c) {
         const bool known = std::any_of(own.begin(), own.end(),
                                        [&](const ColumnInfo& o) { return o.name == columns[c]; });
         if (!known) {
-            lastError_ = QStringLiteral("数据表 %1 中没有列“%2”").arg(table, columns[c]);
+            noteFailure(QStringLiteral("数据表 %1 中没有列“%2”").arg(table, columns[c]));
             return false;
         }
         names << quoted(columns[c]);
         picks << QStringLiteral("json_extract(value,'$[%1]')").arg(c);
     }
     if (cells.empty()) return true;
+    if (!writable()) return false;
     // The rows travel as one bound JSON array of row arrays; each takes the key after the
     // table's last row, in their order.
     QString rows;
@@ -648,63 +785,65 @@ bool OwnDb::appendRows(const QString& table, const QStringList& columns,
     QSqlQuery last(database());
     if (!last.exec(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(quoted(table))) ||
         !last.next()) {
-        lastError_ = reasonFor(last.lastError(), path_);
+        noteFailure(last.lastError(), Access::Write);
         return false;
     }
     QSqlQuery q(database());
-    if (!q.prepare(
-            QStringLiteral("INSERT INTO %1 (rowid,%2) SELECT ?+1+key,%3 FROM json_each(?)")
-                .arg(quoted(table), names.join(QLatin1Char(',')), picks.join(QLatin1Char(','))))) {
-        lastError_ = reasonFor(q.lastError(), path_);
+    if (!prepare(
+            q, QStringLiteral("INSERT INTO %1 (rowid,%2) SELECT ?+1+key,%3 FROM json_each(?)")
+                   .arg(quoted(table), names.join(QLatin1Char(',')), picks.join(QLatin1Char(',')))))
         return false;
-    }
     q.addBindValue(last.value(0).toLongLong());
     q.addBindValue(rows);
-    if (q.exec()) return true;
-    lastError_ = reasonFor(q.lastError(), path_);
-    return false;
+    return exec(q);
 }
 
 bool OwnDb::beginTransaction() {
-    QSqlDatabase db = database();
-    bool ok = false;
-    if (transactionDepth_ == 0) {
-        ok = noted(db.transaction(), db, path_, &lastError_);
-    } else {
-        QSqlQuery q(db);
-        ok = q.exec(QStringLiteral("SAVEPOINT nested%1").arg(transactionDepth_));
-        if (!ok) lastError_ = reasonFor(q.lastError(), path_);
-    }
-    if (ok) ++transactionDepth_;
-    return ok;
+    if (!writable()) return false;
+    const bool begun = transactionDepth_ == 0
+                           ? control(QStringLiteral("BEGIN"))
+                           : control(QStringLiteral("SAVEPOINT nested%1").arg(transactionDepth_));
+    if (begun) ++transactionDepth_;
+    return begun;
 }
 
 bool OwnDb::commit() {
-    QSqlDatabase db = database();
-    if (transactionDepth_ <= 1) {
-        transactionDepth_ = 0;
-        return noted(db.commit(), db, path_, &lastError_);
+    if (transactionDepth_ == 0) return false;
+    const int level = --transactionDepth_;
+    if (ended_) {
+        last_ = *ended_;
+        if (level == 0) ended_.reset();
+        return false;
     }
-    --transactionDepth_;
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("RELEASE nested%1").arg(transactionDepth_))) return true;
-    lastError_ = reasonFor(q.lastError(), path_);
+    if (level == 0) {
+        if (control(QStringLiteral("COMMIT"))) return true;
+        // Whatever the failure, the transaction ends here with nothing of it kept (SQLite has
+        // rolled it back already after a failure of the store).
+        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    const QString name = QStringLiteral("nested%1").arg(level);
+    if (control(QStringLiteral("RELEASE ") + name)) return true;
+    if (!ended_) {
+        QSqlQuery q(database());
+        q.exec(QStringLiteral("ROLLBACK TO ") + name);
+        q.exec(QStringLiteral("RELEASE ") + name);
+    }
     return false;
 }
 
 bool OwnDb::rollback() {
-    QSqlDatabase db = database();
-    if (transactionDepth_ <= 1) {
-        transactionDepth_ = 0;
-        return noted(db.rollback(), db, path_, &lastError_);
-    }
-    --transactionDepth_;
-    QSqlQuery q(db);
-    const QString name = QStringLiteral("nested%1").arg(transactionDepth_);
-    if (q.exec(QStringLiteral("ROLLBACK TO ") + name) && q.exec(QStringLiteral("RELEASE ") + name))
+    if (transactionDepth_ == 0) return true;
+    const int level = --transactionDepth_;
+    if (ended_) {
+        // Undone already, when the failure ended it.
+        if (level == 0) ended_.reset();
         return true;
-    lastError_ = reasonFor(q.lastError(), path_);
-    return false;
+    }
+    if (level == 0) return control(QStringLiteral("ROLLBACK"));
+    const QString name = QStringLiteral("nested%1").arg(level);
+    return control(QStringLiteral("ROLLBACK TO ") + name) &&
+           control(QStringLiteral("RELEASE ") + name);
 }
 
 }  // namespace platform

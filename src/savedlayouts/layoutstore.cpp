@@ -2,7 +2,6 @@
 
 #include "basic/vb.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -32,17 +31,9 @@ platform::Value valueIn(const platform::RecordsetPtr& rs, int position, const QS
     return field < 0 ? platform::Value() : rs->fieldAt(position, field);
 }
 
-// Whether a statement changed exactly the rows it had to.
-bool ran(QSqlQuery& q, int rows, QString* error) {
-    if (!q.exec()) {
-        if (error) *error = q.lastError().text();
-        return false;
-    }
-    if (rows >= 0 && q.numRowsAffected() != rows) {
-        if (error) *error = QStringLiteral("该记录已不在数据库中。");
-        return false;
-    }
-    return true;
+// The description of the own database's last failure, after what failed.
+void describe(const platform::OwnDb& db, const QString& what, QString* error) {
+    if (error) *error = db.failureMessage(what);
 }
 
 }  // namespace
@@ -70,11 +61,15 @@ bool LayoutStore::reload(QString* error) {
         if (error) *error = QStringLiteral("本程序的数据库没有打开。");
         return false;
     }
-    platform::RecordsetPtr settings = db_->openTable(settingsTable());
-    platform::RecordsetPtr fontStyles = db_->openTable(fontStyleTable());
-    for (const auto& [rs, table] :
-         {std::pair{settings, settingsTable()}, std::pair{fontStyles, fontStyleTable()}}) {
-        if (!platform::isOpen(rs) || rs->fieldIndex(tagColumn()) < 0) {
+    platform::RecordsetPtr settings, fontStyles;
+    for (auto [rs, table] :
+         {std::pair{&settings, settingsTable()}, std::pair{&fontStyles, fontStyleTable()}}) {
+        *rs = db_->openTable(table);
+        if (!platform::isOpen(*rs)) {
+            describe(*db_, QStringLiteral("无法读取数据表 %1").arg(table), error);
+            return false;
+        }
+        if ((*rs)->fieldIndex(tagColumn()) < 0) {
             if (error) *error = QStringLiteral("无法读取数据表 %1。").arg(table);
             return false;
         }
@@ -115,8 +110,7 @@ int LayoutStore::settingsRowTagged(const QString& tag) const {
     return 0;
 }
 
-bool LayoutStore::insertRow(const QString& table, const ColumnValues& row, int64_t* rowId,
-                            QString* error) {
+bool LayoutStore::insertRow(const QString& table, const ColumnValues& row, int64_t* rowId) {
     QStringList names, marks;
     for (const auto& [column, value] : row) {
         names << quoted(column);
@@ -124,26 +118,25 @@ bool LayoutStore::insertRow(const QString& table, const ColumnValues& row, int64
     }
     QSqlQuery q(db_->database());
     // Table and column names are the store's own constants; every value is bound.
-    if (!q.prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))) {
-        if (error) *error = q.lastError().text();
+    if (!db_->prepare(
+            q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
         return false;
-    }
     for (const auto& [column, value] : row) q.addBindValue(toVariant(value));
-    if (!ran(q, 1, error)) return false;
+    if (!db_->exec(q)) return false;
     if (rowId) *rowId = q.lastInsertId().toLongLong();
     return true;
 }
 
 bool LayoutStore::deleteRow(const QString& table, int64_t rowId, QString* error) {
     QSqlQuery q(db_->database());
-    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(table)))) {
-        if (error) *error = q.lastError().text();
+    if (!db_->prepare(q, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(table))))
         return false;
-    }
     q.addBindValue(static_cast<qlonglong>(rowId));
-    return ran(q, 1, error);
+    if (!db_->exec(q)) return false;
+    if (q.numRowsAffected() == 1) return true;
+    if (error) *error = QStringLiteral("该记录已不在数据库中。");
+    return false;
 }
 
 bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues& fontStyleRow,
@@ -152,19 +145,21 @@ bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues
         if (error) *error = QStringLiteral("本程序的数据库没有打开。");
         return false;
     }
+    const QString notSaved = QStringLiteral("设置没有保存");
     if (!db_->beginTransaction()) {
-        if (error) *error = db_->database().lastError().text();
+        describe(*db_, notSaved, error);
         return false;
     }
     int64_t newId = 0;
-    const bool written = insertRow(fontStyleTable(), fontStyleRow, nullptr, error) &&
-                         insertRow(settingsTable(), settingsRow, &newId, error);
+    const bool written = insertRow(fontStyleTable(), fontStyleRow, nullptr) &&
+                         insertRow(settingsTable(), settingsRow, &newId);
+    // A commit that fails ends the transaction itself.
     bool stored = false;
-    if (written) {
+    if (written)
         stored = db_->commit();
-        if (!stored && error) *error = db_->database().lastError().text();
-    }
-    if (!stored) db_->rollback();
+    else
+        db_->rollback();
+    if (!stored) describe(*db_, notSaved, error);
     QString readError;
     const bool read = reload(&readError);
     if (stored && position) {
@@ -181,17 +176,23 @@ bool LayoutStore::deletePair(int position, QString* error) {
     const int64_t settingsId = settings_->rowIdAt(position);
     const int partner = fontStyleRowOf(tagOf(position));
     const int64_t partnerId = partner > 0 ? fontStyles_->rowIdAt(partner) : 0;
+    const QString notDeleted = QStringLiteral("设置没有删除");
     if (!db_->beginTransaction()) {
-        if (error) *error = db_->database().lastError().text();
+        describe(*db_, notDeleted, error);
         return false;
     }
-    bool done = deleteRow(settingsTable(), settingsId, error) &&
-                (partnerId == 0 || deleteRow(fontStyleTable(), partnerId, error));
-    if (done) {
+    QString gone;  // a row no longer there
+    const bool written = deleteRow(settingsTable(), settingsId, &gone) &&
+                         (partnerId == 0 || deleteRow(fontStyleTable(), partnerId, &gone));
+    bool done = false;
+    if (written)
         done = db_->commit();
-        if (!done && error) *error = db_->database().lastError().text();
-    }
-    if (!done) db_->rollback();
+    else
+        db_->rollback();
+    if (!done && !gone.isEmpty() && error)
+        *error = gone;
+    else if (!done)
+        describe(*db_, notDeleted, error);
     reload();
     return done;
 }

@@ -66,7 +66,9 @@ public:
     bool deletePair(int position, QString* error);
 
 private:
-    bool insertRow(const QString& table, const ColumnValues& row, int64_t* rowId, QString* error);
+    // One row written or deleted through the own database, which notes a failure; a row to
+    // delete that is no longer there is *error.
+    bool insertRow(const QString& table, const ColumnValues& row, int64_t* rowId);
     bool deleteRow(const QString& table, int64_t rowId, QString* error);
 
     platform::OwnDbPtr db_;

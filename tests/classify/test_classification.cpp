@@ -2,19 +2,24 @@
 // organisation, the rows written to the class tables, the counts and messages, a second run, the
 // tables across a restart, failing rows and tables, and a run under way (controls, closing,
 // print records replaced).
+#include "basic/programfolder.h"
 #include "classify/printfm8.h"
 #include "classify/printfm9.h"
 #include "classifytest.h"
 #include "core/fields.h"
+#include "data/storeconditions.h"
 #include "support/apptest.h"
 #include "support/layoutaccess.h"
 #include "support/qtprint.h"
+#include "support/regexliteral.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+
+#include <string>
 
 using classifytest::classRows;
 using classifytest::usePrintRecords;
@@ -284,7 +289,7 @@ TEST_F(Classification, ARowTheTableRefusesIsDroppedAndTheRunGoesOn) {
     EXPECT_TRUE(dlg->shown[0].text.startsWith(
         "第 2 条记录不能写入数据表 dTable：数据库出错：CHECK constraint"))
         << dlg->shown[0].text.toStdString();
-    EXPECT_EQ(dlg->shown[0].title, "");
+    EXPECT_EQ(dlg->shown[0].title, "信封标签打印软件");  // it has no title of its own
 }
 
 TEST_F(Classification, ATableThatCannotBeEmptiedIsReportedAtLoadAndGetsNoRows) {
@@ -438,4 +443,162 @@ TEST_F(Classification, AWindowWritingTheOwnDatabaseDuringARunKeepsItsRows) {
         dlg->clear();
         w->close();
     }
+}
+
+namespace {
+
+// The stores of the cases below, in folders the test made, found by its child processes.
+constexpr char kStoresVariable[] = "ENVLABELS_TEST_CLASSIFY_STORES";
+
+}  // namespace
+
+// The own database fails during a run as on a user's machine: a file-size limit or a disk that
+// fills up when the classes are committed, a full disk when the tables are emptied. The run
+// ends there and says so once, in a box with the program's title: what failed, the store and
+// why, and what helps. The class tables, the counts shown and the store stay as before the run,
+// and no journal is left behind.
+TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Cause { FileSizeLimit, DiskFilling, FullDisk };
+    const QString again = QStringLiteral("请在这个文件夹所在的磁盘上腾出空间，然后再试一次。");
+    const struct {
+        const char* name;
+        Cause cause;
+        QString failed;
+        QString reason;
+        std::string advice;  // a regular expression
+    } cases[] = {
+        {"file-size-limit", Cause::FileSizeLimit, "不能保存归类结果", "文件大小超出限制",
+         "本程序的文件大小上限（ulimit -f）只有 [0-9]+ KB，而本程序的数据库已有 [0-9]+ "
+         "KB（写入时还会变大）：请放宽或取消这个上限（例如 ulimit -f unlimited），"
+         "然后重新启动本程序。"},
+        {"disk-filling", Cause::DiskFilling, "不能保存归类结果", "磁盘已满",
+         testsupport::regexLiteral(again)},
+        {"full-disk", Cause::FullDisk, "不能清空数据表 aTable", "磁盘已满",
+         testsupport::regexLiteral(again)},
+    };
+    // An earlier run's records, then the records of the run that fails: enough to outgrow
+    // the store.
+    const std::vector<std::vector<Value>> earlier = {
+        {Value(), chars(3), chars(3), Value(), Value(), "1"},
+        {Value(), chars(30), chars(3), Value(), Value(), "2"}};
+    std::vector<std::vector<Value>> many;
+    for (int i = 1; i <= 3000; ++i)
+        many.push_back({QStringLiteral("100080"), chars(i % 40), chars(10), chars(3),
+                        QStringLiteral("经理"), QString::number(i)});
+
+    // In the child process: an earlier run, then the run that fails under the case's cause.
+    auto runFailing = [&](Cause cause, const QString& caseFolder) {
+        // The program on the case's store, in place of the test's own.
+        s.ownDbConnection.reset();
+        folder.reset();
+        platform::setProgramFolder(caseFolder);
+        QString error;
+        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
+        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
+        usePrintRecords(earlier);
+        setLabelLineChars(23);
+        printFm9* w = open();
+        auto counts = [w] {
+            QStringList texts;
+            for (QLineEdit* box : w->Text1) texts << box->text();
+            return texts;
+        };
+        w->Command2->click();
+        const QStringList before = counts();
+        usePrintRecords(many);
+        const qint64 bytes = QFileInfo(s.ownDbConnection->path()).size();
+        const bool made = cause == Cause::FileSizeLimit ? storetest::limitFileSize(bytes + 4096)
+                          : cause == Cause::DiskFilling
+                              ? storetest::refuseWritesAsAFullDisk(static_cast<uint32_t>(bytes))
+                              : storetest::refuseWritesAsAFullDisk();
+        if (!made) std::_Exit(2);
+        dlg->clear();
+        w->Command2->click();
+        storetest::endShowing(*dlg, counts() == before ? QStringLiteral("counts kept")
+                                                       : counts().join(QLatin1Char('|')));
+    };
+
+    const bool inChild = qEnvironmentVariableIsSet(kStoresVariable);
+    std::unique_ptr<QTemporaryDir> made;
+    if (!inChild) {
+        made = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(made->isValid());
+        qputenv(kStoresVariable, QFile::encodeName(made->path()));
+    }
+    const QDir stores(qEnvironmentVariable(kStoresVariable));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = stores.filePath(QString::fromLatin1(c.name));
+        const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
+        if (!inChild) {
+            ASSERT_TRUE(QDir().mkpath(caseFolder));
+        }
+        EXPECT_EXIT(runFailing(c.cause, caseFolder), testing::ExitedWithCode(0),
+                    testsupport::regexLiteral(
+                        QStringLiteral("messages:\n[信封标签打印软件] 归类没有完成，%1：本程序的"
+                                       "数据库 %2 无法写入（%3）。\n")
+                            .arg(c.failed, QDir::toNativeSeparators(store), c.reason)) +
+                        c.advice + "\nend\ncounts kept");
+        if (inChild) continue;
+        EXPECT_FALSE(QFile::exists(store + QStringLiteral("-journal")));
+        // The store as the earlier run left it.
+        QString error;
+        const platform::OwnDbPtr caseStore = platform::OwnDb::open(caseFolder, &error);
+        ASSERT_TRUE(caseStore) << error.toStdString();
+        QSqlQuery q(caseStore->database());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), "ok");
+        const int want[] = {1, 0, 1, 0};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(caseStore->openTable(core::classTableNames()[k])->recordCount(), want[k])
+                << k;
+    }
+    if (!inChild) qunsetenv(kStoresVariable);
+}
+
+// Opening the classification window on a full disk: its load empties no class table rather
+// than some, and says so once for the four.
+TEST_F(Classification, ALoadOnAFullDiskEmptiesNoTableAndSaysSoOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool inChild = qEnvironmentVariableIsSet(kStoresVariable);
+    std::unique_ptr<QTemporaryDir> made;
+    if (!inChild) {
+        made = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(made->isValid());
+        qputenv(kStoresVariable, QFile::encodeName(made->path()));
+    }
+    const QString caseFolder = qEnvironmentVariable(kStoresVariable);
+    const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
+    if (!inChild) {
+        QString error;
+        const platform::OwnDbPtr caseStore = platform::OwnDb::open(caseFolder, &error);
+        ASSERT_TRUE(caseStore) << error.toStdString();
+        s.ownDbConnection = caseStore;
+        classifytest::fillClassTable(QStringLiteral("aTable"), 2);
+        classifytest::fillClassTable(QStringLiteral("dTable"), 1);
+    }
+    auto loadOnAFullDisk = [&] {
+        s.ownDbConnection.reset();
+        folder.reset();
+        platform::setProgramFolder(caseFolder);
+        QString error;
+        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
+        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
+        usePrintRecords({{Value(), chars(3), chars(3)}});
+        if (!storetest::refuseWritesAsAFullDisk()) std::_Exit(2);
+        printFm9* w = open();
+        storetest::endShowing(*dlg, QStringLiteral("class A: %1").arg(w->Text1[0]->text()));
+    };
+    EXPECT_EXIT(loadOnAFullDisk(), testing::ExitedWithCode(0),
+                testsupport::regexLiteral(
+                    QStringLiteral("messages:\n[提示信息] 不能清空归类表：本程序的数据库 %1 "
+                                   "无法写入（磁盘已满）。\n请在这个文件夹所在的磁盘上腾出空间，"
+                                   "然后再试一次。\nend\nclass A: A 类数据（字段长正常）")
+                        .arg(QDir::toNativeSeparators(store))));
+    if (inChild) return;
+    qunsetenv(kStoresVariable);
+    EXPECT_FALSE(QFile::exists(store + QStringLiteral("-journal")));
+    EXPECT_EQ(classRows(QStringLiteral("aTable")).size(), 2u);
+    EXPECT_EQ(classRows(QStringLiteral("dTable")).size(), 1u);
 }

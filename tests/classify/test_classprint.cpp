@@ -237,7 +237,7 @@ TEST_F(ClassPrint, AClassBrowsedOrHandedOverIsNeverClassifiedAgain) {
     dlg->clear();
     classify->Command2->click();
     EXPECT_EQ(dlg->messages(), QStringList{"当前数据表是已分类表： cTable ，不能再执行此操作！"});
-    EXPECT_EQ(dlg->shown[0].title, "");
+    EXPECT_EQ(dlg->shown[0].title, "信封标签打印软件");  // it has no title of its own
     EXPECT_EQ(classifytest::classRows(QStringLiteral("cTable")).size(), 4u);
     EXPECT_EQ(classify->Text1[2]->text(), "C 地址字段超长记录条数： 4");
 }

@@ -1,5 +1,6 @@
 #include "data/owndb.h"
 
+#include "data/storeconditions.h"
 #include "support/regexliteral.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +10,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <grp.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -220,29 +211,11 @@ enum class Condition {
 // Exit codes of the child.
 enum OpenEnd { Opened = 0, Refused = 1, ConditionNotMade = 2 };
 
-bool giveUpRoot() {
-    if (geteuid() != 0) return true;
-    constexpr uid_t nobody = 65534;
-    return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
-}
-
-bool refuseWritesAsAFullDisk() {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pwrite64, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
 // In the child process: opens the store in `folder` under `condition`; the message on the error
 // stream.
 [[noreturn]] void openIn(const QString& folder, Condition condition) {
-    const bool made = condition == Condition::Unprivileged ? giveUpRoot()
-                      : condition == Condition::DiskFull   ? refuseWritesAsAFullDisk()
+    const bool made = condition == Condition::Unprivileged ? storetest::giveUpRoot()
+                      : condition == Condition::DiskFull   ? storetest::refuseWritesAsAFullDisk()
                                                            : true;
     if (!made) std::_Exit(ConditionNotMade);
     QString error;
@@ -357,20 +330,221 @@ TEST(OwnDb, AStoreThatCannotBeMadeSaysWhyAndWhatHelps) {
     if (!inChild) qunsetenv(kFoldersVariable);
 }
 
-TEST(OwnDb, AWriteToTheOpenStoreThatFailsSaysWhyInChinese) {
+namespace {
+
+// The open store's tests: the folders the test made, found by its child processes.
+constexpr char kRunningVariable[] = "ENVLABELS_TEST_OWNDB_RUNNING";
+
+// Rows of the class table columns, `count` of them, each some 40 characters.
+std::vector<Value> classRows(int count) {
+    std::vector<Value> cells;
+    for (int i = 0; i < count; ++i) {
+        cells.emplace_back(QString::number(100000 + i));
+        cells.emplace_back(QStringLiteral("北京市海淀区中关村大街第%1号").arg(i));
+        for (int c = 2; c < 8; ++c) cells.emplace_back(QStringLiteral("值%1").arg(i));
+    }
+    return cells;
+}
+
+const QStringList& classColumns() {
+    static const QStringList names = {"邮编", "地址",       "单位", "人名",
+                                      "职务", "唯一性代码", "部门", "备用名"};
+    return names;
+}
+
+int rowsOf(OwnDb& db, const QString& table) {
+    QSqlQuery q(db.database());
+    return q.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)) && q.next()
+               ? q.value(0).toInt()
+               : -1;
+}
+
+QString integrityOf(OwnDb& db) {
+    QSqlQuery q(db.database());
+    return q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next() ? q.value(0).toString()
+                                                                        : QString();
+}
+
+// In the child process: the message of a failure of the store, on the error stream, and the end.
+[[noreturn]] void endWith(const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::fflush(stderr);
+    std::_Exit(message.isEmpty() ? Opened : Refused);
+}
+
+}  // namespace
+
+// Rows written in a transaction, as the program writes them, fail on the open store: the message
+// names what failed, the store's full path and the reason, and then what helps, as at start-up;
+// nothing is written and no journal stays behind.
+TEST(OwnDb, AFailureOfTheOpenStoreSaysWhatFailedWhyAndWhatHelps) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QTemporaryDir dir;
+    enum class Cause { FullDisk, FileSizeLimit, ReadOnlyStore, ReadOnlyFolder, InUse };
+    const struct {
+        const char* name;
+        Cause cause;
+        const char* reason;
+        const char* advice;  // a regular expression
+    } cases[] = {
+        {"full-disk", Cause::FullDisk, "磁盘已满",
+         "请在这个文件夹所在的磁盘上腾出空间，然后再试一次。"},
+        {"file-size-limit", Cause::FileSizeLimit, "文件大小超出限制",
+         "本程序的文件大小上限（ulimit -f）只有 [0-9]+ KB，而本程序的数据库已有 [0-9]+ "
+         "KB（写入时还会变大）：请放宽或取消这个上限（例如 ulimit -f unlimited），"
+         "然后重新启动本程序。"},
+        {"read-only-store", Cause::ReadOnlyStore, "没有写入权限",
+         "请确认这个文件可以写入，然后重新启动本程序。"},
+        {"read-only-folder", Cause::ReadOnlyFolder, "没有写入权限",
+         "请确认这个文件夹可以写入，然后再试一次。"},
+        {"in-use", Cause::InUse, "数据库正被另一个程序使用",
+         "请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。"},
+    };
+    const bool inChild = qEnvironmentVariableIsSet(kRunningVariable);
+    std::unique_ptr<QTemporaryDir> made;
+    if (!inChild) {
+        made = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(made->isValid());
+        ASSERT_TRUE(QFile::setPermissions(made->path(), QFileDevice::Permissions(0x7755)));
+        qputenv(kRunningVariable, QFile::encodeName(made->path()));
+    }
+    const QDir folders(qEnvironmentVariable(kRunningVariable));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = folders.filePath(QString::fromLatin1(c.name));
+        const QString store = QDir(folder).filePath(QString::fromLatin1(OwnDb::kFileName));
+        QString error;
+        if (!inChild) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(OwnDb::open(folder, &error)) << error.toStdString();
+            // Another user's folder, or file, that this user may only read.
+            const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther | QFileDevice::ExeOwner |
+                                  QFileDevice::ExeGroup | QFileDevice::ExeOther;
+            const auto open = QFileDevice::Permissions(0x7777);
+            if (c.cause == Cause::ReadOnlyStore) {
+                ASSERT_TRUE(QFile::setPermissions(store, readOnly & ~QFileDevice::ExeOwner &
+                                                             ~QFileDevice::ExeGroup &
+                                                             ~QFileDevice::ExeOther));
+                ASSERT_TRUE(QFile::setPermissions(folder, open));
+            } else if (c.cause == Cause::ReadOnlyFolder) {
+                ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::Permissions(0x6666)));
+                ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+            }
+        }
+        // Another program holds the store while the child writes.
+        const QString other = QStringLiteral("other-%1").arg(c.name);
+        std::unique_ptr<QSqlQuery> hold;
+        if (!inChild && c.cause == Cause::InUse) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+            db.setDatabaseName(store);
+            ASSERT_TRUE(db.open());
+            hold = std::make_unique<QSqlQuery>(db);
+            // It writes: this program may still read the store, not write it.
+            ASSERT_TRUE(hold->exec("BEGIN IMMEDIATE"));
+        }
+        const qint64 storeBytes = QFileInfo(store).size();
+        EXPECT_EXIT(
+            {
+                const bool unprivileged =
+                    c.cause == Cause::ReadOnlyStore || c.cause == Cause::ReadOnlyFolder;
+                if (unprivileged && !storetest::giveUpRoot()) std::_Exit(ConditionNotMade);
+                const std::shared_ptr<OwnDb> db = OwnDb::open(folder, &error);
+                if (!db) endWith(error);
+                // The limit lets the store be written as it is, not grow much.
+                if ((c.cause == Cause::FullDisk && !storetest::refuseWritesAsAFullDisk()) ||
+                    (c.cause == Cause::FileSizeLimit &&
+                     !storetest::limitFileSize(storeBytes + 4096)))
+                    std::_Exit(ConditionNotMade);
+                const bool written = db->beginTransaction() &&
+                                     db->appendRows("aTable", classColumns(), classRows(3000)) &&
+                                     db->commit();
+                if (!written) db->rollback();
+                endWith(written ? QString() : db->failureMessage("不能写入数据表 aTable"));
+            },
+            testing::ExitedWithCode(Refused),
+            testsupport::regexLiteral(
+                QStringLiteral("不能写入数据表 aTable：本程序的数据库 %1 "
+                               "无法写入（%2）。\n")
+                    .arg(QDir::toNativeSeparators(store), QString::fromUtf8(c.reason))) +
+                c.advice);
+        if (inChild) continue;
+        if (hold) {
+            hold->exec("ROLLBACK");
+            hold.reset();
+            QSqlDatabase::removeDatabase(other);
+        }
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+        EXPECT_FALSE(QFile::exists(store + "-journal"));
+        const std::shared_ptr<OwnDb> db = OwnDb::open(folder, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        EXPECT_EQ(rowsOf(*db, "aTable"), 0);
+        EXPECT_EQ(integrityOf(*db), "ok");
+    }
+    if (!inChild) qunsetenv(kRunningVariable);
+}
+
+// A failure of the store ends the whole transaction, a savepoint's and the one around it: what
+// either wrote is undone, a write after it is refused rather than made outside a transaction,
+// and the outer commit fails with the same reason.
+TEST(OwnDb, AFailureOfTheStoreEndsEveryLevelOfTheTransaction) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool inChild = qEnvironmentVariableIsSet(kRunningVariable);
+    std::unique_ptr<QTemporaryDir> made;
+    if (!inChild) {
+        made = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(made->isValid());
+        qputenv(kRunningVariable, QFile::encodeName(made->path()));
+    }
+    const QString folder = qEnvironmentVariable(kRunningVariable);
+    const QString store = QDir(folder).filePath(QString::fromLatin1(OwnDb::kFileName));
     QString error;
-    const std::shared_ptr<OwnDb> db = OwnDb::open(dir.path(), &error);
-    ASSERT_TRUE(db) << error.toStdString();
+    if (!inChild) {
+        const std::shared_ptr<OwnDb> db = OwnDb::open(folder, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(db->appendRows("bTable", classColumns(), classRows(2)));
+        ASSERT_TRUE(db->appendRows("aTable", classColumns(), classRows(2000)));
+    }
+    // The disk has room for the store as it was made: the tables' first pages can still be
+    // written, aTable's rows no longer (nor the journal they take).
+    const qint64 madeBytes = 12 * 4096;
     EXPECT_EXIT(
         {
-            if (!refuseWritesAsAFullDisk()) std::_Exit(ConditionNotMade);
-            const bool written = db->appendRows(QStringLiteral("aTable"), {QStringLiteral("邮编")},
-                                                {Value("100080")});
-            std::fprintf(stderr, "%s\n", qPrintable(db->lastError()));
-            std::fflush(stderr);
-            std::_Exit(written ? Opened : Refused);
+            const std::shared_ptr<OwnDb> db = OwnDb::open(folder, &error);
+            if (!db) endWith(error);
+            if (!storetest::refuseWritesAsAFullDisk(madeBytes)) std::_Exit(ConditionNotMade);
+            QStringList said;
+            if (!db->beginTransaction() || !db->clearTable("bTable") || !db->beginTransaction())
+                endWith(QStringLiteral("未能开始：") + db->lastError());
+            if (db->clearTable("aTable")) endWith(QStringLiteral("aTable 已清空"));
+            said << db->failureMessage("不能清空数据表 aTable");
+            // The next write, which the disk would still take, is not made on its own.
+            if (db->appendRows("cTable", classColumns(), classRows(1)))
+                endWith(QStringLiteral("cTable 已写入"));
+            said << db->failureMessage("不能写入数据表 cTable");
+            if (!db->rollback()) endWith(QStringLiteral("保存点未能撤销"));
+            if (db->commit()) endWith(QStringLiteral("已提交"));
+            said << db->failureMessage("不能提交");
+            // Then the store takes a transaction again.
+            if (!db->beginTransaction() || !db->rollback())
+                endWith(QStringLiteral("未能再开始：") + db->lastError());
+            endWith(said.join('\n'));
         },
-        testing::ExitedWithCode(Refused), "磁盘已满");
+        testing::ExitedWithCode(Refused),
+        testsupport::regexLiteral(
+            QStringLiteral("不能清空数据表 aTable：本程序的数据库 %1 无法写入（磁盘已满）。\n"
+                           "请在这个文件夹所在的磁盘上腾出空间，然后再试一次。\n"
+                           "不能写入数据表 cTable：本程序的数据库 %1 无法写入（磁盘已满）。\n"
+                           "请在这个文件夹所在的磁盘上腾出空间，然后再试一次。\n"
+                           "不能提交：本程序的数据库 %1 无法写入（磁盘已满）。\n"
+                           "请在这个文件夹所在的磁盘上腾出空间，然后再试一次。\n")
+                .arg(QDir::toNativeSeparators(store))));
+    if (inChild) return;
+    qunsetenv(kRunningVariable);
+    EXPECT_FALSE(QFile::exists(store + "-journal"));
+    const std::shared_ptr<OwnDb> db = OwnDb::open(folder, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    EXPECT_EQ(rowsOf(*db, "aTable"), 2000);
+    EXPECT_EQ(rowsOf(*db, "bTable"), 2);
+    EXPECT_EQ(rowsOf(*db, "cTable"), 0);
+    EXPECT_EQ(integrityOf(*db), "ok");
 }

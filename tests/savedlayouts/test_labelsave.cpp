@@ -1,11 +1,23 @@
 // 保留设置 of the label window: the pair of rows and the forms of their values, the
-// already-saved check, the tag prompts and a save that the database refuses.
+// already-saved check, the tag prompts, a save that the database refuses and one that it
+// cannot write.
 #include "savedfixture.h"
 
+#include "basic/programfolder.h"
+#include "data/storeconditions.h"
 #include "savedlayouts/labelformat.h"
 #include "savedlayouts/layoutcolumns.h"
 #include "savedlayouts/layoutstore.h"
 #include "support/layoutaccess.h"
+#include "support/regexliteral.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
 
 using savedtest::SavedLayoutTest;
 using savedtest::setDistinctLayout;
@@ -235,4 +247,96 @@ TEST_F(SavedLayoutTest, TheStoreFindsAFontStyleRowByItsWholeTag) {
     ASSERT_GT(left, 0);
     EXPECT_EQ(store.fontStyleValue(left, QStringLiteral("ForeColor1")),
               platform::Value(int64_t{4}));
+}
+
+namespace {
+
+// The stores of the cases below, in folders the test made, found by its child processes.
+constexpr char kStoresVariable[] = "ENVLABELS_TEST_LABELSAVE_STORES";
+
+}  // namespace
+
+// 保留设置, then 删除 in the layout chooser, on an own database that cannot be written, as on a
+// user's machine: a file-size limit, a full disk. Each says once, in its box, what failed, the
+// store and why, and what helps; the saved layouts stay as they were, and no journal is left.
+TEST_F(SavedLayoutTest, ASaveOrDeleteTheOwnDatabaseCannotWriteSaysWhyOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Cause { FileSizeLimit, FullDisk };
+    const struct {
+        const char* name;
+        Cause cause;
+        QString reason;
+        std::string advice;  // a regular expression
+    } cases[] = {
+        {"file-size-limit", Cause::FileSizeLimit, "文件大小超出限制",
+         "本程序的文件大小上限（ulimit -f）只有 8 KB，而本程序的数据库已有 [0-9]+ "
+         "KB（写入时还会变大）：请放宽或取消这个上限（例如 ulimit -f unlimited），"
+         "然后重新启动本程序。"},
+        {"full-disk", Cause::FullDisk, "磁盘已满",
+         testsupport::regexLiteral(
+             QStringLiteral("请在这个文件夹所在的磁盘上腾出空间，然后再试一次。"))},
+    };
+    // In the child process: a layout saved, then another saved and the first deleted under the
+    // case's cause.
+    auto saveAndDeleteFailing = [&](Cause cause, const QString& caseFolder) {
+        // The program on the case's store, in place of the test's own.
+        s.ownDbConnection.reset();
+        folder.reset();
+        platform::setProgramFolder(caseFolder);
+        QString error;
+        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
+        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
+        printFm1* w = openLabels();
+        setDistinctLayout(layoutOf<printFm1>());
+        save(w, {QStringLiteral("甲")});
+        setDistinctLayout(layoutOf<printFm1>(), 1);
+        const bool made = cause == Cause::FileSizeLimit ? storetest::limitFileSize(8 * 1024)
+                                                        : storetest::refuseWritesAsAFullDisk();
+        if (!made) std::_Exit(2);
+        dlg->clear();
+        save(w, {QStringLiteral("乙")});
+        if (printFm7* chooser = choose(w)) chooser->Command3_Click();
+        storetest::endShowing(*dlg);
+    };
+
+    const bool inChild = qEnvironmentVariableIsSet(kStoresVariable);
+    std::unique_ptr<QTemporaryDir> made;
+    if (!inChild) {
+        made = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(made->isValid());
+        qputenv(kStoresVariable, QFile::encodeName(made->path()));
+    }
+    const QDir stores(qEnvironmentVariable(kStoresVariable));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = stores.filePath(QString::fromLatin1(c.name));
+        const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
+        if (!inChild) {
+            ASSERT_TRUE(QDir().mkpath(caseFolder));
+        }
+        const std::string cannotWrite =
+            testsupport::regexLiteral(QStringLiteral("：本程序的数据库 %1 无法写入（%2）。\n")
+                                          .arg(QDir::toNativeSeparators(store), c.reason));
+        EXPECT_EXIT(
+            saveAndDeleteFailing(c.cause, caseFolder), testing::ExitedWithCode(0),
+            testsupport::regexLiteral(QStringLiteral("messages:\n[提示信息] 设置没有保存")) +
+                cannotWrite + c.advice +
+                testsupport::regexLiteral(QStringLiteral(
+                    "\n[提示信息] 确实要删除这条记录吗 ？\n[提示信息] 设置没有删除")) +
+                cannotWrite + c.advice + "\nend\n");
+        if (inChild) continue;
+        EXPECT_FALSE(QFile::exists(store + QStringLiteral("-journal")));
+        QString error;
+        const platform::OwnDbPtr caseStore = platform::OwnDb::open(caseFolder, &error);
+        ASSERT_TRUE(caseStore) << error.toStdString();
+        QSqlQuery q(caseStore->database());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), "ok");
+        for (const char* table : {kSettings, kStyles}) {
+            const platform::RecordsetPtr rows = caseStore->openTable(QString::fromLatin1(table));
+            ASSERT_EQ(rows->recordCount(), 1) << table;
+            EXPECT_EQ(rows->field(savedlayouts::tagColumn()), platform::Value("甲")) << table;
+        }
+    }
+    if (!inChild) qunsetenv(kStoresVariable);
 }

@@ -1,0 +1,77 @@
+// Conditions under which a test's child process sees the own database fail as it would on a
+// user's machine: without root's rights, a full disk, a disk that has room for little more, a
+// file-size limit (ulimit -f). Each holds for the rest of the process. And how such a child
+// ends, showing the message boxes the program showed.
+#pragma once
+
+#include "widgets/scripteddialogs.h"
+
+#include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+namespace storetest {
+
+// Drops root's rights, so that the folders' and files' permissions hold.
+inline bool giveUpRoot() {
+    if (geteuid() != 0) return true;
+    constexpr uid_t nobody = 65534;
+    return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+}
+
+// Every positioned write at `from` bytes into its file or beyond fails with ENOSPC, as SQLite's
+// writes do on a disk that is full (from 0) or has room for little more than what is there.
+inline bool refuseWritesAsAFullDisk(uint32_t from = 0) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pwrite64, 0, 5),
+        // The offset (the fourth argument): its high half, then its low half.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3]) + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3])),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, from, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A file-size limit of `bytes`, as `ulimit -f` sets it; a write past it fails with EFBIG
+// instead of ending the process, as the program has it.
+inline bool limitFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    limit.rlim_cur = bytes;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// Ends the child process, showing on the error stream the message boxes shown (each as
+// "[title] text") between "messages:" and "end", then `after`.
+[[noreturn]] inline void endShowing(const platform::ScriptedDialogs& dialogs,
+                                    const QString& after = QString()) {
+    QString out = QStringLiteral("messages:\n");
+    for (const auto& shown : dialogs.shown)
+        if (shown.kind == QStringLiteral("message"))
+            out += QStringLiteral("[%1] %2\n").arg(shown.title, shown.text);
+    out += QStringLiteral("end\n") + after;
+    std::fprintf(stderr, "%s\n", qPrintable(out));
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+}  // namespace storetest
