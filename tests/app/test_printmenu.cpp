@@ -22,7 +22,6 @@ protected:
         s.sourceConnection =
             platform::SourceConnection::open(platform::SourceKind::Xls, testFixture("biff5.xls"));
         ASSERT_TRUE(s.sourceConnection->isOpen()) << s.sourceConnection->error().toStdString();
-        s.sourceKind = "xls";
         s.sourceTable = kSheet;
         s.list2 = QStringList{"邮编", "地址", "姓名"};
         s.list3 = QStringList{"邮编", "地址", "人名"};
