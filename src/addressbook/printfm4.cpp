@@ -126,18 +126,17 @@ printFm4::printFm4() : PrintWindow(windowShape(), windowPaging()) {
 }
 
 void printFm4::Form_Load() {
-    core::AppState& s = core::state();
-    layout::LayoutState& L = layout_;
     centreOnScreen();
     // From here every step is independent of the previous one succeeding; none reports.
     platform::PointerGuard hourglass(platform::Pointer::Hourglass);
     Picture3->hide();
+    // The defaults are written once the records are open.
+    loadWithRecordsOrWait();
+}
 
-    if (!platform::isOpen(s.printRecordset)) {
-        // The defaults are written once the records are open (the load runs again then).
-        showNotReadyUntilLoaded();
-        return;
-    }
+void printFm4::loadWithRecords() {
+    core::AppState& s = core::state();
+    layout::LayoutState& L = layout_;
     ownRecordsPerPage = 10;
     holdPageState();
     core::paging::setWholeRange(ownRecordsPerPage, pagingPolicy());

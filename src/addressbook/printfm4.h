@@ -90,6 +90,8 @@ public:
 
 protected:
     int rebuildRecordsPerPage() const override { return ownRecordsPerPage; }
+    // 10 a page, the whole set, the fonts, the A4 page at 35 % and the layout's defaults.
+    void loadWithRecords() override;
     void scaleToBase() override { sf4_Setup(); }
     void scaleToZoom() override { sf4_Setup2(); }
     double* ownZoom() override { return &layout_.zoomFactor; }

@@ -264,12 +264,13 @@ void TabularBookWindow::Form_Load() {
     T.fieldNameFont = textFont("黑体", 10, true);
     T.contentFont = textFont("宋体", 10, false);
 
+    Text5->clear();
+    loadWithRecordsOrWait();
+}
+
+void TabularBookWindow::loadWithRecords() {
+    core::AppState& s = core::state();
     const platform::RecordsetPtr& rs = s.printRecordset;
-    if (!platform::isOpen(rs)) {
-        showNotReady();
-        Text5->clear();
-        return;
-    }
     holdPageState();
     core::paging::setWholeRange(45, pagingPolicy());
     if (rs->recordCount() == 0) {

@@ -107,6 +107,8 @@ public:
 
 protected:
     int rebuildRecordsPerPage() const override { return ownRecordsPerPage; }
+    // 45 a page, the whole set, the first page drawn.
+    void loadWithRecords() override;
     // The page texts and the records-per-page box.
     void pageStateTaken() override;
     void printRange(platform::PagedCanvas& printer) override;

@@ -70,7 +70,18 @@ bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy)
     }
     s.pageStateWindow = window;
     rangeOfTheseRecords(s);
-    if (!open) return true;
+    if (!open) {
+        // Records that cannot be read: the window's own range as it was kept, unfitted (none
+        // yet: an empty one, which becomes the whole range once records can be read), so that
+        // no other window's numbers become its own.
+        if (!holds) {
+            s.startPage = known ? own.startPage : 0;
+            s.currentPage = known ? own.currentPage : 0;
+            s.endPage = known ? own.endPage : 0;
+            s.pageStatePages = known ? own.pages : 0;
+        }
+        return true;
+    }
 
     if (recordsPerPage >= 1) requestPageSize(rs, recordsPerPage);
     const int32_t pages = rs->pageCount();

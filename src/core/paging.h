@@ -46,7 +46,9 @@ int32_t pageCount();
 // covers every page now; another is clamped (start within 1..pages, end within start..pages or
 // the last page when it was 0, current within start..end). Every page 0 without pages;
 // pageIndex follows the current page when the policy says so. True when the page state was
-// set. Not open print records: the window holds the page state and nothing else changes.
+// set. Not open print records: the window holds the page state with its own range as it was
+// kept, unfitted, or an empty one (every page 0) when it has none yet; the range of the window
+// that held it is kept as that window's; the page size and pageIndex stay.
 bool take(const QString& window, int recordsPerPage, const PagingPolicy& policy);
 
 // A window's load on open print records: page size := recordsPerPage and the whole set as the

@@ -323,14 +323,17 @@ void printFm3::Form_Load() {
     }
 
     Picture2->canvas().Cls();
+    loadWithRecordsOrWait();
+}
 
-    if (!platform::isOpen(s.printRecordset)) {
-        showNotReadyUntilLoaded();
-        return;
-    }
-    // One envelope per page; the page texts are written by the activation.
+void printFm3::loadWithRecords() {
+    layout::LayoutState& L = layout_.layout;
+    layout::EnvelopeState& E = layout_.envelope;
+    // One envelope per page; the activation names the start page, and a load finished by a
+    // command rather than an activation names the range now.
     holdPageState();
     core::paging::setWholeRange(1, pagingPolicy());
+    writePageTexts(core::state().currentPage);
 
     L.zoomFactor = 50.0 / 100;
     Text2->setText(QStringLiteral("50 % 显示"));

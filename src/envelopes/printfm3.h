@@ -170,6 +170,8 @@ public:
 
 protected:
     int rebuildRecordsPerPage() const override { return 1; }
+    // One envelope a page, the whole set, the envelope at 50 % at its place, the base copies.
+    void loadWithRecords() override;
     void scaleToBase() override { sf3_Setup(); }
     void scaleToZoom() override { sf3_Setup2(); }
     double* ownZoom() override { return &layout_.layout.zoomFactor; }

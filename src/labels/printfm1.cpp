@@ -288,18 +288,20 @@ void printFm1::Form_Load() {
         VScroll1->setValue(v);
     }
     previewSurface().Cls();
+    loadWithRecordsOrWait();
+}
 
+void printFm1::loadWithRecords() {
+    layout::LayoutState& l = layout_;
     const platform::RecordsetPtr& rs = printRecords();
-    if (!platform::isOpen(rs)) {
-        showNotReadyUntilLoaded();
-        return;
-    }
     holdPageState();
     core::paging::setWholeRange(14, pagingPolicy());
     const bool empty = rs->recordCount() == 0;
     showRecordsPerPage(empty ? 0 : 14);
     l.labelsPerPage = empty ? 0 : 14;
     l.labelRows = empty ? 0 : 7;
+    // Named now too, for a load finished by a command rather than an activation.
+    writePageTexts(core::state().currentPage);
     Picture2->Move(65, 5);
     l.zoomFactor = 0.35;
     Text3->setText(QStringLiteral("35 % 显示"));

@@ -151,6 +151,8 @@ public:
 
 protected:
     int rebuildRecordsPerPage() const override;
+    // 14 a page, the whole set, the page at 35 %.
+    void loadWithRecords() override;
     void scaleToBase() override { sf1_Setup(); }
     void scaleToZoom() override { sf1_Setup2(); }
     double* ownZoom() override { return &layout_.zoomFactor; }

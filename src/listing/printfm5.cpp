@@ -215,15 +215,10 @@ void printFm5::Form_Load() {
     Command16->setText(QStringLiteral("打印预览"));
     platform::PointerGuard hourglass(platform::Pointer::Hourglass);
 
-    // The print records: the grid, the whole set in pages of ten from page 1, the position.
+    // The print records: the grid, the whole set in pages of ten from page 1, the position;
+    // records that cannot be read yet show the not-ready panel until they can.
     DataGrid1->bind(rs);
-    if (platform::isOpen(rs)) {
-        ownRecordsPerPage_ = 10;
-        holdPageState();
-        core::paging::setWholeRange(ownRecordsPerPage_, pagingPolicy());
-        Text9->setText(positionText());
-    }
-    writePageTexts(s.currentPage);
+    loadWithRecordsOrWait();
     setPageButtonsEnabled(false);
 
     // The body font: 宋体 10, the styles as a new picture has them.
@@ -274,8 +269,9 @@ void printFm5::Form_Load() {
     }
     l.listingMode = QStringLiteral("A");
 
-    // The first page at 100 %, behind the data view.
-    redrawReported();
+    // The first page at 100 %, behind the data view (drawn by the activation once records
+    // can be read).
+    if (platform::isOpen(rs)) redrawReported();
 
     l.pageWidth = static_cast<float>(l.listingPaperWidth);
     l.pageHeight = static_cast<float>(l.listingPaperHeight);
@@ -286,6 +282,15 @@ void printFm5::Form_Load() {
     l.listingRecordSpaceBase = l.listingRecordSpace;
     l.listingTopMarginBase = l.listingTopMargin;
     l.listingFontSizeBase = 10;
+}
+
+void printFm5::loadWithRecords() {
+    const core::AppState& s = core::state();
+    ownRecordsPerPage_ = 10;
+    holdPageState();
+    core::paging::setWholeRange(ownRecordsPerPage_, pagingPolicy());
+    Text9->setText(positionText());
+    writePageTexts(s.currentPage);
 }
 
 void printFm5::Form_Activate() {

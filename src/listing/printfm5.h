@@ -95,6 +95,8 @@ public:
 
 protected:
     int rebuildRecordsPerPage() const override { return ownRecordsPerPage_; }
+    // 10 a page, the whole set, the position.
+    void loadWithRecords() override;
     void scaleToBase() override { sf5_Setup(); }
     void scaleToZoom() override { sf5_Setup2(); }
     double* ownZoom() override { return &listingLayout.zoomFactor; }

@@ -2,6 +2,7 @@
 
 #include "basic/dialogs.h"
 #include "basic/failure.h"
+#include "basic/pointer.h"
 #include "basic/twips.h"
 #include "basic/vb.h"
 #include "core/stateevents.h"
@@ -284,6 +285,8 @@ bool PrintWindow::recordsToPrint() {
 }
 
 bool PrintWindow::holdPageState() {
+    // A load that waited for records finishes first; its steps hold the page state themselves.
+    if (loadIfRecordsCame()) return true;
     showWhetherReady();
     if (!core::paging::take(objectName(), rebuildRecordsPerPage(), policy_)) return false;
     if (platform::isOpen(core::state().printRecordset)) pageStateTaken();
@@ -323,16 +326,23 @@ void PrintWindow::showNotReady() {
     if (pageBox_) pageBox_->setText(QStringLiteral("第 0 页"));
 }
 
-void PrintWindow::showNotReadyUntilLoaded() {
+void PrintWindow::loadWithRecordsOrWait() {
+    if (platform::isOpen(core::state().printRecordset)) {
+        loadWaitsForRecords_ = false;
+        loadWithRecords();
+        return;
+    }
     loadWaitsForRecords_ = true;
     showNotReady();
 }
 
 bool PrintWindow::loadIfRecordsCame() {
     if (!loadWaitsForRecords_ || !platform::isOpen(core::state().printRecordset)) return false;
-    // The steps the load left out need the records: load again.
+    // Cleared first: the steps hold the page state, which must not start them again.
     loadWaitsForRecords_ = false;
-    Form_Load();
+    platform::PointerGuard hourglass(platform::Pointer::Hourglass);
+    Picture3->hide();
+    loadWithRecords();
     return true;
 }
 

@@ -36,13 +36,16 @@ public:
     PrintWindow(const print::WindowShape& shape, const core::PagingPolicy& policy);
 
     // The print records were rebuilt by the print menu for this window while it is open: its
-    // records per page go to them and its page range is clamped to them. Records that could
-    // not be read show the not-ready panel and leave the range as it was.
+    // records per page go to them and its page range is clamped to them (a window whose load
+    // waits for records finishes it instead). Records that could not be read show the
+    // not-ready panel and leave the range as it was.
     virtual void printRecordsRebuilt();
 
     // The shared page state becomes this window's: its records per page and its own range,
     // fitted to the print records as they are now (core::paging::take). When that changed the
-    // page state, pageStateTaken runs; true then.
+    // page state, pageStateTaken runs; true then. A window whose load found the print records
+    // not open finishes its load here first once they are (loadIfRecordsCame), whichever path
+    // comes here first: every activation, drawing, paging and print command passes here.
     bool holdPageState();
 
     // A new page size of this window's (core::paging::setRecordsPerPage, on its own page state):
@@ -111,6 +114,11 @@ protected:
     // What a window supplies.
     // The records per page it applies to rebuilt print records (below 1: none).
     virtual int rebuildRecordsPerPage() const = 0;
+    // The steps of its load that need open print records: its page size and the whole set as
+    // its range (holding the page state first), and what it sets from them; by default only
+    // the page state held. A load ends with loadWithRecordsOrWait, which runs them now or once
+    // records can be read.
+    virtual void loadWithRecords() { holdPageState(); }
     // Base layout copied to the working layout, then the working layout times the zoom.
     virtual void scaleToBase() {}
     virtual void scaleToZoom() {}
@@ -196,11 +204,11 @@ protected:
     static QString pageText(int32_t page);
     // The not-ready state of a load without print records: the panel and the empty texts.
     void showNotReady();
-    // A load that found the print records not open and left out steps that need them (its
-    // layout's defaults): the not-ready state, and the window loads again once the print menu
-    // rebuilds the records for it.
-    void showNotReadyUntilLoaded();
-    // When the load waits for records and they are open now: the window loads again; true.
+    // The end of a load: on open print records the steps that need them (loadWithRecords);
+    // otherwise the not-ready state, and those steps run as soon as records can be read,
+    // however they were rebuilt and however the window is reached (holdPageState).
+    void loadWithRecordsOrWait();
+    // When the load waits for records and they are open now: the steps it left out run; true.
     bool loadIfRecordsCame();
 
     // The font dialog of a text item, opened on `current`; the confirmed font, or nothing when

@@ -428,22 +428,32 @@ TEST_F(Book1, PageButtonsStayWithinTheRange) {
     EXPECT_EQ(s.endPage, 2);
 }
 
-TEST_F(Book1, ARangeLeftAtZeroIsTakenAfreshOnceThereAreRecords) {
-    // Loaded without print records: no layout written, every page 0.
+TEST_F(Book1, ALoadWithoutRecordsFinishesOnceThereAreRecords) {
+    // Loaded without print records: no layout written, every page 0. Records built since: the
+    // activation finishes the load (its 10 a page, the whole set, its layout) and draws.
     printFm4* w = open(nullptr);
+    EXPECT_EQ(w->Text12->text(), "规格");
     core::setPrintRecordset(bookRecords(30));
     preview.clearRecording();
     w->Form_Activate();
+    EXPECT_TRUE(w->Picture3->isHidden());
+    EXPECT_EQ(s.printRecordset->pageSize(), 10);
     EXPECT_EQ(s.startPage, 1);
     EXPECT_EQ(s.endPage, 3);
     EXPECT_EQ(w->Text6->text(), "终止页：3");
     EXPECT_EQ(w->Text8->text(), "第 1 页");
-    // Nothing has written the layout yet: nothing is drawn or printed.
-    EXPECT_TRUE(preview.items.empty() || preview.texts().empty());
+    EXPECT_EQ(w->Text12->text(), "10条记录/页");
+    EXPECT_DOUBLE_EQ(layoutOf<printFm4>().zoomFactor, 0.35);
+    EXPECT_EQ(namesShown().size(), 10);
+    EXPECT_EQ(namesShown().first(), "人名1");
     w->Command10[2]->click();
     EXPECT_EQ(s.currentPage, 2);
     w->Command12->click();
-    EXPECT_TRUE(paper.items.empty());
+    QStringList printed;
+    for (const auto& t : paper.texts())
+        if (t.text.startsWith(QStringLiteral("人名")) && t.text.size() > 2 && t.text[2].isDigit())
+            printed << t.text;
+    EXPECT_EQ(printed.size(), 30);
     EXPECT_TRUE(dlg->messages().isEmpty());
 }
 

@@ -35,7 +35,8 @@ TEST_F(BookWindows, Format1LoadOnClosedEmptyAndFullPrintRecords) {
         int pageSize, start, current, end, pageIndex;
         const char* texts[3];
     } cases[] = {
-        {"closed", nullptr, true, -1, 7, 8, 9, 5, {"终止页：", "起始页：", "第 0 页"}},
+        // Closed: the window holds an empty range of its own, never the numbers it found.
+        {"closed", nullptr, true, -1, 0, 0, 0, 5, {"终止页：", "起始页：", "第 0 页"}},
         {"empty",
          numberedRecords(0, {"人名"}, 14),
          false,
@@ -147,7 +148,7 @@ TEST_F(BookWindows, TabularLoadOnClosedEmptyAndFullPrintRecords) {
         const char* texts[3];
         const char* recordsPerPage;
     } cases[] = {
-        {"closed", nullptr, true, -1, 7, 8, 9, 5, {"终止页：", "起始页：", "第 0 页"}, ""},
+        {"closed", nullptr, true, -1, 0, 0, 0, 5, {"终止页：", "起始页：", "第 0 页"}, ""},
         {"empty",
          numberedRecords(0, {"人名"}, 14),
          false,

@@ -417,3 +417,63 @@ TEST_F(WindowPaging, ASizeChangeWhileAnotherWindowHoldsThePageStateKeepsTheUserR
     EXPECT_EQ(s.startPage, 1);
     EXPECT_EQ(s.endPage, 10);
 }
+
+TEST_F(WindowPaging, ASizeChangeMadeWhileAnotherWindowHoldsThePageStateIsTheWindowsOwn) {
+    // A command of a window sets a new page size while another window (the envelopes, 80 to
+    // 85) holds the page state, without the window being activated first: the size and the
+    // refitted range are the window's own; the envelopes' range stays as its user set it.
+    const WindowCase& envelopes = windows()[1];
+    const struct {
+        const char* name;
+        size_t window;
+        int perPage;
+        std::function<void(PrintWindow*)> change;
+    } changes[] = {
+        {"labels 记录数/页", 0, 7,
+         [this](PrintWindow* w) {
+             dlg->inputAnswers = {QStringLiteral("7")};
+             static_cast<printFm1*>(w)->Command16_Click();
+         }},
+        {"labels grid 6 2*3", 0, 6,
+         [](PrintWindow* w) { static_cast<printFm1*>(w)->rule_Click(0); }},
+        {"labels stock U4677", 0, 21,
+         [](PrintWindow* w) { static_cast<printFm1*>(w)->aili_Label_Click(0); }},
+        {"book 1 规格 9", 2, 9, [](PrintWindow* w) { static_cast<printFm4*>(w)->rule_Click(0); }},
+        {"book 2 记录数/页 加", 3, 46,
+         [](PrintWindow* w) { static_cast<TabularBookWindow*>(w)->Command10_Click(0); }},
+        {"listing 规格 12", 5, 12,
+         [](PrintWindow* w) { static_cast<printFm5*>(w)->record_Click(2); }},
+    };
+    const core::AppState& s = core::state();
+    for (const auto& c : changes) {
+        closeAll();
+        labeltest::usePrintRecords(labeltest::records(kRecords));
+        dlg->clear();
+        PrintWindow* w = show(windows()[c.window]);
+        PrintWindow* envelopeWindow = show(envelopes);
+        setRange(envelopeWindow, 80, 85);
+        c.change(w);
+        EXPECT_TRUE(dlg->messages().isEmpty())
+            << c.name << ": " << dlg->messages().join(' ').toStdString();
+        EXPECT_EQ(s.pageStateWindow, w->objectName()) << c.name;
+
+        // The window had been in front when its command ran; the envelopes are clicked.
+        platform::forms().activate(w);
+        show(envelopes);
+        EXPECT_EQ(s.startPage, 80) << c.name;
+        EXPECT_EQ(s.endPage, 85) << c.name;
+        paper.clearRecording();
+        envelopeWindow->barButton(print::BarRole::Print)->click();
+        EXPECT_EQ(recordsIn(paper.texts()), numbers(80, 85)) << c.name;
+
+        show(windows()[c.window]);
+        const int pages = (kRecords + c.perPage - 1) / c.perPage;
+        EXPECT_EQ(s.printRecordset->pageSize(), c.perPage) << c.name;
+        EXPECT_EQ(s.startPage, 1) << c.name;
+        EXPECT_EQ(s.endPage, pages) << c.name;
+        paper.clearRecording();
+        w->barButton(print::BarRole::Print)->click();
+        EXPECT_EQ(recordsIn(paper.texts()), numbers(1, kRecords)) << c.name;
+        EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{pages}) << c.name;
+    }
+}

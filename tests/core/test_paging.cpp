@@ -321,10 +321,15 @@ const Case kCases[] = {
     {kLabels, 20, 1, {1, 1, 20, 0, 7}, kKeptOld, {2, 3, 3, 14}, take(14), {2, 2, 2, 1, 7}, 14, 1},
     {kLabels, 20, 14, {2, 3, 3, 2, 7}, kOwnOld, {}, take(14), {2, 2, 2, 1, 7}, 14, 1},
     {kLabels, 30, 10, {0, 0, 0, 0, 7}, kOwnOld, {}, take(14), {1, 1, 3, 0, 7}, 14, 1},
-    // Without records every page 0; not open, W holds the page state and nothing else changes.
+    // Without records every page 0.
     {kLabels, 0, 10, {1, 1, 3, 2, kNone}, kTook, {}, take(14), {0, 0, 0, 0, kNone}, 10, 1},
     {kEnvelopes, 0, 10, {1, 1, 3, 2, kNone}, kTook, {}, take(1), {0, 0, 0, 2, kNone}, 10, 1},
-    {kLabels, kClosed, 10, {2, 2, 3, 1, kNone}, kTook, {}, take(14), {2, 2, 3, 1, kNone}, 0, 1},
+    // Not open: W holds the page state with its own range as it kept it, unfitted, or an
+    // empty one; never V's numbers. pageIndex stays.
+    {kLabels, kClosed, 10, {2, 2, 3, 1, kNone}, kTook, {}, take(14), {0, 0, 0, 1, kNone}, 0, 1},
+    {kLabels, kClosed, 10, {5, 6, 9, 4, kNone}, kKept, {2, 2, 3, 14}, take(14), {2, 2, 3, 4, kNone}, 0, 1},
+    {kBook1, kClosed, 10, {1, 1, 3, 0, kNone}, kKeptOld, {4, 5, 9, 10}, take(10), {4, 5, 9, 0, kNone}, 0, 1},
+    {kLabels, kClosed, 10, {2, 2, 3, 1, kNone}, kOwnOld, {}, take(14), {2, 2, 3, 1, kNone}, 0, 1},
 
     // 打印 prints from the start page (the tabular books from the current page); the page
     // shown afterwards is the current page.
@@ -438,5 +443,51 @@ TEST(Paging, ARangeOverEveryPageCoversTheRebuiltRecords) {
         EXPECT_EQ(s.startPage, r.afterStart) << where;
         EXPECT_EQ(s.endPage, r.afterEnd) << where;
         EXPECT_EQ(s.currentPage, r.afterStart) << where;
+    }
+}
+
+// Records that cannot be read between two builds: each window keeps its own range through
+// them, whichever window takes the page state while they cannot be read, and gets it back
+// fitted to the records built next; a window that first took the page state then has the
+// whole range. 30 records at 14 a page are 3 pages; 20 are 2.
+TEST(Paging, EachWindowKeepsItsRangeThroughRecordsThatCannotBeRead) {
+    const QString kThird = QStringLiteral("X");
+    for (const bool otherFirst : {false, true}) {
+        const std::string where = otherFirst ? "V takes first" : "W takes first";
+        core::resetState();
+        core::AppState& s = core::state();
+        core::setPrintRecordset(numberedRecords(30, {QStringLiteral("人名")}, 14));
+        core::paging::take(kWindow, 14, kLabels);
+        core::paging::setRange(2, 3);
+        core::paging::take(kOther, 1, kEnvelopes);
+        core::paging::setRange(5, 9);
+
+        core::setPrintRecordset(std::make_shared<platform::Recordset>());  // not open
+        core::paging::take(kWindow, 14, kLabels);
+        EXPECT_EQ(s.startPage, 2) << where;
+        EXPECT_EQ(s.endPage, 3) << where;
+        core::paging::take(kThird, 10, kBook1);
+        EXPECT_EQ(s.startPage, 0) << where;
+        EXPECT_EQ(s.endPage, 0) << where;
+        core::paging::take(kOther, 1, kEnvelopes);
+        EXPECT_EQ(s.startPage, 5) << where;
+        EXPECT_EQ(s.endPage, 9) << where;
+
+        core::setPrintRecordset(numberedRecords(20, {QStringLiteral("人名")}, 10));
+        const struct {
+            const QString& window;
+            int perPage;
+            const PagingPolicy& policy;
+            int32_t start, end;
+        } backs[] = {{kWindow, 14, kLabels, 2, 2},
+                     {kOther, 1, kEnvelopes, 5, 9},
+                     {kThird, 10, kBook1, 1, 2}};
+        for (int i = 0; i < 3; ++i) {
+            const auto& b = backs[otherFirst ? 2 - i : i];
+            core::paging::take(b.window, b.perPage, b.policy);
+            EXPECT_EQ(s.printRecordset->pageSize(), b.perPage) << where;
+            EXPECT_EQ(s.startPage, b.start) << where << ", " << b.window.toStdString();
+            EXPECT_EQ(s.endPage, b.end) << where << ", " << b.window.toStdString();
+        }
     }
 }

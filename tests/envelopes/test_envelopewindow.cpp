@@ -29,8 +29,9 @@ TEST_F(EnvelopeWindow, LoadOnClosedEmptyAndFullPrintRecords) {
         const char* pageText;
         double zoom;
     } cases[] = {
-        {"never built", nullptr, true, -1, 7, 8, 9, "终止页：", "起始页：", "第 0 页", 0},
-        {"closed", std::make_shared<Recordset>(), true, -1, 7, 8, 9, "终止页：", "起始页：",
+        // Not open: the window holds an empty range of its own, never the numbers it found.
+        {"never built", nullptr, true, -1, 0, 0, 0, "终止页：", "起始页：", "第 0 页", 0},
+        {"closed", std::make_shared<Recordset>(), true, -1, 0, 0, 0, "终止页：", "起始页：",
          "第 0 页", 0},
         {"empty", numberedRecords(0, {"邮编", "人名"}), false, 10, 0, 0, 0, "终止页：0",
          "起始页：0", "第 0 页", 0.5},

@@ -494,9 +494,12 @@ TEST_F(ListingWindow, ThePrintRangeDialogsPageIsShown) {
 TEST_F(ListingWindow, NothingHappensWhileThePrintRecordsAreNotOpen) {
     core::setPrintRecordset(std::make_shared<platform::Recordset>());
     printFm5* w = platform::forms().show<printFm5>();
-    // The load's page drawing says that the records are not ready.
-    EXPECT_EQ(dlg->messages(), QStringList{"数据库没有准备好，不能进行此操作！"});
-    EXPECT_EQ(dlg->shown.back().title, "提示信息");
+    // The load shows the records not ready, as every print window does, and says nothing.
+    EXPECT_TRUE(dlg->messages().isEmpty());
+    EXPECT_FALSE(w->Picture3->isHidden());
+    EXPECT_EQ(w->Text6->text(), "终止页：");
+    EXPECT_EQ(w->Text7->text(), "起始页：");
+    EXPECT_EQ(w->Text8->text(), "第 0 页");
     w->setPreviewSurface(&preview);
     w->setPrinterSurface(&paper);
     dlg->clear();

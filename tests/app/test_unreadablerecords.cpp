@@ -1,0 +1,321 @@
+// Print windows that met print records which could not be read (the source file removed after
+// it was opened): while they cannot be read a window shows them not ready and 打印 and 打印测试
+// say why; once they can be read again, however they were rebuilt (the print menu for this or
+// another window, 确认, the main window's activation) and however the window comes back (chosen
+// in the print menu, clicked), a window that loaded meanwhile finishes its load and one that
+// was open gets its own range back, each at its own page size, whatever other window is open.
+#include "addressbook/printfm10.h"
+#include "addressbook/printfm11.h"
+#include "addressbook/printfm4.h"
+#include "app/mainfm1.h"
+#include "app/printmenu.h"
+#include "device/recordingcanvas.h"
+#include "envelopes/printfm3.h"
+#include "labels/printfm1.h"
+#include "listing/printfm5.h"
+#include "support/apptest.h"
+#include "support/dbfwriter.h"
+#include "support/printedrecords.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using platform::RecordingCanvas;
+using testsupport::numbers;
+using testsupport::recordsIn;
+
+namespace {
+
+// A print window: its menu item in the main window's 打印选择 (none: the listing, which is
+// shown directly), how it is found, its own records per page, and whether it has a print range
+// (the tabular books print from the page shown instead).
+struct Window {
+    const char* name;
+    const char* menuItem;
+    std::function<PrintWindow*()> find;
+    int perPage;
+    bool hasRange;
+};
+
+const Window kLabels{"labels", "printA1", [] { return platform::forms().find<printFm1>(); }, 14,
+                     true};
+const Window kEnvelopes{"envelopes", "printA2", [] { return platform::forms().find<printFm3>(); },
+                        1, true};
+const Window kBook1{"book 1", "printA3", [] { return platform::forms().find<printFm4>(); }, 10,
+                    true};
+const Window kBook2{"book 2", "printA4", [] { return platform::forms().find<printFm10>(); }, 45,
+                    false};
+const Window kBook3{"book 3", "printA5", [] { return platform::forms().find<printFm11>(); }, 45,
+                    false};
+const Window kListing{"listing", nullptr, [] { return platform::forms().find<printFm5>(); }, 10,
+                      true};
+
+const std::vector<const Window*>& allWindows() {
+    static const std::vector<const Window*> w = {&kLabels, &kBook1, &kEnvelopes,
+                                                 &kBook2,  &kBook3, &kListing};
+    return w;
+}
+
+// A window's own pages: {0, 0} the whole set; else the range from `first` to `last` (a tabular
+// book: the page shown, `first`, to the end).
+struct Pages {
+    int first, last;
+};
+constexpr Pages kWhole{0, 0};
+
+class UnreadableRecords : public AppTest {
+protected:
+    mainFm1* main() { return platform::forms().show<mainFm1>(); }
+    void trigger(const char* action) { main()->findChild<QAction*>(action)->trigger(); }
+    QString path() const { return QDir(folder->path()).filePath("addr.dbf"); }
+
+    // 人1 … 人n with a postcode and an address, as a dBase table in the test's folder, opened
+    // and its three columns paired.
+    void openAddresses(int records) {
+        testsupport::DbfWriter w(0x03, 0x7A);
+        w.field("YZBM", 'C', 6).field("DZ", 'C', 20).field("XM", 'C', 10);
+        for (int i = 1; i <= records; ++i)
+            w.record({QByteArray::number(100000 + i),
+                      testsupport::gbk(QStringLiteral("地址%1").arg(i)),
+                      testsupport::gbk(QStringLiteral("人%1").arg(i))});
+        ASSERT_TRUE(testsupport::writeFile(path(), w.bytes()));
+        openFile();
+        main()->List3->setItems({"邮编", "地址", "人名"});
+        main()->List4->setItems({});
+        main()->syncFieldMap();
+        main()->Command5->click();  // 确认
+        ASSERT_TRUE(dlg->messages().isEmpty()) << dlg->messages().join(' ').toStdString();
+    }
+    // 打开数据库 of the table, every column moved to the paired list.
+    void openFile() {
+        dlg->openAnswers.push_back(platform::OpenFileResult{path(), "addr.dbf"});
+        trigger("openFileDBF");
+        main()->Command3[1]->click();
+    }
+    // The table opened again, its columns paired with the standard names still listed, 确认.
+    void openAgainAndConfirm() {
+        openFile();
+        main()->syncFieldMap();
+        main()->Command5->click();
+    }
+    void removeFile() { ASSERT_TRUE(QFile::rename(path(), path() + ".away")); }
+    void restoreFile() { ASSERT_TRUE(QFile::rename(path() + ".away", path())); }
+
+    // The window chosen in the print menu (the listing: shown), drawing on the test's preview.
+    PrintWindow* choose(const Window& w) {
+        if (w.menuItem)
+            trigger(w.menuItem);
+        else
+            platform::forms().show<printFm5>();
+        PrintWindow* shown = w.find();
+        EXPECT_NE(shown, nullptr) << w.name;
+        if (shown) shown->setPreviewSurface(&preview);
+        return shown;
+    }
+    // The window clicked, after another window of the program was active.
+    void clickBack(PrintWindow* w) {
+        platform::forms().activate(main());
+        platform::forms().activate(w);
+    }
+    // The user's own pages of a window: the print-range dialog, or a tabular book's page
+    // buttons to the page.
+    void setPages(PrintWindow* w, const Window& c, Pages p) {
+        if (c.hasRange) {
+            testsupport::setRange(w, p.first, p.last);
+            return;
+        }
+        for (int page = 1; page < p.first; ++page)
+            static_cast<TabularBookWindow*>(w)->Command4_Click(2);
+    }
+
+    // `w` holds its own page size and pages of `records` records: its page texts name them,
+    // and 打印 prints exactly their records on as many sheets, saying nothing.
+    void expectOwnPages(PrintWindow* w, const Window& c, int records, Pages own,
+                        const std::string& where) {
+        ASSERT_NE(w, nullptr) << where;
+        const int pages = (records + c.perPage - 1) / c.perPage;
+        const int first = own.first > 0 ? own.first : 1;
+        const int last = own.first > 0 && c.hasRange ? std::min(own.last, pages) : pages;
+        const core::AppState& s = core::state();
+        EXPECT_TRUE(w->Picture3->isHidden()) << where;
+        EXPECT_EQ(s.printRecordset->pageSize(), c.perPage) << where;
+        const int start = c.hasRange ? first : 1;
+        EXPECT_EQ(w->startPageBox()->text(), QStringLiteral("起始页：%1").arg(start)) << where;
+        EXPECT_EQ(w->endPageBox()->text(), QStringLiteral("终止页：%1").arg(last)) << where;
+        if (!c.hasRange)
+            EXPECT_EQ(w->pageBox()->text(), QStringLiteral("第 %1 页").arg(first)) << where;
+        dlg->clear();
+        paper.clearRecording();
+        w->setPrinterSurface(&paper);
+        w->barButton(print::BarRole::Print)->click();
+        w->setPrinterSurface(nullptr);
+        EXPECT_EQ(recordsIn(paper.texts()),
+                  numbers((first - 1) * c.perPage + 1, std::min(last * c.perPage, records)))
+            << where << " (打印)";
+        EXPECT_EQ(paper.pagesPerJob(), std::vector<int>{last - first + 1}) << where << " (打印)";
+        EXPECT_TRUE(dlg->messages().isEmpty())
+            << where << ": " << dlg->messages().join(' ').toStdString();
+    }
+
+    // `w` shows its records not ready, and 打印 and 打印测试 print nothing and say why.
+    void expectNotReady(PrintWindow* w, const std::string& where) {
+        ASSERT_NE(w, nullptr) << where;
+        EXPECT_FALSE(w->Picture3->isHidden()) << where;
+        EXPECT_EQ(w->endPageBox()->text(), "终止页：") << where;
+        EXPECT_EQ(w->startPageBox()->text(), "起始页：") << where;
+        EXPECT_FALSE(core::state().printRecordsProblem.isEmpty()) << where;
+        for (const print::BarRole role : {print::BarRole::Print, print::BarRole::TestPrint}) {
+            dlg->clear();
+            paper.clearRecording();
+            w->setPrinterSurface(&paper);
+            w->barButton(role)->click();
+            w->setPrinterSurface(nullptr);
+            EXPECT_TRUE(paper.items.empty()) << where;
+            EXPECT_EQ(dlg->messages(), QStringList{core::unreadRecordsMessage()}) << where;
+        }
+        dlg->clear();
+    }
+
+    RecordingCanvas preview;
+    RecordingCanvas paper{297, 420};  // the default envelope fits it: no question
+};
+
+}  // namespace
+
+TEST_F(UnreadableRecords, AWindowPrintsItsOwnPagesOnceTheRecordsCanBeReadAgain) {
+    constexpr int kRecords = 50;
+    // How the records are built again once the file is back.
+    enum class Rebuild { MenuForThisWindow, MenuForAnother, Confirm, Activation };
+    const struct {
+        Rebuild how;
+        const char* name;
+    } rebuilds[] = {{Rebuild::MenuForThisWindow, "rebuilt by the print menu for it"},
+                    {Rebuild::MenuForAnother, "rebuilt by the print menu for another window"},
+                    {Rebuild::Confirm, "rebuilt by 确认"},
+                    {Rebuild::Activation, "rebuilt by the main window's activation"}};
+    for (const Window* c : allWindows()) {
+        // Another window, open with a narrow range of its own all along.
+        const Window& other = c == &kLabels ? kBook1 : kLabels;
+        for (const bool openBefore : {false, true}) {
+            const Pages own = openBefore ? Pages{2, 3} : kWhole;
+            for (const auto& rebuild : rebuilds) {
+                if (rebuild.how == Rebuild::MenuForThisWindow && !c->menuItem) continue;
+                for (const bool chosen : {true, false}) {
+                    const std::string where = std::string(c->name) +
+                                              (openBefore ? ", open with a range when the file went"
+                                                          : ", opened while the file was away") +
+                                              ", " + rebuild.name +
+                                              (chosen ? ", chosen" : ", clicked back");
+                    platform::forms().closeAll();
+                    core::resetState();
+                    dlg->clear();
+                    openAddresses(kRecords);
+                    PrintWindow* o = choose(other);
+                    setPages(o, other, {2, 2});
+                    if (openBefore) setPages(choose(*c), *c, own);
+                    clickBack(o);
+
+                    removeFile();
+                    dlg->clear();
+                    // The records are built while the file is away: by the print menu choosing
+                    // the window (the listing: by 确认, then the listing shown).
+                    if (!c->menuItem) main()->Command5->click();
+                    PrintWindow* w = choose(*c);
+                    ASSERT_NE(w, nullptr) << where;
+                    EXPECT_EQ(dlg->messages().size(), 1) << where;
+                    expectNotReady(w, where);
+                    clickBack(o);
+                    expectNotReady(o, where + " (the other window)");
+
+                    restoreFile();
+                    switch (rebuild.how) {
+                        case Rebuild::MenuForThisWindow:
+                            choose(*c);
+                            break;
+                        case Rebuild::MenuForAnother:
+                            choose(other);
+                            break;
+                        case Rebuild::Confirm:
+                            main()->Command5->click();
+                            break;
+                        case Rebuild::Activation:
+                            core::state().labelWindowReturned = 1;
+                            platform::forms().activate(o);
+                            platform::forms().activate(main());
+                            break;
+                    }
+                    ASSERT_TRUE(dlg->messages().isEmpty())
+                        << where << ": " << dlg->messages().join(' ').toStdString();
+                    if (chosen)
+                        ASSERT_EQ(choose(*c), w) << where;
+                    else
+                        clickBack(w);
+                    expectOwnPages(w, *c, kRecords, own, where);
+                    // The other window, clicked back, has its own range still.
+                    clickBack(o);
+                    expectOwnPages(o, other, kRecords, {2, 2}, where + " (the other window)");
+                }
+            }
+        }
+    }
+}
+
+TEST_F(UnreadableRecords, AWindowBroughtBackKeepsItsOwnRangeWhateverWindowHeldThePageState) {
+    // A window with its own range or its whole set, then another window with a different
+    // range (which holds the page state); the file removed, the print menu choosing the window
+    // (the listing: 确认, then the listing clicked) says why; the file back, opened again,
+    // paired, 确认. Each window clicked back prints its own pages; without the removal alike.
+    const struct {
+        int records;
+        const Window& window;
+        Pages own;
+        const Window& other;
+        Pages otherOwn;
+    } rows[] = {
+        {14, kEnvelopes, {2, 3}, kBook1, {2, 3}}, {91, kBook2, kWhole, kLabels, {2, 3}},
+        {1000, kBook3, kWhole, kListing, {2, 3}}, {91, kLabels, {2, 3}, kEnvelopes, {5, 9}},
+        {91, kBook1, kWhole, kBook2, {2, 2}},     {91, kListing, {2, 3}, kBook3, kWhole},
+    };
+    for (const auto& r : rows) {
+        for (const bool removed : {true, false}) {
+            const std::string where = std::string(r.window.name) + " with " + r.other.name + ", " +
+                                      std::to_string(r.records) + " records" +
+                                      (removed ? ", the file removed and restored" : "");
+            platform::forms().closeAll();
+            core::resetState();
+            dlg->clear();
+            openAddresses(r.records);
+            PrintWindow* w = choose(r.window);
+            if (r.own.first > 0) setPages(w, r.window, r.own);
+            PrintWindow* o = choose(r.other);
+            if (r.otherOwn.first > 0) setPages(o, r.other, r.otherOwn);
+
+            if (removed) removeFile();
+            dlg->clear();
+            if (r.window.menuItem) {
+                choose(r.window);
+            } else {
+                main()->Command5->click();
+                clickBack(w);
+            }
+            EXPECT_EQ(dlg->messages().size(), removed ? 1 : 0) << where;
+            EXPECT_EQ(w->Picture3->isHidden(), !removed) << where;
+            if (removed) restoreFile();
+            dlg->clear();
+            openAgainAndConfirm();
+            ASSERT_TRUE(dlg->messages().isEmpty())
+                << where << ": " << dlg->messages().join(' ').toStdString();
+
+            clickBack(w);
+            expectOwnPages(w, r.window, r.records, r.own, where);
+            clickBack(o);
+            expectOwnPages(o, r.other, r.records, r.otherOwn, where + " (the other window)");
+        }
+    }
+}
