@@ -63,7 +63,7 @@ void printFm1::classRecord1_Click() {
     if (core::isClassTable(table)) {
         d.messageBox(QStringLiteral("当前数据表是已分类表： ") + table +
                          QStringLiteral(" ，不能再执行此操作！"),
-                     platform::MsgButtons::Ok, platform::MsgIcon::None, QString());
+                     platform::MsgButtons::Ok, platform::MsgIcon::None, platform::programTitle());
         return;
     }
     const platform::MsgAnswer answer = d.messageBox(

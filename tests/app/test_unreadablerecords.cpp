@@ -78,6 +78,17 @@ protected:
     // 人1 … 人n with a postcode and an address, as a dBase table in the test's folder, opened
     // and its three columns paired.
     void openAddresses(int records) {
+        writeAddresses(records);
+        openFile();
+        main()->List3->setItems({"邮编", "地址", "人名"});
+        main()->List4->setItems({});
+        main()->syncFieldMap();
+        main()->Command5->click();  // 确认
+        ASSERT_TRUE(dlg->messages().isEmpty()) << dlg->messages().join(' ').toStdString();
+    }
+    // The table of 人1 … 人n written over the file where it is (the way a database program
+    // saves it).
+    void writeAddresses(int records) {
         testsupport::DbfWriter w(0x03, 0x7A);
         w.field("YZBM", 'C', 6).field("DZ", 'C', 20).field("XM", 'C', 10);
         for (int i = 1; i <= records; ++i)
@@ -85,12 +96,6 @@ protected:
                       testsupport::gbk(QStringLiteral("地址%1").arg(i)),
                       testsupport::gbk(QStringLiteral("人%1").arg(i))});
         ASSERT_TRUE(testsupport::writeFile(path(), w.bytes()));
-        openFile();
-        main()->List3->setItems({"邮编", "地址", "人名"});
-        main()->List4->setItems({});
-        main()->syncFieldMap();
-        main()->Command5->click();  // 确认
-        ASSERT_TRUE(dlg->messages().isEmpty()) << dlg->messages().join(' ').toStdString();
     }
     // 打开数据库 of the table, every column moved to the paired list.
     void openFile() {
@@ -270,7 +275,8 @@ TEST_F(UnreadableRecords, AWindowBroughtBackKeepsItsOwnRangeWhateverWindowHeldTh
     // A window with its own range or its whole set, then another window with a different
     // range (which holds the page state); the file removed, the print menu choosing the window
     // (the listing: 确认, then the listing clicked) says why; the file back, opened again,
-    // paired, 确认. Each window clicked back prints its own pages; without the removal alike.
+    // paired, 确认. Each window clicked back prints its own pages; alike when the file was
+    // edited instead (a record added, read by the print menu's rebuild), or left alone.
     const struct {
         int records;
         const Window& window;
@@ -282,11 +288,17 @@ TEST_F(UnreadableRecords, AWindowBroughtBackKeepsItsOwnRangeWhateverWindowHeldTh
         {1000, kBook3, kWhole, kListing, {2, 3}}, {91, kLabels, {2, 3}, kEnvelopes, {5, 9}},
         {91, kBook1, kWhole, kBook2, {2, 2}},     {91, kListing, {2, 3}, kBook3, kWhole},
     };
+    enum class Change { RemovedAndRestored, Edited, None };
     for (const auto& r : rows) {
-        for (const bool removed : {true, false}) {
+        for (const Change change : {Change::RemovedAndRestored, Change::Edited, Change::None}) {
+            const bool removed = change == Change::RemovedAndRestored;
+            // Edited: a record added to the file where it is, read at the next rebuild.
+            const int records = r.records + (change == Change::Edited ? 1 : 0);
             const std::string where = std::string(r.window.name) + " with " + r.other.name + ", " +
                                       std::to_string(r.records) + " records" +
-                                      (removed ? ", the file removed and restored" : "");
+                                      (removed ? ", the file removed and restored"
+                                       : change == Change::Edited ? ", the file edited"
+                                                                  : "");
             platform::forms().closeAll();
             core::resetState();
             dlg->clear();
@@ -297,6 +309,7 @@ TEST_F(UnreadableRecords, AWindowBroughtBackKeepsItsOwnRangeWhateverWindowHeldTh
             if (r.otherOwn.first > 0) setPages(o, r.other, r.otherOwn);
 
             if (removed) removeFile();
+            if (change == Change::Edited) writeAddresses(records);
             dlg->clear();
             if (r.window.menuItem) {
                 choose(r.window);
@@ -313,9 +326,9 @@ TEST_F(UnreadableRecords, AWindowBroughtBackKeepsItsOwnRangeWhateverWindowHeldTh
                 << where << ": " << dlg->messages().join(' ').toStdString();
 
             clickBack(w);
-            expectOwnPages(w, r.window, r.records, r.own, where);
+            expectOwnPages(w, r.window, records, r.own, where);
             clickBack(o);
-            expectOwnPages(o, r.other, r.records, r.otherOwn, where + " (the other window)");
+            expectOwnPages(o, r.other, records, r.otherOwn, where + " (the other window)");
         }
     }
 }

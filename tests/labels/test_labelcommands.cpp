@@ -235,7 +235,7 @@ TEST_F(LabelCommands, ClassificationItems) {
     w->menuItem("classRecord1")->trigger();
     ASSERT_EQ(dlg->shown.size(), 1u);
     EXPECT_EQ(dlg->shown[0].text, "当前数据表是已分类表： bTable ，不能再执行此操作！");
-    EXPECT_EQ(dlg->shown[0].title, "");
+    EXPECT_EQ(dlg->shown[0].title, "信封标签打印软件");  // no title of its own
     EXPECT_EQ(dlg->shown[0].buttons, platform::MsgButtons::Ok);
     EXPECT_EQ(classifyShown, 0);
     w->menuItem("classPrint1")->trigger();
