@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "basic/programfolder.h"
 #include "data/owndb.h"
+#include "data/storeconditions.h"
 #include "widgets/scripteddialogs.h"
 
 #include "support/regexliteral.h"
@@ -83,13 +84,9 @@ TEST(StartUp, AnOwnDatabaseThatCannotBeWrittenWholeIsReportedAndLeavesNothing) {
         {"empty-48k", Store::Empty, 48 * 1024},
         {"whole-48k", Store::Whole, 48 * 1024},
     };
-    const bool inChild = qEnvironmentVariableIsSet(kFoldersVariable);
-    std::unique_ptr<QTemporaryDir> made;
-    if (!inChild) {
-        made = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(made->isValid());
-        qputenv(kFoldersVariable, QFile::encodeName(made->path()));
-    }
+    const storetest::SharedFolder shared(kFoldersVariable);
+    ASSERT_TRUE(shared.isValid());
+    const bool inChild = shared.inChild();
     const QDir folders(qEnvironmentVariable(kFoldersVariable));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +143,6 @@ TEST(StartUp, AnOwnDatabaseThatCannotBeWrittenWholeIsReportedAndLeavesNothing) {
                 break;
         }
     }
-    if (!inChild) qunsetenv(kFoldersVariable);
 }
 
 #ifdef ENVLABELS_PRINT_TOOL

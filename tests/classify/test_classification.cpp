@@ -519,13 +519,9 @@ TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
                                                        : counts().join(QLatin1Char('|')));
     };
 
-    const bool inChild = qEnvironmentVariableIsSet(kStoresVariable);
-    std::unique_ptr<QTemporaryDir> made;
-    if (!inChild) {
-        made = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(made->isValid());
-        qputenv(kStoresVariable, QFile::encodeName(made->path()));
-    }
+    const storetest::SharedFolder shared(kStoresVariable);
+    ASSERT_TRUE(shared.isValid());
+    const bool inChild = shared.inChild();
     const QDir stores(qEnvironmentVariable(kStoresVariable));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -554,20 +550,15 @@ TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
             EXPECT_EQ(caseStore->openTable(core::classTableNames()[k])->recordCount(), want[k])
                 << k;
     }
-    if (!inChild) qunsetenv(kStoresVariable);
 }
 
 // Opening the classification window on a full disk: its load empties no class table rather
 // than some, and says so once for the four.
 TEST_F(Classification, ALoadOnAFullDiskEmptiesNoTableAndSaysSoOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const bool inChild = qEnvironmentVariableIsSet(kStoresVariable);
-    std::unique_ptr<QTemporaryDir> made;
-    if (!inChild) {
-        made = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(made->isValid());
-        qputenv(kStoresVariable, QFile::encodeName(made->path()));
-    }
+    const storetest::SharedFolder shared(kStoresVariable);
+    ASSERT_TRUE(shared.isValid());
+    const bool inChild = shared.inChild();
     const QString caseFolder = qEnvironmentVariable(kStoresVariable);
     const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
     if (!inChild) {
@@ -597,7 +588,6 @@ TEST_F(Classification, ALoadOnAFullDiskEmptiesNoTableAndSaysSoOnce) {
                                    "然后再试一次。\nend\nclass A: A 类数据（字段长正常）")
                         .arg(QDir::toNativeSeparators(store))));
     if (inChild) return;
-    qunsetenv(kStoresVariable);
     EXPECT_FALSE(QFile::exists(store + QStringLiteral("-journal")));
     EXPECT_EQ(classRows(QStringLiteral("aTable")).size(), 2u);
     EXPECT_EQ(classRows(QStringLiteral("dTable")).size(), 1u);

@@ -6,6 +6,9 @@
 
 #include "widgets/scripteddialogs.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -21,8 +24,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 namespace storetest {
+
+// The folder a test shares with the child processes of its death tests, which run the test
+// again: the test makes it and names it to them in the environment variable `variable`; a
+// child finds it there. The name is taken back when the test ends.
+class SharedFolder {
+public:
+    enum Access { OwnerOnly, OpenToAll };  // OpenToAll: a child that gave up root's rights
+    explicit SharedFolder(const char* variable, Access access = OwnerOnly)
+        : variable_(variable), inChild_(qEnvironmentVariableIsSet(variable)) {
+        if (inChild_) return;
+        made_ = std::make_unique<QTemporaryDir>();
+        if (!made_->isValid()) return;
+        if (access == OpenToAll)
+            QFile::setPermissions(made_->path(), QFileDevice::Permissions(0x7755));
+        qputenv(variable, QFile::encodeName(made_->path()));
+    }
+    ~SharedFolder() {
+        if (!inChild_) qunsetenv(variable_);
+    }
+    SharedFolder(const SharedFolder&) = delete;
+    SharedFolder& operator=(const SharedFolder&) = delete;
+
+    bool inChild() const { return inChild_; }
+    bool isValid() const { return inChild_ || made_->isValid(); }
+
+private:
+    const char* variable_;
+    bool inChild_;
+    std::unique_ptr<QTemporaryDir> made_;
+};
 
 // Drops root's rights, so that the folders' and files' permissions hold.
 inline bool giveUpRoot() {

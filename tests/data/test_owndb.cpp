@@ -297,15 +297,9 @@ TEST(OwnDb, AStoreThatCannotBeMadeSaysWhyAndWhatHelps) {
          "请在这个文件夹所在的磁盘上腾出空间，",
          {}},
     };
-    const bool inChild = qEnvironmentVariableIsSet(kFoldersVariable);
-    std::unique_ptr<QTemporaryDir> made;
-    if (!inChild) {
-        made = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(made->isValid());
-        // Open to an unprivileged child.
-        ASSERT_TRUE(QFile::setPermissions(made->path(), QFileDevice::Permissions(0x7755)));
-        qputenv(kFoldersVariable, QFile::encodeName(made->path()));
-    }
+    const storetest::SharedFolder shared(kFoldersVariable, storetest::SharedFolder::OpenToAll);
+    ASSERT_TRUE(shared.isValid());
+    const bool inChild = shared.inChild();
     const QDir folders(qEnvironmentVariable(kFoldersVariable));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,7 +321,6 @@ TEST(OwnDb, AStoreThatCannotBeMadeSaysWhyAndWhatHelps) {
             EXPECT_EQ(QFileInfo(store).size(), 0);  // stays empty
         }
     }
-    if (!inChild) qunsetenv(kFoldersVariable);
 }
 
 namespace {
@@ -399,14 +392,9 @@ TEST(OwnDb, AFailureOfTheOpenStoreSaysWhatFailedWhyAndWhatHelps) {
         {"in-use", Cause::InUse, "数据库正被另一个程序使用",
          "请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。"},
     };
-    const bool inChild = qEnvironmentVariableIsSet(kRunningVariable);
-    std::unique_ptr<QTemporaryDir> made;
-    if (!inChild) {
-        made = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(made->isValid());
-        ASSERT_TRUE(QFile::setPermissions(made->path(), QFileDevice::Permissions(0x7755)));
-        qputenv(kRunningVariable, QFile::encodeName(made->path()));
-    }
+    const storetest::SharedFolder shared(kRunningVariable, storetest::SharedFolder::OpenToAll);
+    ASSERT_TRUE(shared.isValid());
+    const bool inChild = shared.inChild();
     const QDir folders(qEnvironmentVariable(kRunningVariable));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,7 +468,6 @@ TEST(OwnDb, AFailureOfTheOpenStoreSaysWhatFailedWhyAndWhatHelps) {
         EXPECT_EQ(rowsOf(*db, "aTable"), 0);
         EXPECT_EQ(integrityOf(*db), "ok");
     }
-    if (!inChild) qunsetenv(kRunningVariable);
 }
 
 // A failure of the store ends the whole transaction, a savepoint's and the one around it: what
@@ -488,13 +475,9 @@ TEST(OwnDb, AFailureOfTheOpenStoreSaysWhatFailedWhyAndWhatHelps) {
 // and the outer commit fails with the same reason.
 TEST(OwnDb, AFailureOfTheStoreEndsEveryLevelOfTheTransaction) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const bool inChild = qEnvironmentVariableIsSet(kRunningVariable);
-    std::unique_ptr<QTemporaryDir> made;
-    if (!inChild) {
-        made = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(made->isValid());
-        qputenv(kRunningVariable, QFile::encodeName(made->path()));
-    }
+    const storetest::SharedFolder shared(kRunningVariable);
+    ASSERT_TRUE(shared.isValid());
+    const bool inChild = shared.inChild();
     const QString folder = qEnvironmentVariable(kRunningVariable);
     const QString store = QDir(folder).filePath(QString::fromLatin1(OwnDb::kFileName));
     QString error;
@@ -539,7 +522,6 @@ TEST(OwnDb, AFailureOfTheStoreEndsEveryLevelOfTheTransaction) {
                            "请在这个文件夹所在的磁盘上腾出空间，然后再试一次。\n")
                 .arg(QDir::toNativeSeparators(store))));
     if (inChild) return;
-    qunsetenv(kRunningVariable);
     EXPECT_FALSE(QFile::exists(store + "-journal"));
     const std::shared_ptr<OwnDb> db = OwnDb::open(folder, &error);
     ASSERT_TRUE(db) << error.toStdString();

@@ -299,13 +299,9 @@ TEST_F(SavedLayoutTest, ASaveOrDeleteTheOwnDatabaseCannotWriteSaysWhyOnce) {
         storetest::endShowing(*dlg);
     };
 
-    const bool inChild = qEnvironmentVariableIsSet(kStoresVariable);
-    std::unique_ptr<QTemporaryDir> made;
-    if (!inChild) {
-        made = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(made->isValid());
-        qputenv(kStoresVariable, QFile::encodeName(made->path()));
-    }
+    const storetest::SharedFolder shared(kStoresVariable);
+    ASSERT_TRUE(shared.isValid());
+    const bool inChild = shared.inChild();
     const QDir stores(qEnvironmentVariable(kStoresVariable));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,5 +334,4 @@ TEST_F(SavedLayoutTest, ASaveOrDeleteTheOwnDatabaseCannotWriteSaysWhyOnce) {
             EXPECT_EQ(rows->field(savedlayouts::tagColumn()), platform::Value("甲")) << table;
         }
     }
-    if (!inChild) qunsetenv(kStoresVariable);
 }
