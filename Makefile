@@ -32,7 +32,7 @@ SKIP_SUMMARY = cat $(1)/tests/skipped/*.txt 2>/dev/null | awk -F '\t' \
 
 test: build
 	@rm -rf $(BUILD)/tests/skipped
-	(cd $(BUILD) && ctest --output-on-failure -j $(JOBS)); status=$$?; \
+	@(cd $(BUILD) && ctest --output-on-failure -j $(JOBS)); status=$$?; \
 	  $(call SKIP_SUMMARY,$(BUILD)); exit $$status
 
 # The whole test suite again, built with AddressSanitizer (leaks included) and UBSan in a
@@ -45,7 +45,7 @@ test-asan: deps
 	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DENVLABELS_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@rm -rf $(ASAN_BUILD)/tests/skipped
-	(cd $(ASAN_BUILD) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)); status=$$?; \
+	@(cd $(ASAN_BUILD) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)); status=$$?; \
 	  $(call SKIP_SUMMARY,$(ASAN_BUILD)); exit $$status
 
 # libFuzzer targets for the file readers (not part of `make test`).
