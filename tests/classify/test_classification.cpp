@@ -66,6 +66,17 @@ protected:
         LayoutTestAccess::of(*labels).addressLineChars = static_cast<int16_t>(chars);
     }
 
+    // In a child process: the program on the store of `caseFolder`, in place of the test's own
+    // (a store that cannot be opened ends the child, showing why).
+    void useStoreIn(const QString& caseFolder) {
+        s.ownDbConnection.reset();
+        folder.reset();
+        platform::setProgramFolder(caseFolder);
+        QString error;
+        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
+        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
+    }
+
     core::AppState& s = core::state();
 };
 
@@ -489,13 +500,7 @@ TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
 
     // In the child process: an earlier run, then the run that fails under the case's cause.
     auto runFailing = [&](Cause cause, const QString& caseFolder) {
-        // The program on the case's store, in place of the test's own.
-        s.ownDbConnection.reset();
-        folder.reset();
-        platform::setProgramFolder(caseFolder);
-        QString error;
-        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
-        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
+        useStoreIn(caseFolder);
         usePrintRecords(earlier);
         setLabelLineChars(23);
         printFm9* w = open();
@@ -570,12 +575,7 @@ TEST_F(Classification, ALoadOnAFullDiskEmptiesNoTableAndSaysSoOnce) {
         classifytest::fillClassTable(QStringLiteral("dTable"), 1);
     }
     auto loadOnAFullDisk = [&] {
-        s.ownDbConnection.reset();
-        folder.reset();
-        platform::setProgramFolder(caseFolder);
-        QString error;
-        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
-        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
+        useStoreIn(caseFolder);
         usePrintRecords({{Value(), chars(3), chars(3)}});
         if (!storetest::refuseWritesAsAFullDisk()) std::_Exit(2);
         printFm9* w = open();
