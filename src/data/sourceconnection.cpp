@@ -43,31 +43,27 @@ qint64 nanoseconds(const struct timespec& t) {
     return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// How often a read is made again while the file changes under it, and how long a file may go
-// on changing before the read gives up.
+// How often a read is made again while the file changes under it.
 constexpr int kAttempts = 4;
-constexpr auto kSettling = std::chrono::milliseconds(600);
-constexpr qint64 kLongestNap = 50 * 1000000;
+constexpr qint64 kSecondNs = 1000LL * 1000 * 1000;
+// A file's times come from the system's coarse clock, which may lag a write by a tick.
+constexpr qint64 kCoarseTickNs = 10LL * 1000 * 1000;
 
-// How long to wait, in nanoseconds, before a write to the files could no longer carry the time
-// stamp they bear now (0: it already cannot). A file's times come from the system's coarse
-// clock: two writes within one of its ticks can leave the same times, so a read is only
-// trusted to show a change once that clock has moved past them. Whole seconds stand for a
-// file system that keeps its times to the second or two; times far ahead of the clock (a file
-// server's clock) cannot be waited for.
-qint64 stampWait(const SourceConnection::Files& files) {
-    struct timespec ts {};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &ts);
-    const qint64 now = nanoseconds(ts);
-    qint64 wait = 0;
-    for (const SourceConnection::FileIdentity& f : files) {
-        if (!f.exists) continue;
-        const qint64 stamp = std::max(f.modifiedNs, f.statusChangedNs);
-        if (stamp > now + 1000000000) continue;
-        const qint64 grain = stamp % 1000000000 == 0 ? 2000000000 : 0;
-        wait = std::max(wait, stamp + grain - now + 1000000);
-    }
-    return wait;
+SourceConnection::Clock systemClock() {
+    SourceConnection::Clock c;
+    c.now = [] {
+        struct timespec ts {};
+        ::clock_gettime(CLOCK_REALTIME, &ts);
+        return nanoseconds(ts);
+    };
+    c.nap = [](qint64 ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); };
+    c.look = &SourceConnection::identityOf;
+    return c;
+}
+
+SourceConnection::Clock& activeClock() {
+    static SourceConnection::Clock c = systemClock();
+    return c;
 }
 
 }  // namespace
@@ -101,31 +97,56 @@ SourceConnection::FileIdentity SourceConnection::identityOf(const QString& path)
     return id;
 }
 
+void SourceConnection::setClock(Clock c) {
+    const Clock system = systemClock();
+    if (!c.now) c.now = system.now;
+    if (!c.nap) c.nap = system.nap;
+    if (!c.look) c.look = system.look;
+    activeClock() = std::move(c);
+}
+
+qint64 SourceConnection::restNeeded(const Files& files, qint64 nowNs) {
+    qint64 need = 0;
+    for (const FileIdentity& f : files) {
+        if (!f.exists) continue;
+        for (const qint64 stamp : {f.modifiedNs, f.statusChangedNs}) {
+            if (stamp > nowNs + kSecondNs) continue;
+            const qint64 lag = stamp % kSecondNs == 0 ? 2 * kSecondNs : kCoarseTickNs;
+            need = std::max(need, stamp + lag + kSettlingNs - nowNs);
+        }
+    }
+    return need;
+}
+
 SourceConnection::Files SourceConnection::filesOf(const QString& file) const {
-    Files files{identityOf(file)};
+    const Clock& c = activeClock();
+    Files files{c.look(file)};
     if (kind_ == SourceKind::Dbf) {
-        files.push_back(identityOf(readers::dbfMemoFile(file, isFoxProVersion(file), nullptr)));
-        files.push_back(identityOf(readers::dbfCpgFile(file)));
+        files.push_back(c.look(readers::dbfMemoFile(file, isFoxProVersion(file), nullptr)));
+        files.push_back(c.look(readers::dbfCpgFile(file)));
     }
     return files;
 }
 
-bool SourceConnection::settledFilesOf(const QString& file, Files* files) const {
-    const auto giveUp = std::chrono::steady_clock::now() + kSettling;
+bool SourceConnection::restedFilesOf(const QString& file, Files* files, qint64* waited) const {
+    const Clock& c = activeClock();
     for (;;) {
         *files = filesOf(file);
-        const qint64 wait = stampWait(*files);
-        if (wait <= 0) return true;
-        if (std::chrono::steady_clock::now() >= giveUp) return false;
-        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(wait, kLongestNap)));
+        const qint64 need = restNeeded(*files, c.now());
+        if (need <= 0) return true;
+        // A file that cannot have rested before the limit is refused now, not at the limit.
+        if (*waited + need > kRestLimitNs) return false;
+        c.nap(need);
+        *waited += need;
     }
 }
 
 template <class Read>
 bool SourceConnection::readWhole(const QString& file, Read read, ReadError* error) const {
+    qint64 waited = 0;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         Files before;
-        if (!settledFilesOf(file, &before)) break;
+        if (!restedFilesOf(file, &before, &waited)) break;
         ReadError why;
         const bool ok = read(before, &why);
         if (whileReading_) whileReading_();

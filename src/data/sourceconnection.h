@@ -5,7 +5,9 @@
 //
 // Every read takes the file as it is at that moment, as a database connection does: a file
 // edited, replaced or rewritten since it was last read is read again. A read never gives
-// bytes of two versions of a file: it is made again when the file changed while it was read.
+// bytes of two versions of a file: it starts only once the file's times show that it has
+// rested for a while (a program saving it has finished), and it is made again when the file
+// changed while it was read.
 #pragma once
 
 #include "basic/readerror.h"
@@ -60,11 +62,12 @@ public:
     // A file (for a .dbf also its memo and .cpg files) is the same as when it was last read
     // while its size, modification and status-change times, device and inode are: the parsed
     // table is then given again without a read. Otherwise the file is read again: a workbook's
-    // globals and sheet list, an Access file's catalogue, a .dbf's header. A read during which
-    // the file changed is thrown away and made again; a file that keeps changing is refused
-    // with ReadFailure::Changed. A file that is gone is ReadFailure::Removed; a table the file
-    // does not have (any more) ReadFailure::NoTable. Any other failure is the reader's own.
-    // A workbook keeps only the sheet read last.
+    // globals and sheet list, an Access file's catalogue, a .dbf's header. A file written
+    // within the settling time is waited for until it has rested that long (see restNeeded); a
+    // read during which the file changed is thrown away and made again; a file that does not
+    // rest within kRestLimit is refused with ReadFailure::Changed. A file that is gone is
+    // ReadFailure::Removed; a table the file does not have (any more) ReadFailure::NoTable. Any
+    // other failure is the reader's own. A workbook keeps only the sheet read last.
     TablePtr readTable(const QString& name, ReadError* error);
     // The same, with the reader's words alone.
     TablePtr readTable(const QString& name, QString* error = nullptr);
@@ -97,15 +100,42 @@ public:
         bool operator!=(const FileIdentity& o) const { return !(*this == o); }
     };
     using Files = std::vector<FileIdentity>;
+    // A file as the system shows it now.
+    static FileIdentity identityOf(const QString& path);
+
+    // A save is seldom one write: programs write a file in pieces, and a busy machine can pause
+    // a writer between them (or inside one) for hundreds of milliseconds, leaving the file half
+    // old, half new with the times of its first pieces. A file is read only once its times
+    // show it has rested for the settling time, longer than those pauses; a file that does not
+    // rest within the limit is refused as being changed. The limit outlasts the settling time
+    // after a whole-second time stamp, so a file saved once is always read.
+    static constexpr qint64 kSettlingNs = 1500LL * 1000 * 1000;
+    static constexpr qint64 kRestLimitNs = 5000LL * 1000 * 1000;
+    // How long the files must still rest, in nanoseconds, before a read may start at `nowNs`
+    // (wall-clock time, as files are stamped); 0 when they have rested the settling time. A
+    // time in whole seconds stands for a file system that keeps its times to the second or two
+    // (FAT, older ext3): the write may have come up to 2 s after it. A time more than a second
+    // ahead of the clock (a file server's clock) cannot be waited for and is left out.
+    static qint64 restNeeded(const Files& files, qint64 nowNs);
+
+    // How reads tell the time, wait and look at files: the system's, unless a test puts in its
+    // own (for every connection; an empty member stands for the system's).
+    struct Clock {
+        std::function<qint64()> now;                       // wall clock, in nanoseconds
+        std::function<void(qint64)> nap;                   // waits that many nanoseconds
+        std::function<FileIdentity(const QString&)> look;  // a file's identity now
+    };
+    static void setClock(Clock clock);
 
 private:
-    static FileIdentity identityOf(const QString& path);
     // The files a read of `file` depends on: the file itself; for a .dbf also its memo and
     // .cpg files as they are found now.
     Files filesOf(const QString& file) const;
-    // The files of `file` once no write can share their last time stamp any more, so that a
-    // write after this moment shows as a change; false while they keep changing.
-    bool settledFilesOf(const QString& file, Files* files) const;
+    // The files of `file` once they have rested for the settling time, so that what is read
+    // is one whole version and a write after this moment shows as a change; false when they
+    // did not rest before `*waited` (the nanoseconds waited so far in this read) reached the
+    // limit.
+    bool restedFilesOf(const QString& file, Files* files, qint64* waited) const;
     // Runs `read` on the file as it is, again while the file changes under it; false with
     // *error saying so when it keeps changing.
     template <class Read>

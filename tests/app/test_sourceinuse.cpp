@@ -174,11 +174,12 @@ TEST_F(SourceInUse, AChooserLeftOrRefusedChangesNothingForAnyWindow) {
          }},
     };
     for (const WayOut& out : waysOut) {
-        if (out.needsSharedFixtures && !sharedFixturesFound()) continue;
         for (const Window& window : windows()) {
             for (const auto& back : waysBack) {
                 const std::string where =
                     std::string(window.name) + ", " + out.name + ", " + back.name;
+                if (out.needsSharedFixtures && !sharedFixturesForRow(QString::fromStdString(where)))
+                    continue;
                 platform::forms().closeAll();
                 core::resetState();
                 dlg->clear();
@@ -336,6 +337,7 @@ struct EditedSource {
     std::function<void(SourceInUse&, const QString& path)> open;
     // Whether the texts a run printed are those of a version (0 before, 1 same size, 2 larger).
     std::function<bool(const std::vector<RecordingCanvas::Item>&, int version)> holds;
+    bool needsSharedFixtures = false;
 };
 
 QByteArray addressTable(int count, bool changed) {
@@ -410,13 +412,13 @@ std::vector<EditedSource> editedSources() {
          },
          inOrder},
     };
-    if (sharedFixturesFound()) {
+    {
         // Jet 3 keeps a contact's name as plain text: "Maria Anders" stands once in the file.
         // The database can only be edited byte for byte here: the name changed, in the same
-        // bytes or with a page more.
+        // bytes or with a page more. Its rows are counted as skipped without the shared fixtures.
         const QByteArray nwind = fileBytes(sharedFixturesFolder() + "/nwind.mdb");
         QByteArray edited = nwind;
-        edited.replace(edited.indexOf("Maria Anders"), 12, "Maria Zndres");
+        if (!nwind.isEmpty()) edited.replace(edited.indexOf("Maria Anders"), 12, "Maria Zndres");
         sources.push_back({"Access database", "nwind.mdb", nwind, edited,
                            edited + QByteArray(2048, '\0'),
                            [chooseSheet](SourceInUse& t, const QString& path) {
@@ -430,7 +432,8 @@ std::vector<EditedSource> editedSources() {
                                    zndres = zndres || i.text.contains("Maria Zndres");
                                }
                                return version == 0 ? anders && !zndres : zndres && !anders;
-                           }});
+                           },
+                           true});
     }
     return sources;
 }
@@ -491,6 +494,9 @@ TEST_F(SourceInUse, AnAddressFileEditedBesideTheProgramPrintsAsItIsNow) {
             for (const auto& back : waysBack) {
                 const std::string where =
                     std::string(source.name) + ", " + edit.name + ", " + back.name;
+                if (source.needsSharedFixtures &&
+                    !sharedFixturesForRow(QString::fromStdString(where)))
+                    continue;
                 platform::forms().closeAll();
                 core::resetState();
                 dlg->clear();

@@ -1,7 +1,8 @@
 // Opening a source on a path that is no regular file says what the path is. Every read takes the
 // file as it is now: edited, replaced or rewritten since it was last read, it is read again
 // (the parsed table is given again only while the file is unchanged); a file that changes
-// while it is read is never read in part; a file or sheet that is gone says so.
+// while it is read is never read in part; a file or sheet that is gone says so. A read starts
+// only once the file has rested: how long it waits is tested on a clock the test runs.
 #include "data/sourceconnection.h"
 
 #include <QDateTime>
@@ -11,14 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <deque>
 #include <functional>
-#include <thread>
+#include <map>
 
 #include "readers/readertest.h"
 #include "support/apptest.h"
+#include "support/joinedthread.h"
+#include "support/sourceclock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -120,13 +127,12 @@ TEST(SourceConnection, EveryReadTakesTheFileAsItIsNow) {
         {"dBase table", SourceKind::Dbf, "addr.dbf", "addr", "XM", addressTable(20),
          addressTable(20, true), addressTable(21), names(20), names(20, true), names(21)},
     };
-    if (sharedFixturesFound()) {
+    {
         // Jet 3 keeps a contact's name as plain text: "Maria Anders" stands once in the file.
+        // Its rows are counted as skipped without the shared fixtures.
         const QByteArray nwind = readertest::fileBytes(sharedFixturesFolder() + "/nwind.mdb");
         QByteArray edited = nwind;
-        const int at = edited.indexOf("Maria Anders");
-        ASSERT_GE(at, 0);
-        edited.replace(at, 12, "Maria Zndres");
+        if (!nwind.isEmpty()) edited.replace(edited.indexOf("Maria Anders"), 12, "Maria Zndres");
         Source mdb{"Access database",
                    SourceKind::Mdb,
                    "nwind.mdb",
@@ -156,12 +162,19 @@ TEST(SourceConnection, EveryReadTakesTheFileAsItIsNow) {
          Larger},
         {"written in place at the same size",
          [](const QString& p, const Source& s) { return writeInPlace(p, s.sameSize); }, SameSize},
-        {"written in place at the same size, its time put back",
+        {"written in place at the same size, its time put back to the nanosecond",
          [](const QString& p, const Source& s) {
-             const QDateTime modified = QFileInfo(p).lastModified();
-             QFile f(p);
-             return writeInPlace(p, s.sameSize) && f.open(QIODevice::ReadWrite) &&
-                    f.setFileTime(modified, QFileDevice::FileModificationTime);
+             // As `touch -r` does: only the status-change time tells this version apart.
+             const QByteArray path = QFile::encodeName(p);
+             struct stat before {
+             }, after{};
+             if (::stat(path.constData(), &before) != 0) return false;
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             return writeInPlace(p, s.sameSize) &&
+                    ::utimensat(AT_FDCWD, path.constData(), times, 0) == 0 &&
+                    ::stat(path.constData(), &after) == 0 && after.st_size == before.st_size &&
+                    after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                    after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
          },
          SameSize},
         {"written in place at a new size",
@@ -178,7 +191,10 @@ TEST(SourceConnection, EveryReadTakesTheFileAsItIsNow) {
     };
     for (const Source& s : sources)
         for (const auto& e : edits) {
-            SCOPED_TRACE(std::string(s.name) + ", " + e.name);
+            const std::string where = std::string(s.name) + ", " + e.name;
+            if (s.kind == SourceKind::Mdb && !sharedFixturesForRow(QString::fromStdString(where)))
+                continue;
+            SCOPED_TRACE(where);
             QTemporaryDir dir;
             const QString path = dir.filePath(s.file);
             ASSERT_TRUE(readertest::writeFile(path, s.before));
@@ -232,57 +248,288 @@ TEST(SourceConnection, ASheetGoneFromTheWorkbookIsSaidSoAndTheOthersRead) {
     EXPECT_EQ(spare->rowCount(), 1);
 }
 
-TEST(SourceConnection, AFileRewrittenWhileItIsReadIsNeverReadInPart) {
-    // Another program writes two versions of a large table over each other in place, again
-    // and again. Every read gives all the records of one version, or is refused as a file being
-    // changed; once the writing stops, the table reads.
+namespace {
+
+constexpr qint64 kMs = 1000 * 1000;
+constexpr qint64 kSecond = 1000 * kMs;
+
+// Two versions of one table of the same size, every key and address of one letter: a read of
+// the file half saved holds both letters.
+QByteArray lettered(char letter, int count) {
+    testsupport::DbfWriter w(0x03, 0x7A);
+    w.field("KEY", 'C', 8).field("DZ", 'C', 30);
+    for (int i = 0; i < count; ++i)
+        w.record({QByteArray(1, letter) + QByteArray::number(i).rightJustified(7, '0'),
+                  QByteArray(30, letter)});
+    return w.bytes();
+}
+
+// The letter of the version a table read holds whole, or '?' for records of two versions.
+char versionOf(const TablePtr& t) {
+    const QStringList keys = columnValues(t, QStringLiteral("KEY"));
+    if (keys.isEmpty()) return '?';
+    const QChar letter = keys.first().at(0);
+    for (const QString& k : keys)
+        if (k.at(0) != letter) return '?';
+    return letter.toLatin1();
+}
+
+// Time as the test runs it. A nap moves the clock on at once, making the writes of another
+// program that fall due meanwhile, each at its own moment; a write stamps the file with that
+// moment (cut to the whole second where the file system keeps seconds only). The file's other
+// particulars (size, inode) are the system's own.
+class ScriptedTime {
+public:
+    explicit ScriptedTime(qint64 start) : now_(start) {}
+
+    void stamp(const QString& path, qint64 at) { stamps_[QDir::cleanPath(path)] = at; }
+    void keepWholeSeconds() { wholeSeconds_ = true; }
+    // `bytes` saved over the file in place from `at` on, in pieces of `piece` bytes with
+    // `pause(i)` after piece i; the moment of its last piece.
+    qint64 save(qint64 at, const QString& path, const QByteArray& bytes, int piece,
+                const std::function<qint64(int)>& pause) {
+        for (int i = 0, offset = 0; offset < bytes.size(); ++i, offset += piece) {
+            writes_.push_back({at, path, offset, bytes.mid(offset, piece)});
+            if (offset + piece < bytes.size()) at += pause(i);
+        }
+        std::stable_sort(writes_.begin(), writes_.end(),
+                         [](const Write& a, const Write& b) { return a.at < b.at; });
+        return at;
+    }
+    // Lets `ns` pass, making the writes due by then.
+    void pass(qint64 ns) {
+        const qint64 until = now_ + ns;
+        while (!writes_.empty() && writes_.front().at <= until) {
+            const Write w = writes_.front();
+            writes_.pop_front();
+            now_ = std::max(now_, w.at);
+            QFile f(w.path);
+            EXPECT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(w.offset) &&
+                        f.write(w.bytes) == w.bytes.size());
+            stamp(w.path, wholeSeconds_ ? now_ - now_ % kSecond : now_);
+        }
+        now_ = until;
+    }
+    qint64 now() const { return now_; }
+    qint64 waited() const { return waited_; }
+    int naps() const { return naps_; }
+
+    SourceConnection::Clock clock() {
+        SourceConnection::Clock c;
+        c.now = [this] { return now_; };
+        c.nap = [this](qint64 ns) {
+            waited_ += ns;
+            ++naps_;
+            pass(ns);
+        };
+        c.look = [this](const QString& path) {
+            SourceConnection::FileIdentity id = SourceConnection::identityOf(path);
+            const auto stamped = stamps_.find(QDir::cleanPath(path));
+            if (id.exists && stamped != stamps_.end())
+                id.modifiedNs = id.statusChangedNs = stamped->second;
+            return id;
+        };
+        return c;
+    }
+
+private:
+    struct Write {
+        qint64 at;
+        QString path;
+        qint64 offset;
+        QByteArray bytes;
+    };
+    qint64 now_;
+    std::deque<Write> writes_;
+    std::map<QString, qint64> stamps_;
+    bool wholeSeconds_ = false;
+    qint64 waited_ = 0;
+    int naps_ = 0;
+};
+
+// A table of version A at rest in a folder of its own, opened on a clock the test runs.
+struct TableAtRest {
+    static constexpr int kCount = 20000;
+    QTemporaryDir dir;
+    QString path = dir.filePath("big.dbf");
+    QByteArray a = lettered('A', kCount), b = lettered('B', kCount);
+    ScriptedTime time{1800000000 * kSecond + 123456789};
+    testsupport::ClockInUse clock{time.clock()};
+    std::shared_ptr<SourceConnection> c;
+
+    TableAtRest() {
+        EXPECT_TRUE(readertest::writeFile(path, a));
+        time.stamp(path, time.now() - 3600 * kSecond);
+        c = SourceConnection::open(SourceKind::Dbf, path);
+        EXPECT_TRUE(c->isOpen()) << c->error().toStdString();
+    }
+};
+
+}  // namespace
+
+TEST(ReadTiming, ASaveWithPausesShorterThanTheSettlingTimeIsReadWholeOrRefusedNeverInPart) {
+    // Another program saves version B over version A in place, in pieces with pauses between
+    // them, and the table is read while the save goes on: after each of its pieces in turn.
+    // A read that merely waited for the clock to tick read such a file half old, half new.
+    const qint64 settling = SourceConnection::kSettlingNs;
+    const struct {
+        const char* name;
+        int piece;                         // bytes
+        std::function<qint64(int)> pause;  // after piece i
+        int saves;                         // in a row, each starting 300 ms after the last
+        char expect;                       // the version read, or 0: refused as being changed
+    } cases[] = {
+        {"in two halves 500 ms apart", 400000, [](int) { return 500 * kMs; }, 1, 'B'},
+        {"in 64 KB pieces 0 to 50 ms apart", 65536, [](int i) { return (i * 37 % 51) * kMs; }, 1,
+         'B'},
+        {"in two halves, the writer held up almost the settling time", 400000,
+         [=](int) { return settling - 20 * kMs; }, 1, 'B'},
+        {"saved again and again, 300 ms apart, in 64 KB pieces 10 ms apart", 65536,
+         [](int) { return 10 * kMs; }, 40, 0},
+    };
+    for (const auto& c : cases) {
+        const int pieces = (lettered('A', TableAtRest::kCount).size() + c.piece - 1) / c.piece;
+        for (int k = 0; k < pieces; ++k) {
+            SCOPED_TRACE(std::string(c.name) + ", read asked after piece " + std::to_string(k));
+            TableAtRest t;
+            qint64 at = t.time.now() + kMs, end = at;
+            for (int i = 0; i < c.saves; ++i) {
+                end = t.time.save(at, t.path, i % 2 ? t.a : t.b, c.piece, c.pause);
+                at = end + 300 * kMs;
+            }
+            // The read is asked for just after piece k of the first save, and takes 30 ms.
+            t.time.pass(kMs + (k == 0 ? 0 : [&] {
+                            qint64 sum = 0;
+                            for (int i = 0; i < k; ++i) sum += c.pause(i);
+                            return sum;
+                        }()));
+            t.c->setWhileReading([&] { t.time.pass(30 * kMs); });
+            ReadError why;
+            const TablePtr table = t.c->readTable(QStringLiteral("big"), &why);
+            if (c.expect) {
+                ASSERT_TRUE(table) << why.detail.toStdString();
+                EXPECT_EQ(table->rowCount(), TableAtRest::kCount);
+                EXPECT_EQ(versionOf(table), c.expect);
+                // It waited for the save to end and the file to rest, no longer than that.
+                EXPECT_GE(t.time.now(), end + settling);
+                EXPECT_LE(t.time.now(), end + settling + 100 * kMs);
+            } else {
+                EXPECT_FALSE(table) << versionOf(table);
+                EXPECT_EQ(why.kind, ReadFailure::Changed) << why.detail.toStdString();
+                EXPECT_LE(t.time.waited(), SourceConnection::kRestLimitNs);
+            }
+        }
+    }
+}
+
+TEST(ReadTiming, AFileAtRestIsReadAtOnceAndAFileJustSavedOnceItHasRested) {
+    // The time the file was last written, as its times show it, and how long the read waits.
+    const qint64 settling = SourceConnection::kSettlingNs;
+    const struct {
+        const char* name;
+        qint64 stampedAgo;  // before the read is asked for
+        bool wholeSeconds;
+        qint64 wait;
+    } cases[] = {
+        {"at rest for an hour", 3600 * kSecond, false, 0},
+        {"at rest just the settling time", settling + 20 * kMs, false, 0},
+        {"saved 100 ms ago", 100 * kMs, false, settling - 90 * kMs},
+        // Stamped to the whole second (FAT, older ext3): the save may have ended up to 2 s later.
+        {"saved to the whole second, stamped 950 ms ago", 950 * kMs, true,
+         2 * kSecond + settling - 950 * kMs},
+        {"stamped an hour ahead of the clock (a file server's)", -3600 * kSecond, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableAtRest t;
+        qint64 stamp = t.time.now() - c.stampedAgo;
+        if (c.wholeSeconds) {
+            t.time.pass(kSecond - t.time.now() % kSecond + c.stampedAgo);  // a whole second
+            stamp = t.time.now() - c.stampedAgo;
+        }
+        ASSERT_TRUE(readertest::writeFile(t.path, t.b));
+        t.time.stamp(t.path, stamp);
+        const TablePtr table = t.c->readTable(QStringLiteral("big"));
+        ASSERT_TRUE(table);
+        EXPECT_EQ(versionOf(table), 'B');
+        EXPECT_EQ(t.time.waited(), c.wait);
+        EXPECT_EQ(t.time.naps(), c.wait ? 1 : 0);
+        // Read again unchanged: the table read before, at once.
+        EXPECT_EQ(t.c->readTable(QStringLiteral("big")).get(), table.get());
+        EXPECT_EQ(t.time.waited(), c.wait);
+    }
+}
+
+TEST(ReadTiming, AFileWrittenDuringEveryReadIsRefusedAsBeingChanged) {
+    // Each read is followed by a write: the file is read again, each time once it has rested,
+    // and the read gives up, saying the file is being changed.
+    TableAtRest t;
+    int writes = 0;
+    t.c->setWhileReading([&] {
+        t.time.save(t.time.now(), t.path, ++writes % 2 ? t.b : t.a, 1 << 20, [](int) { return 0; });
+        t.time.pass(kMs);
+    });
+    ReadError why;
+    EXPECT_FALSE(t.c->readTable(QStringLiteral("big"), &why));
+    EXPECT_EQ(why.kind, ReadFailure::Changed) << why.detail.toStdString();
+    EXPECT_TRUE(why.detail.contains("kept changing")) << why.detail.toStdString();
+    EXPECT_GE(writes, 2);
+    EXPECT_LE(t.time.waited(), SourceConnection::kRestLimitNs);
+    // Left alone, it reads.
+    t.c->setWhileReading(nullptr);
+    const TablePtr table = t.c->readTable(QStringLiteral("big"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(versionOf(table), writes % 2 ? 'B' : 'A');
+}
+
+TEST(ReadTiming, OnTheSystemsClockAFileJustWrittenIsReadOnceItHasRested) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("addr.dbf");
+    ASSERT_TRUE(readertest::writeFile(path, addressTable(20)));
+    const auto c = SourceConnection::open(SourceKind::Dbf, path);
+    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+    testsupport::ClockInUse systemClock{SourceConnection::Clock{}};
+    ASSERT_TRUE(writeInPlace(path, addressTable(20, true)));
+    ReadError why;
+    const TablePtr table = c->readTable(QStringLiteral("addr"), &why);
+    ASSERT_TRUE(table) << why.detail.toStdString();
+    EXPECT_EQ(columnValues(table, QStringLiteral("XM")), names(20, true));
+}
+
+TEST(SourceConnection, AFileSavedByRenamingOverItWhileItIsReadIsReadWhole) {
+    // Another program saves the two versions by turns as programs often do, each a new file
+    // renamed over the old one, as fast as it can while the table is read. Each read is of one
+    // version whole (or refused as a file being changed), whatever the machine's load.
     QTemporaryDir dir;
     const QString path = dir.filePath("big.dbf");
-    const int count = 20000;
-    auto version = [&](char letter) {
-        testsupport::DbfWriter w(0x03, 0x7A);
-        w.field("KEY", 'C', 8).field("DZ", 'C', 30);
-        for (int i = 0; i < count; ++i)
-            w.record({QByteArray(1, letter) + QByteArray::number(i).rightJustified(7, '0'),
-                      QByteArray(30, letter)});
-        return w.bytes();
-    };
-    const QByteArray a = version('A'), b = version('B');
-    ASSERT_EQ(a.size(), b.size());
+    const QByteArray a = lettered('A', 20000), b = lettered('B', 20000);
     ASSERT_TRUE(readertest::writeFile(path, a));
     const auto c = SourceConnection::open(SourceKind::Dbf, path);
     ASSERT_TRUE(c->isOpen());
-
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        for (int i = 0; !stop; ++i) {
-            writeInPlace(path, i % 2 ? a : b);
-            std::this_thread::sleep_for(std::chrono::milliseconds(i % 4 == 0 ? 20 : 1));
+    int saved = 0;
+    {
+        testsupport::JoinedThread writer([&](const std::atomic<bool>& stop) {
+            const QByteArray next = QFile::encodeName(dir.filePath("big.tmp"));
+            for (int i = 0; !stop; ++i) {
+                if (!readertest::writeFile(QFile::decodeName(next), i % 2 ? a : b) ||
+                    ::rename(next.constData(), QFile::encodeName(path).constData()) != 0)
+                    return;
+                ++saved;
+            }
+        });
+        for (int i = 0; i < 30; ++i) {
+            ReadError why;
+            const TablePtr t = c->readTable(QStringLiteral("big"), &why);
+            if (!t) {
+                EXPECT_EQ(why.kind, ReadFailure::Changed) << why.detail.toStdString();
+                continue;
+            }
+            EXPECT_EQ(t->rowCount(), 20000);
+            ASSERT_NE(versionOf(t), '?') << "records of two versions";
         }
-    });
-    for (int i = 0; i < 60; ++i) {
-        ReadError why;
-        const TablePtr t = c->readTable(QStringLiteral("big"), &why);
-        if (!t) {
-            EXPECT_EQ(why.kind, ReadFailure::Changed) << why.detail.toStdString();
-            continue;
-        }
-        ASSERT_EQ(t->rowCount(), count);
-        const QStringList keys = columnValues(t, QStringLiteral("KEY"));
-        const QChar letter = keys.first().at(0);
-        for (const QString& k : keys) ASSERT_EQ(k.at(0), letter) << "records of two versions";
     }
-    stop = true;
-    writer.join();
+    EXPECT_GT(saved, 0);
     const TablePtr settled = c->readTable(QStringLiteral("big"));
     ASSERT_TRUE(settled);
-    EXPECT_EQ(settled->rowCount(), count);
-
-    // Written again during every read: the read gives up, saying the file is being changed.
-    int writes = 0;
-    c->setWhileReading([&] { writeInPlace(path, ++writes % 2 ? b : a); });
-    ReadError why;
-    EXPECT_FALSE(c->readTable(QStringLiteral("big"), &why));
-    EXPECT_EQ(why.kind, ReadFailure::Changed) << why.detail.toStdString();
-    EXPECT_TRUE(why.detail.contains("kept changing")) << why.detail.toStdString();
+    EXPECT_EQ(settled->rowCount(), 20000);
 }

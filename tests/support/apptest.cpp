@@ -3,6 +3,7 @@
 #include "app/printmenu.h"
 #include "basic/programfolder.h"
 #include "data/owndb.h"
+#include "support/skippedrows.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,6 +39,12 @@ QString sharedFixturesFolder() {
 
 bool sharedFixturesFound() {
     return QFile::exists(sharedFixturesFolder() + QStringLiteral("/nwind.mdb"));
+}
+
+bool sharedFixturesForRow(const QString& row) {
+    if (sharedFixturesFound()) return true;
+    testsupport::skipRow(row, QStringLiteral(SHARED_FIXTURES_MISSING));
+    return false;
 }
 
 QString AppTest::sharedFixture(const QString& name) {

@@ -31,10 +31,13 @@ protected:
 // why, where they are not found.
 QString sharedFixturesFolder();
 bool sharedFixturesFound();
-#define SKIP_WITHOUT_SHARED_FIXTURES()                                                      \
-    if (!sharedFixturesFound())                                                             \
-    GTEST_SKIP() << "shared fixtures not found: set ENVLABELS_FIXTURES to the folder that " \
-                    "holds nwind.mdb"
+#define SHARED_FIXTURES_MISSING \
+    "shared fixtures not found: set ENVLABELS_FIXTURES to the folder that holds nwind.mdb"
+#define SKIP_WITHOUT_SHARED_FIXTURES() \
+    if (!sharedFixturesFound()) GTEST_SKIP() << SHARED_FIXTURES_MISSING
+// For a row of a test's table that reads the shared fixtures: whether they are found; where they
+// are not, the row is counted with the skipped tests, saying why.
+bool sharedFixturesForRow(const QString& row);
 
 // Finds a child widget of `root` by object name (fails the test when missing).
 template <class T>
