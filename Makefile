@@ -18,14 +18,18 @@ build: configure
 run: build
 	$(BUILD)/envlabels
 
-# After ctest in the build folder $(1): one line saying how many tests the test programs skipped
-# and why, each reason once with its count, or that none were. Each program writes the tests it
-# skipped to tests/skipped/<program>.txt, one a line as "reason<TAB>Suite.Test"; the folder is
-# emptied before each run. ctest's exit status is kept.
+# After ctest in the build folder $(1): one line saying how many tests, and rows of tests'
+# tables, the test programs skipped and why, each reason once with its count, or that none were.
+# Each program writes what it skipped to tests/skipped/<program>.txt, one a line as
+# "reason<TAB>Suite.Test" (a row: "reason<TAB>Suite.Test [row]"); the folder is emptied before
+# each run. ctest's exit status is kept.
 SKIP_SUMMARY = cat $(1)/tests/skipped/*.txt 2>/dev/null | awk -F '\t' \
-  '{ if (!($$1 in n)) order[++k] = $$1; n[$$1]++; total++ } \
+  '{ if (!($$1 in n)) order[++k] = $$1; n[$$1]++; total++; if ($$2 ~ / \[/) rows++ } \
    END { if (!total) { print "No test was skipped."; exit } \
-         line = total (total == 1 ? " test was" : " tests were") " skipped:"; \
+         tests = total - rows; \
+         line = tests ? tests (tests == 1 ? " test" : " tests") : ""; \
+         if (rows) line = line (tests ? " and " : "") rows (rows == 1 ? " table row" : " table rows"); \
+         line = line (total == 1 ? " was" : " were") " skipped:"; \
          for (i = 1; i <= k; i++) \
            line = line (i > 1 ? ";" : "") " " n[order[i]] " because \"" order[i] "\""; \
          print line " (which ones: $(1)/tests/skipped/)" }'

@@ -6,6 +6,7 @@
 #include "support/printertofolder.h"
 #include "support/printservice.h"
 #include "support/qtprint.h"
+#include "support/skippedrows.h"
 #include "widgets/printsetup.h"
 #include "widgets/qtprintercatalogue.h"
 #include "widgets/scripteddialogs.h"
@@ -310,7 +311,10 @@ TEST_F(ProgramPrinterTest, APrintFolderThatCannotBeMadeIsRefusedWithItsReason) {
     ProgramPrinter& p = programPrinter();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
-        if (!c.refusedToRoot && geteuid() == 0) continue;
+        if (!c.refusedToRoot && geteuid() == 0) {
+            testsupport::skipRow(c.folder, QStringLiteral("root may write into any folder"));
+            continue;
+        }
         dialogs->clear();
         p.setOutputFolder(c.folder);
         {
