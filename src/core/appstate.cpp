@@ -21,6 +21,12 @@ QString unreadRecordsMessage() {
     return QStringLiteral("无法读取打印记录，不能打印。\n") + state().printRecordsProblem;
 }
 
+QString unreadAtLastBuildMessage() {
+    return QStringLiteral("上次读取打印记录没有成功，不能打印。当时的原因：\n") +
+           state().printRecordsProblem +
+           QStringLiteral("\n在“打印选择”中再选一次本窗口，或在主窗口按“确认”，即可重新读取。");
+}
+
 void resetState() {
     AppState& s = state();
     auto db = s.ownDbConnection;

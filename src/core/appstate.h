@@ -98,8 +98,13 @@ struct AppState {
 };
 
 AppState& state();
-// What a print command or choice says when the print records could not be read.
+// What a build of the print records (确认, a print choice, the activation rebuild) says when
+// it could not read them.
 QString unreadRecordsMessage();
+// What 打印 and 打印测试 say while the print records are not open: the reason the last build
+// gave, said as then (the file may be back by now; nothing reads it until the next build), and
+// what reads them again.
+QString unreadAtLastBuildMessage();
 // Back to a fresh state (tests); the own database connection is kept.
 void resetState();
 

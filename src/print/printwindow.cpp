@@ -278,7 +278,7 @@ bool PrintWindow::recordsToPrint() {
     if (platform::isOpen(s.printRecordset))
         showError(QStringLiteral("没有可打印的记录！"));
     else if (!s.printRecordsProblem.isEmpty())
-        showError(core::unreadRecordsMessage());
+        showError(core::unreadAtLastBuildMessage());
     else
         showError(QStringLiteral("数据库没有准备好，不能进行此操作！"));
     return false;

@@ -244,6 +244,10 @@ TEST_F(SourceInUse, RecordsThatCannotBeReadAreSaidAndNeverPrintedAsNothing) {
     testsupport::setRange(labels, 2, 3);
     const QString why = "无法读取数据表“addr”：文件“addr.dbf”已被移走或删除。";
     const QString unread = "无法读取打印记录，不能打印。\n" + why;
+    // 打印 reads nothing: it gives the reason of the last build as then.
+    const QString unreadAtLastBuild = "上次读取打印记录没有成功，不能打印。当时的原因：\n" + why +
+                                      "\n在“打印选择”中再选一次本窗口，或在主窗口按“确认”，"
+                                      "即可重新读取。";
 
     // The table is removed after it was opened. Once the label window was left with 返回, the
     // main window's activation rebuilds: the failure is said once, not at every activation.
@@ -268,7 +272,7 @@ TEST_F(SourceInUse, RecordsThatCannotBeReadAreSaidAndNeverPrintedAsNothing) {
     EXPECT_EQ(labels->endPageBox()->text(), "终止页：");
     dlg->clear();
     EXPECT_TRUE(printed(labels).empty());
-    EXPECT_EQ(dlg->messages(), QStringList{unread});
+    EXPECT_EQ(dlg->messages(), QStringList{unreadAtLastBuild});
     dlg->clear();
     main()->Command5->click();
     EXPECT_EQ(dlg->messages(), QStringList{"数据库没打开！\n" + why});

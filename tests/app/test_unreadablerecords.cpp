@@ -1,9 +1,10 @@
 // Print windows that met print records which could not be read (the source file removed after
-// it was opened): while they cannot be read a window shows them not ready and 打印 and 打印测试
-// say why; once they can be read again, however they were rebuilt (the print menu for this or
-// another window, 确认, the main window's activation) and however the window comes back (chosen
-// in the print menu, clicked), a window that loaded meanwhile finishes its load and one that
-// was open gets its own range back, each at its own page size, whatever other window is open.
+// it was opened): until the records are built again a window shows them not ready and 打印 and
+// 打印测试 say why, as the last build found it, even once the file is back; once they can be read
+// again, however they were rebuilt (the print menu for this or another window, 确认, the main
+// window's activation) and however the window comes back (chosen in the print menu, clicked), a
+// window that loaded meanwhile finishes its load and one that was open gets its own range back,
+// each at its own page size, whatever other window is open.
 #include "addressbook/printfm10.h"
 #include "addressbook/printfm11.h"
 #include "addressbook/printfm4.h"
@@ -68,6 +69,13 @@ struct Pages {
     int first, last;
 };
 constexpr Pages kWhole{0, 0};
+
+// What 打印 and 打印测试 say while the file is away or back but not read again.
+QString refusedToPrint() {
+    return "上次读取打印记录没有成功，不能打印。当时的原因：\n"
+           "无法读取数据表“addr”：文件“addr.dbf”已被移走或删除。\n"
+           "在“打印选择”中再选一次本窗口，或在主窗口按“确认”，即可重新读取。";
+}
 
 class UnreadableRecords : public AppTest {
 protected:
@@ -168,7 +176,8 @@ protected:
             << where << ": " << dlg->messages().join(' ').toStdString();
     }
 
-    // `w` shows its records not ready, and 打印 and 打印测试 print nothing and say why.
+    // `w` shows its records not ready, and 打印 and 打印测试 print nothing and say why (the
+    // file removed at the last build).
     void expectNotReady(PrintWindow* w, const std::string& where) {
         ASSERT_NE(w, nullptr) << where;
         EXPECT_FALSE(w->Picture3->isHidden()) << where;
@@ -182,7 +191,7 @@ protected:
             w->barButton(role)->click();
             w->setPrinterSurface(nullptr);
             EXPECT_TRUE(paper.items.empty()) << where;
-            EXPECT_EQ(dlg->messages(), QStringList{core::unreadRecordsMessage()}) << where;
+            EXPECT_EQ(dlg->messages(), QStringList{refusedToPrint()}) << where;
         }
         dlg->clear();
     }
@@ -197,13 +206,19 @@ TEST_F(UnreadableRecords, AWindowPrintsItsOwnPagesOnceTheRecordsCanBeReadAgain) 
     constexpr int kRecords = 50;
     // How the records are built again once the file is back.
     enum class Rebuild { MenuForThisWindow, MenuForAnother, Confirm, Activation };
+    // printFirst: 打印 and 打印测试 pressed in the window once the file is back, before the
+    // rebuild: nothing is read, so they still refuse with the last build's reason.
     const struct {
         Rebuild how;
+        bool printFirst;
         const char* name;
-    } rebuilds[] = {{Rebuild::MenuForThisWindow, "rebuilt by the print menu for it"},
-                    {Rebuild::MenuForAnother, "rebuilt by the print menu for another window"},
-                    {Rebuild::Confirm, "rebuilt by 确认"},
-                    {Rebuild::Activation, "rebuilt by the main window's activation"}};
+    } rebuilds[] = {
+        {Rebuild::MenuForThisWindow, false, "rebuilt by the print menu for it"},
+        {Rebuild::MenuForThisWindow, true,
+         "打印 pressed once the file is back, then rebuilt by the print menu for it"},
+        {Rebuild::MenuForAnother, false, "rebuilt by the print menu for another window"},
+        {Rebuild::Confirm, false, "rebuilt by 确认"},
+        {Rebuild::Activation, false, "rebuilt by the main window's activation"}};
     for (const Window* c : allWindows()) {
         // Another window, open with a narrow range of its own all along.
         const Window& other = c == &kLabels ? kBook1 : kLabels;
@@ -239,6 +254,10 @@ TEST_F(UnreadableRecords, AWindowPrintsItsOwnPagesOnceTheRecordsCanBeReadAgain) 
                     expectNotReady(o, where + " (the other window)");
 
                     restoreFile();
+                    if (rebuild.printFirst) {
+                        platform::forms().activate(w);
+                        expectNotReady(w, where + " (the file back, not read again)");
+                    }
                     switch (rebuild.how) {
                         case Rebuild::MenuForThisWindow:
                             choose(*c);
