@@ -161,8 +161,9 @@ protected:
         const int start = c.hasRange ? first : 1;
         EXPECT_EQ(w->startPageBox()->text(), QStringLiteral("起始页：%1").arg(start)) << where;
         EXPECT_EQ(w->endPageBox()->text(), QStringLiteral("终止页：%1").arg(last)) << where;
-        if (!c.hasRange)
+        if (!c.hasRange) {
             EXPECT_EQ(w->pageBox()->text(), QStringLiteral("第 %1 页").arg(first)) << where;
+        }
         dlg->clear();
         paper.clearRecording();
         w->setPrinterSurface(&paper);
