@@ -35,6 +35,13 @@ QString columnText(const platform::Value& value, int definedSize) {
     return platform::trimBlanksRight(platform::leftChars(text, definedSize));
 }
 
+QString className(int classIndex) {
+    static const char* const names[] = {"A 类数据（字段长正常）", "B 类数据（地址，单位字段超长）",
+                                        "C 类数据（地址字段超长）", "D 类数据（单位字段超长）"};
+    if (classIndex < 0 || classIndex > 3) return QString();
+    return QString::fromUtf8(names[classIndex]);
+}
+
 QString countText(int classIndex, int count) {
     static const char* const prefixes[] = {"A 字段长正常， ", "B 地址，单位字段超长",
                                            "C 地址字段超长", "D 单位字段超长"};
@@ -43,28 +50,41 @@ QString countText(int classIndex, int count) {
            QString::number(count);
 }
 
-bool clearClassTables(platform::OwnDb& db, QStringList* problems) {
-    const QString what = QStringLiteral("不能清空归类表");
-    if (!db.beginTransaction()) {
-        *problems << db.failureMessage(what);
-        return false;
-    }
-    QStringList refused;
+platform::StoreError clearClassTables(platform::OwnDb& db, QStringList* refused) {
+    if (const platform::StoreError begun = db.beginTransaction(); begun.failed()) return begun;
+    QStringList tables;
     for (const QString& name : core::classTableNames()) {
-        if (db.clearTable(name)) continue;
-        if (db.lastFailureOfStore()) {
-            db.rollback();
-            *problems << db.failureMessage(what);
-            return false;
+        const platform::StoreError cleared = db.clearTable(name);
+        if (!cleared.failed()) continue;
+        if (cleared.ofStore()) {
+            // The store has ended the transaction: every table keeps its rows.
+            static_cast<void>(db.rollback());
+            return cleared;
         }
-        refused << db.failureMessage(QStringLiteral("不能清空数据表 %1").arg(name));
+        tables << cleared.failureMessage(QStringLiteral("不能清空数据表 %1").arg(name));
     }
-    if (!db.commit()) {
-        *problems << db.failureMessage(what);
-        return false;
+    if (const platform::StoreError committed = db.commit(); committed.failed()) return committed;
+    *refused << tables;
+    return platform::StoreError();
+}
+
+std::array<int, 4> classRowCounts(platform::OwnDb& db, QStringList* problems,
+                                  bool storeFailureSaid) {
+    std::array<int, 4> counts{};
+    for (int k = 0; k < 4; ++k) {
+        const QString& name = core::classTableNames()[k];
+        platform::StoreError error;
+        const platform::RecordsetPtr rows = db.openTable(name, &error);
+        if (platform::isOpen(rows)) {
+            counts[k] = rows->recordCount();
+        } else if (!error.ofStore()) {
+            *problems << error.failureMessage(QStringLiteral("不能打开数据表 %1").arg(name));
+        } else if (!storeFailureSaid) {
+            *problems << error.failureMessage(QStringLiteral("不能读取归类表"));
+            storeFailureSaid = true;
+        }
     }
-    *problems << refused;
-    return true;
+    return counts;
 }
 
 namespace {
@@ -84,9 +104,37 @@ QString measuredText(const platform::Recordset& rs, int position, int column) {
     return platform::fieldLine(rs.fieldAt(position, column));
 }
 
+// A step of a run that did not go through, as the run reports it: none (an empty message), a
+// failure that ends the run (the own database itself failed, or the run's transaction could not
+// be begun or kept), or a statement a class table refused, which costs what it was to write
+// while the run goes on.
+struct Setback {
+    QString message;
+    bool endsRun = false;
+
+    bool failed() const { return !message.isEmpty(); }
+};
+
+// The setback of a step that ends the run whatever failed: the run is not done, what failed, why
+// and what helps.
+Setback runEnded(const platform::StoreError& error, const QString& step) {
+    if (!error.failed()) return Setback();
+    return Setback{error.failureMessage(QStringLiteral("归类没有完成，") + step), true};
+}
+
+// The setback of a step on a class table: a failure of the own database itself ends the run and
+// names the class as the window shows it; a statement the table refused names the table, whose
+// own definition refused it.
+Setback classStep(const platform::StoreError& error, const QString& storeStep,
+                  const QString& refusedStep) {
+    if (error.ofStore()) return runEnded(error, storeStep);
+    return Setback{error.failureMessage(refusedStep), false};
+}
+
 // One class table as a run writes it: the rows of the records classified since the last
 // write wait in `cells` and are appended together.
 struct Target {
+    int classIndex = 0;
     QString name;
     std::vector<int> sizes;  // the defined size of each column written
     QString problem;         // why no row can be written to it
@@ -94,72 +142,58 @@ struct Target {
     std::vector<int> positions;  // the record of each waiting row
 };
 
-// What a run says when the own database itself fails at `step`: the run is not done, what
-// failed, why and what helps.
-QString runFailure(const platform::OwnDb& db, const QString& step) {
-    return db.failureMessage(QStringLiteral("归类没有完成，") + step);
-}
-
-// A step of a run that failed: a failure of the own database itself ends the run (`*failed`);
-// any other is the target's problem, or the run's last error.
-void noteStep(const platform::OwnDb& db, const QString& step, QString* problem, QString* failed) {
-    if (db.lastFailureOfStore())
-        *failed = runFailure(db, step);
-    else
-        *problem = db.failureMessage(step);
-}
-
-// Empties one class table and learns the sizes of the columns written.
-Target openTarget(platform::OwnDb& db, const QString& name, const QStringList& columns,
-                  QString* failed) {
-    Target t;
-    t.name = name;
-    if (!db.clearTable(name)) {
-        noteStep(db, QStringLiteral("不能清空数据表 %1").arg(name), &t.problem, failed);
-        return t;
-    }
-    const platform::RecordsetPtr rows = db.openTable(name);
-    if (!platform::isOpen(rows)) {
-        noteStep(db, QStringLiteral("不能打开数据表 %1").arg(name), &t.problem, failed);
-        return t;
-    }
+// Empties the table of class `k` and learns the sizes of the columns written.
+Setback openTarget(platform::OwnDb& db, int k, const QStringList& columns, Target* t) {
+    t->classIndex = k;
+    t->name = core::classTableNames()[k];
+    const QString& name = t->name;
+    const QString shown = className(k);
+    if (const platform::StoreError error = db.clearTable(name); error.failed())
+        return classStep(error, QStringLiteral("不能清空 %1").arg(shown),
+                         QStringLiteral("不能清空数据表 %1").arg(name));
+    platform::StoreError error;
+    const platform::RecordsetPtr rows = db.openTable(name, &error);
+    if (!platform::isOpen(rows))
+        return classStep(error, QStringLiteral("不能读取 %1").arg(shown),
+                         QStringLiteral("不能打开数据表 %1").arg(name));
     for (const QString& column : columns) {
         const int i = rows->fieldIndex(column);
-        if (i < 0) {
-            t.problem = QStringLiteral("数据表 %1 中没有列“%2”").arg(name, column);
-            return t;
-        }
-        t.sizes.push_back(rows->fieldDefinedSize(i));
+        if (i < 0) return Setback{QStringLiteral("数据表 %1 中没有列“%2”").arg(name, column)};
+        t->sizes.push_back(rows->fieldDefinedSize(i));
     }
-    return t;
+    return Setback();
 }
 
-// Writes the waiting rows. When the table refuses them together, each is written alone, so
-// that only the rows refused are lost; *error then describes the last of them. When the own
-// database itself fails, nothing more is written and *failed says why.
-int writeRows(Target& t, platform::OwnDb& db, const QStringList& columns, QString* error,
-              QString* failed) {
+// Writes the waiting rows, adding the rows written to *written. When the table refuses them
+// together, each is written alone, so that only the rows refused are lost; the setback then
+// names the last of them. When the own database itself fails, nothing more is written.
+Setback writeRows(Target& t, platform::OwnDb& db, const QStringList& columns, int* written) {
     const int rows = static_cast<int>(t.positions.size());
-    int written = 0;
-    if (rows > 0 && db.appendRows(t.name, columns, t.cells)) {
-        written = rows;
-    } else if (rows > 0) {
+    Setback setback;
+    platform::StoreError error;
+    if (rows > 0) error = db.appendRows(t.name, columns, t.cells);
+    if (rows > 0 && !error.failed()) {
+        *written += rows;
+    } else if (rows > 0 && !error.ofStore()) {
         const size_t width = static_cast<size_t>(columns.size());
-        for (int r = 0; r < rows && !db.lastFailureOfStore(); ++r) {
+        for (int r = 0; r < rows && !error.ofStore(); ++r) {
             const auto first = t.cells.begin() + static_cast<long>(r * width);
-            if (db.appendRows(t.name, columns, std::vector<platform::Value>(first, first + width)))
-                ++written;
-            else if (!db.lastFailureOfStore())
-                *error = db.failureMessage(QStringLiteral("第 %1 条记录不能写入数据表 %2")
-                                               .arg(t.positions[r])
-                                               .arg(t.name));
+            error =
+                db.appendRows(t.name, columns, std::vector<platform::Value>(first, first + width));
+            if (!error.failed())
+                ++*written;
+            else if (!error.ofStore())
+                setback.message =
+                    error.failureMessage(QStringLiteral("第 %1 条记录不能写入数据表 %2")
+                                             .arg(t.positions[r])
+                                             .arg(t.name));
         }
-        if (db.lastFailureOfStore())
-            *failed = runFailure(db, QStringLiteral("不能写入数据表 %1").arg(t.name));
     }
+    if (error.ofStore())
+        setback = runEnded(error, QStringLiteral("不能写入 %1").arg(className(t.classIndex)));
     t.cells.clear();
     t.positions.clear();
-    return written;
+    return setback;
 }
 
 }  // namespace
@@ -180,24 +214,28 @@ RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, i
     for (int c = 0; c < 8; ++c) source[c] = mappedColumn(s.list3, columns[c]);
 
     // One transaction for the run; a window that writes the own database while events run
-    // nests its own inside it. A failure of the own database ends it with nothing kept.
-    QString failed;
-    auto fail = [&](bool transactionOpen) {
-        if (transactionOpen) db->rollback();
-        result.counts = {};
-        result.status = RunResult::Status::Failed;
-        result.lastError = failed;
-        return result;
+    // nests its own inside it. Every step's setback comes here: one that ends the run ends its
+    // transaction with nothing kept; any other is the run's last error, and the run goes on.
+    bool transactionOpen = false;
+    auto goesOn = [&](const Setback& setback) {
+        if (setback.endsRun) {
+            if (transactionOpen) static_cast<void>(db->rollback());
+            result.counts = {};
+            result.status = RunResult::Status::Failed;
+            result.lastError = setback.message;
+            return false;
+        }
+        if (setback.failed()) result.lastError = setback.message;
+        return true;
     };
-    if (!db->beginTransaction()) {
-        failed = runFailure(*db, QStringLiteral("不能开始写入归类表"));
-        return fail(false);
-    }
+    if (!goesOn(runEnded(db->beginTransaction(), QStringLiteral("不能开始写入归类表"))))
+        return result;
+    transactionOpen = true;
     std::array<Target, 4> targets;
     for (int k = 0; k < 4; ++k) {
-        targets[k] = openTarget(*db, core::classTableNames()[k], columns, &failed);
-        if (!failed.isEmpty()) return fail(true);
-        if (!targets[k].problem.isEmpty()) result.lastError = targets[k].problem;
+        const Setback opened = openTarget(*db, k, columns, &targets[k]);
+        if (!goesOn(opened)) return result;
+        targets[k].problem = opened.message;
     }
 
     constexpr size_t kRowsPerWrite = 1000;
@@ -221,10 +259,9 @@ RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, i
                         columnText(records->fieldAt(position, source[c]), t.sizes[c]));
             }
             t.positions.push_back(position);
-            if (t.positions.size() >= kRowsPerWrite) {
-                result.counts[k] += writeRows(t, *db, columns, &result.lastError, &failed);
-                if (!failed.isEmpty()) return fail(true);
-            }
+            if (t.positions.size() >= kRowsPerWrite &&
+                !goesOn(writeRows(t, *db, columns, &result.counts[k])))
+                return result;
         }
 
         if (position < count && sincePause.elapsed() >= pauseMs) {
@@ -238,27 +275,22 @@ RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, i
 
     if (stopped) {
         // Part of a classification is no classification: the class tables are left empty.
-        for (const QString& name : core::classTableNames()) {
-            if (db->clearTable(name) || !db->lastFailureOfStore()) continue;
-            failed = runFailure(*db, QStringLiteral("不能清空数据表 %1").arg(name));
-            return fail(true);
+        for (int k = 0; k < 4; ++k) {
+            const platform::StoreError error = db->clearTable(core::classTableNames()[k]);
+            if (error.ofStore() &&
+                !goesOn(runEnded(error, QStringLiteral("不能清空 %1").arg(className(k)))))
+                return result;
         }
-        if (!db->commit()) {
-            failed = runFailure(*db, QStringLiteral("不能清空归类表"));
-            return fail(false);
-        }
+        transactionOpen = false;
+        if (!goesOn(runEnded(db->commit(), QStringLiteral("不能清空归类表")))) return result;
         result.counts = {};
         result.status = RunResult::Status::Stopped;
         return result;
     }
-    for (int k = 0; k < 4; ++k) {
-        result.counts[k] += writeRows(targets[k], *db, columns, &result.lastError, &failed);
-        if (!failed.isEmpty()) return fail(true);
-    }
-    if (!db->commit()) {
-        failed = runFailure(*db, QStringLiteral("不能保存归类结果"));
-        return fail(false);
-    }
+    for (int k = 0; k < 4; ++k)
+        if (!goesOn(writeRows(targets[k], *db, columns, &result.counts[k]))) return result;
+    transactionOpen = false;
+    if (!goesOn(runEnded(db->commit(), QStringLiteral("不能保存归类结果")))) return result;
     records->moveLast();
     result.status = RunResult::Status::Done;
     return result;

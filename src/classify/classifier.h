@@ -34,14 +34,25 @@ const QStringList& classColumns();
 // left at the cut.
 QString columnText(const platform::Value& value, int definedSize);
 
+// The name of a class as the classification window shows it before a run ("A 类数据（字段长
+// 正常）" …); messages name a class by it.
+QString className(int classIndex);
+
 // The text a class shows after a run: its prefix, "记录条数： " and the count.
 QString countText(int classIndex, int count);
 
 // Empties the four class tables together, in one transaction of the own database: a table
-// that refuses (a statement it does not take) keeps its rows and is named in *problems, the
-// others are emptied. False when the own database itself fails: then none is emptied, and
-// *problems holds that one failure, what helps against it included.
-bool clearClassTables(platform::OwnDb& db, QStringList* problems);
+// that refuses (a statement it does not take) keeps its rows and is named in *refused, the
+// others are emptied. The failure that kept every table from being emptied (the own database
+// itself failing, a commit refused): then none is emptied, and *refused stays as it was.
+platform::StoreError clearClassTables(platform::OwnDb& db, QStringList* refused);
+
+// The rows each class table holds, as the classification window and class printing count them;
+// 0 for a table that cannot be read. A table the store refuses to open is named in *problems;
+// a failure of the store itself is said there once for the four, unless one has been said
+// already (`storeFailureSaid`).
+std::array<int, 4> classRowCounts(platform::OwnDb& db, QStringList* problems,
+                                  bool storeFailureSaid = false);
 
 struct RunResult {
     enum class Status {

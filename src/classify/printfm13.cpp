@@ -2,6 +2,7 @@
 
 #include "basic/dialogs.h"
 #include "basic/twips.h"
+#include "classify/classifier.h"
 #include "core/appstate.h"
 #include "core/fields.h"
 #include "labels/classprint.h"
@@ -40,24 +41,11 @@ printFm13::printFm13() : Form(QStringLiteral("printFm13")) {
 
 void printFm13::Form_Load() {
     centreOnScreen();
-    const core::AppState& s = core::state();
     QStringList problems;
     classCount_ = {};
-    bool storeFailed = false;  // said once for the four tables
-    for (int k = 0; k < 4; ++k) {
-        const QString& name = core::classTableNames()[k];
-        const platform::OwnDbPtr& db = s.ownDbConnection;
-        const platform::RecordsetPtr rows = db ? db->openTable(name) : nullptr;
-        if (platform::isOpen(rows)) {
-            classCount_[k] = rows->recordCount();
-        } else if (db && !db->lastFailureOfStore()) {
-            problems << db->failureMessage(QStringLiteral("不能打开数据表 %1").arg(name));
-        } else if (db && !storeFailed) {
-            problems << db->failureMessage(QStringLiteral("不能读取归类表"));
-            storeFailed = true;
-        }
-        Text1[k]->setText(QString::number(classCount_[k]));
-    }
+    if (const platform::OwnDbPtr& db = core::state().ownDbConnection)
+        classCount_ = classify::classRowCounts(*db, &problems);
+    for (int k = 0; k < 4; ++k) Text1[k]->setText(QString::number(classCount_[k]));
     if (!problems.isEmpty())
         platform::dialogs().messageBox(problems.join(QLatin1Char('\n')), platform::MsgButtons::Ok,
                                        platform::MsgIcon::None, QStringLiteral("提示信息"));

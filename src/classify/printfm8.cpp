@@ -1,5 +1,6 @@
 #include "classify/printfm8.h"
 
+#include "basic/dialogs.h"
 #include "basic/twips.h"
 #include "basic/vb.h"
 #include "core/appstate.h"
@@ -51,12 +52,18 @@ void printFm8::Form_Load() {
     const core::AppState& s = core::state();
     const QString table = s.currentTable;
     if (!core::isClassTable(table)) return;
-    if (s.ownDbConnection) records_ = s.ownDbConnection->openTable(table);
+    platform::StoreError error;
+    if (s.ownDbConnection) records_ = s.ownDbConnection->openTable(table, &error);
     if (platform::isOpen(records_)) DataGrid1->bind(records_);
     Label1->setText(table);
     Label1->adjustSize();
     if (platform::isOpen(records_)) writePosition();
     Text2->setText(QStringLiteral("1"));
+    // A table that cannot be read leaves the grid empty, and says why.
+    if (error.failed())
+        platform::dialogs().messageBox(
+            error.failureMessage(QStringLiteral("不能打开数据表 %1").arg(table)),
+            platform::MsgButtons::Ok, platform::MsgIcon::None, platform::programTitle());
 }
 
 void printFm8::writePosition() {

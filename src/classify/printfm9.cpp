@@ -13,13 +13,6 @@
 #include <QCloseEvent>
 #include <QPointer>
 
-namespace {
-
-const char* const kClassCaptions[] = {"A 类数据（字段长正常）", "B 类数据（地址，单位字段超长）",
-                                      "C 类数据（地址字段超长）", "D 类数据（单位字段超长）"};
-
-}  // namespace
-
 printFm9::printFm9() : Form(QStringLiteral("printFm9")) {
     setWindowTitle(QStringLiteral("按标签定义行宽归类记录"));
     setBorder(Border::FixedDialog, true);
@@ -34,8 +27,7 @@ printFm9::printFm9() : Form(QStringLiteral("printFm9")) {
         platform::makeLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("结果显示"), 240, 240);
     for (int k = 0; k < 4; ++k) {
         Text1[k] = platform::makeTextBox(Frame1, QStringLiteral("Text1(%1)").arg(k),
-                                         QString::fromUtf8(kClassCaptions[k]), 240, 480 + 480 * k,
-                                         3975, 270);
+                                         classify::className(k), 240, 480 + 480 * k, 3975, 270);
         Text1[k]->setReadOnly(true);
         Command3[k] = platform::makeButton(Frame1, QStringLiteral("Command3(%1)").arg(k),
                                            QStringLiteral("浏览"), 4440, 480 + 480 * k, 855, 255);
@@ -63,19 +55,9 @@ void printFm9::Form_Load() {
     QStringList problems;
     classCount_ = {};
     if (const platform::OwnDbPtr& db = s.ownDbConnection) {
-        bool storeFailed = !classify::clearClassTables(*db, &problems);
-        for (int k = 0; k < 4; ++k) {
-            const QString& name = core::classTableNames()[k];
-            const platform::RecordsetPtr rows = db->openTable(name);
-            if (platform::isOpen(rows)) {
-                classCount_[k] = rows->recordCount();
-            } else if (!db->lastFailureOfStore()) {
-                problems << db->failureMessage(QStringLiteral("不能打开数据表 %1").arg(name));
-            } else if (!storeFailed) {
-                problems << db->failureMessage(QStringLiteral("不能读取归类表"));
-                storeFailed = true;
-            }
-        }
+        const platform::StoreError cleared = classify::clearClassTables(*db, &problems);
+        if (cleared.failed()) problems << cleared.failureMessage(QStringLiteral("不能清空归类表"));
+        classCount_ = classify::classRowCounts(*db, &problems, cleared.failed());
     }
     if (!problems.isEmpty())
         platform::dialogs().messageBox(problems.join(QLatin1Char('\n')), platform::MsgButtons::Ok,
@@ -137,7 +119,7 @@ void printFm9::Command2_Click() {
     platform::Dialogs& d = platform::dialogs();
     if (result.status == classify::RunResult::Status::Stopped) {
         classCount_ = {};
-        for (int k = 0; k < 4; ++k) Text1[k]->setText(QString::fromUtf8(kClassCaptions[k]));
+        for (int k = 0; k < 4; ++k) Text1[k]->setText(classify::className(k));
         pointer.restore();
         d.messageBox(QStringLiteral("打印记录已更换或关闭，归类没有完成，归类表已清空！"),
                      platform::MsgButtons::Ok, platform::MsgIcon::None, QStringLiteral("提示信息"));

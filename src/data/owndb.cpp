@@ -111,8 +111,8 @@ QVariant toVariant(const Value& v) {
     return QVariant(valueToText(v));
 }
 
-// Writes the edits of a recordset over one of the program's tables, through the store, whose
-// failures it notes: nothing is written once the store is closed.
+// Writes the edits of a recordset over one of the program's tables, through the store: nothing is
+// written once the store is closed.
 class OwnDbWriter : public RecordsetWriter {
 public:
     OwnDbWriter(std::weak_ptr<OwnDb> db, QString table)
@@ -131,16 +131,17 @@ public:
         if (!insert_ || names != insertNames_) {
             insert_ = std::make_unique<QSqlQuery>(db->database());
             insertNames_ = names;
-            if (!db->prepare(*insert_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(quoted(table_), names.join(QLatin1Char(',')),
-                                                marks.join(QLatin1Char(','))))) {
+            if (db->prepare(*insert_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(quoted(table_), names.join(QLatin1Char(',')),
+                                               marks.join(QLatin1Char(','))))
+                    .failed()) {
                 insert_.reset();
                 return false;
             }
         }
         for (size_t i = 0; i < row.size(); ++i)
             insert_->bindValue(static_cast<int>(i), toVariant(row[i]));
-        if (!db->exec(*insert_)) return false;
+        if (db->exec(*insert_).failed()) return false;
         *rowId = insert_->lastInsertId().toLongLong();
         return true;
     }
@@ -152,22 +153,24 @@ public:
         QStringList sets;
         for (const Column& c : columns) sets << quoted(c.name) + QStringLiteral("=?");
         QSqlQuery q(db->database());
-        if (!db->prepare(q, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                .arg(quoted(table_), sets.join(QLatin1Char(',')))))
+        if (db->prepare(q, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                               .arg(quoted(table_), sets.join(QLatin1Char(','))))
+                .failed())
             return false;
         for (const Value& v : row) q.addBindValue(toVariant(v));
         q.addBindValue(static_cast<qlonglong>(rowId));
-        return db->exec(q) && q.numRowsAffected() == 1;
+        return !db->exec(q).failed() && q.numRowsAffected() == 1;
     }
 
     bool deleteRow(int64_t rowId) override {
         const std::shared_ptr<OwnDb> db = db_.lock();
         if (!db) return false;
         QSqlQuery q(db->database());
-        if (!db->prepare(q, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(table_))))
+        if (db->prepare(q, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(table_)))
+                .failed())
             return false;
         q.addBindValue(static_cast<qlonglong>(rowId));
-        return db->exec(q) && q.numRowsAffected() == 1;
+        return !db->exec(q).failed() && q.numRowsAffected() == 1;
     }
 
 private:
@@ -607,76 +610,82 @@ struct OwnDb::Columns {
     std::vector<ColumnInfo> list;
 };
 
-const OwnDb::Columns* OwnDb::columnsOf(const QString& table) {
+const OwnDb::Columns* OwnDb::columnsOf(const QString& table, StoreError* error) {
     auto& kept = columns_[table];
     if (!kept || kept->list.empty()) {
-        QSqlError error;
-        kept = std::make_shared<const Columns>(Columns{readColumns(database(), table, &error)});
-        if (error.isValid()) {
-            noteFailure(error, Access::Read);
+        QSqlError failed;
+        kept = std::make_shared<const Columns>(Columns{readColumns(database(), table, &failed)});
+        if (failed.isValid()) {
+            *error = failureOf(failed, Access::Read);
             return nullptr;
         }
     }
     return kept.get();
 }
 
-void OwnDb::noteFailure(const QSqlError& error, Access access) {
-    const StoreFault fault = faultOf(error, path_);
-    Failure f;
-    f.reason = reasonOf(fault);
-    if (fault.kind != StoreFault::Other) {
-        f.store = fault.kind == StoreFault::Damaged
-                      ? QStringLiteral("本程序的数据库 %1 已损坏，或不是本程序的数据库。")
-                            .arg(shownPath(path_))
-                      : QStringLiteral("本程序的数据库 %1 %2（%3）。")
-                            .arg(shownPath(path_),
-                                 access == Access::Read ? QStringLiteral("无法读取")
-                                                        : QStringLiteral("无法写入"),
-                                 f.reason);
-        f.advice = runningAdvice(fault, path_);
+StoreError StoreError::refused(const QString& reason) {
+    StoreError e;
+    e.kind_ = Kind::Refused;
+    e.reason_ = reason;
+    return e;
+}
+
+QString StoreError::failureMessage(const QString& what) const {
+    switch (kind_) {
+        case Kind::None:
+            return QString();
+        case Kind::Refused:
+            return QStringLiteral("%1：%2").arg(what, reason_);
+        case Kind::Store:
+            break;
     }
-    last_ = f;
-    if (lastFailureOfStore() && transactionDepth_ > 0 && !ended_) {
+    QString message = QStringLiteral("%1：%2").arg(what, store_);
+    if (!advice_.isEmpty()) message += QLatin1Char('\n') + advice_;
+    return message;
+}
+
+StoreError OwnDb::failureOf(const QSqlError& error, Access access) {
+    const StoreFault fault = faultOf(error, path_);
+    if (fault.kind == StoreFault::Other) return StoreError::refused(reasonOf(fault));
+    StoreError f;
+    f.kind_ = StoreError::Kind::Store;
+    f.reason_ = reasonOf(fault);
+    f.store_ = fault.kind == StoreFault::Damaged
+                   ? QStringLiteral("本程序的数据库 %1 已损坏，或不是本程序的数据库。")
+                         .arg(shownPath(path_))
+                   : QStringLiteral("本程序的数据库 %1 %2（%3）。")
+                         .arg(shownPath(path_),
+                              access == Access::Read ? QStringLiteral("无法读取")
+                                                     : QStringLiteral("无法写入"),
+                              f.reason_);
+    f.advice_ = runningAdvice(fault, path_);
+    if (transactionDepth_ > 0 && !ended_) {
         // SQLite may have rolled the transaction back already; what is left of it goes too, so
         // that no later write of it lands outside a transaction.
         QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
         ended_ = f;
     }
+    return f;
 }
 
-void OwnDb::noteFailure(const QString& reason) {
-    last_ = Failure{reason, QString(), QString()};
-}
-
-bool OwnDb::writable() {
-    if (!ended_) return true;
-    last_ = *ended_;
-    return false;
-}
-
-bool OwnDb::control(const QString& statement) {
+StoreError OwnDb::control(const QString& statement) {
     // As a query, whose error keeps SQLite's code (the driver's commit drops it).
     QSqlQuery q(database());
-    if (q.exec(statement)) return true;
-    noteFailure(q.lastError(), Access::Write);
-    return false;
+    if (q.exec(statement)) return StoreError();
+    return failureOf(q.lastError(), Access::Write);
 }
 
-QString OwnDb::failureMessage(const QString& what) const {
-    if (!lastFailureOfStore()) return QStringLiteral("%1：%2").arg(what, last_.reason);
-    QString message = QStringLiteral("%1：%2").arg(what, last_.store);
-    if (!last_.advice.isEmpty()) message += QLatin1Char('\n') + last_.advice;
-    return message;
-}
-
-RecordsetPtr OwnDb::openTable(const QString& table) {
+RecordsetPtr OwnDb::openTable(const QString& table, StoreError* error) {
+    StoreError ignored;
+    if (!error) error = &ignored;
+    *error = StoreError();
     if (!isOwnTable(table)) return std::make_shared<Recordset>();
     const QSqlDatabase sql = database();
-    const Columns* columns = columnsOf(table);
+    const Columns* columns = columnsOf(table, error);
     if (!columns) return std::make_shared<Recordset>();
     const std::vector<ColumnInfo>& cols = columns->list;
     if (cols.empty()) {
-        noteFailure(QStringLiteral("%1 中没有数据表 %2").arg(path_, table));
+        *error = StoreError::refused(QStringLiteral("%1 中没有数据表 %2").arg(path_, table));
         return std::make_shared<Recordset>();
     }
     auto t = std::make_shared<Table>();
@@ -690,7 +699,7 @@ RecordsetPtr OwnDb::openTable(const QString& table) {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                     .arg(names.join(QLatin1Char(',')), quoted(table)))) {
-        noteFailure(q.lastError(), Access::Read);
+        *error = failureOf(q.lastError(), Access::Read);
         return std::make_shared<Recordset>();
     }
     while (q.next()) {
@@ -701,25 +710,24 @@ RecordsetPtr OwnDb::openTable(const QString& table) {
     return Recordset::open(t, table, std::make_shared<OwnDbWriter>(weak_from_this(), table));
 }
 
-bool OwnDb::clearTable(const QString& table) {
-    if (!isOwnTable(table) || !writable()) return false;
+StoreError OwnDb::clearTable(const QString& table) {
+    if (!isOwnTable(table))
+        return StoreError::refused(QStringLiteral("%1 不是本程序的数据表").arg(table));
+    if (ended_) return *ended_;
     QSqlQuery q(database());
-    if (q.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)))) return true;
-    noteFailure(q.lastError(), Access::Write);
-    return false;
+    if (q.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)))) return StoreError();
+    return failureOf(q.lastError(), Access::Write);
 }
 
-bool OwnDb::prepare(QSqlQuery& query, const QString& statement) {
-    if (query.prepare(statement)) return true;
-    noteFailure(query.lastError(), Access::Write);
-    return false;
+StoreError OwnDb::prepare(QSqlQuery& query, const QString& statement) {
+    if (query.prepare(statement)) return StoreError();
+    return failureOf(query.lastError(), Access::Write);
 }
 
-bool OwnDb::exec(QSqlQuery& query) {
-    if (!writable()) return false;
-    if (query.exec()) return true;
-    noteFailure(query.lastError(), Access::Write);
-    return false;
+StoreError OwnDb::exec(QSqlQuery& query) {
+    if (ended_) return *ended_;
+    if (query.exec()) return StoreError();
+    return failureOf(query.lastError(), Access::Write);
 }
 
 namespace {
@@ -747,29 +755,27 @@ void appendJson(QString& out, const Value& value) {
 
 }  // namespace
 
-bool OwnDb::appendRows(const QString& table, const QStringList& columns,
-                       const std::vector<Value>& cells) {
+StoreError OwnDb::appendRows(const QString& table, const QStringList& columns,
+                             const std::vector<Value>& cells) {
     const int width = static_cast<int>(columns.size());
-    if (!isOwnTable(table) || width == 0 || cells.size() % width != 0) {
-        noteFailure(QStringLiteral("数据表 %1 的行不完整").arg(table));
-        return false;
-    }
-    const Columns* ownColumns = columnsOf(table);
-    if (!ownColumns) return false;
+    if (!isOwnTable(table) || width == 0 || cells.size() % width != 0)
+        return StoreError::refused(QStringLiteral("数据表 %1 的行不完整").arg(table));
+    StoreError error;
+    const Columns* ownColumns = columnsOf(table, &error);
+    if (!ownColumns) return error;
     const std::vector<ColumnInfo>& own = ownColumns->list;
     QStringList names, picks;
     for (int c = 0; c < width; ++c) {
         const bool known = std::any_of(own.begin(), own.end(),
                                        [&](const ColumnInfo& o) { return o.name == columns[c]; });
-        if (!known) {
-            noteFailure(QStringLiteral("数据表 %1 中没有列“%2”").arg(table, columns[c]));
-            return false;
-        }
+        if (!known)
+            return StoreError::refused(
+                QStringLiteral("数据表 %1 中没有列“%2”").arg(table, columns[c]));
         names << quoted(columns[c]);
         picks << QStringLiteral("json_extract(value,'$[%1]')").arg(c);
     }
-    if (cells.empty()) return true;
-    if (!writable()) return false;
+    if (cells.empty()) return StoreError();
+    if (ended_) return *ended_;
     // The rows travel as one bound JSON array of row arrays; each takes the key after the
     // table's last row, in their order.
     QString rows;
@@ -784,66 +790,65 @@ bool OwnDb::appendRows(const QString& table, const QStringList& columns,
     rows += QLatin1String("]]");
     QSqlQuery last(database());
     if (!last.exec(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(quoted(table))) ||
-        !last.next()) {
-        noteFailure(last.lastError(), Access::Write);
-        return false;
-    }
+        !last.next())
+        return failureOf(last.lastError(), Access::Write);
     QSqlQuery q(database());
-    if (!prepare(
-            q, QStringLiteral("INSERT INTO %1 (rowid,%2) SELECT ?+1+key,%3 FROM json_each(?)")
-                   .arg(quoted(table), names.join(QLatin1Char(',')), picks.join(QLatin1Char(',')))))
-        return false;
+    error = prepare(
+        q, QStringLiteral("INSERT INTO %1 (rowid,%2) SELECT ?+1+key,%3 FROM json_each(?)")
+               .arg(quoted(table), names.join(QLatin1Char(',')), picks.join(QLatin1Char(','))));
+    if (error.failed()) return error;
     q.addBindValue(last.value(0).toLongLong());
     q.addBindValue(rows);
     return exec(q);
 }
 
-bool OwnDb::beginTransaction() {
-    if (!writable()) return false;
-    const bool begun = transactionDepth_ == 0
-                           ? control(QStringLiteral("BEGIN"))
-                           : control(QStringLiteral("SAVEPOINT nested%1").arg(transactionDepth_));
-    if (begun) ++transactionDepth_;
-    return begun;
+StoreError OwnDb::beginTransaction() {
+    if (ended_) return *ended_;
+    const StoreError error = control(
+        transactionDepth_ == 0 ? QStringLiteral("BEGIN")
+                               : QStringLiteral("SAVEPOINT nested%1").arg(transactionDepth_));
+    if (!error.failed()) ++transactionDepth_;
+    return error;
 }
 
-bool OwnDb::commit() {
-    if (transactionDepth_ == 0) return false;
+StoreError OwnDb::commit() {
+    if (transactionDepth_ == 0) return StoreError::refused(QStringLiteral("没有可以提交的事务"));
     const int level = --transactionDepth_;
     if (ended_) {
-        last_ = *ended_;
+        const StoreError ended = *ended_;
         if (level == 0) ended_.reset();
-        return false;
+        return ended;
     }
     if (level == 0) {
-        if (control(QStringLiteral("COMMIT"))) return true;
+        const StoreError error = control(QStringLiteral("COMMIT"));
         // Whatever the failure, the transaction ends here with nothing of it kept (SQLite has
         // rolled it back already after a failure of the store).
-        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
-        return false;
+        if (error.failed()) QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        return error;
     }
     const QString name = QStringLiteral("nested%1").arg(level);
-    if (control(QStringLiteral("RELEASE ") + name)) return true;
-    if (!ended_) {
+    const StoreError error = control(QStringLiteral("RELEASE ") + name);
+    if (error.failed() && !ended_) {
         QSqlQuery q(database());
         q.exec(QStringLiteral("ROLLBACK TO ") + name);
         q.exec(QStringLiteral("RELEASE ") + name);
     }
-    return false;
+    return error;
 }
 
-bool OwnDb::rollback() {
-    if (transactionDepth_ == 0) return true;
+StoreError OwnDb::rollback() {
+    if (transactionDepth_ == 0) return StoreError();
     const int level = --transactionDepth_;
     if (ended_) {
         // Undone already, when the failure ended it.
         if (level == 0) ended_.reset();
-        return true;
+        return StoreError();
     }
     if (level == 0) return control(QStringLiteral("ROLLBACK"));
     const QString name = QStringLiteral("nested%1").arg(level);
-    return control(QStringLiteral("ROLLBACK TO ") + name) &&
-           control(QStringLiteral("RELEASE ") + name);
+    const StoreError error = control(QStringLiteral("ROLLBACK TO ") + name);
+    if (error.failed()) return error;
+    return control(QStringLiteral("RELEASE ") + name);
 }
 
 }  // namespace platform

@@ -16,6 +16,35 @@
 
 namespace platform {
 
+// A failure of a call on the own database, returned by the call that failed; none on success.
+// It tells a failure of the store itself (it could not be written or read, whatever the
+// statement: a full disk, the file-size limit, a file that cannot be written, the store in use
+// or damaged) from a statement the store refused (a value a table does not take).
+class StoreError {
+public:
+    StoreError() = default;  // none
+    // A statement refused for `reason`, in the user's words.
+    static StoreError refused(const QString& reason);
+
+    bool failed() const { return kind_ != Kind::None; }
+    bool ofStore() const { return kind_ == Kind::Store; }
+    // The reason in the user's words: a full disk, the file-size limit, a file that cannot be
+    // written, the store in use, or "数据库出错：" and SQLite's own words.
+    const QString& reason() const { return reason_; }
+    // The failure as a message: `what` failed; for a failure of the store, the store's full path
+    // and the reason, then on a line of its own what helps against that reason (as at
+    // start-up); for a statement refused, its reason. Empty when nothing failed.
+    QString failureMessage(const QString& what) const;
+
+private:
+    friend class OwnDb;
+    enum class Kind { None, Refused, Store };
+    Kind kind_ = Kind::None;
+    QString reason_;
+    QString store_;   // the store, its path and the reason: only for a failure of the store
+    QString advice_;  // what helps against it, a whole sentence; may be empty
+};
+
 class OwnDb : public std::enable_shared_from_this<OwnDb> {
 public:
     static constexpr const char* kFileName = "CorvelBank.db";
@@ -36,77 +65,56 @@ public:
     static bool isOwnTable(const QString& name);
 
     // All rows and columns of one of the program's tables, in the table's own order, as a
-    // recordset whose edits write through. A name that is not one of the program's tables
-    // gives a recordset that is not open.
-    RecordsetPtr openTable(const QString& table);
+    // recordset whose edits write through. A recordset that is not open, and *error, when the
+    // table cannot be read; a name that is not one of the program's tables gives one that is
+    // not open without an error.
+    RecordsetPtr openTable(const QString& table, StoreError* error = nullptr);
     // Deletes every row of one of the program's tables.
-    bool clearTable(const QString& table);
+    [[nodiscard]] StoreError clearTable(const QString& table);
     // Appends rows to one of the program's tables in one statement: `cells` holds the values of
     // `columns` (which must be the table's own), row after row. A null value stays null, any
     // other is stored as its text. The rows are bound together as one value, so that many rows
-    // cost one statement. All or nothing: false, and no row added, when any row is refused.
-    bool appendRows(const QString& table, const QStringList& columns,
-                    const std::vector<Value>& cells);
+    // cost one statement. All or nothing: no row added when any row is refused.
+    [[nodiscard]] StoreError appendRows(const QString& table, const QStringList& columns,
+                                        const std::vector<Value>& cells);
 
     // Runs a statement of the caller's that writes one of the program's tables: prepared with
-    // prepare() (then bound), run with exec(). A failure is noted as the store's own are.
-    bool prepare(QSqlQuery& query, const QString& statement);
-    bool exec(QSqlQuery& query);
+    // prepare() (then bound), run with exec(). A failure is told apart as the store's own are.
+    [[nodiscard]] StoreError prepare(QSqlQuery& query, const QString& statement);
+    [[nodiscard]] StoreError exec(QSqlQuery& query);
 
     // Transactions nest: one begun while another is open is a savepoint inside it, which its
     // commit keeps and its rollback undoes, so that a window writing while a long run holds
     // its transaction open (letting events run) neither fails nor ends that run's transaction.
-    // A failure of the store itself (see lastFailureOfStore) ends the whole transaction, every
+    // A failure of the store itself (StoreError::ofStore) ends the whole transaction, every
     // level of it, as SQLite may already have done: until each level is ended, writes are
     // refused with that failure and commits fail with it, while rollbacks succeed. A commit
     // that fails ends its level too (nothing of it is kept): it is never followed by a
     // rollback. rollback() with no transaction open does nothing.
-    bool beginTransaction();
-    bool commit();
-    bool rollback();
-
-    // The reason of the last failure of a statement on the store, in the user's words (a full
-    // disk, the file-size limit, a file that cannot be written, the store in use, or
-    // "数据库出错：" and SQLite's own words); empty while none has failed.
-    QString lastError() const { return last_.reason; }
-    // Whether the last failure was the store's own (it could not be written or read, whatever
-    // the statement) rather than a statement the store refused (a value a table does not take).
-    bool lastFailureOfStore() const { return !last_.store.isEmpty(); }
-    // The last failure as a message: `what` failed; for a failure of the store, the store's full
-    // path and the reason, then on a line of its own what helps against that reason (as at
-    // start-up); for a statement refused, its reason.
-    QString failureMessage(const QString& what) const;
+    [[nodiscard]] StoreError beginTransaction();
+    [[nodiscard]] StoreError commit();
+    StoreError rollback();
 
 private:
     OwnDb() = default;
     struct Columns;
     // The columns of a table as the schema made them, read once: the program never alters its
-    // tables while the store is open. nullptr, the failure noted, when they cannot be read.
-    const Columns* columnsOf(const QString& table);
+    // tables while the store is open. nullptr and *error when they cannot be read.
+    const Columns* columnsOf(const QString& table, StoreError* error);
 
     enum class Access { Read, Write };
-    struct Failure {
-        QString reason;
-        QString store;   // the store, its path and the reason: only for a failure of the store
-        QString advice;  // what helps against it, a whole sentence; may be empty
-    };
-    // Notes the failure of a statement as the last one; a failure of the store ends the
-    // transaction.
-    void noteFailure(const QSqlError& error, Access access);
-    void noteFailure(const QString& reason);
-    // False, with the failure that ended it as the last one, while a failure of the store has
-    // ended the transaction and a level of it is still to be ended.
-    bool writable();
-    // Runs a statement of the store's own transaction control; the failure noted.
-    bool control(const QString& statement);
+    // The failure of a statement; a failure of the store ends the transaction.
+    StoreError failureOf(const QSqlError& error, Access access);
+    // Runs a statement of the store's own transaction control.
+    StoreError control(const QString& statement);
 
     std::map<QString, std::shared_ptr<const Columns>> columns_;
     QString path_;
     QString connectionName_;
-    Failure last_;
     int transactionDepth_ = 0;
-    // The failure that ended the transaction while levels of it are still open.
-    std::optional<Failure> ended_;
+    // The failure that ended the transaction while levels of it are still open: the store keeps
+    // it to refuse the transaction's later writes and commits with it.
+    std::optional<StoreError> ended_;
 };
 
 using OwnDbPtr = std::shared_ptr<OwnDb>;

@@ -28,11 +28,10 @@ bool useClassTableForLabels(const QString& name, QString* error) {
     // again).
     int32_t perPage = 0;
     if (!window->boxRecordsPerPage(&perPage)) return false;
-    platform::RecordsetPtr records = s.ownDbConnection->openTable(name);
+    platform::StoreError failure;
+    platform::RecordsetPtr records = s.ownDbConnection->openTable(name, &failure);
     if (!platform::isOpen(records)) {
-        if (error)
-            *error =
-                QStringLiteral("不能打开数据表 %1：%2").arg(name, s.ownDbConnection->lastError());
+        if (error) *error = failure.failureMessage(QStringLiteral("不能打开数据表 %1").arg(name));
         return false;
     }
     if (records->recordCount() == 0) return false;

@@ -31,9 +31,9 @@ platform::Value valueIn(const platform::RecordsetPtr& rs, int position, const QS
     return field < 0 ? platform::Value() : rs->fieldAt(position, field);
 }
 
-// The description of the own database's last failure, after what failed.
-void describe(const platform::OwnDb& db, const QString& what, QString* error) {
-    if (error) *error = db.failureMessage(what);
+// The description of a failure of the own database, after what failed.
+void describe(const platform::StoreError& failure, const QString& what, QString* error) {
+    if (error) *error = failure.failureMessage(what);
 }
 
 }  // namespace
@@ -64,9 +64,10 @@ bool LayoutStore::reload(QString* error) {
     platform::RecordsetPtr settings, fontStyles;
     for (auto [rs, table] :
          {std::pair{&settings, settingsTable()}, std::pair{&fontStyles, fontStyleTable()}}) {
-        *rs = db_->openTable(table);
+        platform::StoreError failure;
+        *rs = db_->openTable(table, &failure);
         if (!platform::isOpen(*rs)) {
-            describe(*db_, QStringLiteral("无法读取数据表 %1").arg(table), error);
+            describe(failure, QStringLiteral("无法读取数据表 %1").arg(table), error);
             return false;
         }
         if ((*rs)->fieldIndex(tagColumn()) < 0) {
@@ -110,7 +111,8 @@ int LayoutStore::settingsRowTagged(const QString& tag) const {
     return 0;
 }
 
-bool LayoutStore::insertRow(const QString& table, const ColumnValues& row, int64_t* rowId) {
+platform::StoreError LayoutStore::insertRow(const QString& table, const ColumnValues& row,
+                                            int64_t* rowId) {
     QStringList names, marks;
     for (const auto& [column, value] : row) {
         names << quoted(column);
@@ -118,25 +120,25 @@ bool LayoutStore::insertRow(const QString& table, const ColumnValues& row, int64
     }
     QSqlQuery q(db_->database());
     // Table and column names are the store's own constants; every value is bound.
-    if (!db_->prepare(
-            q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
-        return false;
+    platform::StoreError failure = db_->prepare(
+        q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    if (failure.failed()) return failure;
     for (const auto& [column, value] : row) q.addBindValue(toVariant(value));
-    if (!db_->exec(q)) return false;
-    if (rowId) *rowId = q.lastInsertId().toLongLong();
-    return true;
+    failure = db_->exec(q);
+    if (!failure.failed() && rowId) *rowId = q.lastInsertId().toLongLong();
+    return failure;
 }
 
-bool LayoutStore::deleteRow(const QString& table, int64_t rowId, QString* error) {
+platform::StoreError LayoutStore::deleteRow(const QString& table, int64_t rowId, bool* gone) {
     QSqlQuery q(db_->database());
-    if (!db_->prepare(q, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(table))))
-        return false;
+    platform::StoreError failure =
+        db_->prepare(q, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(table)));
+    if (failure.failed()) return failure;
     q.addBindValue(static_cast<qlonglong>(rowId));
-    if (!db_->exec(q)) return false;
-    if (q.numRowsAffected() == 1) return true;
-    if (error) *error = QStringLiteral("该记录已不在数据库中。");
-    return false;
+    failure = db_->exec(q);
+    if (!failure.failed() && q.numRowsAffected() != 1) *gone = true;
+    return failure;
 }
 
 bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues& fontStyleRow,
@@ -146,20 +148,20 @@ bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues
         return false;
     }
     const QString notSaved = QStringLiteral("设置没有保存");
-    if (!db_->beginTransaction()) {
-        describe(*db_, notSaved, error);
+    if (const platform::StoreError begun = db_->beginTransaction(); begun.failed()) {
+        describe(begun, notSaved, error);
         return false;
     }
     int64_t newId = 0;
-    const bool written = insertRow(fontStyleTable(), fontStyleRow, nullptr) &&
-                         insertRow(settingsTable(), settingsRow, &newId);
+    platform::StoreError failure = insertRow(fontStyleTable(), fontStyleRow, nullptr);
+    if (!failure.failed()) failure = insertRow(settingsTable(), settingsRow, &newId);
     // A commit that fails ends the transaction itself.
-    bool stored = false;
-    if (written)
-        stored = db_->commit();
+    if (failure.failed())
+        static_cast<void>(db_->rollback());
     else
-        db_->rollback();
-    if (!stored) describe(*db_, notSaved, error);
+        failure = db_->commit();
+    const bool stored = !failure.failed();
+    if (!stored) describe(failure, notSaved, error);
     QString readError;
     const bool read = reload(&readError);
     if (stored && position) {
@@ -177,22 +179,24 @@ bool LayoutStore::deletePair(int position, QString* error) {
     const int partner = fontStyleRowOf(tagOf(position));
     const int64_t partnerId = partner > 0 ? fontStyles_->rowIdAt(partner) : 0;
     const QString notDeleted = QStringLiteral("设置没有删除");
-    if (!db_->beginTransaction()) {
-        describe(*db_, notDeleted, error);
+    if (const platform::StoreError begun = db_->beginTransaction(); begun.failed()) {
+        describe(begun, notDeleted, error);
         return false;
     }
-    QString gone;  // a row no longer there
-    const bool written = deleteRow(settingsTable(), settingsId, &gone) &&
-                         (partnerId == 0 || deleteRow(fontStyleTable(), partnerId, &gone));
-    bool done = false;
-    if (written)
-        done = db_->commit();
+    bool gone = false;  // a row no longer there
+    platform::StoreError failure = deleteRow(settingsTable(), settingsId, &gone);
+    if (!failure.failed() && !gone && partnerId != 0)
+        failure = deleteRow(fontStyleTable(), partnerId, &gone);
+    // A commit that fails ends the transaction itself.
+    if (failure.failed() || gone)
+        static_cast<void>(db_->rollback());
     else
-        db_->rollback();
-    if (!done && !gone.isEmpty() && error)
-        *error = gone;
+        failure = db_->commit();
+    const bool done = !failure.failed() && !gone;
+    if (gone && error)
+        *error = QStringLiteral("该记录已不在数据库中。");
     else if (!done)
-        describe(*db_, notDeleted, error);
+        describe(failure, notDeleted, error);
     reload();
     return done;
 }

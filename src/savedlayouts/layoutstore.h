@@ -66,10 +66,10 @@ public:
     bool deletePair(int position, QString* error);
 
 private:
-    // One row written or deleted through the own database, which notes a failure; a row to
-    // delete that is no longer there is *error.
-    bool insertRow(const QString& table, const ColumnValues& row, int64_t* rowId);
-    bool deleteRow(const QString& table, int64_t rowId, QString* error);
+    // One row written or deleted through the own database: its failure, if any; a row to
+    // delete that is no longer there sets *gone.
+    platform::StoreError insertRow(const QString& table, const ColumnValues& row, int64_t* rowId);
+    platform::StoreError deleteRow(const QString& table, int64_t rowId, bool* gone);
 
     platform::OwnDbPtr db_;
     LayoutKind kind_;

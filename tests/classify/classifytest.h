@@ -1,16 +1,40 @@
-// Shared helpers of the classification tests: print records from rows of values, and reading a
-// class table back from the own database.
+// Shared helpers of the classification tests: print records from rows of values, reading a
+// class table back from the own database, and the fixture of the windows' tests.
 #pragma once
 
+#include "basic/programfolder.h"
 #include "core/appstate.h"
 #include "core/stateevents.h"
+#include "data/owndb.h"
 #include "data/recordset.h"
+#include "data/storeconditions.h"
+#include "support/apptest.h"
+
+#include <gtest/gtest.h>
 
 #include <QStringList>
 
 #include <vector>
 
 namespace classifytest {
+
+// The windows' tests: the program, and in a child process of a test of the own database's
+// failures the program on a store of a folder the test made.
+class WindowTest : public AppTest {
+protected:
+    // In a child process: the program on the store of `caseFolder`, in place of the test's own
+    // (a store that cannot be opened ends the child, showing why).
+    void useStoreIn(const QString& caseFolder) {
+        s.ownDbConnection.reset();
+        folder.reset();
+        platform::setProgramFolder(caseFolder);
+        QString error;
+        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
+        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
+    }
+
+    core::AppState& s = core::state();
+};
 
 // The columns of the test records, each paired with the standard field of its name.
 inline const QStringList& columns() {
@@ -63,7 +87,7 @@ inline void fillClassTable(const QString& table, int n,
         cells.emplace_back();
         cells.emplace_back();
     }
-    core::state().ownDbConnection->appendRows(table, columns(), cells);
+    EXPECT_FALSE(core::state().ownDbConnection->appendRows(table, columns(), cells).failed());
 }
 
 }  // namespace classifytest

@@ -1,23 +1,23 @@
 // The class browser: the table it opens, navigation at both ends, GO with numbers, fractions and
-// text, the grid's row and its read-only cells.
+// text, the grid's row and its read-only cells, a table that cannot be read.
 #include "classify/printfm8.h"
 #include "classifytest.h"
+#include "data/storeconditions.h"
 #include "support/apptest.h"
 #include "support/qtprint.h"
+#include "support/regexliteral.h"
 
 #include <QAbstractItemView>
 
 namespace {
 
-class Browser : public AppTest {
+class Browser : public classifytest::WindowTest {
 protected:
     printFm8* open(const QString& table) {
         s.currentTable = table;
         return platform::forms().show<printFm8>();
     }
     static int gridRow(printFm8* w) { return w->DataGrid1->currentIndex().row(); }
-
-    core::AppState& s = core::state();
 };
 
 }  // namespace
@@ -110,4 +110,64 @@ TEST_F(Browser, OpenOnlyOnAClassTableAndBroughtToTheFrontOnTheOneItShows) {
     EXPECT_EQ(open(QStringLiteral("bTable")), w);
     EXPECT_EQ(w->Label1->text(), "aTable");
     EXPECT_EQ(w->Text1->text(), "1/2");
+}
+
+namespace {
+
+// The stores of the cases below, in folders the test made, found by its child processes.
+constexpr char kStoresVariable[] = "ENVLABELS_TEST_BROWSER_STORES";
+
+}  // namespace
+
+// The own database cannot be read when the browser opens on a class, as on a user's machine: the
+// grid stays empty and a box with the program's title says what failed, the store and why, and
+// what helps. A full disk or a file-size limit, which keep the store from growing, still let the
+// class be browsed.
+TEST_F(Browser, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using storetest::Condition;
+    const struct {
+        const char* name;
+        Condition condition;
+        const char* failure;  // the store and why ("%1": the store's path); none: it is browsed
+        const char* advice;
+    } cases[] = {
+        {"in-use", Condition::InUse, "本程序的数据库 %1 无法读取（数据库正被另一个程序使用）。",
+         "请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。"},
+        {"damaged", Condition::Damaged, "本程序的数据库 %1 已损坏，或不是本程序的数据库。",
+         "请把这个文件移到别处（或改名），然后重新启动本程序：程序会新建一个空的数据库。"},
+        {"full-disk", Condition::FullDisk, nullptr, nullptr},
+        {"file-size-limit", Condition::FileSizeLimit, nullptr, nullptr},
+    };
+    const storetest::SharedFolder shared(kStoresVariable);
+    ASSERT_TRUE(shared.isValid());
+    const bool inChild = shared.inChild();
+    const QDir stores(qEnvironmentVariable(kStoresVariable));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = stores.filePath(QString::fromLatin1(c.name));
+        const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
+        if (!inChild) {
+            ASSERT_TRUE(QDir().mkpath(caseFolder));
+        }
+        const QString shown =
+            c.failure ? QStringLiteral("[信封标签打印软件] 不能打开数据表 cTable：%1\n%2\n")
+                            .arg(QString::fromUtf8(c.failure).arg(QDir::toNativeSeparators(store)),
+                                 QString::fromUtf8(c.advice))
+                      : QString();
+        const QString grid = c.failure ? QStringLiteral("0, ") : QStringLiteral("3, 1/3");
+        EXPECT_EXIT(
+            {
+                useStoreIn(caseFolder);
+                classifytest::fillClassTable(QStringLiteral("cTable"), 3);
+                if (!storetest::makeCondition(c.condition, store)) std::_Exit(2);
+                printFm8* w = open(QStringLiteral("cTable"));
+                storetest::endShowing(*dlg, QStringLiteral("rows: %1, %2")
+                                                .arg(w->DataGrid1->model()->rowCount())
+                                                .arg(w->Text1->text()));
+            },
+            testing::ExitedWithCode(0),
+            testsupport::regexLiteral(
+                QStringLiteral("messages:\n%1end\nrows: %2").arg(shown, grid)));
+    }
 }

@@ -27,7 +27,7 @@ using platform::Value;
 
 namespace {
 
-class Classification : public AppTest {
+class Classification : public classifytest::WindowTest {
 protected:
     printFm9* open() {
         printFm9* w = platform::forms().show<printFm9>();
@@ -65,19 +65,6 @@ protected:
         if (!labels) labels = platform::forms().show<printFm1>();
         LayoutTestAccess::of(*labels).addressLineChars = static_cast<int16_t>(chars);
     }
-
-    // In a child process: the program on the store of `caseFolder`, in place of the test's own
-    // (a store that cannot be opened ends the child, showing why).
-    void useStoreIn(const QString& caseFolder) {
-        s.ownDbConnection.reset();
-        folder.reset();
-        platform::setProgramFolder(caseFolder);
-        QString error;
-        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
-        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
-    }
-
-    core::AppState& s = core::state();
 };
 
 const QString kGiant = QStringLiteral("𠀋");  // one character, two UTF-16 units
@@ -426,7 +413,7 @@ TEST_F(Classification, AWindowWritingTheOwnDatabaseDuringARunKeepsItsRows) {
         usePrintRecords(rows);
         setLabelLineChars(23);
         printFm9* w = open();
-        s.ownDbConnection->clearTable(QStringLiteral("structureTable11"));
+        ASSERT_FALSE(s.ownDbConnection->clearTable(QStringLiteral("structureTable11")).failed());
         int pauses = 0;
         {
             // A layout saved (and one given up) in a transaction of its own while the run lets
@@ -435,12 +422,13 @@ TEST_F(Classification, AWindowWritingTheOwnDatabaseDuringARunKeepsItsRows) {
                 if (++pauses > 1) return;
                 platform::OwnDb& db = *s.ownDbConnection;
                 for (const char* tag : {"kept", "given up"}) {
-                    ASSERT_TRUE(db.beginTransaction());
+                    ASSERT_FALSE(db.beginTransaction().failed());
                     platform::RecordsetPtr fonts = db.openTable(QStringLiteral("structureTable11"));
                     fonts->addNew();
                     fonts->setField(QStringLiteral("标记"), Value(tag));
                     ASSERT_TRUE(fonts->update());
-                    ASSERT_TRUE(tag == std::string("kept") ? db.commit() : db.rollback());
+                    ASSERT_FALSE(
+                        (tag == std::string("kept") ? db.commit() : db.rollback()).failed());
                 }
                 if (stop) s.printRecordset->close();
             });
@@ -465,9 +453,9 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_CLASSIFY_STORES";
 
 // The own database fails during a run as on a user's machine: a file-size limit or a disk that
 // fills up when the classes are committed, a full disk when the tables are emptied. The run
-// ends there and says so once, in a box with the program's title: what failed, the store and
-// why, and what helps. The class tables, the counts shown and the store stay as before the run,
-// and no journal is left behind.
+// ends there and says so once, in a box with the program's title: what failed (a class named as
+// the window shows it), the store and why, and what helps. The class tables, the counts shown
+// and the store stay as before the run, and no journal is left behind.
 TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     enum class Cause { FileSizeLimit, DiskFilling, FullDisk };
@@ -485,7 +473,7 @@ TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
          "然后重新启动本程序。"},
         {"disk-filling", Cause::DiskFilling, "不能保存归类结果", "磁盘已满",
          testsupport::regexLiteral(again)},
-        {"full-disk", Cause::FullDisk, "不能清空数据表 aTable", "磁盘已满",
+        {"full-disk", Cause::FullDisk, "不能清空 A 类数据（字段长正常）", "磁盘已满",
          testsupport::regexLiteral(again)},
     };
     // An earlier run's records, then the records of the run that fails: enough to outgrow

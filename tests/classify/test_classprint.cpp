@@ -1,10 +1,11 @@
 // Class printing: the counts, the buttons that hand a class to the label window and those that
-// do nothing; and a whole session from the label window: 记录归类, the run, 打印归类记录 and a
-// class of 30 over-long records printed at 14 a page.
+// do nothing, a class that cannot be read; and a whole session from the label window: 记录归类,
+// the run, 打印归类记录 and a class of 30 over-long records printed at 14 a page.
 #include "classify/printfm13.h"
 #include "classify/printfm9.h"
 #include "classifytest.h"
 #include "core/fields.h"
+#include "data/storeconditions.h"
 #include "device/printercanvas.h"
 #include "device/recordingcanvas.h"
 #include "labels/printfm1.h"
@@ -12,6 +13,7 @@
 #include "support/apptest.h"
 #include "support/pdfcheck.h"
 #include "support/qtprint.h"
+#include "support/regexliteral.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -23,7 +25,7 @@ using platform::Value;
 
 namespace {
 
-class ClassPrint : public AppTest {
+class ClassPrint : public classifytest::WindowTest {
 protected:
     // The label window on `n` records of the user's with short addresses.
     printFm1* openLabels(int n = 20) {
@@ -44,7 +46,6 @@ protected:
 
     platform::RecordingCanvas preview;
     platform::RecordingCanvas paper;
-    core::AppState& s = core::state();
 };
 
 }  // namespace
@@ -96,7 +97,7 @@ TEST_F(ClassPrint, NothingIsHandedOverWithoutAPageSizeOrWithoutTheLabelWindow) {
     }
     labels->Text11->setText(QStringLiteral("14"));
     // Emptied since the window counted it (the classification window loaded meanwhile).
-    core::state().ownDbConnection->clearTable(QStringLiteral("dTable"));
+    ASSERT_FALSE(core::state().ownDbConnection->clearTable(QStringLiteral("dTable")).failed());
     w->Command1[3]->click();
     EXPECT_EQ(platform::forms().find<printFm13>(), w);
     EXPECT_EQ(s.printRecordset, user);
@@ -129,6 +130,71 @@ TEST_F(ClassPrint, AClassTableThatCannotBeOpenedIsReported) {
     EXPECT_EQ(s.printRecordset, user);
     EXPECT_EQ(s.currentTable, "t");
     EXPECT_EQ(platform::forms().find<printFm13>(), w);
+}
+
+namespace {
+
+// The stores of the cases below, in folders the test made, found by its child processes.
+constexpr char kStoresVariable[] = "ENVLABELS_TEST_CLASSPRINT_STORES";
+
+}  // namespace
+
+// The own database cannot be read when a class is handed to the label window, as on a user's
+// machine: nothing is handed over, and the box says what failed, the store and why, and what
+// helps, as the program's other failures of the store do. A full disk or a file-size limit,
+// which keep the store from growing, still let the class be handed over.
+TEST_F(ClassPrint, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using storetest::Condition;
+    const struct {
+        const char* name;
+        Condition condition;
+        const char* failure;  // the store and why ("%1": the store's path); none: handed over
+        const char* advice;
+    } cases[] = {
+        {"in-use", Condition::InUse, "本程序的数据库 %1 无法读取（数据库正被另一个程序使用）。",
+         "请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。"},
+        {"damaged", Condition::Damaged, "本程序的数据库 %1 已损坏，或不是本程序的数据库。",
+         "请把这个文件移到别处（或改名），然后重新启动本程序：程序会新建一个空的数据库。"},
+        {"full-disk", Condition::FullDisk, nullptr, nullptr},
+        {"file-size-limit", Condition::FileSizeLimit, nullptr, nullptr},
+    };
+    const storetest::SharedFolder shared(kStoresVariable);
+    ASSERT_TRUE(shared.isValid());
+    const bool inChild = shared.inChild();
+    const QDir stores(qEnvironmentVariable(kStoresVariable));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = stores.filePath(QString::fromLatin1(c.name));
+        const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
+        if (!inChild) {
+            ASSERT_TRUE(QDir().mkpath(caseFolder));
+        }
+        const QString shown =
+            c.failure ? QStringLiteral("[提示信息] 不能打开数据表 bTable：%1\n%2\n")
+                            .arg(QString::fromUtf8(c.failure).arg(QDir::toNativeSeparators(store)),
+                                 QString::fromUtf8(c.advice))
+                      : QString();
+        const QString records = c.failure ? QStringLiteral("t") : QStringLiteral("bTable");
+        EXPECT_EXIT(
+            {
+                useStoreIn(caseFolder);
+                classifytest::fillClassTable(QStringLiteral("bTable"), 5);
+                printFm13* w = openClassPrint(openLabels());
+                if (!w || !storetest::makeCondition(c.condition, store)) std::_Exit(2);
+                w->Command1[1]->click();
+                storetest::endShowing(
+                    *dlg, QStringLiteral("print records: %1, class printing %2")
+                              .arg(s.printRecordset->sourceName())
+                              .arg(platform::forms().find<printFm13>() ? QStringLiteral("open")
+                                                                       : QStringLiteral("closed")));
+            },
+            testing::ExitedWithCode(0),
+            testsupport::regexLiteral(
+                QStringLiteral("messages:\n%1end\nprint records: %2, class printing %3")
+                    .arg(shown, records,
+                         c.failure ? QStringLiteral("open") : QStringLiteral("closed"))));
+    }
 }
 
 TEST_F(ClassPrint, ThirtyClassCRecordsAtFourteenAPageFromTheLabelWindow) {

@@ -1,12 +1,16 @@
 // Conditions under which a test's child process sees the own database fail as it would on a
 // user's machine: without root's rights, a full disk, a disk that has room for little more, a
-// file-size limit (ulimit -f). Each holds for the rest of the process. And how such a child
-// ends, showing the message boxes the program showed.
+// file-size limit (ulimit -f), another program writing the store, a store damaged while the
+// program runs. Each holds for the rest of the process. And how such a child ends, showing the
+// message boxes the program showed.
 #pragma once
 
 #include "widgets/scripteddialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <grp.h>
@@ -92,6 +96,46 @@ inline bool limitFileSize(rlim_t bytes) {
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
     limit.rlim_cur = bytes;
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// Another program writing the store at `path` from now on: it holds the store, so that this
+// program can neither read nor write it (each statement waits a few seconds for it first).
+inline bool holdAsAnotherProgram(const QString& path) {
+    QSqlDatabase other =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("anotherProgram"));
+    other.setDatabaseName(path);
+    // The connection stays open, in its transaction, for the rest of the process.
+    return other.open() && QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+}
+
+// The store at `path` damaged while the program runs: its header overwritten, as by another
+// program writing over the file.
+inline bool damageStore(const QString& path) {
+    QFile store(path);
+    const QByteArray damage = QByteArray("no longer a store ").repeated(5);
+    return store.open(QIODevice::ReadWrite) && store.write(damage) == damage.size();
+}
+
+// The conditions above by name, for tables of cases: each made for the store at `path`, then
+// holding for the rest of the process. False when it could not be made.
+enum class Condition {
+    FileSizeLimit,  // the store can be written as it is, not grow much
+    FullDisk,
+    InUse,
+    Damaged,
+};
+inline bool makeCondition(Condition condition, const QString& path) {
+    switch (condition) {
+        case Condition::FileSizeLimit:
+            return limitFileSize(static_cast<rlim_t>(QFileInfo(path).size()) + 4096);
+        case Condition::FullDisk:
+            return refuseWritesAsAFullDisk();
+        case Condition::InUse:
+            return holdAsAnotherProgram(path);
+        case Condition::Damaged:
+            return damageStore(path);
+    }
+    return false;
 }
 
 // Ends the child process, showing on the error stream the message boxes shown (each as

@@ -66,13 +66,13 @@ TEST(OwnDb, RowsWriteThroughAndKeepTheirTypes) {
         fonts->setField("ForeColor1", Value(int64_t(255)));
         ASSERT_TRUE(fonts->update());
         auto classes = db->openTable("bTable");
-        db->beginTransaction();
+        ASSERT_FALSE(db->beginTransaction().failed());
         for (int i = 0; i < 3; ++i) {
             classes->addNew();
             classes->setField("地址", Value(QStringLiteral("地址%1").arg(i)));
             ASSERT_TRUE(classes->update());
         }
-        db->commit();
+        ASSERT_FALSE(db->commit().failed());
     }
     // Reopening an existing store keeps what it holds.
     auto db = OwnDb::open(dir.path(), &error);
@@ -87,7 +87,7 @@ TEST(OwnDb, RowsWriteThroughAndKeepTheirTypes) {
     EXPECT_TRUE(classes->find("地址", Value(QStringLiteral("地址2")), true));
     ASSERT_TRUE(classes->deleteCurrent());
     EXPECT_EQ(db->openTable("bTable")->recordCount(), 2);
-    EXPECT_TRUE(db->clearTable("bTable"));
+    EXPECT_FALSE(db->clearTable("bTable").failed());
     EXPECT_EQ(db->openTable("bTable")->recordCount(), 0);
 }
 
@@ -443,11 +443,14 @@ TEST(OwnDb, AFailureOfTheOpenStoreSaysWhatFailedWhyAndWhatHelps) {
                     (c.cause == Cause::FileSizeLimit &&
                      !storetest::limitFileSize(storeBytes + 4096)))
                     std::_Exit(ConditionNotMade);
-                const bool written = db->beginTransaction() &&
-                                     db->appendRows("aTable", classColumns(), classRows(3000)) &&
-                                     db->commit();
-                if (!written) db->rollback();
-                endWith(written ? QString() : db->failureMessage("不能写入数据表 aTable"));
+                StoreError failure = db->beginTransaction();
+                if (!failure.failed())
+                    failure = db->appendRows("aTable", classColumns(), classRows(3000));
+                if (failure.failed())
+                    static_cast<void>(db->rollback());
+                else
+                    failure = db->commit();
+                endWith(failure.failureMessage("不能写入数据表 aTable"));
             },
             testing::ExitedWithCode(Refused),
             testsupport::regexLiteral(
@@ -484,8 +487,8 @@ TEST(OwnDb, AFailureOfTheStoreEndsEveryLevelOfTheTransaction) {
     if (!inChild) {
         const std::shared_ptr<OwnDb> db = OwnDb::open(folder, &error);
         ASSERT_TRUE(db) << error.toStdString();
-        ASSERT_TRUE(db->appendRows("bTable", classColumns(), classRows(2)));
-        ASSERT_TRUE(db->appendRows("aTable", classColumns(), classRows(2000)));
+        ASSERT_FALSE(db->appendRows("bTable", classColumns(), classRows(2)).failed());
+        ASSERT_FALSE(db->appendRows("aTable", classColumns(), classRows(2000)).failed());
     }
     // The disk has room for the store as it was made: the tables' first pages can still be
     // written, aTable's rows no longer (nor the journal they take).
@@ -496,20 +499,27 @@ TEST(OwnDb, AFailureOfTheStoreEndsEveryLevelOfTheTransaction) {
             if (!db) endWith(error);
             if (!storetest::refuseWritesAsAFullDisk(madeBytes)) std::_Exit(ConditionNotMade);
             QStringList said;
-            if (!db->beginTransaction() || !db->clearTable("bTable") || !db->beginTransaction())
-                endWith(QStringLiteral("未能开始：") + db->lastError());
-            if (db->clearTable("aTable")) endWith(QStringLiteral("aTable 已清空"));
-            said << db->failureMessage("不能清空数据表 aTable");
-            // The next write, which the disk would still take, is not made on its own.
-            if (db->appendRows("cTable", classColumns(), classRows(1)))
-                endWith(QStringLiteral("cTable 已写入"));
-            said << db->failureMessage("不能写入数据表 cTable");
-            if (!db->rollback()) endWith(QStringLiteral("保存点未能撤销"));
-            if (db->commit()) endWith(QStringLiteral("已提交"));
-            said << db->failureMessage("不能提交");
+            auto mustGoThrough = [](const StoreError& step, const QString& otherwise) {
+                if (step.failed()) endWith(otherwise + step.reason());
+            };
+            mustGoThrough(db->beginTransaction(), QStringLiteral("未能开始："));
+            mustGoThrough(db->clearTable("bTable"), QStringLiteral("未能开始："));
+            mustGoThrough(db->beginTransaction(), QStringLiteral("未能开始："));
+            const StoreError cleared = db->clearTable("aTable");
+            if (!cleared.failed()) endWith(QStringLiteral("aTable 已清空"));
+            said << cleared.failureMessage("不能清空数据表 aTable");
+            // The next write, which the disk would still take, is not made on its own: it is
+            // refused with the failure that ended the transaction.
+            const StoreError written = db->appendRows("cTable", classColumns(), classRows(1));
+            if (!written.failed()) endWith(QStringLiteral("cTable 已写入"));
+            said << written.failureMessage("不能写入数据表 cTable");
+            if (db->rollback().failed()) endWith(QStringLiteral("保存点未能撤销"));
+            const StoreError committed = db->commit();
+            if (!committed.failed()) endWith(QStringLiteral("已提交"));
+            said << committed.failureMessage("不能提交");
             // Then the store takes a transaction again.
-            if (!db->beginTransaction() || !db->rollback())
-                endWith(QStringLiteral("未能再开始：") + db->lastError());
+            mustGoThrough(db->beginTransaction(), QStringLiteral("未能再开始："));
+            mustGoThrough(db->rollback(), QStringLiteral("未能再开始："));
             endWith(said.join('\n'));
         },
         testing::ExitedWithCode(Refused),

@@ -293,13 +293,13 @@ TEST_F(Wrapped, ThreeColumnsRowsAndAClassTableOfSevenAtTwentyOneAPage) {
 
 TEST_F(Wrapped, ClassPrintingSteps) {
     platform::RecordsetPtr table = s.ownDbConnection->openTable(QStringLiteral("dTable"));
-    s.ownDbConnection->beginTransaction();
+    ASSERT_FALSE(s.ownDbConnection->beginTransaction().failed());
     for (int i = 1; i <= 30; ++i) {
         table->addNew();
         table->setField(QStringLiteral("邮编"), platform::Value(QString::number(i)));
         table->update();
     }
-    s.ownDbConnection->commit();
+    ASSERT_FALSE(s.ownDbConnection->commit().failed());
     // Refused, and nothing changes: no label window, a name that is no class table, an empty
     // class table.
     EXPECT_FALSE(labels::useClassTableForLabels(QStringLiteral("dTable")));
