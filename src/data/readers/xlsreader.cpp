@@ -83,8 +83,9 @@ struct Record {
 };
 
 // Reads a workbook stream record after record through a window of it held in memory, so no
-// more of the stream than the window is ever held. A record's body stays valid until the next
-// record is read. The records end at `end` (a sheet's end, where the next sheet starts), else
+// more of the stream than the window is ever held; the window grows from a few kilobytes as
+// the records are read on, so a short walk reads little. A record's body stays valid until the
+// next record is read. The records end at `end` (a sheet's end, where the next sheet starts), else
 // at the end of the stream: a record that runs past it is not read.
 class Records {
 public:
@@ -95,6 +96,8 @@ public:
     int64_t size() const { return size_; }
     // Where the next record starts.
     int64_t pos() const { return pos_; }
+    // Goes on reading at `pos`, keeping the window.
+    void seek(int64_t pos) { pos_ = pos; }
 
     // The type and length of the next record; false when its header is not in the stream.
     bool head(int* type, int* length) {
@@ -121,13 +124,14 @@ public:
     }
 
 private:
-    static constexpr int64_t kWindow = 256 * 1024;
+    static constexpr int64_t kFirstWindow = 4 * 1024, kWindow = 256 * 1024;
 
     // Makes the window hold [from, from + n); false when the stream ends before.
     bool hold(int64_t from, int64_t n) {
         if (from < 0 || n > size_ - from) return false;
         if (from >= start_ && from + n <= start_ + held_) return true;
-        const int64_t want = std::min(std::max(n, kWindow), size_ - from);
+        const int64_t want = std::min(std::max(n, nextWindow_), size_ - from);
+        nextWindow_ = std::min(nextWindow_ * 2, kWindow);
         window_.resize(static_cast<size_t>(want));
         start_ = from;
         held_ =
@@ -141,6 +145,7 @@ private:
     int64_t pos_;
     std::vector<unsigned char> window_;
     int64_t start_ = 0, held_ = 0;
+    int64_t nextWindow_ = kFirstWindow;
 };
 
 // Reads the bytes of one record or, given the records it came from, of a record and the
@@ -306,7 +311,8 @@ struct Sheet {
     size_t entry = 0;  // its place in the sheet list, among sheets of every kind
 };
 
-// A walk over a sheet's records from its BOF, record by record, only as far as it is asked.
+// A walk over a sheet's records from its BOF, record by record, only as far as it is asked;
+// one walk goes on to later sheets with the same window.
 struct Walk {
     int64_t from = -1;
     std::unique_ptr<Records> records;
@@ -372,7 +378,9 @@ struct XlsWorkbook::Book {
     // before it reaches it at a record boundary.
     bool isStart(size_t i);
     signed char decide(int64_t place);
-    // How the records of the sheet at w.from reach `place` (asked in the stream's order).
+    // Starts `w` at the sheet at `from`; then how its records reach `place` (asked in the
+    // stream's order).
+    void beginWalk(Walk& w, int64_t from) const;
     Reach reach(Walk& w, int64_t place) const;
     // Where a sheet's records end: the next start after its own, else (-1) the end of the
     // stream.
@@ -648,10 +656,7 @@ bool XlsWorkbook::Book::isStart(size_t i) {
             return true;  // bytes the system refused: the read is refused for them, nothing kept
         }
         placeIsStart[decided] = d;
-        if (d) {
-            lastStart = places[decided];
-            walk = Walk();
-        }
+        if (d) lastStart = places[decided];
         ++decided;
     }
     return placeIsStart[i] > 0;
@@ -665,23 +670,29 @@ signed char XlsWorkbook::Book::decide(int64_t place) {
         return 0;
     if (le16(b) == kEof && le16(b + 2) == 0) return 1;  // an EOF ends right before it
     if (lastStart < 0) return 1;  // only the globals lie before it, and they end before it
-    if (walk.from != lastStart) {
-        walk = Walk();
-        walk.from = lastStart;
-    }
+    if (walk.from != lastStart) beginWalk(walk, lastStart);
     return reach(walk, place) == Reach::Spans ? 0 : 1;
+}
+
+void XlsWorkbook::Book::beginWalk(Walk& w, int64_t from) const {
+    if (w.records)
+        w.records->seek(from);
+    else
+        w.records = std::make_unique<Records>(*stream, from);
+    w.from = from;
+    w.depth = 0;
+    w.ended = false;
+    // A sheet whose first record is no BOF of a BOF's length is damaged from its start: no
+    // record of it is taken to reach anywhere.
+    Record r;
+    int type = 0, length = 0;
+    w.done = !w.records->head(&type, &length) || !isBof(type) || length < 4 || length > 20 ||
+             !w.records->next(&r);
 }
 
 Reach XlsWorkbook::Book::reach(Walk& w, int64_t place) const {
     Record r;
     int type = 0, length = 0;
-    if (!w.records) {
-        w.records = std::make_unique<Records>(*stream, w.from);
-        // A sheet whose first record is no BOF of a BOF's length is damaged from its start: no
-        // record of it is taken to reach anywhere.
-        w.done = !w.records->head(&type, &length) || !isBof(type) || length < 4 || length > 20 ||
-                 !w.records->next(&r);
-    }
     for (;;) {
         const int64_t pos = w.records->pos();
         if (pos == place) return Reach::Lands;
@@ -730,10 +741,10 @@ int64_t XlsWorkbook::Book::keeperOf(int64_t place) {
             sheetEnd(from) != place)
             return -1;
     }
+    Walk w;
     for (;;) {
         if (from >= 0) {
-            Walk w;
-            w.from = from;
+            beginWalk(w, from);
             const Reach r = reach(w, place);
             if (r == Reach::Spans || (r == Reach::Before && !w.ended)) return -1;
             pos = w.records->pos();
