@@ -1001,32 +1001,56 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
         expectAsAlone(c, names[0]);
     }
 
-    // Where the sheets do not lead to a place two sheets name, the entry that lost its own
-    // cannot be told, and neither sheet is given the records there: 甲表 given 乙表's place,
-    // while 甲表's own records, which lie before it, run over 乙表's BOF.
+    // Built: where the sheets do not lead to a place two sheets name, the entry that lost its
+    // own cannot be told, and neither sheet is given the records there (甲表 given 乙表's place,
+    // while 甲表's own records, which lie before it, run over 乙表's BOF); a place within the BOF
+    // of the sheet before it is no start either, whatever its bytes spell (乙表 given the build
+    // number of 甲表's BOF, made 0x0809).
     auto sheetOf = [](const QString& name) {
         return label8(0, 0, QStringLiteral("姓名")) + label8(1, 0, name);
     };
-    QByteArray built = workbook8({{names[0], sheetOf(names[0])},
-                                  {names[1], sheetOf(names[1])},
-                                  {names[2], sheetOf(names[2])}});
-    const int globals = built.indexOf(bof8(0x0005));
-    const int second = built.indexOf(bof8(0x0010), built.indexOf(bof8(0x0010)) + 1);
+    const QByteArray three = workbook8({{names[0], sheetOf(names[0])},
+                                        {names[1], sheetOf(names[1])},
+                                        {names[2], sheetOf(names[2])}});
+    const int globals = three.indexOf(bof8(0x0005));
+    const int first = three.indexOf(bof8(0x0010));
+    const int second = three.indexOf(bof8(0x0010), first + 1);
     const int lastText = second - 4 - label8(1, 0, names[0]).size();
-    built.replace(lastText + 2, 2, u16(label8(1, 0, names[0]).size() - 4 + 8));
-    built.replace(built.indexOf(chars(names[0], true)) - 8, 4, u32(second - globals));
+    auto entryOf = [&](int k) { return three.indexOf(chars(names[k], true)) - 8; };
+    QByteArray undecided = three, inBof = three;
+    undecided.replace(lastText + 2, 2, u16(label8(1, 0, names[0]).size() - 4 + 8));
+    undecided.replace(entryOf(0), 4, u32(second - globals));
+    inBof.replace(first + 8, 2, u16(0x0809));
+    inBof.replace(entryOf(1), 4, u32(first + 8 - globals));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList refused;
+        const char* says;
+    } built[] = {
+        {"undecided.xls", undecided, {names[0], names[1]}, elsewhere},
+        {"in-bof.xls", inBof, {names[1]}, nowhere},
+    };
     QTemporaryDir dir;
-    const QString path = dir.filePath("undecided.xls");
-    ASSERT_TRUE(writeFile(path, built));
-    const auto c = SourceConnection::open(SourceKind::Xls, path);
-    ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
-    EXPECT_EQ(c->tableNames(), names);
-    expectRefused(c, names[0], elsewhere);
-    expectRefused(c, names[1], elsewhere);
-    const TablePtr last = c->readTable(names[2]);
-    ASSERT_TRUE(last);
-    ASSERT_EQ(last->rowCount(), 1);
-    EXPECT_EQ(text(last, 0, 0), names[2]);
+    for (const auto& k : built) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.filePath(QString::fromLatin1(k.name));
+        ASSERT_TRUE(writeFile(path, k.bytes));
+        const auto c = SourceConnection::open(SourceKind::Xls, path);
+        ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+        EXPECT_EQ(c->tableNames(), names);
+        for (const QString& sheet : names) {
+            if (k.refused.contains(sheet)) {
+                expectRefused(c, sheet, k.says);
+                continue;
+            }
+            ReadError error;
+            const TablePtr t = c->readTable(sheet, &error);
+            ASSERT_TRUE(t) << sheet.toStdString() << ": " << error.detail.toStdString();
+            ASSERT_EQ(t->rowCount(), 1);
+            EXPECT_EQ(text(t, 0, 0), sheet);
+        }
+    }
 
     // python3-xlrd, read sheet by sheet, reads 甲表 and 丙表 of each fixture as we do. For 乙表
     // it reads the sheet at 甲表's place, and at 丙表's; it refuses the others (a BOF of the

@@ -680,14 +680,12 @@ void XlsWorkbook::Book::beginWalk(Walk& w, int64_t from) const {
     else
         w.records = std::make_unique<Records>(*stream, from);
     w.from = from;
-    w.depth = 0;
+    w.depth = -1;  // its own BOF, still to be walked over, makes it 0
     w.ended = false;
     // A sheet whose first record is no BOF of a BOF's length is damaged from its start: no
     // record of it is taken to reach anywhere.
-    Record r;
     int type = 0, length = 0;
-    w.done = !w.records->head(&type, &length) || !isBof(type) || length < 4 || length > 20 ||
-             !w.records->next(&r);
+    w.done = !w.records->head(&type, &length) || !isBof(type) || length < 4 || length > 20;
 }
 
 Reach XlsWorkbook::Book::reach(Walk& w, int64_t place) const {
