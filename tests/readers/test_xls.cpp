@@ -940,7 +940,8 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
     // and 丙表's place.
     const QString fixtures = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/");
     const QStringList names{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
-    const auto sound = SourceConnection::open(SourceKind::Xls, fixtures + "bof-in-number.xls");
+    const QString soundPath = fixtures + "bof-in-number.xls";
+    const auto sound = SourceConnection::open(SourceKind::Xls, soundPath);
     ASSERT_TRUE(sound->isOpen()) << sound->error().toStdString();
     std::map<QString, TablePtr> alone;
     for (const QString& name : names) {
@@ -987,7 +988,7 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
         {"offset-in-globals.xls", nowhere}, {"offset-7ffffff0.xls", nowhere},
         {"offset-ffffffff.xls", nowhere},   {"offset-in-number.xls", nowhere},
     };
-    QStringList paths;
+    QStringList paths{soundPath};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.file);
         paths << fixtures + QString::fromLatin1(k.file);
@@ -1052,14 +1053,16 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
         }
     }
 
-    // python3-xlrd, read sheet by sheet, reads 甲表 and 丙表 of each fixture as we do. For 乙表
-    // it reads the sheet at 甲表's place, and at 丙表's; it refuses the others (a BOF of the
-    // globals, no BOF past the stream, records it cannot read after the spelled BOF).
+    // python3-xlrd, read sheet by sheet, reads bof-in-number.xls, and 甲表 and 丙表 of each
+    // damaged copy, as we do. For 乙表 it reads the sheet at 甲表's place, and at 丙表's; it
+    // refuses the others (a BOF of the globals, no BOF past the stream, records it cannot read
+    // after the spelled BOF).
     QString skip;
     const QJsonObject reference = xlrdSheets(paths, &skip);
     if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
     for (const QString& p : paths)
-        expectReadsAsXlrd(p, reference.value(p).toArray(), QStringList{names[1]});
+        expectReadsAsXlrd(p, reference.value(p).toArray(),
+                          p == soundPath ? QStringList() : QStringList{names[1]});
 }
 
 TEST(XlsReader, LargeWorkbookInScatteredSectors) {
