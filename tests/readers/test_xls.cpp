@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "basic/encoding.h"
@@ -261,12 +263,14 @@ QByteArray workbook8(const QList<QPair<QString, QByteArray>>& sheets) {
     return compoundFile(stream);
 }
 
-platform::TablePtr readBuilt(const QByteArray& file, ReadError* error) {
+// Reads `sheet` of a workbook in memory, by default its first sheet.
+platform::TablePtr readBuilt(const QByteArray& file, ReadError* error,
+                             const QString& sheet = QString()) {
     platform::readers::BufferSource source(file);
     const auto book = platform::readers::XlsWorkbook::open(source, error);
     if (!book) return nullptr;
-    return book->sheetNames().isEmpty() ? nullptr
-                                        : book->readSheet(book->sheetNames().first(), error);
+    if (book->sheetNames().isEmpty()) return nullptr;
+    return book->readSheet(sheet.isEmpty() ? book->sheetNames().first() : sheet, error);
 }
 
 }  // namespace
@@ -386,6 +390,7 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         QByteArray bytes;
         F kind;
         const char* reason;
+        const char* sheet = nullptr;  // the sheet read, else the first
     } cases[] = {
         {"stream chain loops", patched(fat + 4 * 3, u32(2)), F::Damaged, "loops"},
         {"stream chain leaves the file", patched(fat + 4 * 3, u32(5000)), F::Damaged,
@@ -408,11 +413,13 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
          compoundFile(globals8(sst8("ab")) + sheet8(cells8())), F::Damaged,
          "longer than its records"},
         {"shared string not there", patched(firstCell + 10, u32(3)), F::Damaged, "not there"},
-        {"sheet within the globals",  // the chart sheet made a worksheet at offset 0
-         patched(stream + g.indexOf("Chart1") - 3, u8(0)), F::Damaged, "not where"},
-        {"two sheets share their records",  // the chart sheet made a worksheet at 表一's place
+        // The chart sheet made a worksheet at offset 0, or at 表一's place, is refused when it is
+        // chosen (表一 still reads: SheetAtADamagedPlaceIsRefusedAlone).
+        {"sheet within the globals", patched(stream + g.indexOf("Chart1") - 3, u8(0)), F::Damaged,
+         "not where", "Chart1"},
+        {"sheet listed at another's place",
          patched(stream + g.indexOf("Chart1") - 8, u32(g.size()) + u8(0) + u8(0)), F::Damaged,
-         "share their records"},
+         "another sheet is listed at its place", "Chart1"},
         {"two string tables", compoundFile(globals8(sst8() + sst8()) + sheet8(cells8())),
          F::Damaged, "two shared string tables"},
         {"a cell beyond column IV",
@@ -432,7 +439,7 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         ReadError why;
-        EXPECT_FALSE(readBuilt(k.bytes, &why));
+        EXPECT_FALSE(readBuilt(k.bytes, &why, QString::fromLatin1(k.sheet)));
         EXPECT_EQ(why.kind, k.kind) << why.detail.toStdString();
         EXPECT_TRUE(why.detail.contains(QLatin1String(k.reason))) << why.detail.toStdString();
     }
@@ -918,6 +925,144 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
     const QJsonObject reference = xlrdSheets(paths, &skip);
     if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
     for (const QString& path : paths) expectReadsAsXlrd(path, reference.value(path).toArray());
+}
+
+TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
+    // The sheet entry of 乙表 gives it a damaged place (tests/fixtures/make_xls.py, each from
+    // bof-in-number.xls, whose 甲表 holds a number whose 8 bytes spell a worksheet's BOF
+    // header): 甲表's place; 丙表's place; 0, the globals' BOF; 0x7FFFFFF0 and 0xFFFFFFFF, past
+    // the stream; those bytes of 甲表's number. The workbook opens with its whole sheet list,
+    // 乙表 is refused when it is chosen, as damaged and named, and 甲表 and 丙表 read cell for
+    // cell as in bof-in-number.xls, before and after the refusal: 甲表 to its own EOF, past
+    // the bytes that spell a BOF, and 丙表 whether its place is named once or twice. Where two
+    // sheets name one place, the sheets followed in the list's order tell which one lost its
+    // own: 甲表's place is the first after the globals, and 乙表's own records lie between 甲表
+    // and 丙表's place.
+    const QString fixtures = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/");
+    const QStringList names{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
+    const QString soundPath = fixtures + "bof-in-number.xls";
+    const auto sound = SourceConnection::open(SourceKind::Xls, soundPath);
+    ASSERT_TRUE(sound->isOpen()) << sound->error().toStdString();
+    std::map<QString, TablePtr> alone;
+    for (const QString& name : names) {
+        alone[name] = sound->readTable(name);
+        ASSERT_TRUE(alone[name]) << name.toStdString();
+    }
+    // The number whose bytes spell the BOF header: 备注 of 甲表's second address.
+    ASSERT_EQ(columnNames(alone[names[0]]).value(3), QStringLiteral("备注"));
+    const Value spelled = alone[names[0]]->cell(1, 3);
+    ASSERT_TRUE(spelled.isNumber());
+    const double number = spelled.toDouble();
+    ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(&number), 8),
+              QByteArray("\x09\x08\x10\x00\x00\x06\x10\x00", 8));
+
+    auto expectAsAlone = [&](const std::shared_ptr<SourceConnection>& c, const QString& sheet) {
+        SCOPED_TRACE(sheet.toStdString());
+        ReadError error;
+        const TablePtr t = c->readTable(sheet, &error);
+        ASSERT_TRUE(t) << error.detail.toStdString();
+        const TablePtr& want = alone[sheet];
+        EXPECT_EQ(columnNames(t), columnNames(want));
+        ASSERT_EQ(t->rowCount(), want->rowCount());
+        ASSERT_EQ(t->cellCount(), want->cellCount());
+        for (size_t i = 0; i < want->cellCount(); ++i)
+            EXPECT_EQ(t->cellAt(i), want->cellAt(i)) << i;
+    };
+    auto expectRefused = [](const std::shared_ptr<SourceConnection>& c, const QString& sheet,
+                            const char* says) {
+        ReadError why;
+        EXPECT_FALSE(c->readTable(sheet, &why));
+        EXPECT_EQ(why.kind, ReadFailure::Damaged);
+        EXPECT_TRUE(why.detail.contains(QLatin1String(says))) << why.detail.toStdString();
+        EXPECT_TRUE(why.detail.contains(QStringLiteral("(sheet %1)").arg(sheet)))
+            << why.detail.toStdString();
+    };
+
+    const char* const elsewhere = "another sheet is listed at its place";
+    const char* const nowhere = "not where the workbook says";
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"offset-of-first.xls", elsewhere}, {"offset-of-next.xls", elsewhere},
+        {"offset-in-globals.xls", nowhere}, {"offset-7ffffff0.xls", nowhere},
+        {"offset-ffffffff.xls", nowhere},   {"offset-in-number.xls", nowhere},
+    };
+    QStringList paths{soundPath};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        paths << fixtures + QString::fromLatin1(k.file);
+        const auto c = SourceConnection::open(SourceKind::Xls, paths.last());
+        ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+        EXPECT_EQ(c->tableNames(), names);
+        expectRefused(c, names[1], k.says);
+        expectAsAlone(c, names[0]);
+        expectAsAlone(c, names[2]);
+        expectRefused(c, names[1], k.says);
+        expectAsAlone(c, names[0]);
+    }
+
+    // Built: where the sheets do not lead to a place two sheets name, the entry that lost its
+    // own cannot be told, and neither sheet is given the records there (甲表 given 乙表's place,
+    // while 甲表's own records, which lie before it, run over 乙表's BOF); a place within the BOF
+    // of the sheet before it is no start either, whatever its bytes spell (乙表 given the build
+    // number of 甲表's BOF, made 0x0809).
+    auto sheetOf = [](const QString& name) {
+        return label8(0, 0, QStringLiteral("姓名")) + label8(1, 0, name);
+    };
+    const QByteArray three = workbook8({{names[0], sheetOf(names[0])},
+                                        {names[1], sheetOf(names[1])},
+                                        {names[2], sheetOf(names[2])}});
+    const int globals = three.indexOf(bof8(0x0005));
+    const int first = three.indexOf(bof8(0x0010));
+    const int second = three.indexOf(bof8(0x0010), first + 1);
+    const int lastText = second - 4 - label8(1, 0, names[0]).size();
+    auto entryOf = [&](int k) { return three.indexOf(chars(names[k], true)) - 8; };
+    QByteArray undecided = three, inBof = three;
+    undecided.replace(lastText + 2, 2, u16(label8(1, 0, names[0]).size() - 4 + 8));
+    undecided.replace(entryOf(0), 4, u32(second - globals));
+    inBof.replace(first + 8, 2, u16(0x0809));
+    inBof.replace(entryOf(1), 4, u32(first + 8 - globals));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList refused;
+        const char* says;
+    } built[] = {
+        {"undecided.xls", undecided, {names[0], names[1]}, elsewhere},
+        {"in-bof.xls", inBof, {names[1]}, nowhere},
+    };
+    QTemporaryDir dir;
+    for (const auto& k : built) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.filePath(QString::fromLatin1(k.name));
+        ASSERT_TRUE(writeFile(path, k.bytes));
+        const auto c = SourceConnection::open(SourceKind::Xls, path);
+        ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
+        EXPECT_EQ(c->tableNames(), names);
+        for (const QString& sheet : names) {
+            if (k.refused.contains(sheet)) {
+                expectRefused(c, sheet, k.says);
+                continue;
+            }
+            ReadError error;
+            const TablePtr t = c->readTable(sheet, &error);
+            ASSERT_TRUE(t) << sheet.toStdString() << ": " << error.detail.toStdString();
+            ASSERT_EQ(t->rowCount(), 1);
+            EXPECT_EQ(text(t, 0, 0), sheet);
+        }
+    }
+
+    // python3-xlrd, read sheet by sheet, reads bof-in-number.xls, and 甲表 and 丙表 of each
+    // damaged copy, as we do. For 乙表 it reads the sheet at 甲表's place, and at 丙表's; it
+    // refuses the others (a BOF of the globals, no BOF past the stream, records it cannot read
+    // after the spelled BOF).
+    QString skip;
+    const QJsonObject reference = xlrdSheets(paths, &skip);
+    if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
+    for (const QString& p : paths)
+        expectReadsAsXlrd(p, reference.value(p).toArray(),
+                          p == soundPath ? QStringList() : QStringList{names[1]});
 }
 
 TEST(XlsReader, LargeWorkbookInScatteredSectors) {

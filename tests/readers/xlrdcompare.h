@@ -36,8 +36,10 @@ inline QJsonObject xlrdSheets(const QStringList& paths, QString* skip) {
     return QJsonDocument::fromJson(out).object();
 }
 
-// Expects the workbook at `path` to read as xlrd read it (`sheets`, its entry of the above).
-inline void expectReadsAsXlrd(const QString& path, const QJsonArray& sheets) {
+// Expects the workbook at `path` to read as xlrd read it (`sheets`, its entry of the above),
+// but for the sheets of `refused`, which the program refuses whatever xlrd reads there.
+inline void expectReadsAsXlrd(const QString& path, const QJsonArray& sheets,
+                              const QStringList& refused = QStringList()) {
     using namespace platform;
     SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
     ASSERT_FALSE(sheets.isEmpty()) << "xlrd read no sheet";
@@ -51,7 +53,7 @@ inline void expectReadsAsXlrd(const QString& path, const QJsonArray& sheets) {
         const QJsonObject sheet = s.toObject();
         const QString name = sheet.value("name").toString();
         SCOPED_TRACE(name.toStdString());
-        if (sheet.contains("error")) {
+        if (sheet.contains("error") || refused.contains(name)) {
             EXPECT_FALSE(c->readTable(name))
                 << "xlrd: " << sheet.value("error").toString().toStdString();
             continue;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace platform::readers {
@@ -82,8 +83,9 @@ struct Record {
 };
 
 // Reads a workbook stream record after record through a window of it held in memory, so no
-// more of the stream than the window is ever held. A record's body stays valid until the next
-// record is read. The records end at `end` (a sheet's end, where the next sheet starts), else
+// more of the stream than the window is ever held; the window grows from a few kilobytes as
+// the records are read on, so a short walk reads little. A record's body stays valid until the
+// next record is read. The records end at `end` (a sheet's end, where the next sheet starts), else
 // at the end of the stream: a record that runs past it is not read.
 class Records {
 public:
@@ -94,6 +96,8 @@ public:
     int64_t size() const { return size_; }
     // Where the next record starts.
     int64_t pos() const { return pos_; }
+    // Goes on reading at `pos`, keeping the window.
+    void seek(int64_t pos) { pos_ = pos; }
 
     // The type and length of the next record; false when its header is not in the stream.
     bool head(int* type, int* length) {
@@ -120,13 +124,14 @@ public:
     }
 
 private:
-    static constexpr int64_t kWindow = 256 * 1024;
+    static constexpr int64_t kFirstWindow = 4 * 1024, kWindow = 256 * 1024;
 
     // Makes the window hold [from, from + n); false when the stream ends before.
     bool hold(int64_t from, int64_t n) {
         if (from < 0 || n > size_ - from) return false;
         if (from >= start_ && from + n <= start_ + held_) return true;
-        const int64_t want = std::min(std::max(n, kWindow), size_ - from);
+        const int64_t want = std::min(std::max(n, nextWindow_), size_ - from);
+        nextWindow_ = std::min(nextWindow_ * 2, kWindow);
         window_.resize(static_cast<size_t>(want));
         start_ = from;
         held_ =
@@ -140,6 +145,7 @@ private:
     int64_t pos_;
     std::vector<unsigned char> window_;
     int64_t start_ = 0, held_ = 0;
+    int64_t nextWindow_ = kFirstWindow;
 };
 
 // Reads the bytes of one record or, given the records it came from, of a record and the
@@ -302,7 +308,22 @@ double doubleAt(const unsigned char* p) {
 struct Sheet {
     QString name;
     int64_t offset = 0;
+    size_t entry = 0;  // its place in the sheet list, among sheets of every kind
 };
+
+// A walk over a sheet's records from its BOF, record by record, only as far as it is asked;
+// one walk goes on to later sheets with the same window.
+struct Walk {
+    int64_t from = -1;
+    std::unique_ptr<Records> records;
+    int depth = 0;       // of the charts embedded in it
+    bool done = false;   // past its EOF, or at a record it cannot read: it reaches no further
+    bool ended = false;  // past its EOF
+};
+
+// How a sheet's records reach a place after its start: a record starts there, a record runs
+// over it, or the sheet ends (or cannot be read on) before it.
+enum class Reach { Lands, Spans, Before };
 
 // The rows and columns from A1 to the last row and column that a cell holding a value
 // reaches. Formatted blank cells (BLANK, MULBLANK) reach nothing; text, numbers, logical and
@@ -340,17 +361,36 @@ struct XlsWorkbook::Book {
     Table strings;  // the shared strings, one a row, held as compactly as any table's text
     std::vector<Sheet> sheets;
     int64_t globalsEnd = 0;
-    // Where the workbook says each of its sheets starts, worksheets, charts and macro sheets
-    // alike, in order; and whether a BOF lies there (1, 0; -1 not looked at yet).
-    std::vector<int64_t> starts;
-    std::vector<signed char> startHoldsBof;
+    // The place the sheet list gives each of its sheets, worksheets, charts and macro sheets
+    // alike, in the list's order. The same places in the stream's order, each once, with the
+    // number of sheets that name it and whether a sheet starts there (1, 0; -1 not decided
+    // yet). Places are decided in the stream's order, as far as a read needs them.
+    std::vector<int64_t> entries;
+    std::vector<int64_t> places;
+    std::vector<int> namedBy;
+    std::vector<signed char> placeIsStart;
+    size_t decided = 0;
+    int64_t lastStart = -1;  // the last place decided to be a start; -1 while there is none
+    Walk walk;               // the records of the sheet at lastStart, as far as they were walked
+    std::map<int64_t, int64_t> keptBy;  // a place several sheets name -> the entry keeping it
 
-    // Where a sheet's records end: the next place after its start where the workbook says a
-    // sheet starts and a BOF lies, else (-1) the end of the stream.
-    int64_t sheetEnd(const Sheet& sheet);
+    // Whether a sheet starts at places[i]: a BOF lies there, after the globals, and the sheet
+    // before it reaches it at a record boundary.
+    bool isStart(size_t i);
+    signed char decide(int64_t place);
+    // Starts `w` at the sheet at `from`; then how its records reach `place` (asked in the
+    // stream's order).
+    void beginWalk(Walk& w, int64_t from) const;
+    Reach reach(Walk& w, int64_t place) const;
+    // Where a sheet's records end: the next start after its own, else (-1) the end of the
+    // stream.
+    int64_t sheetEnd(int64_t offset);
+    // Of the sheets naming `place`, the entry that keeps it, else -1.
+    int64_t keeperOf(int64_t place);
+    // Whether `sheet` is read at its place; else *why says why not.
+    bool atItsPlace(const Sheet& sheet, QString* why);
 
     bool readGlobals(const QString& streamName, ReadError* error);
-    bool checkSheetList(ReadError* error) const;
     // Reads a sheet's records once, up to `end` (see sheetEnd), checking each; *extent is what
     // they reach and, with `fill`, the cells within fill->extent go to its table.
     bool scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
@@ -441,6 +481,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     std::vector<uint32_t> xfFormats;
     struct Bound {
         int64_t offset;
+        size_t entry;
         QByteArray rawName;
         QString name;
     };
@@ -509,9 +550,9 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 if (r.length < 7)
                     return failDamaged(error, QStringLiteral("a sheet entry is cut short"));
                 const int64_t offset = le32(r.body);
-                starts.push_back(offset);
+                entries.push_back(offset);
                 const int kind = r.body[5];
-                Bound b{offset, QByteArray(), QString()};
+                Bound b{offset, entries.size() - 1, QByteArray(), QString()};
                 c.skip(6);
                 bool ok;
                 if (version == 8) {
@@ -579,58 +620,159 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     }
 
     if (version <= 4) {
-        sheets.push_back({QStringLiteral("Sheet1"), 0});
+        sheets.push_back({QStringLiteral("Sheet1"), 0, 0});
     } else {
-        std::sort(starts.begin(), starts.end());
-        startHoldsBof.assign(starts.size(), -1);
+        std::vector<int64_t> sorted = entries;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            if (i > 0 && sorted[i] == sorted[i - 1]) {
+                ++namedBy.back();
+                continue;
+            }
+            places.push_back(sorted[i]);
+            namedBy.push_back(1);
+        }
+        placeIsStart.assign(places.size(), -1);
         for (Bound& b : bounds) {
             if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
-            sheets.push_back({b.name, b.offset});
+            sheets.push_back({b.name, b.offset, b.entry});
         }
     }
     return true;
 }
 
-// The sheet list of BIFF5 and BIFF8 is the workbook's own structure: each worksheet starts
-// after the globals, within the stream, and no two start at one place. A sheet's bytes, its
-// first record included, are read only when the sheet is: damage there refuses that sheet.
-bool XlsWorkbook::Book::checkSheetList(ReadError* error) const {
-    if (version <= 4) return true;
-    std::vector<int64_t> offsets;
-    offsets.reserve(sheets.size());
-    for (const Sheet& sheet : sheets) {
-        if (sheet.offset < globalsEnd || sheet.offset >= stream->size())
-            return failDamaged(error,
-                               QStringLiteral("a sheet is not where the workbook says (sheet %1)")
-                                   .arg(sheet.name));
-        offsets.push_back(sheet.offset);
+// The places the sheet list gives. A place is a sheet's start where a BOF lies, after the
+// globals and within the stream, and where the sheet before it (the last start before it,
+// else the globals) reaches it at a record boundary: its records lead there, or its EOF ends
+// there (a record whose length is damaged may step over that EOF; the damage is then the
+// sheet's before, whose record runs into the next sheet). A place within one of that sheet's
+// records is no start, whatever its bytes spell. The places are decided in the stream's
+// order, each once, and the records of each start are walked once, up to the next start.
+bool XlsWorkbook::Book::isStart(size_t i) {
+    while (decided <= i) {
+        const signed char d = decide(places[decided]);
+        if (file->readError()) {
+            walk = Walk();
+            return true;  // bytes the system refused: the read is refused for them, nothing kept
+        }
+        placeIsStart[decided] = d;
+        if (d) lastStart = places[decided];
+        ++decided;
     }
-    std::sort(offsets.begin(), offsets.end());
-    if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end())
-        return failDamaged(error, QStringLiteral("two sheets share their records"));
-    return true;
+    return placeIsStart[i] > 0;
+}
+
+signed char XlsWorkbook::Book::decide(int64_t place) {
+    if (place < globalsEnd || place < 4 || place >= stream->size()) return 0;
+    // The four bytes before it and the type of its record.
+    unsigned char b[6];
+    if (stream->read(place - 4, reinterpret_cast<char*>(b), 6) != 6 || !isBof(le16(b + 4)))
+        return 0;
+    if (le16(b) == kEof && le16(b + 2) == 0) return 1;  // an EOF ends right before it
+    if (lastStart < 0) return 1;  // only the globals lie before it, and they end before it
+    if (walk.from != lastStart) beginWalk(walk, lastStart);
+    return reach(walk, place) == Reach::Spans ? 0 : 1;
+}
+
+void XlsWorkbook::Book::beginWalk(Walk& w, int64_t from) const {
+    if (w.records)
+        w.records->seek(from);
+    else
+        w.records = std::make_unique<Records>(*stream, from);
+    w.from = from;
+    w.depth = -1;  // its own BOF, still to be walked over, makes it 0
+    w.ended = false;
+    // A sheet whose first record is no BOF of a BOF's length is damaged from its start: no
+    // record of it is taken to reach anywhere.
+    int type = 0, length = 0;
+    w.done = !w.records->head(&type, &length) || !isBof(type) || length < 4 || length > 20;
+}
+
+Reach XlsWorkbook::Book::reach(Walk& w, int64_t place) const {
+    Record r;
+    int type = 0, length = 0;
+    for (;;) {
+        const int64_t pos = w.records->pos();
+        if (pos == place) return Reach::Lands;
+        if (w.done || pos > place) return Reach::Before;
+        if (!w.records->head(&type, &length) || pos + 4 + length > w.records->size()) {
+            w.done = true;  // its records are damaged here
+            continue;
+        }
+        if (pos + 4 + length > place) return Reach::Spans;
+        if (!w.records->next(&r)) {
+            w.done = true;
+            continue;
+        }
+        if (isBof(type))
+            ++w.depth;
+        else if (type == kEof && w.depth-- == 0)
+            w.done = w.ended = true;
+    }
 }
 
 // A sheet's records end where the next sheet starts, whatever its kind, so that records
 // running over its end are never read as its own; a chart embedded in a sheet lies within it.
-// A place the workbook names that holds no BOF is no sheet's start: the damage is that
-// sheet's, whose first record it is, and the sheet before it reads on to its own EOF. Each
-// place is looked at once, when a sheet before it is first read.
-int64_t XlsWorkbook::Book::sheetEnd(const Sheet& sheet) {
-    const auto after = std::upper_bound(starts.begin(), starts.end(), sheet.offset);
-    for (size_t i = static_cast<size_t>(after - starts.begin()); i < starts.size(); ++i) {
-        if (startHoldsBof[i] < 0) {
-            unsigned char head[2];
-            if (stream->read(starts[i], reinterpret_cast<char*>(head), 2) == 2)
-                startHoldsBof[i] = isBof(le16(head)) ? 1 : 0;
-            else if (starts[i] + 2 > stream->size())
-                startHoldsBof[i] = 0;  // past the stream: no sheet starts there
-            else
-                return starts[i];  // bytes the system refused: the read is refused for them
-        }
-        if (startHoldsBof[i]) return starts[i];
-    }
+int64_t XlsWorkbook::Book::sheetEnd(int64_t offset) {
+    const auto after = std::upper_bound(places.begin(), places.end(), offset);
+    for (size_t i = static_cast<size_t>(after - places.begin()); i < places.size(); ++i)
+        if (isStart(i)) return places[i];
     return -1;
+}
+
+// Excel writes the sheets one after another in the list's order. Of the sheets that name one
+// place, the one that keeps it is found by following the sheets from the one listed before
+// the first of them (from the globals, before the first sheet): each sheet that no entry names
+// is the sheet of the next entry in the list, which lost its place; the entry whose turn it is
+// where the sheets reach the place keeps it, if it names it. Where the sheets do not lead there
+// (a sheet without its end, records that run over the place), or lead to an entry that does
+// not name it, the damaged entries cannot be told: no sheet keeps it (-1).
+int64_t XlsWorkbook::Book::keeperOf(int64_t place) {
+    size_t k =
+        static_cast<size_t>(std::find(entries.begin(), entries.end(), place) - entries.begin());
+    int64_t from = -1;  // the start of the sheet whose records lead on; -1: the globals
+    int64_t pos = globalsEnd;
+    if (k > 0) {
+        from = entries[--k];
+        const auto at = std::lower_bound(places.begin(), places.end(), from);
+        if (from >= place || !isStart(static_cast<size_t>(at - places.begin())) ||
+            sheetEnd(from) != place)
+            return -1;
+    }
+    Walk w;
+    for (;;) {
+        if (from >= 0) {
+            beginWalk(w, from);
+            const Reach r = reach(w, place);
+            if (r == Reach::Spans || (r == Reach::Before && !w.ended)) return -1;
+            pos = w.records->pos();
+            ++k;
+        }
+        if (k >= entries.size()) return -1;
+        if (pos == place) return entries[k] == place ? static_cast<int64_t>(k) : -1;
+        if (std::binary_search(places.begin(), places.end(), pos)) return -1;
+        from = pos;
+    }
+}
+
+bool XlsWorkbook::Book::atItsPlace(const Sheet& sheet, QString* why) {
+    if (version <= 4) return true;
+    const size_t i = static_cast<size_t>(
+        std::lower_bound(places.begin(), places.end(), sheet.offset) - places.begin());
+    if (!isStart(i)) {
+        *why = QStringLiteral("a sheet is not where the workbook says");
+        return false;
+    }
+    if (namedBy[i] < 2) return true;
+    auto kept = keptBy.find(sheet.offset);
+    if (kept == keptBy.end()) {
+        const int64_t keeper = keeperOf(sheet.offset);
+        if (file->readError()) return true;  // the read is refused for the bytes, nothing kept
+        kept = keptBy.emplace(sheet.offset, keeper).first;
+    }
+    if (kept->second == static_cast<int64_t>(sheet.entry)) return true;
+    *why = QStringLiteral("another sheet is listed at its place");
+    return false;
 }
 
 bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
@@ -965,7 +1107,7 @@ bool XlsWorkbook::openBook(ReadError* error) {
             return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
         book.bare = true;
     }
-    return book.readGlobals(streamName, error) && book.checkSheetList(error);
+    return book.readGlobals(streamName, error);
 }
 
 TablePtr XlsWorkbook::readSheet(const QString& sheetName, ReadError* error) {
@@ -988,13 +1130,18 @@ TablePtr XlsWorkbook::readSheet(const QString& sheetName, ReadError* error) {
 
 TablePtr XlsWorkbook::readSheetAt(size_t index, ReadError* error) {
     const Sheet& sheet = book_->sheets[index];
+    QString why;
+    if (!book_->atItsPlace(sheet, &why)) {
+        failDamaged(error, QStringLiteral("%1 (sheet %2)").arg(why, sheet.name));
+        return nullptr;
+    }
     auto table = std::make_shared<Table>();
     table->name = sheet.name;
     // Two passes over the sheet's records: the first finds the extent of its values, so the
     // table holds that rectangle and no more, however far a formatted blank cell or DIMENSIONS
     // reaches; the second fills it.
     Fill fill;
-    const int64_t end = book_->sheetEnd(sheet);
+    const int64_t end = book_->sheetEnd(sheet.offset);
     if (!book_->scanSheet(sheet, end, &fill.extent, nullptr, error)) return nullptr;
     const uint32_t rows = fill.extent.rows, cols = fill.extent.cols;
     if (rows == 0 || cols == 0) return table;
