@@ -2,7 +2,6 @@
 // class table back from the own database, and the fixture of the windows' tests.
 #pragma once
 
-#include "basic/programfolder.h"
 #include "core/appstate.h"
 #include "core/stateevents.h"
 #include "data/owndb.h"
@@ -12,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QStringList>
 
 #include <vector>
@@ -24,17 +24,42 @@ class WindowTest : public AppTest {
 protected:
     // In a child process: the program on the store of `caseFolder`, in place of the test's own
     // (a store that cannot be opened ends the child, showing why).
-    void useStoreIn(const QString& caseFolder) {
-        s.ownDbConnection.reset();
-        folder.reset();
-        platform::setProgramFolder(caseFolder);
-        QString error;
-        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
-        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
-    }
+    void useStoreIn(const QString& caseFolder) { storetest::useStoreIn(caseFolder, folder, *dlg); }
 
     core::AppState& s = core::state();
 };
+
+// The own database failing as a window reads a class table, for the tests of the windows that
+// read one: the condition, and what the box says of the store ("%1": its path) and what helps;
+// none where reading still works (a full disk and a file-size limit only keep the store from
+// growing).
+struct ReadCondition {
+    const char* name;
+    storetest::Condition condition;
+    const char* failure;
+    const char* advice;
+};
+inline const std::vector<ReadCondition>& readConditions() {
+    using storetest::Condition;
+    static const std::vector<ReadCondition> conditions = {
+        {"in-use", Condition::InUse, "本程序的数据库 %1 无法读取（数据库正被另一个程序使用）。",
+         "请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。"},
+        {"damaged", Condition::Damaged, "本程序的数据库 %1 已损坏，或不是本程序的数据库。",
+         "请把这个文件移到别处（或改名），然后重新启动本程序：程序会新建一个空的数据库。"},
+        {"full-disk", Condition::FullDisk, nullptr, nullptr},
+        {"file-size-limit", Condition::FileSizeLimit, nullptr, nullptr},
+    };
+    return conditions;
+}
+// The box shown under `c` (as a child shows it: "[title] text"): `what` failed, the store at
+// `store` and why, and what helps; empty where reading still works.
+inline QString failureShown(const ReadCondition& c, const QString& title, const QString& what,
+                            const QString& store) {
+    if (!c.failure) return QString();
+    return QStringLiteral("[%1] %2：%3\n%4\n")
+        .arg(title, what, QString::fromUtf8(c.failure).arg(QDir::toNativeSeparators(store)),
+             QString::fromUtf8(c.advice));
+}
 
 // The columns of the test records, each paired with the standard field of its name.
 inline const QStringList& columns() {

@@ -515,14 +515,11 @@ TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
     const storetest::SharedFolder shared(kStoresVariable);
     ASSERT_TRUE(shared.isValid());
     const bool inChild = shared.inChild();
-    const QDir stores(qEnvironmentVariable(kStoresVariable));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString caseFolder = stores.filePath(QString::fromLatin1(c.name));
+        const QString caseFolder = shared.caseFolder(c.name);
+        ASSERT_FALSE(caseFolder.isEmpty());
         const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
-        if (!inChild) {
-            ASSERT_TRUE(QDir().mkpath(caseFolder));
-        }
         EXPECT_EXIT(runFailing(c.cause, caseFolder), testing::ExitedWithCode(0),
                     testsupport::regexLiteral(
                         QStringLiteral("messages:\n[信封标签打印软件] 归类没有完成，%1：本程序的"

@@ -145,36 +145,15 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_CLASSPRINT_STORES";
 // which keep the store from growing, still let the class be handed over.
 TEST_F(ClassPrint, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    using storetest::Condition;
-    const struct {
-        const char* name;
-        Condition condition;
-        const char* failure;  // the store and why ("%1": the store's path); none: handed over
-        const char* advice;
-    } cases[] = {
-        {"in-use", Condition::InUse, "本程序的数据库 %1 无法读取（数据库正被另一个程序使用）。",
-         "请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。"},
-        {"damaged", Condition::Damaged, "本程序的数据库 %1 已损坏，或不是本程序的数据库。",
-         "请把这个文件移到别处（或改名），然后重新启动本程序：程序会新建一个空的数据库。"},
-        {"full-disk", Condition::FullDisk, nullptr, nullptr},
-        {"file-size-limit", Condition::FileSizeLimit, nullptr, nullptr},
-    };
     const storetest::SharedFolder shared(kStoresVariable);
     ASSERT_TRUE(shared.isValid());
-    const bool inChild = shared.inChild();
-    const QDir stores(qEnvironmentVariable(kStoresVariable));
-    for (const auto& c : cases) {
+    for (const classifytest::ReadCondition& c : classifytest::readConditions()) {
         SCOPED_TRACE(c.name);
-        const QString caseFolder = stores.filePath(QString::fromLatin1(c.name));
+        const QString caseFolder = shared.caseFolder(c.name);
+        ASSERT_FALSE(caseFolder.isEmpty());
         const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
-        if (!inChild) {
-            ASSERT_TRUE(QDir().mkpath(caseFolder));
-        }
-        const QString shown =
-            c.failure ? QStringLiteral("[提示信息] 不能打开数据表 bTable：%1\n%2\n")
-                            .arg(QString::fromUtf8(c.failure).arg(QDir::toNativeSeparators(store)),
-                                 QString::fromUtf8(c.advice))
-                      : QString();
+        const QString shown = classifytest::failureShown(
+            c, QStringLiteral("提示信息"), QStringLiteral("不能打开数据表 bTable"), store);
         const QString records = c.failure ? QStringLiteral("t") : QStringLiteral("bTable");
         EXPECT_EXIT(
             {

@@ -5,8 +5,12 @@
 // message boxes the program showed.
 #pragma once
 
+#include "basic/programfolder.h"
+#include "core/appstate.h"
+#include "data/owndb.h"
 #include "widgets/scripteddialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -55,6 +59,13 @@ public:
 
     bool inChild() const { return inChild_; }
     bool isValid() const { return inChild_ || made_->isValid(); }
+    // The folder of the case `name` in it: made by the test, found by its child. Empty when it
+    // could not be made.
+    QString caseFolder(const char* name) const {
+        const QString folder =
+            QDir(qEnvironmentVariable(variable_)).filePath(QString::fromLatin1(name));
+        return inChild_ || QDir().mkpath(folder) ? folder : QString();
+    }
 
 private:
     const char* variable_;
@@ -150,6 +161,19 @@ inline bool makeCondition(Condition condition, const QString& path) {
     std::fprintf(stderr, "%s\n", qPrintable(out));
     std::fflush(stderr);
     std::_Exit(0);
+}
+
+// In a child process: the program on the store of `caseFolder`, in place of the test's own,
+// whose folder `testFolder` is let go (a store that cannot be opened ends the child, showing why).
+inline void useStoreIn(const QString& caseFolder, std::unique_ptr<QTemporaryDir>& testFolder,
+                       const platform::ScriptedDialogs& dialogs) {
+    core::AppState& s = core::state();
+    s.ownDbConnection.reset();
+    testFolder.reset();
+    platform::setProgramFolder(caseFolder);
+    QString error;
+    s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
+    if (!s.ownDbConnection) endShowing(dialogs, error);
 }
 
 }  // namespace storetest

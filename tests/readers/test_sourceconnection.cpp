@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "readers/readertest.h"
 #include "support/apptest.h"
@@ -285,16 +286,18 @@ public:
     void stamp(const QString& path, qint64 at) { stamps_[QDir::cleanPath(path)] = at; }
     void keepWholeSeconds() { wholeSeconds_ = true; }
     // `bytes` saved over the file in place from `at` on, in pieces of `piece` bytes with
-    // `pause(i)` after piece i; the moment of its last piece.
-    qint64 save(qint64 at, const QString& path, const QByteArray& bytes, int piece,
-                const std::function<qint64(int)>& pause) {
+    // `pause(i)` after piece i; the moment of each piece.
+    std::vector<qint64> save(qint64 at, const QString& path, const QByteArray& bytes, int piece,
+                             const std::function<qint64(int)>& pause) {
+        std::vector<qint64> moments;
         for (int i = 0, offset = 0; offset < bytes.size(); ++i, offset += piece) {
+            if (i > 0) at += pause(i - 1);
             writes_.push_back({at, path, offset, bytes.mid(offset, piece)});
-            if (offset + piece < bytes.size()) at += pause(i);
+            moments.push_back(at);
         }
         std::stable_sort(writes_.begin(), writes_.end(),
                          [](const Write& a, const Write& b) { return a.at < b.at; });
-        return at;
+        return moments;
     }
     // Lets `ns` pass, making the writes due by then.
     void pass(qint64 ns) {
@@ -388,21 +391,21 @@ TEST(ReadTiming, ASaveWithPausesShorterThanTheSettlingTimeIsReadWholeOrRefusedNe
          [](int) { return 10 * kMs; }, 40, 0},
     };
     for (const auto& c : cases) {
-        const int pieces = (lettered('A', TableAtRest::kCount).size() + c.piece - 1) / c.piece;
-        for (int k = 0; k < pieces; ++k) {
-            SCOPED_TRACE(std::string(c.name) + ", read asked after piece " + std::to_string(k));
+        for (int k = 0;; ++k) {
             TableAtRest t;
+            std::vector<qint64> first;  // the moments of the first save's pieces
             qint64 at = t.time.now() + kMs, end = at;
             for (int i = 0; i < c.saves; ++i) {
-                end = t.time.save(at, t.path, i % 2 ? t.a : t.b, c.piece, c.pause);
+                const std::vector<qint64> pieces =
+                    t.time.save(at, t.path, i % 2 ? t.a : t.b, c.piece, c.pause);
+                if (i == 0) first = pieces;
+                end = pieces.back();
                 at = end + 300 * kMs;
             }
+            if (k == static_cast<int>(first.size())) break;
+            SCOPED_TRACE(std::string(c.name) + ", read asked after piece " + std::to_string(k));
             // The read is asked for just after piece k of the first save, and takes 30 ms.
-            t.time.pass(kMs + (k == 0 ? 0 : [&] {
-                            qint64 sum = 0;
-                            for (int i = 0; i < k; ++i) sum += c.pause(i);
-                            return sum;
-                        }()));
+            t.time.pass(first[k] - t.time.now());
             t.c->setWhileReading([&] { t.time.pass(30 * kMs); });
             ReadError why;
             const TablePtr table = t.c->readTable(QStringLiteral("big"), &why);

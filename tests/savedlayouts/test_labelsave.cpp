@@ -279,13 +279,7 @@ TEST_F(SavedLayoutTest, ASaveOrDeleteTheOwnDatabaseCannotWriteSaysWhyOnce) {
     // In the child process: a layout saved, then another saved and the first deleted under the
     // case's cause.
     auto saveAndDeleteFailing = [&](Cause cause, const QString& caseFolder) {
-        // The program on the case's store, in place of the test's own.
-        s.ownDbConnection.reset();
-        folder.reset();
-        platform::setProgramFolder(caseFolder);
-        QString error;
-        s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
-        if (!s.ownDbConnection) storetest::endShowing(*dlg, error);
+        storetest::useStoreIn(caseFolder, folder, *dlg);
         printFm1* w = openLabels();
         setDistinctLayout(layoutOf<printFm1>());
         save(w, {QStringLiteral("甲")});
@@ -302,14 +296,11 @@ TEST_F(SavedLayoutTest, ASaveOrDeleteTheOwnDatabaseCannotWriteSaysWhyOnce) {
     const storetest::SharedFolder shared(kStoresVariable);
     ASSERT_TRUE(shared.isValid());
     const bool inChild = shared.inChild();
-    const QDir stores(qEnvironmentVariable(kStoresVariable));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString caseFolder = stores.filePath(QString::fromLatin1(c.name));
+        const QString caseFolder = shared.caseFolder(c.name);
+        ASSERT_FALSE(caseFolder.isEmpty());
         const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
-        if (!inChild) {
-            ASSERT_TRUE(QDir().mkpath(caseFolder));
-        }
         const std::string cannotWrite =
             testsupport::regexLiteral(QStringLiteral("：本程序的数据库 %1 无法写入（%2）。\n")
                                           .arg(QDir::toNativeSeparators(store), c.reason));
