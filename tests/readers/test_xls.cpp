@@ -928,16 +928,18 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
 }
 
 TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
-    // The sheet entry of 乙表 gives it a damaged place (tests/fixtures/make_xls.py, each from
-    // bof-in-number.xls, whose 甲表 holds a number whose 8 bytes spell a worksheet's BOF
-    // header): 甲表's place; 丙表's place; 0, the globals' BOF; 0x7FFFFFF0 and 0xFFFFFFFF, past
-    // the stream; those bytes of 甲表's number. The workbook opens with its whole sheet list,
-    // 乙表 is refused when it is chosen, as damaged and named, and 甲表 and 丙表 read cell for
-    // cell as in bof-in-number.xls, before and after the refusal: 甲表 to its own EOF, past
-    // the bytes that spell a BOF, and 丙表 whether its place is named once or twice. Where two
-    // sheets name one place, the sheets followed in the list's order tell which one lost its
-    // own: 甲表's place is the first after the globals, and 乙表's own records lie between 甲表
-    // and 丙表's place.
+    // Copies of bof-in-number.xls (tests/fixtures/make_xls.py) whose sheet list or records give a
+    // sheet a damaged place. 甲表 holds two numbers whose 8 bytes spell a BOF: 备注's a
+    // worksheet's BOF header, 附注's (column K, XF 0) a BOF of 4 bytes after bytes that read as
+    // an EOF, so that a BOF read there ends where the number does; the globals hold a BOF
+    // header's bytes in WRITEACCESS. The damage, by the sheet it is in: 乙表's place given as
+    // 甲表's place; 丙表's place; 0, the globals' BOF; 0x7FFFFFF0 and 0xFFFFFFFF, past the
+    // stream; the bytes of either number or of WRITEACCESS that spell a BOF; 甲表's place given
+    // as 丙表's; 甲表's EOF (乙表's) made a CONTINUE record of 40 bytes over the next sheet's
+    // BOF. The workbook opens with its whole sheet list, the damaged sheet is refused when it is
+    // chosen, as damaged and named, and the others read cell for cell as in bof-in-number.xls,
+    // before and after the refusal: a sheet to its own EOF past the bytes within it that spell
+    // a BOF, and a sheet whose place is named twice where it is its turn in the list's order.
     const QString fixtures = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/");
     const QStringList names{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
     const QString soundPath = fixtures + "bof-in-number.xls";
@@ -980,57 +982,91 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
 
     const char* const elsewhere = "another sheet is listed at its place";
     const char* const nowhere = "not where the workbook says";
+    const char* const runsOver = "a record runs into the next sheet";
     const struct {
         const char* file;
+        int damaged;
         const char* says;
     } cases[] = {
-        {"offset-of-first.xls", elsewhere}, {"offset-of-next.xls", elsewhere},
-        {"offset-in-globals.xls", nowhere}, {"offset-7ffffff0.xls", nowhere},
-        {"offset-ffffffff.xls", nowhere},   {"offset-in-number.xls", nowhere},
+        {"offset-of-first.xls", 1, elsewhere},
+        {"offset-of-next.xls", 1, elsewhere},
+        {"offset-in-globals.xls", 1, nowhere},
+        {"offset-7ffffff0.xls", 1, nowhere},
+        {"offset-ffffffff.xls", 1, nowhere},
+        {"offset-in-number.xls", 1, nowhere},
+        {"offset-in-number-after-eof.xls", 1, nowhere},
+        {"offset-in-writeaccess.xls", 1, nowhere},
+        {"offset-of-last.xls", 0, elsewhere},
+        {"continue-over-next.xls", 0, runsOver},
+        {"continue-over-last.xls", 1, runsOver},
     };
     QStringList paths{soundPath};
+    std::map<QString, QString> refusedIn{{soundPath, QString()}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.file);
         paths << fixtures + QString::fromLatin1(k.file);
+        refusedIn[paths.last()] = names[k.damaged];
         const auto c = SourceConnection::open(SourceKind::Xls, paths.last());
         ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
         EXPECT_EQ(c->tableNames(), names);
-        expectRefused(c, names[1], k.says);
-        expectAsAlone(c, names[0]);
-        expectAsAlone(c, names[2]);
-        expectRefused(c, names[1], k.says);
-        expectAsAlone(c, names[0]);
+        expectRefused(c, names[k.damaged], k.says);
+        for (const QString& sheet : names)
+            if (sheet != names[k.damaged]) expectAsAlone(c, sheet);
+        expectRefused(c, names[k.damaged], k.says);
+        expectAsAlone(c, names[k.damaged == 0 ? 1 : 0]);
     }
 
-    // Built: where the sheets do not lead to a place two sheets name, the entry that lost its
-    // own cannot be told, and neither sheet is given the records there (甲表 given 乙表's place,
-    // while 甲表's own records, which lie before it, run over 乙表's BOF); a place within the BOF
-    // of the sheet before it is no start either, whatever its bytes spell (乙表 given the build
-    // number of 甲表's BOF, made 0x0809).
-    auto sheetOf = [](const QString& name) {
-        return label8(0, 0, QStringLiteral("姓名")) + label8(1, 0, name);
+    // Built, each sheet holding its own name: where the sheets do not lead to a place two sheets
+    // name, the entry that lost its own cannot be told, and neither sheet is given the records
+    // there (甲表 given 乙表's place, while 甲表's own records, which lie before it, run over
+    // 乙表's BOF); of 50 sheets, 第01表 given 第50表's place, which is 第50表's turn; a place
+    // within the BOF of the sheet before it is no start either, whatever its bytes spell (乙表
+    // given the build number of 甲表's BOF, made 0x0809); a place within a text of 甲表 whose
+    // bytes make a whole sheet of their own (a BOF, an EOF, zeros) cannot be told from 甲表's
+    // records, and neither is read.
+    auto sheetOf = [](const QString& name, const QByteArray& more = QByteArray()) {
+        return label8(0, 0, QStringLiteral("姓名")) + label8(1, 0, name) + more;
     };
-    const QByteArray three = workbook8({{names[0], sheetOf(names[0])},
-                                        {names[1], sheetOf(names[1])},
-                                        {names[2], sheetOf(names[2])}});
+    auto bookOf = [&](const QStringList& sheets, const QByteArray& first = QByteArray()) {
+        QList<QPair<QString, QByteArray>> list;
+        for (const QString& name : sheets)
+            list.append({name, sheetOf(name, list.isEmpty() ? first : QByteArray())});
+        return workbook8(list);
+    };
+    auto entryOf = [](const QByteArray& book, const QString& name) {
+        return book.indexOf(chars(name, true)) - 8;
+    };
+    const QByteArray three = bookOf(names);
     const int globals = three.indexOf(bof8(0x0005));
     const int first = three.indexOf(bof8(0x0010));
     const int second = three.indexOf(bof8(0x0010), first + 1);
     const int lastText = second - 4 - label8(1, 0, names[0]).size();
-    auto entryOf = [&](int k) { return three.indexOf(chars(names[k], true)) - 8; };
     QByteArray undecided = three, inBof = three;
     undecided.replace(lastText + 2, 2, u16(label8(1, 0, names[0]).size() - 4 + 8));
-    undecided.replace(entryOf(0), 4, u32(second - globals));
+    undecided.replace(entryOf(three, names[0]), 4, u32(second - globals));
     inBof.replace(first + 8, 2, u16(0x0809));
-    inBof.replace(entryOf(1), 4, u32(first + 8 - globals));
+    inBof.replace(entryOf(three, names[1]), 4, u32(first + 8 - globals));
+    QStringList fifty;
+    for (int k = 1; k <= 50; ++k) fifty << QStringLiteral("第%1表").arg(k, 2, 10, QLatin1Char('0'));
+    QByteArray firstAtLast = bookOf(fifty);
+    firstAtLast.replace(entryOf(firstAtLast, fifty[0]), 4,
+                        firstAtLast.mid(entryOf(firstAtLast, fifty[49]), 4));
+    const QByteArray wholeSheet("\x09\x08\x04\x00\x00\x06\x10\x00\x0A\x00\x00\x00\0\0\0\0", 16);
+    QByteArray wholeInText =
+        bookOf(names, record(0x0204, cell(1, 1) + u16(wholeSheet.size()) + u8(0) + wholeSheet));
+    wholeInText.replace(entryOf(wholeInText, names[1]), 4,
+                        u32(wholeInText.indexOf(wholeSheet) - globals));
+    const char* const overIt = "the sheet before it runs over its place";
     const struct {
         const char* name;
         QByteArray bytes;
-        QStringList refused;
-        const char* says;
+        QStringList sheets;
+        std::map<QString, const char*> refused;
     } built[] = {
-        {"undecided.xls", undecided, {names[0], names[1]}, elsewhere},
-        {"in-bof.xls", inBof, {names[1]}, nowhere},
+        {"undecided.xls", undecided, names, {{names[0], elsewhere}, {names[1], elsewhere}}},
+        {"first-at-last-of-50.xls", firstAtLast, fifty, {{fifty[0], elsewhere}}},
+        {"in-bof.xls", inBof, names, {{names[1], nowhere}}},
+        {"whole-in-text.xls", wholeInText, names, {{names[0], runsOver}, {names[1], overIt}}},
     };
     QTemporaryDir dir;
     for (const auto& k : built) {
@@ -1039,10 +1075,11 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
         ASSERT_TRUE(writeFile(path, k.bytes));
         const auto c = SourceConnection::open(SourceKind::Xls, path);
         ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
-        EXPECT_EQ(c->tableNames(), names);
-        for (const QString& sheet : names) {
-            if (k.refused.contains(sheet)) {
-                expectRefused(c, sheet, k.says);
+        EXPECT_EQ(c->tableNames(), k.sheets);
+        for (const QString& sheet : k.sheets) {
+            const auto refused = k.refused.find(sheet);
+            if (refused != k.refused.end()) {
+                expectRefused(c, sheet, refused->second);
                 continue;
             }
             ReadError error;
@@ -1053,16 +1090,19 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
         }
     }
 
-    // python3-xlrd, read sheet by sheet, reads bof-in-number.xls, and 甲表 and 丙表 of each
-    // damaged copy, as we do. For 乙表 it reads the sheet at 甲表's place, and at 丙表's; it
-    // refuses the others (a BOF of the globals, no BOF past the stream, records it cannot read
-    // after the spelled BOF).
+    // python3-xlrd, read sheet by sheet, reads bof-in-number.xls, and the sound sheets of each
+    // damaged copy, as we do. Of a damaged sheet it reads the sheet at the place given (another
+    // sheet's, or 甲表's records after 附注's number), or a sheet run on into the next one's
+    // records, or it refuses it (a BOF of the globals, no BOF past the stream, records it
+    // cannot read after the spelled BOF).
     QString skip;
     const QJsonObject reference = xlrdSheets(paths, &skip);
     if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
-    for (const QString& p : paths)
+    for (const QString& p : paths) {
+        const QString refused = refusedIn[p];
         expectReadsAsXlrd(p, reference.value(p).toArray(),
-                          p == soundPath ? QStringList() : QStringList{names[1]});
+                          refused.isEmpty() ? QStringList() : QStringList{refused});
+    }
 }
 
 TEST(XlsReader, LargeWorkbookInScatteredSectors) {

@@ -319,11 +319,15 @@ struct Walk {
     int depth = 0;       // of the charts embedded in it
     bool done = false;   // past its EOF, or at a record it cannot read: it reaches no further
     bool ended = false;  // past its EOF
+    int64_t end = -1;    // where its EOF ends, once ended
+    int64_t pos() const { return records->pos(); }
 };
 
 // How a sheet's records reach a place after its start: a record starts there, a record runs
 // over it, or the sheet ends (or cannot be read on) before it.
 enum class Reach { Lands, Spans, Before };
+
+constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
 
 // The rows and columns from A1 to the last row and column that a cell holding a value
 // reaches. Formatted blank cells (BLANK, MULBLANK) reach nothing; text, numbers, logical and
@@ -361,30 +365,61 @@ struct XlsWorkbook::Book {
     Table strings;  // the shared strings, one a row, held as compactly as any table's text
     std::vector<Sheet> sheets;
     int64_t globalsEnd = 0;
-    // The place the sheet list gives each of its sheets, worksheets, charts and macro sheets
-    // alike, in the list's order. The same places in the stream's order, each once, with the
-    // number of sheets that name it and whether a sheet starts there (1, 0; -1 not decided
-    // yet). Places are decided in the stream's order, as far as a read needs them.
+    // Where the sheets start (the rule is decide's). The place the sheet list gives each of
+    // its sheets, worksheets, charts and macro sheets alike, in the list's order, and the
+    // entries in the order of their places. The places each once, in the stream's order, with
+    // the number of entries that name each and, for places[0 .. decided), whether a sheet
+    // starts there and whether its own sheet is refused for all that (doubtful). Places are
+    // decided in the stream's order, as far as a read needs them.
     std::vector<int64_t> entries;
+    std::vector<size_t> byPlace;
     std::vector<int64_t> places;
     std::vector<int> namedBy;
-    std::vector<signed char> placeIsStart;
+    std::vector<bool> placeIsStart;
+    std::vector<bool> placeIsDoubtful;
     size_t decided = 0;
     int64_t lastStart = -1;  // the last place decided to be a start; -1 while there is none
     Walk walk;               // the records of the sheet at lastStart, as far as they were walked
-    std::map<int64_t, int64_t> keptBy;  // a place several sheets name -> the entry keeping it
+    Walk ahead, own;         // decide's and endOfSheet's walks past a place
+    std::map<int64_t, int64_t> keptBy;     // a place several entries name -> the entry keeping it
+    std::map<int64_t, int64_t> sheetEnds;  // endOfSheet's answers by the sheet's start
 
-    // Whether a sheet starts at places[i]: a BOF lies there, after the globals, and the sheet
-    // before it reaches it at a record boundary.
     bool isStart(size_t i);
-    signed char decide(int64_t place);
-    // Starts `w` at the sheet at `from`; then how its records reach `place` (asked in the
-    // stream's order).
+    void decide(size_t i);
+    size_t placeIndex(int64_t place) const {
+        return static_cast<size_t>(std::lower_bound(places.begin(), places.end(), place) -
+                                   places.begin());
+    }
+    struct PlaceOf {
+        const std::vector<int64_t>* entries;
+        bool operator()(size_t k, int64_t place) const { return (*entries)[k] < place; }
+        bool operator()(int64_t place, size_t k) const { return place < (*entries)[k]; }
+    };
+    // The entries that name `place`, in the list's order.
+    std::pair<std::vector<size_t>::const_iterator, std::vector<size_t>::const_iterator> namers(
+        int64_t place) const {
+        return std::equal_range(byPlace.begin(), byPlace.end(), place, PlaceOf{&entries});
+    }
+    // Whether the list names `place` right after an entry that names `before`.
+    bool listedAfter(int64_t before, int64_t place) const;
+    // Starts `w` at the sheet at `from`, or at its record `at` within charts `depth` deep; moves
+    // it over its next record, which must end by `bound` (false when it cannot: it is done
+    // then); or on until it reaches `place` (asked in the stream's order).
     void beginWalk(Walk& w, int64_t from) const;
+    void resumeWalk(Walk& w, int64_t at, int depth) const;
+    bool step(Walk& w, int64_t bound) const;
     Reach reach(Walk& w, int64_t place) const;
+    // The record type at `at`, -1 past the stream.
+    int typeAt(int64_t at) const;
+    // Whether what lies at `at` may follow a sheet's EOF: the stream's end, the zeros that pad
+    // it, or a BOF.
+    bool followsASheet(int64_t at) const;
     // Where a sheet's records end: the next start after its own, else (-1) the end of the
     // stream.
     int64_t sheetEnd(int64_t offset);
+    // Where the EOF of the sheet whose BOF is at `from` ends, walked no further than the next
+    // place; -1 when it does not end by then.
+    int64_t endOfSheet(int64_t from);
     // Of the sheets naming `place`, the entry that keeps it, else -1.
     int64_t keeperOf(int64_t place);
     // Whether `sheet` is read at its place; else *why says why not.
@@ -632,7 +667,12 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
             places.push_back(sorted[i]);
             namedBy.push_back(1);
         }
-        placeIsStart.assign(places.size(), -1);
+        placeIsStart.assign(places.size(), false);
+        placeIsDoubtful.assign(places.size(), false);
+        byPlace.resize(entries.size());
+        for (size_t k = 0; k < entries.size(); ++k) byPlace[k] = k;
+        std::stable_sort(byPlace.begin(), byPlace.end(),
+                         [&](size_t x, size_t y) { return entries[x] < entries[y]; });
         for (Bound& b : bounds) {
             if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
             sheets.push_back({b.name, b.offset, b.entry});
@@ -641,73 +681,149 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     return true;
 }
 
-// The places the sheet list gives. A place is a sheet's start where a BOF lies, after the
-// globals and within the stream, and where the sheet before it (the last start before it,
-// else the globals) reaches it at a record boundary: its records lead there, or its EOF ends
-// there (a record whose length is damaged may step over that EOF; the damage is then the
-// sheet's before, whose record runs into the next sheet). A place within one of that sheet's
-// records is no start, whatever its bytes spell. The places are decided in the stream's
-// order, each once, and the records of each start are walked once, up to the next start.
 bool XlsWorkbook::Book::isStart(size_t i) {
     while (decided <= i) {
-        const signed char d = decide(places[decided]);
+        decide(decided);
         if (file->readError()) {
             walk = Walk();
             return true;  // bytes the system refused: the read is refused for them, nothing kept
         }
-        placeIsStart[decided] = d;
-        if (d) lastStart = places[decided];
+        if (placeIsStart[decided]) lastStart = places[decided];
         ++decided;
     }
-    return placeIsStart[i] > 0;
+    return placeIsStart[i];
 }
 
-signed char XlsWorkbook::Book::decide(int64_t place) {
-    if (place < globalsEnd || place < 4 || place >= stream->size()) return 0;
-    // The four bytes before it and the type of its record.
-    unsigned char b[6];
-    if (stream->read(place - 4, reinterpret_cast<char*>(b), 6) != 6 || !isBof(le16(b + 4)))
-        return 0;
-    if (le16(b) == kEof && le16(b + 2) == 0) return 1;  // an EOF ends right before it
-    if (lastStart < 0) return 1;  // only the globals lie before it, and they end before it
-    if (walk.from != lastStart) beginWalk(walk, lastStart);
-    return reach(walk, place) == Reach::Spans ? 0 : 1;
+// Where a sheet starts. A place the sheet list gives is a sheet's start when a BOF record lies
+// there, after the globals and within the stream, and the sheet before it (the last start
+// before it; before the first, the globals, which end before it) leaves its bytes alone: its
+// records reach the place at a record boundary, or end before it. Where a record of that sheet
+// runs over the place, the records on both sides are followed on, no further than the next
+// place, and the place is
+//  - a start where the records from it make a whole sheet (its EOF followed by the stream's
+//    end, its padding or a BOF) while the sheet before, read on past the place, makes none of
+//    its own: that sheet is damaged (a length stepping over its EOF, an EOF made another
+//    record) and ends at the place, refused as running into the next sheet;
+//  - a start also where the sheet before, read on, joins the records from the place: they are
+//    one run of records, the next sheet's when the list names the place right after the sheet
+//    before and no unlisted sheet follows where the run ends, else the sheet before's own;
+//  - a start whose own sheet is refused (doubtful) where both make a whole sheet apart: the
+//    file cannot tell which is damaged, and neither is shown with the other's records;
+//  - else no start: the place lies within a record of the sheet before (a number whose bytes
+//    spell a BOF), whatever the bytes before it spell.
+// So a sheet's records never run over a start, nor over the whole sheet of another entry.
+void XlsWorkbook::Book::decide(size_t i) {
+    const int64_t place = places[i];
+    placeIsStart[i] = placeIsDoubtful[i] = false;
+    if (place < globalsEnd || !isBof(typeAt(place))) return;
+    if (lastStart >= 0 && walk.from != lastStart) beginWalk(walk, lastStart);
+    if (lastStart < 0 || reach(walk, place) != Reach::Spans) {
+        placeIsStart[i] = true;
+        return;
+    }
+    // The sheet before, from its record over the place, and the records from the place are
+    // followed side by side, so that a record either reaches is seen by both.
+    const int64_t limit =
+        i + 1 < places.size() ? std::min(places[i + 1], stream->size()) : stream->size();
+    Walk& before = ahead;
+    resumeWalk(before, walk.pos(), walk.depth);
+    step(before, kNoBound);
+    beginWalk(own, place);
+    bool joined = false;
+    while (!own.done && !joined) {
+        if (!before.done && before.pos() == own.pos())
+            joined = true;
+        else if (!before.done && before.pos() < own.pos())
+            step(before, limit);
+        else
+            step(own, limit);
+    }
+    while (step(own, limit)) {
+    }
+    const bool ownWhole = own.ended && followsASheet(own.end);
+    if (joined) {
+        placeIsStart[i] = ownWhole && (own.end == limit || !isBof(typeAt(own.end))) &&
+                          listedAfter(lastStart, place);
+    } else if (ownWhole) {
+        const auto next = std::lower_bound(places.begin(), places.end(), own.end);
+        const int64_t bound = next != places.end() ? *next : stream->size();
+        while (step(before, bound)) {
+        }
+        placeIsStart[i] = true;
+        placeIsDoubtful[i] = before.ended && followsASheet(before.end);
+    }
+}
+
+bool XlsWorkbook::Book::listedAfter(int64_t before, int64_t place) const {
+    const auto range = namers(place);
+    for (auto k = range.first; k != range.second; ++k)
+        if (*k > 0 && entries[*k - 1] == before) return true;
+    return false;
+}
+
+int XlsWorkbook::Book::typeAt(int64_t at) const {
+    unsigned char b[2];
+    if (at < 0 || at > stream->size() - 2 || stream->read(at, reinterpret_cast<char*>(b), 2) != 2)
+        return -1;
+    return le16(b);
+}
+
+bool XlsWorkbook::Book::followsASheet(int64_t at) const {
+    if (at > stream->size() - 4) return true;
+    unsigned char b[4];
+    if (stream->read(at, reinterpret_cast<char*>(b), 4) != 4) return false;
+    return le32(b) == 0 || isBof(le16(b));
 }
 
 void XlsWorkbook::Book::beginWalk(Walk& w, int64_t from) const {
-    if (w.records)
-        w.records->seek(from);
-    else
-        w.records = std::make_unique<Records>(*stream, from);
-    w.from = from;
-    w.depth = -1;  // its own BOF, still to be walked over, makes it 0
-    w.ended = false;
+    resumeWalk(w, from, -1);  // its own BOF, still to be walked over, makes the depth 0
     // A sheet whose first record is no BOF of a BOF's length is damaged from its start: no
     // record of it is taken to reach anywhere.
     int type = 0, length = 0;
     w.done = !w.records->head(&type, &length) || !isBof(type) || length < 4 || length > 20;
 }
 
-Reach XlsWorkbook::Book::reach(Walk& w, int64_t place) const {
+void XlsWorkbook::Book::resumeWalk(Walk& w, int64_t at, int depth) const {
+    if (w.records)
+        w.records->seek(at);
+    else
+        w.records = std::make_unique<Records>(*stream, at);
+    w.from = at;
+    w.depth = depth;
+    w.done = w.ended = false;
+    w.end = -1;
+}
+
+bool XlsWorkbook::Book::step(Walk& w, int64_t bound) const {
+    if (w.done) return false;
+    const int64_t pos = w.pos();
+    int type = 0, length = 0;
     Record r;
+    if (pos >= bound || !w.records->head(&type, &length) || pos + 4 + length > bound ||
+        !w.records->next(&r)) {
+        w.done = true;
+        return false;
+    }
+    if (isBof(type)) {
+        ++w.depth;
+    } else if (type == kEof && w.depth-- == 0) {
+        w.done = w.ended = true;
+        w.end = w.pos();
+    }
+    return true;
+}
+
+Reach XlsWorkbook::Book::reach(Walk& w, int64_t place) const {
     int type = 0, length = 0;
     for (;;) {
-        const int64_t pos = w.records->pos();
+        const int64_t pos = w.pos();
         if (pos == place) return Reach::Lands;
         if (w.done || pos > place) return Reach::Before;
-        if (!w.records->head(&type, &length) || pos + 4 + length > w.records->size()) {
-            w.done = true;  // its records are damaged here
-            continue;
-        }
-        if (pos + 4 + length > place) return Reach::Spans;
-        if (!w.records->next(&r)) {
-            w.done = true;
-            continue;
-        }
-        if (isBof(type))
-            ++w.depth;
-        else if (type == kEof && w.depth-- == 0)
-            w.done = w.ended = true;
+        // A record that runs past the stream is damage, not a record over the place.
+        if (w.records->head(&type, &length) && pos + 4 + length <= w.records->size() &&
+            pos + 4 + length > place)
+            return Reach::Spans;
+        step(w, kNoBound);
     }
 }
 
@@ -720,47 +836,65 @@ int64_t XlsWorkbook::Book::sheetEnd(int64_t offset) {
     return -1;
 }
 
-// Excel writes the sheets one after another in the list's order. Of the sheets that name one
-// place, the one that keeps it is found by following the sheets from the one listed before
-// the first of them (from the globals, before the first sheet): each sheet that no entry names
-// is the sheet of the next entry in the list, which lost its place; the entry whose turn it is
-// where the sheets reach the place keeps it, if it names it. Where the sheets do not lead there
-// (a sheet without its end, records that run over the place), or lead to an entry that does
-// not name it, the damaged entries cannot be told: no sheet keeps it (-1).
+int64_t XlsWorkbook::Book::endOfSheet(int64_t from) {
+    const auto known = sheetEnds.find(from);
+    if (known != sheetEnds.end()) return known->second;
+    const auto next = std::upper_bound(places.begin(), places.end(), from);
+    const int64_t bound = next != places.end() ? std::min(*next, stream->size()) : stream->size();
+    beginWalk(ahead, from);
+    while (step(ahead, bound)) {
+    }
+    const int64_t end = ahead.ended ? ahead.end : -1;
+    sheetEnds.emplace(from, end);
+    return end;
+}
+
+// Excel writes the sheets one after another in the list's order. Of the entries that name one
+// place, the one that keeps it is the one whose turn it is there: the sheets are followed from
+// the one listed before each of them (from the globals, before the first entry), and each
+// sheet that no entry names is the sheet of the next entry in the list, which lost its place.
+// Where the sheets followed do not lead to the place (a sheet without its end, another listed
+// place on the way, an entry before that names it too), they tell nothing; where none or more
+// than one turn is told there, or the turn is of an entry that does not name it, the damaged
+// entries cannot be told apart: no sheet keeps it (-1).
 int64_t XlsWorkbook::Book::keeperOf(int64_t place) {
-    size_t k =
-        static_cast<size_t>(std::find(entries.begin(), entries.end(), place) - entries.begin());
-    int64_t from = -1;  // the start of the sheet whose records lead on; -1: the globals
-    int64_t pos = globalsEnd;
-    if (k > 0) {
-        from = entries[--k];
-        const auto at = std::lower_bound(places.begin(), places.end(), from);
-        if (from >= place || !isStart(static_cast<size_t>(at - places.begin())) ||
-            sheetEnd(from) != place)
-            return -1;
-    }
-    Walk w;
-    for (;;) {
-        if (from >= 0) {
-            beginWalk(w, from);
-            const Reach r = reach(w, place);
-            if (r == Reach::Spans || (r == Reach::Before && !w.ended)) return -1;
-            pos = w.records->pos();
-            ++k;
+    std::vector<size_t> turns;
+    const auto range = namers(place);
+    for (auto named = range.first; named != range.second; ++named) {
+        const size_t k = *named;
+        int64_t pos = globalsEnd;  // where the sheet whose turn it is starts
+        if (k > 0) {
+            const int64_t before = entries[k - 1];
+            if (before >= place) continue;
+            const size_t b = placeIndex(before);
+            if (namedBy[b] != 1 || !isStart(b) || placeIsDoubtful[b]) continue;
+            pos = endOfSheet(before);
         }
-        if (k >= entries.size()) return -1;
-        if (pos == place) return entries[k] == place ? static_cast<int64_t>(k) : -1;
-        if (std::binary_search(places.begin(), places.end(), pos)) return -1;
-        from = pos;
+        for (size_t turn = k; pos >= 0 && pos <= place && turn < entries.size(); ++turn) {
+            if (pos == place) {
+                if (std::find(turns.begin(), turns.end(), turn) == turns.end())
+                    turns.push_back(turn);
+                break;
+            }
+            if (std::binary_search(places.begin(), places.end(), pos)) break;
+            pos = endOfSheet(pos);
+        }
+        if (file->readError()) return -1;
     }
+    if (turns.size() != 1 || entries[turns[0]] != place) return -1;
+    return static_cast<int64_t>(turns[0]);
 }
 
 bool XlsWorkbook::Book::atItsPlace(const Sheet& sheet, QString* why) {
     if (version <= 4) return true;
-    const size_t i = static_cast<size_t>(
-        std::lower_bound(places.begin(), places.end(), sheet.offset) - places.begin());
+    const size_t i = placeIndex(sheet.offset);
     if (!isStart(i)) {
         *why = QStringLiteral("a sheet is not where the workbook says");
+        return false;
+    }
+    if (file->readError()) return true;  // the read is refused for the bytes
+    if (placeIsDoubtful[i]) {
+        *why = QStringLiteral("the sheet before it runs over its place");
         return false;
     }
     if (namedBy[i] < 2) return true;
