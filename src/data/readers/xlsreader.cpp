@@ -417,6 +417,11 @@ struct XlsWorkbook::Book {
     // Where a sheet's records end: the next start after its own, else (-1) the end of the
     // stream.
     int64_t sheetEnd(int64_t offset);
+    // The first pass over a sheet at a start, when it can decide the next place too: that
+    // place holds a BOF and is the next to decide, so the pass walks the very records deciding
+    // it would. A sheet that ends by then leaves the place to the next sheet (*end); else
+    // (false) nothing is decided and the pass is made again once it is.
+    bool scanToNextStart(const Sheet& sheet, Extent* extent, int64_t* end);
     // Where the EOF of the sheet whose BOF is at `from` ends, walked no further than the next
     // place; -1 when it does not end by then.
     int64_t endOfSheet(int64_t from);
@@ -834,6 +839,21 @@ int64_t XlsWorkbook::Book::sheetEnd(int64_t offset) {
     for (size_t i = static_cast<size_t>(after - places.begin()); i < places.size(); ++i)
         if (isStart(i)) return places[i];
     return -1;
+}
+
+bool XlsWorkbook::Book::scanToNextStart(const Sheet& sheet, Extent* extent, int64_t* end) {
+    if (version <= 4) return false;
+    const size_t i = placeIndex(sheet.offset) + 1;
+    if (decided != i || i >= places.size() || places[i] >= stream->size() ||
+        !isBof(typeAt(places[i])))
+        return false;
+    ReadError ignored;
+    if (!scanSheet(sheet, places[i], extent, nullptr, &ignored) || file->readError()) return false;
+    placeIsStart[i] = true;
+    placeIsDoubtful[i] = false;
+    lastStart = *end = places[i];
+    ++decided;
+    return true;
 }
 
 int64_t XlsWorkbook::Book::endOfSheet(int64_t from) {
@@ -1275,8 +1295,11 @@ TablePtr XlsWorkbook::readSheetAt(size_t index, ReadError* error) {
     // table holds that rectangle and no more, however far a formatted blank cell or DIMENSIONS
     // reaches; the second fills it.
     Fill fill;
-    const int64_t end = book_->sheetEnd(sheet.offset);
-    if (!book_->scanSheet(sheet, end, &fill.extent, nullptr, error)) return nullptr;
+    int64_t end = -1;
+    if (!book_->scanToNextStart(sheet, &fill.extent, &end)) {
+        end = book_->sheetEnd(sheet.offset);
+        if (!book_->scanSheet(sheet, end, &fill.extent, nullptr, error)) return nullptr;
+    }
     const uint32_t rows = fill.extent.rows, cols = fill.extent.cols;
     if (rows == 0 || cols == 0) return table;
 
