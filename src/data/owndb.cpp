@@ -502,10 +502,7 @@ QString runningAdvice(const StoreFault& f, const QString& path) {
     return advice.isEmpty() ? QString() : advice + again;
 }
 
-}  // namespace
-
-namespace {
-
+// How the store naps while another program holds it; empty: the system's sleep.
 OwnDb::BusyNap& busyNap() {
     static OwnDb::BusyNap nap;
     return nap;
