@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+  libsqlite3-dev  # the own database's busy handler, on the SQLite of Qt's driver
   mdbtools-dev
   mdbtools  # mdb-export, the reference reader the Access reader's tests compare with
   libcups2-dev

@@ -8,6 +8,7 @@ namespace platform {
 
 enum class Pointer { Hourglass, UpArrow, NoDrop };
 
+// Shows `p` for as long as it lives (nothing in a program without windows).
 class PointerGuard {
 public:
     explicit PointerGuard(Pointer p);

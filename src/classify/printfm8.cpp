@@ -3,6 +3,7 @@
 #include "basic/dialogs.h"
 #include "basic/twips.h"
 #include "basic/vb.h"
+#include "classify/classifier.h"
 #include "core/appstate.h"
 #include "core/fields.h"
 #include "widgets/controls.h"
@@ -59,10 +60,12 @@ void printFm8::Form_Load() {
     Label1->adjustSize();
     if (platform::isOpen(records_)) writePosition();
     Text2->setText(QStringLiteral("1"));
-    // A table that cannot be read leaves the grid empty, and says why.
+    // A class that cannot be read leaves the grid empty, and says why, naming the class as the
+    // classification window shows it.
     if (error.failed())
         platform::dialogs().messageBox(
-            error.failureMessage(QStringLiteral("不能打开数据表 %1").arg(table)),
+            error.failureMessage(QStringLiteral("不能读取 ") +
+                                 classify::className(core::classTableNames().indexOf(table))),
             platform::MsgButtons::Ok, platform::MsgIcon::None, platform::programTitle());
 }
 

@@ -2,14 +2,18 @@
 
 #include "basic/failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -19,6 +23,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <iterator>
+#include <thread>
 
 // The schema is a resource of the static library, which must be registered by hand.
 static void initSchemaResource() {
@@ -495,7 +502,61 @@ QString runningAdvice(const StoreFault& f, const QString& path) {
     return advice.isEmpty() ? QString() : advice + again;
 }
 
+// How the store naps while another program holds it; empty: the system's sleep.
+OwnDb::BusyNap& busyNap() {
+    static OwnDb::BusyNap nap;
+    return nap;
+}
+
 }  // namespace
+
+void OwnDb::setBusyNap(BusyNap nap) {
+    busyNap() = std::move(nap);
+}
+
+class OwnDb::CallEnds {
+public:
+    explicit CallEnds(OwnDb& db) : db_(db) {}
+    ~CallEnds() { db_.waitPointer_.reset(); }
+    CallEnds(const CallEnds&) = delete;
+    CallEnds& operator=(const CallEnds&) = delete;
+
+private:
+    OwnDb& db_;
+};
+
+int OwnDb::waitWhileHeld(void* store, int tries) {
+    OwnDb& db = *static_cast<OwnDb*>(store);
+    if (db.heldThisAction_) return 0;
+    if (tries == 0) db.waitedMs_ = 0;
+    // Short naps first, as SQLite's own handler takes them, for a store let go at once.
+    static constexpr int kNapsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int nap = tries < static_cast<int>(std::size(kNapsMs)) ? kNapsMs[tries] : 100;
+    const int ms = std::min(nap, kBusyLimitMs - db.waitedMs_);
+    if (ms <= 0) {
+        db.waitPointer_.reset();
+        // The rest of the user's action finds the store held at once: it ends with the event
+        // loop's next turn.
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            db.heldThisAction_ = true;
+            QMetaObject::invokeMethod(
+                app,
+                [held = db.weak_from_this()] {
+                    if (const std::shared_ptr<OwnDb> db = held.lock()) db->heldThisAction_ = false;
+                },
+                Qt::QueuedConnection);
+        }
+        return 0;
+    }
+    // The program answers nothing while it waits: it says so.
+    if (!db.waitPointer_) db.waitPointer_.emplace(Pointer::Hourglass);
+    if (const BusyNap& testNap = busyNap())
+        testNap(ms, db.waitedMs_);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    db.waitedMs_ += ms;
+    return 1;
+}
 
 const QStringList& OwnDb::tableNames() {
     static const QStringList names = {QStringLiteral("empty_table"),
@@ -557,6 +618,14 @@ std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
         return existed ? unusableFor(QStringLiteral("无法打开"), sql.lastError())
                        : cannotCreate(faultOf(sql.lastError(), db->path_));
     }
+    // The store waits for another program holding it itself (waitWhileHeld); with a driver
+    // that does not give its SQLite, SQLite's own wait stays.
+    const QVariant handle = sql.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3* const connection = *static_cast<sqlite3* const*>(handle.constData()))
+            sqlite3_busy_handler(connection, &OwnDb::waitWhileHeld, db.get());
+    }
+    const CallEnds ends(*db);
     if (create) {
         // A store that cannot be made whole (a full disk, a file-size limit) leaves nothing
         // behind: a missing file stays missing, an empty one stays empty. The reason is found
@@ -676,6 +745,7 @@ StoreError OwnDb::control(const QString& statement) {
 }
 
 RecordsetPtr OwnDb::openTable(const QString& table, StoreError* error) {
+    const CallEnds ends(*this);
     StoreError ignored;
     if (!error) error = &ignored;
     *error = StoreError();
@@ -711,6 +781,7 @@ RecordsetPtr OwnDb::openTable(const QString& table, StoreError* error) {
 }
 
 StoreError OwnDb::clearTable(const QString& table) {
+    const CallEnds ends(*this);
     if (!isOwnTable(table))
         return StoreError::refused(QStringLiteral("%1 不是本程序的数据表").arg(table));
     if (ended_) return *ended_;
@@ -720,11 +791,13 @@ StoreError OwnDb::clearTable(const QString& table) {
 }
 
 StoreError OwnDb::prepare(QSqlQuery& query, const QString& statement) {
+    const CallEnds ends(*this);
     if (query.prepare(statement)) return StoreError();
     return failureOf(query.lastError(), Access::Write);
 }
 
 StoreError OwnDb::exec(QSqlQuery& query) {
+    const CallEnds ends(*this);
     if (ended_) return *ended_;
     if (query.exec()) return StoreError();
     return failureOf(query.lastError(), Access::Write);
@@ -757,6 +830,7 @@ void appendJson(QString& out, const Value& value) {
 
 StoreError OwnDb::appendRows(const QString& table, const QStringList& columns,
                              const std::vector<Value>& cells) {
+    const CallEnds ends(*this);
     const int width = static_cast<int>(columns.size());
     if (!isOwnTable(table) || width == 0 || cells.size() % width != 0)
         return StoreError::refused(QStringLiteral("数据表 %1 的行不完整").arg(table));
@@ -803,6 +877,7 @@ StoreError OwnDb::appendRows(const QString& table, const QStringList& columns,
 }
 
 StoreError OwnDb::beginTransaction() {
+    const CallEnds ends(*this);
     if (ended_) return *ended_;
     const StoreError error = control(
         transactionDepth_ == 0 ? QStringLiteral("BEGIN")
@@ -812,6 +887,7 @@ StoreError OwnDb::beginTransaction() {
 }
 
 StoreError OwnDb::commit() {
+    const CallEnds ends(*this);
     if (transactionDepth_ == 0) return StoreError::refused(QStringLiteral("没有可以提交的事务"));
     const int level = --transactionDepth_;
     if (ended_) {
@@ -837,6 +913,7 @@ StoreError OwnDb::commit() {
 }
 
 StoreError OwnDb::rollback() {
+    const CallEnds ends(*this);
     if (transactionDepth_ == 0) return StoreError();
     const int level = --transactionDepth_;
     if (ended_) {

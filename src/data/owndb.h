@@ -3,6 +3,7 @@
 // Statements bind their values; table and column names come only from the store's own schema.
 #pragma once
 
+#include "basic/pointer.h"
 #include "data/recordset.h"
 
 #include <QSqlDatabase>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -95,6 +97,19 @@ public:
     [[nodiscard]] StoreError commit();
     StoreError rollback();
 
+    // Another program holding the store (writing it, or reading it while this program
+    // commits): a statement waits up to kBusyLimitMs for it to let go, with the hourglass up,
+    // then fails with the store in use. One user action waits for it once: after a wait has run
+    // out, a statement that meets the store still held fails at once, with the same failure,
+    // until the program is back in its event loop (the action has ended). Without an event
+    // loop every statement waits.
+    static constexpr int kBusyLimitMs = 5000;
+    // How the store naps while it waits: `ms` milliseconds, `waitedMs` into the wait (0 as a
+    // wait begins). The system's sleep, unless a test puts in its own (for every store; an
+    // empty function stands for the system's).
+    using BusyNap = std::function<void(int ms, int waitedMs)>;
+    static void setBusyNap(BusyNap nap);
+
 private:
     OwnDb() = default;
     struct Columns;
@@ -108,6 +123,12 @@ private:
     // Runs a statement of the store's own transaction control.
     StoreError control(const QString& statement);
 
+    // SQLite's busy handler: whether to try again the statement the store was busy for, the
+    // `tries`-th time for the same lock.
+    static int waitWhileHeld(void* store, int tries);
+    // The hourglass of a wait comes down as the public call that waited returns.
+    class CallEnds;
+
     std::map<QString, std::shared_ptr<const Columns>> columns_;
     QString path_;
     QString connectionName_;
@@ -115,6 +136,11 @@ private:
     // The failure that ended the transaction while levels of it are still open: the store keeps
     // it to refuse the transaction's later writes and commits with it.
     std::optional<StoreError> ended_;
+    // The wait for another program under way: the hourglass, and how long it has lasted.
+    std::optional<PointerGuard> waitPointer_;
+    int waitedMs_ = 0;
+    // A wait ran out in the user's action under way: statements wait no more until it ends.
+    bool heldThisAction_ = false;
 };
 
 using OwnDbPtr = std::shared_ptr<OwnDb>;

@@ -128,7 +128,8 @@ SourceConnection::Files SourceConnection::filesOf(const QString& file) const {
     return files;
 }
 
-bool SourceConnection::restedFilesOf(const QString& file, Files* files, qint64* waited) const {
+bool SourceConnection::restedFilesOf(const QString& file, Files* files, qint64* waited,
+                                     std::optional<PointerGuard>* hourglass) const {
     const Clock& c = activeClock();
     for (;;) {
         *files = filesOf(file);
@@ -136,6 +137,8 @@ bool SourceConnection::restedFilesOf(const QString& file, Files* files, qint64* 
         if (need <= 0) return true;
         // A file that cannot have rested before the limit is refused now, not at the limit.
         if (*waited + need > kRestLimitNs) return false;
+        // The program answers nothing while it waits: it says so.
+        if (!*hourglass) hourglass->emplace(Pointer::Hourglass);
         c.nap(need);
         *waited += need;
     }
@@ -144,9 +147,11 @@ bool SourceConnection::restedFilesOf(const QString& file, Files* files, qint64* 
 template <class Read>
 bool SourceConnection::readWhole(const QString& file, Read read, ReadError* error) const {
     qint64 waited = 0;
+    // Up from the first wait for the file to rest until the read ends, whichever way.
+    std::optional<PointerGuard> hourglass;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         Files before;
-        if (!restedFilesOf(file, &before, &waited)) break;
+        if (!restedFilesOf(file, &before, &waited, &hourglass)) break;
         ReadError why;
         const bool ok = read(before, &why);
         if (whileReading_) whileReading_();

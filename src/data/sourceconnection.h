@@ -10,6 +10,7 @@
 // changed while it was read.
 #pragma once
 
+#include "basic/pointer.h"
 #include "basic/readerror.h"
 #include "data/table.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -63,9 +65,10 @@ public:
     // while its size, modification and status-change times, device and inode are: the parsed
     // table is then given again without a read. Otherwise the file is read again: a workbook's
     // globals and sheet list, an Access file's catalogue, a .dbf's header. A file written
-    // within the settling time is waited for until it has rested that long (see restNeeded); a
-    // read during which the file changed is thrown away and made again; a file that does not
-    // rest within kRestLimit is refused with ReadFailure::Changed. A file that is gone is
+    // within the settling time is waited for until it has rested that long (see restNeeded),
+    // with the hourglass up from the wait to the read's end; a read during which the file
+    // changed is thrown away and made again; a file that does not rest within kRestLimit is
+    // refused with ReadFailure::Changed. A file that is gone is
     // ReadFailure::Removed; a table the file does not have (any more) ReadFailure::NoTable. Any
     // other failure is the reader's own. A workbook keeps only the sheet read last.
     TablePtr readTable(const QString& name, ReadError* error);
@@ -134,8 +137,9 @@ private:
     // The files of `file` once they have rested for the settling time, so that what is read
     // is one whole version and a write after this moment shows as a change; false when they
     // did not rest before `*waited` (the nanoseconds waited so far in this read) reached the
-    // limit.
-    bool restedFilesOf(const QString& file, Files* files, qint64* waited) const;
+    // limit. A wait puts up the hourglass in *hourglass, which the read keeps up to its end.
+    bool restedFilesOf(const QString& file, Files* files, qint64* waited,
+                       std::optional<PointerGuard>* hourglass) const;
     // Runs `read` on the file as it is, again while the file changes under it; false with
     // *error saying so when it keeps changing.
     template <class Read>

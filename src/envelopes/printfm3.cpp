@@ -537,5 +537,5 @@ void printFm3::Command29_Click() {
 }
 
 void printFm3::Command30_Click() {
-    chooseSavedLayout(3, QStringLiteral("structureTable3"));
+    chooseSavedLayout(3, QStringLiteral("structureTable3"), QStringLiteral("信封设置"));
 }

@@ -553,11 +553,19 @@ std::optional<platform::TextItemFont> PrintWindow::chooseItemFont(const layout::
     return chooseFont(current);
 }
 
-void PrintWindow::chooseSavedLayout(int mode, const QString& settingsTable) {
+void PrintWindow::chooseSavedLayout(int mode, const QString& settingsTable,
+                                    const QString& layoutsName) {
     core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset) || !s.ownDbConnection) return;
-    // Nothing to choose while no layout of the window is saved.
-    if (!platform::hasRecords(s.ownDbConnection->openTable(settingsTable))) return;
+    // Nothing to choose while no layout of the window is saved; layouts that cannot be read
+    // are no such thing.
+    platform::StoreError failure;
+    const platform::RecordsetPtr saved = s.ownDbConnection->openTable(settingsTable, &failure);
+    if (failure.failed()) {
+        showError(failure.failureMessage(QStringLiteral("无法读取保存的") + layoutsName));
+        return;
+    }
+    if (!platform::hasRecords(saved)) return;
     s.layoutChooserMode = mode;
     try {
         print::showWindow(print::WindowName::LayoutChooser);

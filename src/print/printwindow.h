@@ -222,8 +222,9 @@ protected:
     // 选择设置 of a window with saved layouts: nothing while the print records are not open or
     // `settingsTable` holds no saved layout; else the layout chooser is shown for `mode` (1 the
     // label window's layouts, 3 the envelope window's), a failure to show it reported under
-    // "提示信息".
-    void chooseSavedLayout(int mode, const QString& settingsTable);
+    // "提示信息". A table that cannot be read is said under "提示信息" too, naming the layouts
+    // as the window calls them (`layoutsName`: "标签设置", "信封设置").
+    void chooseSavedLayout(int mode, const QString& settingsTable, const QString& layoutsName);
 
     static QString describe(std::exception_ptr e);
     void showError(const QString& description);

@@ -54,6 +54,10 @@ QString LayoutStore::fontStyleTable() const {
                                       : QStringLiteral("structureTable33");
 }
 
+QString LayoutStore::layoutsName() const {
+    return kind_ == LayoutKind::Label ? QStringLiteral("标签设置") : QStringLiteral("信封设置");
+}
+
 bool LayoutStore::reload(QString* error) {
     settings_ = std::make_shared<platform::Recordset>();
     fontStyles_ = std::make_shared<platform::Recordset>();
@@ -61,17 +65,18 @@ bool LayoutStore::reload(QString* error) {
         if (error) *error = QStringLiteral("本程序的数据库没有打开。");
         return false;
     }
+    const QString cannotRead = QStringLiteral("无法读取保存的") + layoutsName();
     platform::RecordsetPtr settings, fontStyles;
     for (auto [rs, table] :
          {std::pair{&settings, settingsTable()}, std::pair{&fontStyles, fontStyleTable()}}) {
         platform::StoreError failure;
         *rs = db_->openTable(table, &failure);
         if (!platform::isOpen(*rs)) {
-            describe(failure, QStringLiteral("无法读取数据表 %1").arg(table), error);
+            describe(failure, cannotRead, error);
             return false;
         }
         if ((*rs)->fieldIndex(tagColumn()) < 0) {
-            if (error) *error = QStringLiteral("无法读取数据表 %1。").arg(table);
+            if (error) *error = cannotRead + QStringLiteral("（保存它们的数据表缺少“标记”列）。");
             return false;
         }
     }

@@ -33,8 +33,11 @@ public:
     LayoutKind kind() const { return kind_; }
     QString settingsTable() const;
     QString fontStyleTable() const;
+    // The layouts as their window calls them: "标签设置", "信封设置".
+    QString layoutsName() const;
 
-    // Reads both tables anew; false and *error when they cannot be read (both then empty).
+    // Reads both tables anew; false and *error when they cannot be read (both then empty), the
+    // message naming the window's saved layouts.
     bool reload(QString* error = nullptr);
 
     // The settings rows and the font-style rows as last read, in table order.

@@ -3,6 +3,7 @@
 // the caption, the source, the field map, the print records and every print window stay as
 // they were: a print window chosen again in the print menu, or clicked back, prints every
 // record of the source in use. Records that cannot be read are said, never printed as nothing.
+// A file just saved is waited for with the hourglass up.
 #include "addressbook/printfm10.h"
 #include "addressbook/printfm11.h"
 #include "addressbook/printfm4.h"
@@ -17,10 +18,13 @@
 #include "support/apptest.h"
 #include "support/dbfwriter.h"
 #include "support/printedrecords.h"
+#include "support/sourceclock.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -51,6 +55,28 @@ const std::vector<Window>& windows() {
     };
     return w;
 }
+
+// The waits of the reads for a file to rest, for a scope: they take no time, as everywhere in
+// the tests, and are counted, with those during which the program showed no hourglass.
+class RestWaits {
+public:
+    RestWaits() : clock_(countingClock()) {}
+    int naps = 0;
+    int napsWithoutHourglass = 0;
+
+private:
+    platform::SourceConnection::Clock countingClock() {
+        platform::SourceConnection::Clock c = testsupport::napsTakeNoTime();
+        c.nap = [this, nap = c.nap](qint64 ns) {
+            ++naps;
+            const QCursor* shown = QGuiApplication::overrideCursor();
+            if (!shown || shown->shape() != Qt::WaitCursor) ++napsWithoutHourglass;
+            nap(ns);
+        };
+        return c;
+    }
+    testsupport::ClockInUse clock_;
+};
 
 class SourceInUse : public AppTest {
 protected:
@@ -308,7 +334,14 @@ TEST_F(SourceInUse, AChooserOpenWhileTheFileChangesReadsTheFileAsItIsNow) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->List1->count(), 2);  // what it listed
     c->List1->setCurrentRow(0);
-    c->Command2->click();
+    {
+        // The file just saved is waited for, with the hourglass up.
+        const RestWaits waits;
+        c->Command2->click();
+        EXPECT_GT(waits.naps, 0);
+        EXPECT_EQ(waits.napsWithoutHourglass, 0);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(dlg->messages().isEmpty()) << dlg->messages().join(' ').toStdString();
     EXPECT_EQ(main()->Label1->text(), "XLS数据\\通讯.xls");
     EXPECT_EQ(main()->Text1->text(), "1/21");
@@ -449,7 +482,8 @@ TEST_F(SourceInUse, AnAddressFileEditedBesideTheProgramPrintsAsItIsNow) {
     // file renamed over the old one (a record added), bytes written in place at the same size
     // (a key changed) or at a new size (a record added). However the records are rebuilt (the
     // print menu's choice, 确认, the main window's activation once the label window was left
-    // with 返回), the envelope window prints the file as it is now, and nothing is said.
+    // with 返回), the envelope window prints the file as it is now, and nothing is said; the
+    // file is waited for until it has rested, with the hourglass up.
     const struct {
         const char* name;
         std::function<bool(const QString& path, const EditedSource&)> edit;
@@ -527,7 +561,14 @@ TEST_F(SourceInUse, AnAddressFileEditedBesideTheProgramPrintsAsItIsNow) {
                     << where << ": " << dlg->messages().join(' ').toStdString();
 
                 ASSERT_TRUE(edit.edit(path, source)) << where;
-                back.rebuild(*this);
+                {
+                    // The file just saved is waited for, with the hourglass up.
+                    const RestWaits waits;
+                    back.rebuild(*this);
+                    EXPECT_GT(waits.naps, 0) << where;
+                    EXPECT_EQ(waits.napsWithoutHourglass, 0) << where;
+                }
+                EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << where;
                 EXPECT_TRUE(dlg->messages().isEmpty())
                     << where << ": " << dlg->messages().join(' ').toStdString();
                 EXPECT_EQ(platform::forms().find<printFm3>(), envelopes) << where;

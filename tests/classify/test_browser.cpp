@@ -120,9 +120,10 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_BROWSER_STORES";
 }  // namespace
 
 // The own database cannot be read when the browser opens on a class, as on a user's machine: the
-// grid stays empty and a box with the program's title says what failed, the store and why, and
-// what helps. A full disk or a file-size limit, which keep the store from growing, still let the
-// class be browsed.
+// grid stays empty and a box with the program's title says what failed (the class named as the
+// classification window shows it), the store and why, and what helps; a store held by another
+// program is waited for once, with the hourglass up. A full disk or a file-size limit, which
+// keep the store from growing, still let the class be browsed.
 TEST_F(Browser, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const storetest::SharedFolder shared(kStoresVariable);
@@ -132,21 +133,26 @@ TEST_F(Browser, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
         const QString caseFolder = shared.caseFolder(c.name);
         ASSERT_FALSE(caseFolder.isEmpty());
         const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
-        const QString shown = classifytest::failureShown(
-            c, QStringLiteral("信封标签打印软件"), QStringLiteral("不能打开数据表 cTable"), store);
+        const QString shown =
+            classifytest::failureShown(c, QStringLiteral("信封标签打印软件"),
+                                       QStringLiteral("不能读取 C 类数据（地址字段超长）"), store);
         const QString grid = c.failure ? QStringLiteral("0, ") : QStringLiteral("3, 1/3");
         EXPECT_EXIT(
             {
                 useStoreIn(caseFolder);
                 classifytest::fillClassTable(QStringLiteral("cTable"), 3);
+                storetest::countStoreWaits();
                 if (!storetest::makeCondition(c.condition, store)) std::_Exit(2);
                 printFm8* w = open(QStringLiteral("cTable"));
-                storetest::endShowing(*dlg, QStringLiteral("rows: %1, %2")
+                storetest::endShowing(*dlg, QStringLiteral("rows: %1, %2\n%3")
                                                 .arg(w->DataGrid1->model()->rowCount())
-                                                .arg(w->Text1->text()));
+                                                .arg(w->Text1->text(), storetest::waitsShown()));
             },
             testing::ExitedWithCode(0),
             testsupport::regexLiteral(
-                QStringLiteral("messages:\n%1end\nrows: %2").arg(shown, grid)));
+                QStringLiteral("messages:\n%1end\nrows: %2\nwaits: %3, naps without the "
+                               "hourglass: 0, pointer left: no")
+                    .arg(shown, grid)
+                    .arg(c.condition == storetest::Condition::InUse ? 1 : 0)));
     }
 }

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <array>
 #include <string>
 
 using classifytest::classRows;
@@ -452,29 +453,42 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_CLASSIFY_STORES";
 }  // namespace
 
 // The own database fails during a run as on a user's machine: a file-size limit or a disk that
-// fills up when the classes are committed, a full disk when the tables are emptied. The run
-// ends there and says so once, in a box with the program's title: what failed (a class named as
-// the window shows it), the store and why, and what helps. The class tables, the counts shown
-// and the store stay as before the run, and no journal is left behind.
+// fills up when the classes are committed, a full disk when the tables are emptied, another
+// program holding the store. The run ends there and says so once, in a box with the program's
+// title: what failed (a class named as the window shows it), the store and why, and what helps.
+// The class tables, the counts shown and the store stay as before the run, and no journal is
+// left behind. Once the store can be written again (the other program has let it go), the next
+// run in the same run of the program classifies every record.
 TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    enum class Cause { FileSizeLimit, DiskFilling, FullDisk };
+    enum class Cause { FileSizeLimit, DiskFilling, FullDisk, InUse };
     const QString again = QStringLiteral("请在这个文件夹所在的磁盘上腾出空间，然后再试一次。");
+    // The counts of a run of the records below that goes through, and the rows it stores.
+    const QString classified = QStringLiteral(
+        "A 字段长正常， 记录条数： 1800|B 地址，单位字段超长记录条数： 0|"
+        "C 地址字段超长记录条数： 1200|D 单位字段超长记录条数： 0");
     const struct {
         const char* name;
         Cause cause;
         QString failed;
         QString reason;
         std::string advice;  // a regular expression
+        bool ends;           // the cause ends after the failed run: a run is made again
     } cases[] = {
         {"file-size-limit", Cause::FileSizeLimit, "不能保存归类结果", "文件大小超出限制",
          "本程序的文件大小上限（ulimit -f）只有 [0-9]+ KB，而本程序的数据库已有 [0-9]+ "
          "KB（写入时还会变大）：请放宽或取消这个上限（例如 ulimit -f unlimited），"
-         "然后重新启动本程序。"},
+         "然后重新启动本程序。",
+         false},
         {"disk-filling", Cause::DiskFilling, "不能保存归类结果", "磁盘已满",
-         testsupport::regexLiteral(again)},
+         testsupport::regexLiteral(again), false},
         {"full-disk", Cause::FullDisk, "不能清空 A 类数据（字段长正常）", "磁盘已满",
-         testsupport::regexLiteral(again)},
+         testsupport::regexLiteral(again), false},
+        {"in-use, then let go", Cause::InUse, "不能清空 A 类数据（字段长正常）",
+         "数据库正被另一个程序使用",
+         testsupport::regexLiteral(QStringLiteral(
+             "请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。")),
+         true},
     };
     // An earlier run's records, then the records of the run that fails: enough to outgrow
     // the store.
@@ -486,7 +500,8 @@ TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
         many.push_back({QStringLiteral("100080"), chars(i % 40), chars(10), chars(3),
                         QStringLiteral("经理"), QString::number(i)});
 
-    // In the child process: an earlier run, then the run that fails under the case's cause.
+    // In the child process: an earlier run, then the run that fails under the case's cause, and
+    // a run again once it has ended.
     auto runFailing = [&](Cause cause, const QString& caseFolder) {
         useStoreIn(caseFolder);
         usePrintRecords(earlier);
@@ -501,15 +516,24 @@ TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
         const QStringList before = counts();
         usePrintRecords(many);
         const qint64 bytes = QFileInfo(s.ownDbConnection->path()).size();
+        const QString store = s.ownDbConnection->path();
         const bool made = cause == Cause::FileSizeLimit ? storetest::limitFileSize(bytes + 4096)
                           : cause == Cause::DiskFilling
                               ? storetest::refuseWritesAsAFullDisk(static_cast<uint32_t>(bytes))
+                          : cause == Cause::InUse
+                              ? storetest::makeCondition(storetest::Condition::InUse, store)
                               : storetest::refuseWritesAsAFullDisk();
         if (!made) std::_Exit(2);
         dlg->clear();
         w->Command2->click();
-        storetest::endShowing(*dlg, counts() == before ? QStringLiteral("counts kept")
-                                                       : counts().join(QLatin1Char('|')));
+        QString after =
+            counts() == before ? QStringLiteral("counts kept") : counts().join(QLatin1Char('|'));
+        if (cause == Cause::InUse) {
+            if (!storetest::letGoAsAnotherProgram()) std::_Exit(2);
+            w->Command2->click();
+            after += QStringLiteral("\nagain: ") + counts().join(QLatin1Char('|'));
+        }
+        storetest::endShowing(*dlg, after);
     };
 
     const storetest::SharedFolder shared(kStoresVariable);
@@ -520,22 +544,28 @@ TEST_F(Classification, AFailureOfTheOwnDatabaseEndsTheRunAndSaysWhyOnce) {
         const QString caseFolder = shared.caseFolder(c.name);
         ASSERT_FALSE(caseFolder.isEmpty());
         const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
-        EXPECT_EXIT(runFailing(c.cause, caseFolder), testing::ExitedWithCode(0),
-                    testsupport::regexLiteral(
-                        QStringLiteral("messages:\n[信封标签打印软件] 归类没有完成，%1：本程序的"
-                                       "数据库 %2 无法写入（%3）。\n")
-                            .arg(c.failed, QDir::toNativeSeparators(store), c.reason)) +
-                        c.advice + "\nend\ncounts kept");
+        EXPECT_EXIT(
+            runFailing(c.cause, caseFolder), testing::ExitedWithCode(0),
+            testsupport::regexLiteral(
+                QStringLiteral("messages:\n[信封标签打印软件] 归类没有完成，%1：本程序的"
+                               "数据库 %2 无法写入（%3）。\n")
+                    .arg(c.failed, QDir::toNativeSeparators(store), c.reason)) +
+                c.advice +
+                testsupport::regexLiteral(
+                    c.ends ? QStringLiteral("\n[信息提示] OK! \nend\ncounts kept\nagain: ") +
+                                 classified
+                           : QStringLiteral("\nend\ncounts kept")));
         if (inChild) continue;
         EXPECT_FALSE(QFile::exists(store + QStringLiteral("-journal")));
-        // The store as the earlier run left it.
         QString error;
         const platform::OwnDbPtr caseStore = platform::OwnDb::open(caseFolder, &error);
         ASSERT_TRUE(caseStore) << error.toStdString();
         QSqlQuery q(caseStore->database());
         ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
         EXPECT_EQ(q.value(0).toString(), "ok");
-        const int want[] = {1, 0, 1, 0};
+        // As the earlier run left it, or as the run made again wrote it.
+        const std::array<int, 4> want =
+            c.ends ? std::array<int, 4>{1800, 0, 1200, 0} : std::array<int, 4>{1, 0, 1, 0};
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(caseStore->openTable(core::classTableNames()[k])->recordCount(), want[k])
                 << k;

@@ -139,10 +139,50 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_CLASSPRINT_STORES";
 
 }  // namespace
 
+// The own database cannot be read as class printing opens, as on a user's machine: the four
+// classes count 0, and one box says what failed, the store and why, and what helps; a store held
+// by another program is waited for once for the four, with the hourglass up. A full disk or a
+// file-size limit, which keep the store from growing, still let the classes be counted.
+TEST_F(ClassPrint, ClassesThatCannotBeCountedAreSaidOnceAndWaitedForOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const storetest::SharedFolder shared(kStoresVariable);
+    ASSERT_TRUE(shared.isValid());
+    for (const classifytest::ReadCondition& c : classifytest::readConditions()) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = shared.caseFolder(c.name);
+        ASSERT_FALSE(caseFolder.isEmpty());
+        const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
+        const QString shown = classifytest::failureShown(c, QStringLiteral("提示信息"),
+                                                         QStringLiteral("不能读取归类表"), store);
+        EXPECT_EXIT(
+            {
+                useStoreIn(caseFolder);
+                classifytest::fillClassTable(QStringLiteral("bTable"), 5);
+                printFm1* labels = openLabels();
+                storetest::countStoreWaits();
+                if (!storetest::makeCondition(c.condition, store)) std::_Exit(2);
+                printFm13* w = openClassPrint(labels);
+                if (!w) std::_Exit(2);
+                QStringList counts;
+                for (QLineEdit* box : w->Text1) counts << box->text();
+                storetest::endShowing(
+                    *dlg, QStringLiteral("counts: %1\n%2")
+                              .arg(counts.join(QLatin1Char('|')), storetest::waitsShown()));
+            },
+            testing::ExitedWithCode(0),
+            testsupport::regexLiteral(
+                QStringLiteral("messages:\n%1end\ncounts: %2\nwaits: %3, naps without the "
+                               "hourglass: 0, pointer left: no")
+                    .arg(shown, c.failure ? QStringLiteral("0|0|0|0") : QStringLiteral("0|5|0|0"))
+                    .arg(c.condition == storetest::Condition::InUse ? 1 : 0)));
+    }
+}
+
 // The own database cannot be read when a class is handed to the label window, as on a user's
 // machine: nothing is handed over, and the box says what failed, the store and why, and what
-// helps, as the program's other failures of the store do. A full disk or a file-size limit,
-// which keep the store from growing, still let the class be handed over.
+// helps, as the program's other failures of the store do; a store held by another program is
+// waited for once, with the hourglass up. A full disk or a file-size limit, which keep the store
+// from growing, still let the class be handed over.
 TEST_F(ClassPrint, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const storetest::SharedFolder shared(kStoresVariable);
@@ -160,19 +200,23 @@ TEST_F(ClassPrint, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
                 useStoreIn(caseFolder);
                 classifytest::fillClassTable(QStringLiteral("bTable"), 5);
                 printFm13* w = openClassPrint(openLabels());
+                storetest::countStoreWaits();
                 if (!w || !storetest::makeCondition(c.condition, store)) std::_Exit(2);
                 w->Command1[1]->click();
                 storetest::endShowing(
-                    *dlg, QStringLiteral("print records: %1, class printing %2")
-                              .arg(s.printRecordset->sourceName())
-                              .arg(platform::forms().find<printFm13>() ? QStringLiteral("open")
-                                                                       : QStringLiteral("closed")));
+                    *dlg, QStringLiteral("print records: %1, class printing %2\n%3")
+                              .arg(s.printRecordset->sourceName(),
+                                   platform::forms().find<printFm13>() ? QStringLiteral("open")
+                                                                       : QStringLiteral("closed"),
+                                   storetest::waitsShown()));
             },
             testing::ExitedWithCode(0),
             testsupport::regexLiteral(
-                QStringLiteral("messages:\n%1end\nprint records: %2, class printing %3")
+                QStringLiteral("messages:\n%1end\nprint records: %2, class printing %3\nwaits: "
+                               "%4, naps without the hourglass: 0, pointer left: no")
                     .arg(shown, records,
-                         c.failure ? QStringLiteral("open") : QStringLiteral("closed"))));
+                         c.failure ? QStringLiteral("open") : QStringLiteral("closed"))
+                    .arg(c.condition == storetest::Condition::InUse ? 1 : 0)));
     }
 }
 

@@ -1,8 +1,9 @@
 // Conditions under which a test's child process sees the own database fail as it would on a
 // user's machine: without root's rights, a full disk, a disk that has room for little more, a
-// file-size limit (ulimit -f), another program writing the store, a store damaged while the
-// program runs. Each holds for the rest of the process. And how such a child ends, showing the
-// message boxes the program showed.
+// file-size limit (ulimit -f), another program writing the store, another program reading it, a
+// store damaged while the program runs. Each holds for the rest of the process. The store's
+// waits for another program take no time there, and are counted. And how such a child ends,
+// showing the message boxes the program showed.
 #pragma once
 
 #include "basic/programfolder.h"
@@ -10,9 +11,11 @@
 #include "data/owndb.h"
 #include "widgets/scripteddialogs.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -109,14 +112,62 @@ inline bool limitFileSize(rlim_t bytes) {
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+// The store's waits for another program holding it, from now on in the process: each takes no
+// time (the store counts its naps as waited all the same) and is counted, with the naps the
+// program took without showing the hourglass.
+struct StoreWaits {
+    int begun = 0;
+    int napsWithoutHourglass = 0;
+};
+inline StoreWaits& storeWaits() {
+    static StoreWaits waits;
+    return waits;
+}
+inline void countStoreWaits() {
+    platform::OwnDb::setBusyNap([](int, int waitedMs) {
+        StoreWaits& waits = storeWaits();
+        if (waitedMs == 0) ++waits.begun;
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        if (!shown || shown->shape() != Qt::WaitCursor) ++waits.napsWithoutHourglass;
+    });
+}
+// The waits so far, and whether a pointer is still shown, as a child shows them.
+inline QString waitsShown() {
+    const StoreWaits& waits = storeWaits();
+    return QStringLiteral("waits: %1, naps without the hourglass: %2, pointer left: %3")
+        .arg(waits.begun)
+        .arg(waits.napsWithoutHourglass)
+        .arg(QGuiApplication::overrideCursor() ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
 // Another program writing the store at `path` from now on: it holds the store, so that this
-// program can neither read nor write it (each statement waits a few seconds for it first).
+// program can neither read nor write it (each statement waits for it first).
 inline bool holdAsAnotherProgram(const QString& path) {
+    countStoreWaits();
     QSqlDatabase other =
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("anotherProgram"));
     other.setDatabaseName(path);
     // The connection stays open, in its transaction, for the rest of the process.
     return other.open() && QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+}
+// The other program above lets the store go.
+inline bool letGoAsAnotherProgram() {
+    QSqlDatabase other = QSqlDatabase::database(QStringLiteral("anotherProgram"), false);
+    return other.isOpen() && QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+}
+
+// Another program reading the store at `path` from now on: this program reads and writes it,
+// but each commit waits for the reader to let go, then fails; nothing of the write is kept.
+inline bool readAsAnotherProgram(const QString& path) {
+    countStoreWaits();
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                   QStringLiteral("anotherProgramReading"));
+    other.setDatabaseName(path);
+    if (!other.open()) return false;
+    // Its read keeps its hold on the store until its transaction ends: never in this process.
+    QSqlQuery read(other);
+    return read.exec(QStringLiteral("BEGIN")) &&
+           read.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && read.next();
 }
 
 // The store at `path` damaged while the program runs: its header overwritten, as by another
@@ -133,6 +184,7 @@ enum class Condition {
     FileSizeLimit,  // the store can be written as it is, not grow much
     FullDisk,
     InUse,
+    ReadByAnotherProgram,  // read and written, but every commit fails
     Damaged,
 };
 inline bool makeCondition(Condition condition, const QString& path) {
@@ -143,6 +195,8 @@ inline bool makeCondition(Condition condition, const QString& path) {
             return refuseWritesAsAFullDisk();
         case Condition::InUse:
             return holdAsAnotherProgram(path);
+        case Condition::ReadByAnotherProgram:
+            return readAsAnotherProgram(path);
         case Condition::Damaged:
             return damageStore(path);
     }

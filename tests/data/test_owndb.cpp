@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -539,4 +542,84 @@ TEST(OwnDb, AFailureOfTheStoreEndsEveryLevelOfTheTransaction) {
     EXPECT_EQ(rowsOf(*db, "bTable"), 2);
     EXPECT_EQ(rowsOf(*db, "cTable"), 0);
     EXPECT_EQ(integrityOf(*db), "ok");
+}
+
+// Another program holding the store: a statement waits for it, with the hourglass up, and goes
+// through once it lets go. When it does not within the limit, the statement fails with the store
+// in use, and so does every later statement of the same user's action, at once, the
+// transaction's rules kept; once the program is back in its event loop, the next action waits
+// again.
+TEST(OwnDb, AStoreHeldByAnotherProgramIsWaitedForOnceAnAction) {
+    QTemporaryDir dir;
+    QString error;
+    const std::shared_ptr<OwnDb> db = OwnDb::open(dir.path(), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_FALSE(db->appendRows("aTable", classColumns(), classRows(2)).failed());
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+    other.setDatabaseName(db->path());
+    ASSERT_TRUE(other.open());
+    QSqlQuery hold(other);
+
+    // The waits take no time here; they are counted, with how long each has waited and the naps
+    // taken without the hourglass. The other program lets go in the nap `letGoIn` counts down to.
+    int begun = 0, naps = 0, napsWithoutHourglass = 0, waitedMs = 0, letGoIn = 0;
+    OwnDb::setBusyNap([&](int ms, int before) {
+        if (before == 0) ++begun;
+        ++naps;
+        waitedMs = before + ms;
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        if (!shown || shown->shape() != Qt::WaitCursor) ++napsWithoutHourglass;
+        if (letGoIn > 0 && --letGoIn == 0) hold.exec("ROLLBACK");
+    });
+    struct SystemNapsBack {
+        ~SystemNapsBack() { OwnDb::setBusyNap({}); }
+    } systemNapsBack;
+    const QString inUse = QStringLiteral("数据库正被另一个程序使用");
+
+    // Let go during the wait: the table is read.
+    ASSERT_TRUE(hold.exec("BEGIN EXCLUSIVE"));
+    letGoIn = 5;
+    StoreError failure;
+    EXPECT_EQ(db->openTable("aTable", &failure)->recordCount(), 2);
+    EXPECT_FALSE(failure.failed());
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(naps, 5);
+
+    // Held throughout: the four class tables read in one action wait once, for the whole limit,
+    // and each fails with the store in use.
+    ASSERT_TRUE(hold.exec("BEGIN EXCLUSIVE"));
+    begun = 0;
+    for (const char* table : {"aTable", "bTable", "cTable", "dTable"}) {
+        EXPECT_FALSE(db->openTable(table, &failure)->isOpen()) << table;
+        EXPECT_TRUE(failure.ofStore()) << table;
+        EXPECT_EQ(failure.reason(), inUse) << table;
+    }
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(waitedMs, OwnDb::kBusyLimitMs);
+    // A transaction of the same action: its write fails at once with the same failure, which
+    // ends the transaction, and its commit fails with it.
+    ASSERT_FALSE(db->beginTransaction().failed());
+    const StoreError cleared = db->clearTable("aTable");
+    EXPECT_TRUE(cleared.ofStore());
+    EXPECT_EQ(cleared.reason(), inUse);
+    const StoreError committed = db->commit();
+    EXPECT_TRUE(committed.ofStore());
+    EXPECT_EQ(committed.reason(), inUse);
+    EXPECT_EQ(begun, 1);
+    // Let go within the action: the next statement goes through at once.
+    ASSERT_TRUE(hold.exec("ROLLBACK"));
+    EXPECT_EQ(db->openTable("aTable", &failure)->recordCount(), 2);
+    EXPECT_FALSE(failure.failed());
+    EXPECT_EQ(begun, 1);
+
+    // The action has ended: held again, the next one waits again.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hold.exec("BEGIN EXCLUSIVE"));
+    EXPECT_TRUE(db->clearTable("bTable").ofStore());
+    EXPECT_EQ(begun, 2);
+    EXPECT_EQ(napsWithoutHourglass, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    hold.exec("ROLLBACK");
+    hold.finish();
+    other.close();
 }

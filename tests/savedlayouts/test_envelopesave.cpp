@@ -1,9 +1,16 @@
 // 保留设置 of the envelope window: the pair of rows and the forms of their values, the
-// already-saved check, the envelope's tables kept apart from the label's, and a save that the
-// database refuses.
+// already-saved check, the envelope's tables kept apart from the label's, a save that the
+// database refuses, and saved layouts that cannot be read.
 #include "savedenvelope.h"
+
+#include "data/storeconditions.h"
 #include "support/layoutaccess.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 using savedtest::kEnvelopeSettings;
@@ -218,4 +225,48 @@ TEST_F(SavedEnvelopeTest, NothingIsSavedOrChosenWithoutOpenPrintRecords) {
     EXPECT_EQ(chooseEnvelope(w), nullptr);
     EXPECT_TRUE(dlg->shown.empty());
     EXPECT_EQ(rowCount(kEnvelopeSettings), 1);
+}
+
+// Another program holds the store: 选择设置 and 保留设置 of the envelope window each say once that
+// the saved envelope layouts cannot be read, why and what helps, under the window's title of the
+// store's failures, each after one wait; once the store is let go, the chooser opens.
+TEST_F(SavedEnvelopeTest, LayoutsThatCannotBeReadAreSaidNamedAsTheWindowCallsThem) {
+    printFm3* w = openEnvelopes();
+    saveDistinct(w, QStringLiteral("甲"));
+    const QString path = s.ownDbConnection->path();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        storetest::countStoreWaits();
+        struct SystemNapsBack {
+            ~SystemNapsBack() { platform::OwnDb::setBusyNap({}); }
+        } systemNapsBack;
+        const int waitsBefore = storetest::storeWaits().begun;
+        dlg->clear();
+        EXPECT_EQ(chooseEnvelope(w), nullptr);
+        QCoreApplication::processEvents();  // the next click
+        saveEnvelope(w, {QStringLiteral("乙")});
+        const QString said =
+            QStringLiteral(
+                "无法读取保存的信封设置：本程序的数据库 %1 无法读取（数据库正被另一"
+                "个程序使用）。\n请关闭正在使用它的程序（例如另一个正在运行的本程"
+                "序），然后再试一次。")
+                .arg(QDir::toNativeSeparators(path));
+        EXPECT_EQ(dlg->messages(), QStringList({said, said}));
+        for (const auto& shown : dlg->shown) EXPECT_EQ(shown.title, "提示信息");
+        EXPECT_EQ(storetest::storeWaits().begun - waitsBefore, 2);
+        EXPECT_EQ(storetest::storeWaits().napsWithoutHourglass, 0);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        ASSERT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    dlg->clear();
+    QCoreApplication::processEvents();
+    printFm7* chooser = chooseEnvelope(w);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->DataGrid1->model()->rowCount(), 1);
+    EXPECT_TRUE(dlg->shown.empty());
 }

@@ -1,6 +1,6 @@
 // 保留设置 of the label window: the pair of rows and the forms of their values, the
 // already-saved check, the tag prompts, a save that the database refuses and one that it
-// cannot write.
+// cannot write or read.
 #include "savedfixture.h"
 
 #include "basic/programfolder.h"
@@ -256,41 +256,60 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_LABELSAVE_STORES";
 
 }  // namespace
 
-// 保留设置, then 删除 in the layout chooser, on an own database that cannot be written, as on a
-// user's machine: a file-size limit, a full disk. Each says once, in its box, what failed, the
-// store and why, and what helps; the saved layouts stay as they were, and no journal is left.
-TEST_F(SavedLayoutTest, ASaveOrDeleteTheOwnDatabaseCannotWriteSaysWhyOnce) {
+// 保留设置, then 选择设置 and 删除 in the layout chooser, on an own database that cannot be
+// written or read, as on a user's machine: a file-size limit, a full disk, another program
+// reading the store (a commit waits for it, then fails), another program holding it (nothing can
+// be read). Each click says once, in its box, what failed (the label layouts named as the window
+// calls them), the store and why, and what helps, and waits for another program at most once,
+// with the hourglass up; the saved layouts stay as they were, and no journal is left.
+TEST_F(SavedLayoutTest, ASaveOrDeleteTheOwnDatabaseCannotWriteOrReadSaysWhyOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    enum class Cause { FileSizeLimit, FullDisk };
+    using storetest::Condition;
+    const std::string inUse = testsupport::regexLiteral(
+        QStringLiteral("请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。"));
     const struct {
         const char* name;
-        Cause cause;
+        Condition condition;
         QString reason;
         std::string advice;  // a regular expression
+        bool readable;       // the layouts can be read: the chooser opens, 删除 fails
+        int waits;
     } cases[] = {
-        {"file-size-limit", Cause::FileSizeLimit, "文件大小超出限制",
+        {"file-size-limit", Condition::FileSizeLimit, "文件大小超出限制",
          "本程序的文件大小上限（ulimit -f）只有 8 KB，而本程序的数据库已有 [0-9]+ "
          "KB（写入时还会变大）：请放宽或取消这个上限（例如 ulimit -f unlimited），"
-         "然后重新启动本程序。"},
-        {"full-disk", Cause::FullDisk, "磁盘已满",
+         "然后重新启动本程序。",
+         true, 0},
+        {"full-disk", Condition::FullDisk, "磁盘已满",
          testsupport::regexLiteral(
-             QStringLiteral("请在这个文件夹所在的磁盘上腾出空间，然后再试一次。"))},
+             QStringLiteral("请在这个文件夹所在的磁盘上腾出空间，然后再试一次。")),
+         true, 0},
+        {"read-by-another-program", Condition::ReadByAnotherProgram, "数据库正被另一个程序使用",
+         inUse, true, 2},
+        {"in-use", Condition::InUse, "数据库正被另一个程序使用", inUse, false, 2},
     };
-    // In the child process: a layout saved, then another saved and the first deleted under the
-    // case's cause.
-    auto saveAndDeleteFailing = [&](Cause cause, const QString& caseFolder) {
+    // In the child process: a layout saved, then another saved, the chooser asked for and the
+    // first deleted under the case's condition; the program back in its event loop between the
+    // clicks.
+    auto saveChooseAndDeleteFailing = [&](Condition condition, const QString& caseFolder) {
         storetest::useStoreIn(caseFolder, folder, *dlg);
         printFm1* w = openLabels();
         setDistinctLayout(layoutOf<printFm1>());
         save(w, {QStringLiteral("甲")});
         setDistinctLayout(layoutOf<printFm1>(), 1);
-        const bool made = cause == Cause::FileSizeLimit ? storetest::limitFileSize(8 * 1024)
-                                                        : storetest::refuseWritesAsAFullDisk();
+        storetest::countStoreWaits();
+        // The file-size limit lets the store grow by no page.
+        const bool made = condition == Condition::FileSizeLimit
+                              ? storetest::limitFileSize(8 * 1024)
+                              : storetest::makeCondition(condition, s.ownDbConnection->path());
         if (!made) std::_Exit(2);
         dlg->clear();
         save(w, {QStringLiteral("乙")});
-        if (printFm7* chooser = choose(w)) chooser->Command3_Click();
-        storetest::endShowing(*dlg);
+        QCoreApplication::processEvents();
+        printFm7* chooser = choose(w);
+        QCoreApplication::processEvents();
+        if (chooser) chooser->Command3_Click();
+        storetest::endShowing(*dlg, storetest::waitsShown());
     };
 
     const storetest::SharedFolder shared(kStoresVariable);
@@ -301,16 +320,28 @@ TEST_F(SavedLayoutTest, ASaveOrDeleteTheOwnDatabaseCannotWriteSaysWhyOnce) {
         const QString caseFolder = shared.caseFolder(c.name);
         ASSERT_FALSE(caseFolder.isEmpty());
         const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
-        const std::string cannotWrite =
-            testsupport::regexLiteral(QStringLiteral("：本程序的数据库 %1 无法写入（%2）。\n")
-                                          .arg(QDir::toNativeSeparators(store), c.reason));
+        // A box of the label window saying that `what` failed.
+        auto failed = [&](const QString& what) {
+            return testsupport::regexLiteral(
+                       QStringLiteral("[提示信息] %1：本程序的数据库 %2 %3（%4）。\n")
+                           .arg(
+                               what, QDir::toNativeSeparators(store),
+                               c.readable ? QStringLiteral("无法写入") : QStringLiteral("无法读取"),
+                               c.reason)) +
+                   c.advice + "\n";
+        };
+        const std::string boxes = c.readable ? failed(QStringLiteral("设置没有保存")) +
+                                                   testsupport::regexLiteral(QStringLiteral(
+                                                       "[提示信息] 确实要删除这条记录吗 ？\n")) +
+                                                   failed(QStringLiteral("设置没有删除"))
+                                             : failed(QStringLiteral("无法读取保存的标签设置")) +
+                                                   failed(QStringLiteral("无法读取保存的标签设置"));
         EXPECT_EXIT(
-            saveAndDeleteFailing(c.cause, caseFolder), testing::ExitedWithCode(0),
-            testsupport::regexLiteral(QStringLiteral("messages:\n[提示信息] 设置没有保存")) +
-                cannotWrite + c.advice +
-                testsupport::regexLiteral(QStringLiteral(
-                    "\n[提示信息] 确实要删除这条记录吗 ？\n[提示信息] 设置没有删除")) +
-                cannotWrite + c.advice + "\nend\n");
+            saveChooseAndDeleteFailing(c.condition, caseFolder), testing::ExitedWithCode(0),
+            "messages:\n" + boxes + "end\n" +
+                testsupport::regexLiteral(
+                    QStringLiteral("waits: %1, naps without the hourglass: 0, pointer left: no")
+                        .arg(c.waits)));
         if (inChild) continue;
         EXPECT_FALSE(QFile::exists(store + QStringLiteral("-journal")));
         QString error;
