@@ -14,8 +14,10 @@ namespace labels {
 // class printing (Form_ActivateAA). The window's next activation draws the class. False, and
 // nothing changes, for any other name, no label window, no page size, no own database or an
 // empty table; when the table cannot be opened, or while a classification runs (its tables
-// are half written), also *error says why.
-bool useClassTableForLabels(const QString& name, QString* error = nullptr);
+// are half written), also *error says why, naming the class as `shownAs` (as the classification
+// window shows it).
+bool useClassTableForLabels(const QString& name, QString* error = nullptr,
+                            const QString& shownAs = QString());
 
 // The message of class printing while a classification runs: it does nothing then.
 QString classificationRunningMessage();

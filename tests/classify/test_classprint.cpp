@@ -125,7 +125,8 @@ TEST_F(ClassPrint, AClassTableThatCannotBeOpenedIsReported) {
     QSqlDatabase::removeDatabase("other");
     w->Command1[1]->click();
     ASSERT_EQ(dlg->shown.size(), 1u);
-    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能打开数据表 bTable："));
+    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能读取 B 类数据（地址，单位字段超长）："))
+        << dlg->shown[0].text.toStdString();
     EXPECT_EQ(dlg->shown[0].title, "提示信息");
     EXPECT_EQ(s.printRecordset, user);
     EXPECT_EQ(s.currentTable, "t");
@@ -193,7 +194,8 @@ TEST_F(ClassPrint, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
         ASSERT_FALSE(caseFolder.isEmpty());
         const QString store = QDir(caseFolder).filePath(platform::OwnDb::kFileName);
         const QString shown = classifytest::failureShown(
-            c, QStringLiteral("提示信息"), QStringLiteral("不能打开数据表 bTable"), store);
+            c, QStringLiteral("提示信息"),
+            QStringLiteral("不能读取 B 类数据（地址，单位字段超长）"), store);
         const QString records = c.failure ? QStringLiteral("t") : QStringLiteral("bTable");
         EXPECT_EXIT(
             {
