@@ -8,6 +8,7 @@
 #include "data/storeconditions.h"
 #include "widgets/scripteddialogs.h"
 
+#include "support/programrun.h"
 #include "support/regexliteral.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,9 @@ TEST(StartUp, ThePrintToolStartsAsTheProgramDoes) {
                 QStringLiteral(ENVLABELS_SOURCE_DIR "/data/samples/通讯录样例.dbf"),
                 QStringLiteral("--map"), QStringLiteral("邮政编码=邮编"), QStringLiteral("--out"),
                 temporary.filePath(QStringLiteral("out"))});
-    ASSERT_TRUE(tool.waitForFinished(-1));
+    QString notFinished;
+    ASSERT_TRUE(testsupport::waitForProgram(tool, QStringLiteral("the print tool"), &notFinished))
+        << notFinished.toStdString();
     const QString errors = QString::fromUtf8(tool.readAllStandardError());
     EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << errors.toStdString();
     EXPECT_EQ(tool.exitCode(), 1) << errors.toStdString();

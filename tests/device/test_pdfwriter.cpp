@@ -7,6 +7,7 @@
 #include "device/printercanvas.h"
 #include "support/pdfcheck.h"
 #include "support/printertofolder.h"
+#include "support/programrun.h"
 #include "support/qtprint.h"
 #include "widgets/scripteddialogs.h"
 
@@ -18,7 +19,6 @@
 #include <QHashSeed>
 #include <QImage>
 #include <QPainterPath>
-#include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -77,11 +77,12 @@ void print(PagedCanvas& p, const Sample& s) {
     p.Print(QString::fromUtf8(s.text));
 }
 
+// The program's output; empty when it failed (and a program that could not be started or
+// stopped making progress fails the test, saying which).
 QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const testsupport::ProgramRun r = testsupport::runProgram(program, args);
+    if (!r.notFinished.isEmpty()) ADD_FAILURE() << r.notFinished.toStdString();
+    return r.ok() ? QString::fromUtf8(r.out) : QString();
 }
 
 // pdffonts' table: name, type, encoding, embedded, subset, ToUnicode, by font.

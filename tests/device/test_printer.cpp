@@ -5,6 +5,7 @@
 #include "support/pdfcheck.h"
 #include "support/printertofolder.h"
 #include "support/printservice.h"
+#include "support/programrun.h"
 #include "support/qtprint.h"
 #include "support/skippedrows.h"
 #include "widgets/printsetup.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -505,11 +505,11 @@ TEST_F(ProgramPrinterTest, UnderlineRunsUnderTrailingBlanksOnPaper) {
     }
     ASSERT_EQ(p.writtenFiles().size(), 1);
     const QString png = path(QStringLiteral("page"));
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
-                  QStringLiteral("-singlefile"), p.writtenFiles().first(), png});
-    ASSERT_TRUE(render.waitForFinished(60000));
+    const testsupport::ProgramRun render =
+        testsupport::runProgram(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                 QStringLiteral("-singlefile"), p.writtenFiles().first(), png});
+    ASSERT_TRUE(render.notFinished.isEmpty()) << render.notFinished.toStdString();
     const QImage page(png + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull());
     // Somewhere in the band of the line, dark pixels far right of the one character.

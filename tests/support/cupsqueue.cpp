@@ -1,17 +1,19 @@
 #include "support/cupsqueue.h"
 
 #include "device/printercanvas.h"
+#include "support/programrun.h"
 #include "widgets/printsetup.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDirIterator>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <cups/cups.h>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 namespace testsupport {
 
@@ -145,12 +148,37 @@ QString findProgram(const QString& name) {
     return path;
 }
 
-// The scheduler's folder of helper programs, as the installed CUPS reports it.
-QString systemServerBin() {
-    QProcess p;
-    p.start(QStringLiteral("cups-config"), {QStringLiteral("--serverbin")});
-    if (!p.waitForFinished(10000) || p.exitCode() != 0) return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+// The scheduler's folder of helper programs, as the installed CUPS reports it; empty, with
+// `why`, when it cannot be had.
+QString systemServerBin(QString* why) {
+    const QString config = findProgram(QStringLiteral("cups-config"));
+    if (config.isEmpty()) {
+        *why = QStringLiteral(
+            "cups-config is not installed (libcups2-dev; scripts/install-deps.sh installs it)");
+        return QString();
+    }
+    const ProgramRun run = runProgram(config, {QStringLiteral("--serverbin")});
+    const QString folder = QString::fromLocal8Bit(run.out).trimmed();
+    if (!run.notFinished.isEmpty())
+        *why = run.notFinished;
+    else if (!run.ok() || folder.isEmpty())
+        *why = QStringLiteral("cups-config --serverbin failed: ") +
+               QString::fromLocal8Bit(run.err).trimmed();
+    return run.ok() ? folder : QString();
+}
+
+// Every file under `folder` with its size and time of change, as one sign that changes
+// while a file is written, made or removed.
+QByteArray folderSign(const QString& folder) {
+    QByteArray sign;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        sign += QFile::encodeName(info.filePath()) + ' ' + QByteArray::number(info.size()) + ' ' +
+                QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
+    }
+    return sign;
 }
 
 // Runs the scheduler and, when it is told to end (or the test program dies), ends it, every
@@ -174,9 +202,14 @@ trap finish TERM INT HUP
 wait "$pid"
 )sh";
 
-// Processes started by the scheduler of `root` (their environment names its configuration).
+// The mark in the environment of the processes the scheduler of `root` starts for its jobs.
+QByteArray jobProcessMark(const QString& root) {
+    return "CUPS_SERVERROOT=" + QFile::encodeName(root) + "/etc";
+}
+
+// Processes started by the scheduler of `root`.
 void killJobProcesses(const QString& root) {
-    const QByteArray mark = "CUPS_SERVERROOT=" + QFile::encodeName(root) + "/etc";
+    const QByteArray mark = jobProcessMark(root);
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& pid : pids) {
         bool ok = false;
@@ -277,11 +310,13 @@ QMarginsF CupsQueue::printableMarginsMm(const QString& paper) {
     return QMarginsF(p.left * mm, p.top * mm, p.right * mm, p.bottom * mm);
 }
 
-bool CupsQueue::writeConfiguration(QString* why) {
-    const QString serverBin = systemServerBin();
+bool CupsQueue::writeConfiguration(const QString& serverBin, QString* why) {
     const QString backend = serverBin + QStringLiteral("/backend/cups-pdf");
-    if (serverBin.isEmpty() || !QFileInfo::exists(backend)) {
-        *why = QStringLiteral("cups-pdf is not installed (scripts/install-deps.sh installs it)");
+    if (!QFileInfo::exists(backend)) {
+        *why = QStringLiteral(
+                   "cups-pdf is not installed: there is no %1 "
+                   "(scripts/install-deps.sh installs it)")
+                   .arg(backend);
         return false;
     }
     QDir dir(root_);
@@ -379,8 +414,12 @@ bool CupsQueue::start(QString* why) {
         *why = QStringLiteral("cupsd is not installed (scripts/install-deps.sh installs it)");
         return false;
     }
-    // Another free port when the scheduler could not listen on the one it was given.
-    for (int attempt = 0; attempt < 3 && !http_; ++attempt) {
+    const QString serverBin = systemServerBin(why);
+    if (serverBin.isEmpty()) return false;
+    // Another free port when the scheduler ended as it started (it could not listen on the
+    // one it was given).
+    bool ended = true;
+    for (int attempt = 0; attempt < 3 && !http_ && ended; ++attempt) {
         QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/envlabels-cups-XXXXXX"));
         if (!tmp.isValid()) {
             *why = QStringLiteral("cannot make a temporary folder");
@@ -394,7 +433,7 @@ bool CupsQueue::start(QString* why) {
             shutDown();
             return false;
         }
-        if (!writeConfiguration(why)) {
+        if (!writeConfiguration(serverBin, why)) {
             shutDown();
             return false;
         }
@@ -408,26 +447,41 @@ bool CupsQueue::start(QString* why) {
             {QStringLiteral("-c"), QString::fromLatin1(kSupervisor), QStringLiteral("supervisor"),
              cupsd, root_ + QStringLiteral("/etc/cupsd.conf"),
              root_ + QStringLiteral("/etc/cups-files.conf"), root_});
-        // Ready once the queue answers; a scheduler that ended has failed to start.
-        QElapsedTimer waited;
-        waited.start();
-        while (supervisor_->waitForStarted(10000) && supervisor_->state() == QProcess::Running &&
-               waited.elapsed() < 30000) {
-            http_ = httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1,
-                                 1000, nullptr);
-            if (http_) {
-                cups_dest_t* dest = cupsGetNamedDest(http_, name().toUtf8().constData(), nullptr);
-                if (dest) {
-                    cupsFreeDests(1, dest);
-                    break;
+        // Ready once the queue answers. The scheduler is waited for while it starts (it works,
+        // or writes its logs); one that ended has failed to start.
+        ProgressWatch watch;
+        while (supervisor_->state() != QProcess::NotRunning) {
+            if (supervisor_->state() == QProcess::Running) {
+                http_ = httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1,
+                                     1000, nullptr);
+                if (http_) {
+                    httpSetTimeout(http_, 5, keepWaiting, this);
+                    request_.start();
+                    cups_dest_t* dest =
+                        cupsGetNamedDest(http_, name().toUtf8().constData(), nullptr);
+                    if (dest) {
+                        cupsFreeDests(1, dest);
+                        break;
+                    }
+                    httpClose(http_);
+                    http_ = nullptr;
                 }
-                httpClose(http_);
-                http_ = nullptr;
             }
-            supervisor_->waitForFinished(50);
+            const QByteArray sign = QByteArray::number(processActivity(supervisor_->processId())) +
+                                    folderSign(QDir(root_).filePath(QStringLiteral("log")));
+            if (!watch.note(sign)) break;
+            supervisor_->waitForFinished(100);
         }
         if (!http_) {
-            *why = QStringLiteral("the scheduler did not start:\n") + logTail();
+            ended = supervisor_->state() == QProcess::NotRunning;
+            *why = ended ? QStringLiteral("the scheduler (cupsd) ended as it started:\n")
+                         : QStringLiteral(
+                               "the scheduler (cupsd, on %1) did not answer: nothing "
+                               "moved for %2 s, %3 s after it was started:\n")
+                               .arg(server())
+                               .arg(watch.secondsStill())
+                               .arg(watch.secondsWaited());
+            *why += logTail();
             shutDown();
         }
     }
@@ -447,11 +501,13 @@ void CupsQueue::shutDown() {
     }
     if (supervisor_) {
         if (supervisor_->state() != QProcess::NotRunning) {
+            // It ends the scheduler and its jobs and removes the folder; one that stops
+            // working is ended, and what it left is done below.
             supervisor_->terminate();
-            if (!supervisor_->waitForFinished(60000)) {
-                supervisor_->kill();
-                supervisor_->waitForFinished(10000);
-            }
+            QString why;
+            if (!waitForProgram(*supervisor_, QStringLiteral("the print scheduler's supervisor"),
+                                &why))
+                std::fprintf(stderr, "%s\n", qPrintable(why));
         }
         supervisor_.reset();
     }
@@ -467,7 +523,10 @@ QString CupsQueue::logTail() const {
     for (const char* name : {"log/cupsd.out", "log/error_log", "pdf/log/cups-pdf-TestQueue_log"}) {
         QFile f(QDir(root_).filePath(QLatin1String(name)));
         if (!f.open(QIODevice::ReadOnly)) continue;
-        const QByteArray all = f.readAll();
+        // Without the note the scheduler makes of every request for the list of jobs.
+        QByteArray all;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.contains("Limiting Get-Jobs response")) all += line + '\n';
         text += QStringLiteral("--- %1\n").arg(QLatin1String(name)) +
                 QString::fromUtf8(all.right(4000));
     }
@@ -493,11 +552,45 @@ void CupsQueue::makeProgramPrinter(bool landscape) const {
         landscape ? platform::Orientation::Landscape : platform::Orientation::Portrait);
 }
 
-std::vector<QueueJob> CupsQueue::jobs(bool activeOnly) {
-    std::vector<QueueJob> result;
+int CupsQueue::keepWaiting(http_t*, void* queue) {
+    const CupsQueue* q = static_cast<const CupsQueue*>(queue);
+    return q->supervisor_ && q->supervisor_->state() == QProcess::Running &&
+           q->request_.elapsed() < qint64(kStallSeconds) * 1000;
+}
+
+bool CupsQueue::schedulerRunning() {
+    return supervisor_ && !supervisor_->waitForFinished(0) &&
+           supervisor_->state() == QProcess::Running;
+}
+
+bool CupsQueue::jobs(bool activeOnly, std::vector<QueueJob>* result, QString* why) {
+    result->clear();
     cups_job_t* list = nullptr;
-    const int n = cupsGetJobs2(http_, &list, name().toUtf8().constData(), 0,
-                               activeOnly ? CUPS_WHICHJOBS_ACTIVE : CUPS_WHICHJOBS_ALL);
+    ProgressWatch watch;
+    int n = -1;
+    for (;;) {
+        request_.start();
+        n = cupsGetJobs2(http_, &list, name().toUtf8().constData(), 0,
+                         activeOnly ? CUPS_WHICHJOBS_ACTIVE : CUPS_WHICHJOBS_ALL);
+        if (n >= 0) break;
+        const QString error = QString::fromUtf8(cupsLastErrorString());
+        if (!schedulerRunning()) {
+            *why = QStringLiteral("the scheduler (cupsd) has ended: ") + error + QLatin1Char('\n') +
+                   logTail();
+            return false;
+        }
+        if (!watch.note(QByteArray())) {
+            *why = QStringLiteral(
+                       "the scheduler (cupsd, on %1) did not tell the queue's jobs "
+                       "for %2 s: %3\n")
+                       .arg(server())
+                       .arg(watch.secondsWaited())
+                       .arg(error) +
+                   logTail();
+            return false;
+        }
+        supervisor_->waitForFinished(250);
+    }
     for (int i = 0; i < n; ++i) {
         QueueJob job;
         job.id = list[i].id;
@@ -507,15 +600,16 @@ std::vector<QueueJob> CupsQueue::jobs(bool activeOnly) {
                 .entryList({QStringLiteral("job_%1-*").arg(job.id)}, QDir::Files);
         if (!files.isEmpty())
             job.pdf = QDir(root_).filePath(QStringLiteral("pdf/out/") + files.first());
-        result.push_back(job);
+        result->push_back(job);
     }
     cupsFreeJobs(n, list);
-    std::sort(result.begin(), result.end(),
+    std::sort(result->begin(), result->end(),
               [](const QueueJob& a, const QueueJob& b) { return a.id < b.id; });
-    return result;
+    return true;
 }
 
 bool CupsQueue::stopped() {
+    request_.start();
     cups_dest_t* dest = cupsGetNamedDest(http_, name().toUtf8().constData(), nullptr);
     if (!dest) return false;
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
@@ -525,15 +619,22 @@ bool CupsQueue::stopped() {
 }
 
 std::vector<QueueJob> CupsQueue::takeJobs() {
-    std::vector<QueueJob> taken;
-    QElapsedTimer waited;
-    waited.start();
-    // The wait is bounded, not measured: jobs that never finish show in their states. Jobs
-    // waiting on a stopped queue do not move, so they are taken as they stand.
+    std::vector<QueueJob> taken, all;
+    // Jobs are waited for while the queue works on them: a job changes its state, a file of
+    // the scheduler's spool or of the device's folders changes, or a program of a job uses the
+    // processor, reads or writes. Jobs waiting on a stopped queue do not move, so they are
+    // taken as they stand.
+    ProgressWatch watch;
+    const QByteArray mark = jobProcessMark(root_);
     for (;;) {
+        QString why;
+        if (!jobs(false, &all, &why)) {
+            ADD_FAILURE() << why.toStdString();
+            break;
+        }
         taken.clear();
         bool finished = true, processing = false;
-        for (const QueueJob& job : jobs(false)) {
+        for (const QueueJob& job : all) {
             if (job.id <= lastTaken_) continue;
             taken.push_back(job);
             finished = finished && (job.state == QStringLiteral("completed") ||
@@ -541,23 +642,61 @@ std::vector<QueueJob> CupsQueue::takeJobs() {
                                     job.state == QStringLiteral("canceled"));
             processing = processing || job.state == QStringLiteral("processing");
         }
-        if (finished || (!processing && stopped()) || waited.elapsed() > 300000) break;
-        QThread::msleep(100);
+        if (finished || (!processing && stopped())) break;
+        QString states;
+        QByteArray sign;
+        for (const QueueJob& job : taken) {
+            states += QStringLiteral("%1job %2 %3")
+                          .arg(states.isEmpty() ? QString() : QStringLiteral(", "))
+                          .arg(job.id)
+                          .arg(job.state);
+            sign += QByteArray::number(job.id) + ' ' + job.state.toLatin1() + '\n';
+        }
+        sign += folderSign(QDir(root_).filePath(QStringLiteral("spool"))) +
+                folderSign(QDir(root_).filePath(QStringLiteral("pdf"))) +
+                QByteArray::number(activityOfProcessesWith(mark));
+        if (!schedulerRunning()) {
+            ADD_FAILURE() << "the scheduler (cupsd) ended before its jobs were finished ("
+                          << states.toStdString() << "):\n"
+                          << logTail().toStdString();
+            break;
+        }
+        if (!watch.note(sign)) {
+            ADD_FAILURE() << "the print queue's jobs (" << states.toStdString()
+                          << ") showed no progress for " << watch.secondsStill()
+                          << " s: no job changed its state, no file changed in the scheduler's "
+                             "spool or the device's folders, and the jobs' programs used no "
+                             "processor time and read and wrote nothing (waited "
+                          << watch.secondsWaited() << " s in all)\n"
+                          << logTail().toStdString();
+            break;
+        }
+        supervisor_->waitForFinished(250);
     }
     if (!taken.empty()) lastTaken_ = std::max(lastTaken_, taken.back().id);
     return taken;
 }
 
 std::vector<QueueJob> CupsQueue::unfinishedJobs() {
-    return jobs(true);
+    std::vector<QueueJob> result;
+    QString why;
+    if (!jobs(true, &result, &why)) ADD_FAILURE() << why.toStdString();
+    return result;
 }
 
 bool CupsQueue::command(const QString& program) {
     const QString path = findProgram(program);
-    if (path.isEmpty()) return false;
-    QProcess p;
-    p.start(path, {QStringLiteral("-h"), server(), name()});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (path.isEmpty()) {
+        ADD_FAILURE() << program.toStdString()
+                      << " is not installed (scripts/install-deps.sh installs it)";
+        return false;
+    }
+    const ProgramRun run = runProgram(path, {QStringLiteral("-h"), server(), name()});
+    if (!run.notFinished.isEmpty())
+        ADD_FAILURE() << run.notFinished.toStdString();
+    else if (!run.ok())
+        ADD_FAILURE() << program.toStdString() << " failed: " << run.err.toStdString();
+    return run.ok();
 }
 
 bool CupsQueue::stop() {

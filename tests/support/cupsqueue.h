@@ -19,6 +19,7 @@
 // (and its folder removed) when the test program dies.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QString>
@@ -69,13 +70,15 @@ public:
 
     // The jobs that reached the queue since the last call, in order, once the queue has
     // finished every one of them (a stopped queue finishes none: they are returned as they
-    // stand after a while).
+    // stand). They are waited for while the queue works on them, however long that takes; a
+    // queue that shows no progress for a long while (support/programrun.h) fails the test,
+    // saying which jobs were left in which state, and they are returned as they stand.
     std::vector<QueueJob> takeJobs();
-    // Jobs the queue holds that are not finished, without waiting.
+    // Jobs the queue holds that are not finished, without waiting for them.
     std::vector<QueueJob> unfinishedJobs();
 
     // The queue's switches, through the administration commands (cupsdisable, cupsenable,
-    // cupsreject, cupsaccept). False when the command failed.
+    // cupsreject, cupsaccept). False when the command failed; the test then fails, saying why.
     bool stop();
     bool resume();
     bool reject();
@@ -88,15 +91,22 @@ private:
     CupsQueue();
     bool start(QString* why);
     void shutDown();
-    bool writeConfiguration(QString* why);
+    bool writeConfiguration(const QString& serverBin, QString* why);
     bool command(const QString& program);
-    std::vector<QueueJob> jobs(bool activeOnly);
+    // The queue's jobs, asked until the scheduler answers; false, with `why`, when it ended or
+    // did not answer for a long while.
+    bool jobs(bool activeOnly, std::vector<QueueJob>* result, QString* why);
     bool stopped();  // the queue is stopped
+    bool schedulerRunning();
+    // Whether a request to the scheduler still waits for its answer: while the scheduler runs,
+    // for a long while (support/programrun.h) after the request was sent (request_).
+    static int keepWaiting(http_t* http, void* queue);
 
     QString root_;  // the private folder
     int port_ = 0;
     std::unique_ptr<QProcess> supervisor_;
     http_t* http_ = nullptr;
+    QElapsedTimer request_;
     int lastTaken_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "support/pdfcheck.h"
 
-#include <QProcess>
+#include "support/programrun.h"
+
+#include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -10,12 +12,12 @@ namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
 
+// The program's output; empty when it failed. A program that could not be started or stopped
+// making progress also fails the test, saying which and for how long it was waited for.
 QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const ProgramRun r = runProgram(program, args);
+    if (!r.notFinished.isEmpty()) ADD_FAILURE() << r.notFinished.toStdString();
+    return r.ok() ? QString::fromUtf8(r.out) : QString();
 }
 
 QString unescape(QString s) {
@@ -98,18 +100,14 @@ QString pdfReadErrors(const QString& path) {
     };
     QString errors;
     for (const auto& r : readers) {
-        QProcess p;
-        p.start(QString::fromLatin1(r.program), r.args);
-        const bool finished = p.waitForFinished(120000);
-        QString said = QString::fromUtf8(p.readAllStandardError()) +
-                       QString::fromUtf8(p.readAllStandardOutput());
+        const ProgramRun run = runProgram(QString::fromLatin1(r.program), r.args);
+        QString said = QString::fromUtf8(run.err) + QString::fromUtf8(run.out);
         // (Said of mutool's own build, whatever the file.)
         said.remove(QStringLiteral("warning: ICC support is not available"));
-        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
-            !said.trimmed().isEmpty())
+        said = (run.notFinished + QLatin1Char('\n') + said).trimmed();
+        if (!run.ok() || !said.isEmpty())
             errors += QString::fromLatin1(r.program) + QStringLiteral(": ") +
-                      (said.trimmed().isEmpty() ? QStringLiteral("failed") : said.trimmed()) +
-                      QLatin1Char('\n');
+                      (said.isEmpty() ? QStringLiteral("failed") : said) + QLatin1Char('\n');
     }
     return errors;
 }

@@ -1,5 +1,7 @@
 // Reading back printed PDF files in tests, through poppler-utils (pdfinfo, pdftotext) and, as
-// second readers, mupdf-tools (mutool) and Ghostscript.
+// second readers, mupdf-tools (mutool) and Ghostscript. The readers are waited for while they
+// work (support/programrun.h); one that cannot be started or stops making progress fails the
+// test, saying which and for how long it was waited for.
 #pragma once
 
 #include <QSizeF>

@@ -1,8 +1,10 @@
 #include "support/sheetcheck.h"
 
+#include "support/programrun.h"
+
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -28,12 +30,13 @@ struct Mask {
 Mask render(const QString& pdf, int page) {
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("page"));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(kDpi),
-             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-             QString::number(page), QStringLiteral("-singlefile"), pdf, base});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    const ProgramRun run =
+        runProgram(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(kDpi),
+                    QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                    QString::number(page), QStringLiteral("-singlefile"), pdf, base});
+    if (!run.notFinished.isEmpty()) ADD_FAILURE() << run.notFinished.toStdString();
+    if (!run.ok()) return {};
     const QImage image =
         QImage(base + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
     Mask m;

@@ -25,8 +25,9 @@ struct SheetMatch {
 // Page `page` of `pdf` against page `sheetPage` of `sheetPdf`, the page lying on the sheet with
 // its corner at `offsetMm` (the printable area's place, on the page) and, when the sheet is
 // upright and the page is not (or the other way round), turned a quarter anticlockwise (its
-// top along the sheet's left edge). Rendered at 100 dpi; a mark may move by a pixel. A page
-// that cannot be rendered has no ink.
+// top along the sheet's left edge). Rendered at 200 dpi by pdftoppm; a mark may move by a
+// pixel. A page that cannot be rendered has no ink (and a pdftoppm that cannot be started or
+// stops making progress fails the test).
 SheetMatch matchSheet(const QString& pdf, int page, const QString& sheetPdf, int sheetPage,
                       QPointF offsetMm);
 

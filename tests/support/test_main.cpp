@@ -10,6 +10,10 @@
 // program that cannot write it fails. A test that failed is a failure, whatever else it did: it
 // fails the program and is not counted as skipped.
 //
+// A death test in "threadsafe" style runs the program again to run its statement; that run
+// (GoogleTest gives it --gtest_internal_run_death_test) neither empties the file nor adds to it:
+// the program that started it writes the file.
+//
 // Reads of address files wait for no file to rest here (support/sourceclock.h).
 #include "support/skippedrows.h"
 #include "support/sourceclock.h"
@@ -80,8 +84,9 @@ int main(int argc, char** argv) {
     platform::SourceConnection::setClock(testsupport::napsTakeNoTime());
     ::testing::InitGoogleTest(&argc, argv);
     const QString skipLog = qEnvironmentVariable("ENVLABELS_SKIP_LOG");
+    const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
     bool logWritten = true;
-    if (!skipLog.isEmpty())
+    if (!skipLog.isEmpty() && !deathTestChild)
         ::testing::UnitTest::GetInstance()->listeners().Append(new SkipLog(skipLog, &logWritten));
     const int status = RUN_ALL_TESTS();
     return status != 0 || !logWritten ? 1 : 0;

@@ -1,0 +1,65 @@
+// Waiting on the programs and services the tests start (pdftotext, pdftoppm, mutool, gs,
+// cups-config, the print system's commands, the private print scheduler) on a machine that may
+// be busy. Nothing is given a fixed time: a program is waited for as long as it shows progress
+// (it, or a program it started, uses the processor, reads or writes), and given up only after
+// kStallSeconds without any; the wait then says which program did not answer and how long it
+// was waited for.
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+namespace testsupport {
+
+// How long a program or service may show no progress at all before a test gives it up. Long:
+// even on a machine at load 60 a working program gets the processor many times a second.
+constexpr int kStallSeconds = 120;
+
+// A sum of the processor time (clock ticks) and of the bytes read and written by process
+// `pid` and every process it started that still runs; it changes while any of them works.
+// -1 when the process has ended.
+qint64 processActivity(qint64 pid);
+
+// The same for the processes whose environment holds `entry` (as "NAME=value").
+qint64 activityOfProcessesWith(const QByteArray& entry);
+
+// Tells whether what is watched still moves: note() is given a sign of its state (anything
+// that changes while it works) from time to time, and says false once the sign has stayed the
+// same for kStallSeconds.
+class ProgressWatch {
+public:
+    ProgressWatch();
+    bool note(const QByteArray& sign);
+    // Seconds since the watch started, and since the sign last changed.
+    qint64 secondsWaited() const { return sinceStart_.elapsed() / 1000; }
+    qint64 secondsStill() const { return sinceChange_.elapsed() / 1000; }
+
+private:
+    QElapsedTimer sinceStart_, sinceChange_;
+    QByteArray sign_;
+};
+
+// Waits for the started program `p` to end while it shows progress. False when it could not be
+// started or was given up (it is then ended); `why` says so, naming the program `what` and how
+// long it was waited for.
+bool waitForProgram(QProcess& p, const QString& what, QString* why);
+
+struct ProgramRun {
+    QByteArray out, err;
+    int exitCode = -1;
+    bool crashed = false;
+    // Set when the program did not run to its end: it could not be started, or it showed no
+    // progress for kStallSeconds and was ended. Says which program and how long it ran.
+    QString notFinished;
+    // It ran to its end and exited with 0.
+    bool ok() const { return notFinished.isEmpty() && !crashed && exitCode == 0; }
+};
+
+// Runs `program` with `args` to its end, as waitForProgram() waits.
+ProgramRun runProgram(const QString& program, const QStringList& args);
+
+}  // namespace testsupport
