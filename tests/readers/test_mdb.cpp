@@ -8,7 +8,6 @@
 #include "data/sourceconnection.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <QTemporaryDir>
 #include <cerrno>
@@ -17,6 +16,7 @@
 
 #include "readers/readertest.h"
 #include "support/apptest.h"
+#include "support/programrun.h"
 
 using namespace platform;
 using namespace readertest;
@@ -320,16 +320,20 @@ struct DateTestPage {
 };
 
 // What mdb-export reads in a table: the rows, each its fields as text (the first and the
-// last column only, which it writes as they are); empty when mdb-export is missing.
+// last column only, which it writes as they are); empty, with the test failed saying why, when
+// mdb-export could not read it.
 QList<QStringList> mdbExportIdsAndTexts(const QString& file, const QString& table) {
-    QProcess p;
-    p.start(QStringLiteral("mdb-export"),
-            {"-H", "-Q", "-d", QStringLiteral("\x1F"), "-R", QStringLiteral("\x1E"), file, table});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        QStringLiteral("mdb-export"),
+        {"-H", "-Q", "-d", QStringLiteral("\x1F"), "-R", QStringLiteral("\x1E"), file, table});
+    if (!run.ok()) {
+        ADD_FAILURE() << "mdb-export did not read " << table.toStdString() << ": "
+                      << (run.notFinished.isEmpty() ? run.err.toStdString()
+                                                    : run.notFinished.toStdString());
         return {};
+    }
     QList<QStringList> rows;
-    for (const QString& row :
-         QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x1E), Qt::SkipEmptyParts)) {
+    for (const QString& row : QString::fromUtf8(run.out).split(QChar(0x1E), Qt::SkipEmptyParts)) {
         const QStringList fields = row.split(QChar(0x1F));
         rows.append({fields.first(), fields.last()});
     }

@@ -13,27 +13,26 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include "readers/readertest.h"
+#include "support/programrun.h"
 
 namespace readertest {
 
 // What xlrd reads in each of `paths`, by path; empty with *skip saying why when xlrd is
 // missing.
 inline QJsonObject xlrdSheets(const QStringList& paths, QString* skip) {
-    QProcess xlrd;
-    xlrd.start(QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/readers/xlrd_dump.py"), paths);
-    EXPECT_TRUE(xlrd.waitForFinished(120000));
-    const QByteArray out = xlrd.readAllStandardOutput();
-    if (xlrd.exitStatus() == QProcess::NormalExit && xlrd.exitCode() == 77) {
-        *skip = QString::fromUtf8(out.trimmed());
+    const testsupport::ProgramRun xlrd = testsupport::runProgram(
+        QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/readers/xlrd_dump.py"), paths);
+    EXPECT_TRUE(xlrd.notFinished.isEmpty()) << xlrd.notFinished.toStdString();
+    if (!xlrd.crashed && xlrd.exitCode == 77) {
+        *skip = QString::fromUtf8(xlrd.out.trimmed());
         return QJsonObject();
     }
-    EXPECT_EQ(xlrd.exitCode(), 0) << xlrd.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(xlrd.exitCode, 0) << xlrd.err.toStdString();
+    return QJsonDocument::fromJson(xlrd.out).object();
 }
 
 // Expects the workbook at `path` to read as xlrd read it (`sheets`, its entry of the above),
