@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::installQtPrinterCatalogue();
-    platform::SourceConnection::setClock(testsupport::napsTakeNoTime());
+    testsupport::useClock(testsupport::napsTakeNoTime());
     ::testing::InitGoogleTest(&argc, argv);
     const QString skipLog = qEnvironmentVariable("ENVLABELS_SKIP_LOG");
     bool logWritten = true;
