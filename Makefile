@@ -52,14 +52,19 @@ test-asan: deps
 	@(cd $(ASAN_BUILD) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)); status=$$?; \
 	  $(call SKIP_SUMMARY,$(ASAN_BUILD)); exit $$status
 
-# libFuzzer targets for the file readers (not part of `make test`).
-FUZZ_BUILD ?= build-fuzz
+# libFuzzer targets for the file readers (not part of `make test`), with AddressSanitizer and
+# UBSan in build-fuzz/; `make fuzz FUZZ_PLAIN=1` builds them without sanitizers, faster, in
+# build-fuzz-plain/.
+FUZZ_PLAIN ?=
+FUZZ_SANITIZERS = $(if $(FUZZ_PLAIN),,address,undefined)
+FUZZ_BUILD ?= $(if $(FUZZ_PLAIN),build-fuzz-plain,build-fuzz)
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DENVLABELS_TESTS=OFF -DENVLABELS_FUZZ=ON >/dev/null
+	    -DENVLABELS_TESTS=OFF -DENVLABELS_FUZZ=ON \
+	    -DENVLABELS_FUZZ_SANITIZERS="$(FUZZ_SANITIZERS)" >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-fuzz-plain

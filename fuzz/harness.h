@@ -5,7 +5,8 @@
 //      a .cpg file would name (its value / 3 % 4: none, UTF-8, 936, 1252), bytes 1-4
 //      (little-endian) the length of the table; the table follows, then the memo file. Read
 //      from memory.
-// xls  the bytes are the workbook; written to a scratch file and opened as the program does.
+// xls  the bytes are the workbook; written to a scratch file and opened as the program does,
+//      on a clock whose naps take no time (readWithoutWaiting).
 // mdb  byte 0 picks the form: 0 or 1 patch the shared sample database DateTestDatabase.mdb
 //      (0) or nwind.mdb (1): byte 1 picks the table to read, bytes 2-3 (little-endian, when
 //      not 0) cut the file to that many 512-byte blocks, then patches follow as 3 bytes of
@@ -19,6 +20,7 @@
 #include "data/readers/mdbreader.h"
 #include "data/sourceconnection.h"
 #include "source/printquery.h"
+#include "support/sourceclock.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -58,6 +60,13 @@ inline bool writeScratch(const QString& path, const char* data, qint64 size) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(data, size) == size;
+}
+
+// A read through the source connection waits until the file has rested, and each input is a
+// file just written: the fuzz targets read on the test programs' clock, whose naps take no time
+// (the program that replays the inputs has it in use already).
+inline void readWithoutWaiting() {
+    testsupport::useClock(testsupport::napsTakeNoTime());
 }
 
 // Every value as text, and a print query over all columns, as the program would use them.

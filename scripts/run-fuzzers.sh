@@ -3,7 +3,8 @@
 #
 #   scripts/run-fuzzers.sh BUILD_DIR SECONDS
 #
-# BUILD_DIR is a build configured with clang and -DENVLABELS_FUZZ=ON (`make fuzz` does that).
+# BUILD_DIR is a build configured with clang and -DENVLABELS_FUZZ=ON (`make fuzz` does that,
+# with AddressSanitizer and UBSan; `make fuzz FUZZ_PLAIN=1` without).
 # Each target starts from its seed corpus fuzz/corpus/<reader>/ and keeps what it learns in
 # BUILD_DIR/fuzz-corpus/<reader>/ (the committed seeds are never written). It runs in a child
 # process that is restarted after a finding, so the whole time is used. An input that
@@ -22,6 +23,7 @@ seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 declare -A max_len=([dbf]=16384 [xls]=65536 [mdb]=16384)
 pids=()
 for reader in dbf xls mdb; do

@@ -254,25 +254,64 @@ namespace {
 constexpr qint64 kMs = 1000 * 1000;
 constexpr qint64 kSecond = 1000 * kMs;
 
-// Two versions of one table of the same size, every key and address of one letter: a read of
-// the file half saved holds both letters.
+// Versions of one table, each of the same size: every key begins with the version's letter,
+// every address and memo ends in it. A read of the files half saved holds two letters.
+QByteArray key(char letter, int i) {
+    return QByteArray(1, letter) + QByteArray::number(i).rightJustified(7, '0');
+}
+QString address(char letter) {
+    return QStringLiteral("地址") + QString(20, QLatin1Char(letter));
+}
+QByteArray memoText(char letter) {
+    return QByteArray(40, letter);
+}
+
+// A dBase table of `count` records of version `letter`.
 QByteArray lettered(char letter, int count) {
     testsupport::DbfWriter w(0x03, 0x7A);
     w.field("KEY", 'C', 8).field("DZ", 'C', 30);
-    for (int i = 0; i < count; ++i)
-        w.record({QByteArray(1, letter) + QByteArray::number(i).rightJustified(7, '0'),
-                  QByteArray(30, letter)});
+    for (int i = 0; i < count; ++i) w.record({key(letter, i), testsupport::gbk(address(letter))});
     return w.bytes();
+}
+
+// A file of a table and what a version holds in it.
+struct TableFile {
+    QString path;
+    QByteArray bytes;
+};
+using Version = std::vector<TableFile>;
+
+// A FoxPro table of `count` records with a memo each, of version `letter`: its memo file, its
+// .cpg file and the table, in the order a save writes them. The .cpg file names the code page
+// of the addresses: CP936 in version A, UTF-8 in the others, so that a table read with the
+// .cpg file of another version shows too.
+Version foxProTable(const QString& dbfPath, char letter, int count) {
+    const bool gbk = letter == 'A';
+    testsupport::DbfWriter w(0xF5, 0x7A);
+    testsupport::FptWriter memos;
+    w.field("KEY", 'C', 8).field("DZ", 'C', 40).field("BZ", 'M', 10);
+    for (int i = 0; i < count; ++i)
+        w.record({key(letter, i),
+                  gbk ? testsupport::gbk(address(letter)) : address(letter).toUtf8(),
+                  testsupport::memoRef(memos.add(memoText(letter)))});
+    const QString stem = dbfPath.chopped(4);
+    return {{stem + ".fpt", memos.bytes()},
+            {stem + ".cpg", gbk ? QByteArray("GBK  ") : QByteArray("UTF-8")},
+            {dbfPath, w.bytes()}};
 }
 
 // The letter of the version a table read holds whole, or '?' for records of two versions.
 char versionOf(const TablePtr& t) {
     const QStringList keys = columnValues(t, QStringLiteral("KEY"));
     if (keys.isEmpty()) return '?';
-    const QChar letter = keys.first().at(0);
+    const char letter = keys.first().at(0).toLatin1();
     for (const QString& k : keys)
-        if (k.at(0) != letter) return '?';
-    return letter.toLatin1();
+        if (k.at(0) != QLatin1Char(letter)) return '?';
+    for (const QString& a : columnValues(t, QStringLiteral("DZ")))
+        if (a != address(letter)) return '?';
+    for (const QString& m : columnValues(t, QStringLiteral("BZ")))
+        if (m != QLatin1String(memoText(letter))) return '?';
+    return letter;
 }
 
 // Time as the test runs it. A nap moves the clock on at once, making the writes of another
@@ -285,16 +324,18 @@ public:
 
     void stamp(const QString& path, qint64 at) { stamps_[QDir::cleanPath(path)] = at; }
     void keepWholeSeconds() { wholeSeconds_ = true; }
-    // `bytes` saved over the file in place from `at` on, in pieces of `piece` bytes with
-    // `pause(i)` after piece i; the moment of each piece.
-    std::vector<qint64> save(qint64 at, const QString& path, const QByteArray& bytes, int piece,
+    // A version saved over the files in place from `at` on, one file after the other, each in
+    // pieces of `piece` bytes, with `pause(i)` after piece i; the moment of each piece.
+    std::vector<qint64> save(qint64 at, const Version& files, int piece,
                              const std::function<qint64(int)>& pause) {
         std::vector<qint64> moments;
-        for (int i = 0, offset = 0; offset < bytes.size(); ++i, offset += piece) {
-            if (i > 0) at += pause(i - 1);
-            writes_.push_back({at, path, offset, bytes.mid(offset, piece)});
-            moments.push_back(at);
-        }
+        int i = 0;
+        for (const TableFile& file : files)
+            for (int offset = 0; offset < file.bytes.size(); ++i, offset += piece) {
+                if (i > 0) at += pause(i - 1);
+                writes_.push_back({at, file.path, offset, file.bytes.mid(offset, piece)});
+                moments.push_back(at);
+            }
         std::stable_sort(writes_.begin(), writes_.end(),
                          [](const Write& a, const Write& b) { return a.at < b.at; });
         return moments;
@@ -350,21 +391,33 @@ private:
     int naps_ = 0;
 };
 
-// A table of version A at rest in a folder of its own, opened on a clock the test runs.
+// A table of version A at rest in a folder of its own, opened on a clock the test runs: a
+// dBase table, or a FoxPro table with its memo and .cpg files.
 struct TableAtRest {
     static constexpr int kCount = 20000;
+    bool foxPro;
     QTemporaryDir dir;
     QString path = dir.filePath("big.dbf");
-    QByteArray a = lettered('A', kCount), b = lettered('B', kCount);
+    Version a = version('A'), b = version('B');
     ScriptedTime time{1800000000 * kSecond + 123456789};
     testsupport::ClockInUse clock{time.clock()};
     std::shared_ptr<SourceConnection> c;
 
-    TableAtRest() {
-        EXPECT_TRUE(readertest::writeFile(path, a));
-        time.stamp(path, time.now() - 3600 * kSecond);
+    explicit TableAtRest(bool foxProWithMemo = false) : foxPro(foxProWithMemo) {
+        write(a, time.now() - 3600 * kSecond);
         c = SourceConnection::open(SourceKind::Dbf, path);
         EXPECT_TRUE(c->isOpen()) << c->error().toStdString();
+    }
+    Version version(char letter) const {
+        return foxPro ? foxProTable(path, letter, kCount)
+                      : Version{{path, lettered(letter, kCount)}};
+    }
+    // The files of a version written at once, their times showing the moment `stamp`.
+    void write(const Version& v, qint64 stamp) {
+        for (const TableFile& f : v) {
+            EXPECT_TRUE(readertest::writeFile(f.path, f.bytes));
+            time.stamp(f.path, stamp);
+        }
     }
 };
 
@@ -381,6 +434,7 @@ TEST(ReadTiming, ASaveWithPausesShorterThanTheSettlingTimeIsReadWholeOrRefusedNe
         std::function<qint64(int)> pause;  // after piece i
         int saves;                         // in a row, each starting 300 ms after the last
         char expect;                       // the version read, or 0: refused as being changed
+        bool foxPro = false;               // a FoxPro table, saved with its memo and .cpg files
     } cases[] = {
         {"in two halves 500 ms apart", 400000, [](int) { return 500 * kMs; }, 1, 'B'},
         {"in 64 KB pieces 0 to 50 ms apart", 65536, [](int i) { return (i * 37 % 51) * kMs; }, 1,
@@ -389,15 +443,19 @@ TEST(ReadTiming, ASaveWithPausesShorterThanTheSettlingTimeIsReadWholeOrRefusedNe
          [=](int) { return settling - 20 * kMs; }, 1, 'B'},
         {"saved again and again, 300 ms apart, in 64 KB pieces 10 ms apart", 65536,
          [](int) { return 10 * kMs; }, 40, 0},
+        // A memo or .cpg file left out of the wait gives memos (or text) of another version.
+        {"a FoxPro table: its memo, its .cpg file and itself in turn, the writer held up almost "
+         "the settling time between them",
+         1 << 22, [=](int) { return settling - 20 * kMs; }, 1, 'B', true},
     };
     for (const auto& c : cases) {
         for (int k = 0;; ++k) {
-            TableAtRest t;
+            TableAtRest t(c.foxPro);
             std::vector<qint64> first;  // the moments of the first save's pieces
             qint64 at = t.time.now() + kMs, end = at;
             for (int i = 0; i < c.saves; ++i) {
                 const std::vector<qint64> pieces =
-                    t.time.save(at, t.path, i % 2 ? t.a : t.b, c.piece, c.pause);
+                    t.time.save(at, i % 2 ? t.a : t.b, c.piece, c.pause);
                 if (i == 0) first = pieces;
                 end = pieces.back();
                 at = end + 300 * kMs;
@@ -441,6 +499,8 @@ TEST(ReadTiming, AFileAtRestIsReadAtOnceAndAFileJustSavedOnceItHasRested) {
         {"saved to the whole second, stamped 950 ms ago", 950 * kMs, true,
          2 * kSecond + settling - 950 * kMs},
         {"stamped an hour ahead of the clock (a file server's)", -3600 * kSecond, false, 0},
+        // Less than a second ahead is a time the clock may still reach: it is waited for.
+        {"stamped 900 ms ahead of the clock", -900 * kMs, false, settling + 910 * kMs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,8 +510,7 @@ TEST(ReadTiming, AFileAtRestIsReadAtOnceAndAFileJustSavedOnceItHasRested) {
             t.time.pass(kSecond - t.time.now() % kSecond + c.stampedAgo);  // a whole second
             stamp = t.time.now() - c.stampedAgo;
         }
-        ASSERT_TRUE(readertest::writeFile(t.path, t.b));
-        t.time.stamp(t.path, stamp);
+        t.write(t.b, stamp);
         const TablePtr table = t.c->readTable(QStringLiteral("big"));
         ASSERT_TRUE(table);
         EXPECT_EQ(versionOf(table), 'B');
@@ -469,7 +528,7 @@ TEST(ReadTiming, AFileWrittenDuringEveryReadIsRefusedAsBeingChanged) {
     TableAtRest t;
     int writes = 0;
     t.c->setWhileReading([&] {
-        t.time.save(t.time.now(), t.path, ++writes % 2 ? t.b : t.a, 1 << 20, [](int) { return 0; });
+        t.time.save(t.time.now(), ++writes % 2 ? t.b : t.a, 1 << 20, [](int) { return 0; });
         t.time.pass(kMs);
     });
     ReadError why;

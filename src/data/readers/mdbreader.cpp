@@ -257,10 +257,19 @@ QString columnName(const MdbColumn* col) {
     return QString::fromUtf8(col->name, static_cast<int>(strnlen(col->name, MDB_MAX_OBJ_NAME)));
 }
 
+// Whether libmdb can walk a table's pages by its usage map: it takes the map as there and as
+// long as its type needs (a bitmap, type 0, starts with its first page; type 1 lists map
+// pages) without looking, and the map of a damaged definition may be missing or short.
+bool walkable(const MdbTableDef* def) {
+    const unsigned char* map = def->usage_map;
+    if (!map || def->map_sz < 1) return false;
+    return map[0] == 1 || (map[0] == 0 && def->map_sz >= 5);
+}
+
 // Every row of a table, as libmdb finds them (deleted rows skipped), with the values of its
-// columns in column order.
+// columns in column order; false when the definition cannot be walked.
 bool readRows(Reader& r, MdbTableDef* def, const std::function<void(std::vector<Value>&)>& row) {
-    if (!mdb_read_columns(def) || !def->columns) return false;
+    if (!walkable(def) || !mdb_read_columns(def) || !def->columns) return false;
     const unsigned columnCount = def->columns->len;
     std::vector<const MdbColumn*> cols;
     for (unsigned i = 0; i < columnCount; ++i)
