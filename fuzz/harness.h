@@ -66,7 +66,7 @@ inline bool writeScratch(const QString& path, const char* data, qint64 size) {
 // file just written: the fuzz targets read on the test programs' clock, whose naps take no time
 // (the program that replays the inputs has it in use already).
 inline void readWithoutWaiting() {
-    testsupport::useClock(testsupport::napsTakeNoTime());
+    platform::SourceConnection::setClock(testsupport::napsTakeNoTime());
 }
 
 // Every value as text, and a print query over all columns, as the program would use them.

@@ -97,12 +97,13 @@ SourceConnection::FileIdentity SourceConnection::identityOf(const QString& path)
     return id;
 }
 
-void SourceConnection::setClock(Clock c) {
+SourceConnection::Clock SourceConnection::setClock(Clock c) {
     const Clock system = systemClock();
     if (!c.now) c.now = system.now;
     if (!c.nap) c.nap = system.nap;
     if (!c.look) c.look = system.look;
-    activeClock() = std::move(c);
+    std::swap(activeClock(), c);
+    return c;
 }
 
 qint64 SourceConnection::restNeeded(const Files& files, qint64 nowNs) {

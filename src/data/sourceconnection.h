@@ -122,13 +122,14 @@ public:
     static qint64 restNeeded(const Files& files, qint64 nowNs);
 
     // How reads tell the time, wait and look at files: the system's, unless a test puts in its
-    // own (for every connection; an empty member stands for the system's).
+    // own (for every connection; an empty member stands for the system's). Gives back the
+    // clock it replaces, so that it can be put back.
     struct Clock {
         std::function<qint64()> now;                       // wall clock, in nanoseconds
         std::function<void(qint64)> nap;                   // waits that many nanoseconds
         std::function<FileIdentity(const QString&)> look;  // a file's identity now
     };
-    static void setClock(Clock clock);
+    static Clock setClock(Clock clock);
 
 private:
     // The files a read of `file` depends on: the file itself; for a .dbf also its memo and

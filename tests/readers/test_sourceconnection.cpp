@@ -550,12 +550,29 @@ TEST(ReadTiming, OnTheSystemsClockAFileJustWrittenIsReadOnceItHasRested) {
     ASSERT_TRUE(readertest::writeFile(path, addressTable(20)));
     const auto c = SourceConnection::open(SourceKind::Dbf, path);
     ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
-    testsupport::ClockInUse systemClock{SourceConnection::Clock{}};
-    ASSERT_TRUE(writeInPlace(path, addressTable(20, true)));
-    ReadError why;
-    const TablePtr table = c->readTable(QStringLiteral("addr"), &why);
-    ASSERT_TRUE(table) << why.detail.toStdString();
-    EXPECT_EQ(columnValues(table, QStringLiteral("XM")), names(20, true));
+    // Outside the scope of the system's clock, naps take no time and are counted.
+    int naps = 0;
+    SourceConnection::Clock counting = testsupport::napsTakeNoTime();
+    counting.nap = [&naps, skip = counting.nap](qint64 ns) {
+        ++naps;
+        skip(ns);
+    };
+    testsupport::ClockInUse countingClock{counting};
+    {
+        testsupport::ClockInUse systemClock{SourceConnection::Clock{}};
+        ASSERT_TRUE(writeInPlace(path, addressTable(20, true)));
+        ReadError why;
+        const TablePtr table = c->readTable(QStringLiteral("addr"), &why);
+        ASSERT_TRUE(table) << why.detail.toStdString();
+        EXPECT_EQ(columnValues(table, QStringLiteral("XM")), names(20, true));
+    }
+    EXPECT_EQ(naps, 0);
+    // The clock the system's replaced is back.
+    ASSERT_TRUE(writeInPlace(path, addressTable(20)));
+    const TablePtr table = c->readTable(QStringLiteral("addr"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(columnValues(table, QStringLiteral("XM")), names(20));
+    EXPECT_GT(naps, 0);
 }
 
 TEST(SourceConnection, AFileSavedByRenamingOverItWhileItIsReadIsReadWhole) {

@@ -7,16 +7,6 @@
 
 namespace testsupport {
 
-namespace {
-
-// Empty members: the system's clock, as the connection has it before any is put in.
-platform::SourceConnection::Clock& installed() {
-    static platform::SourceConnection::Clock c;
-    return c;
-}
-
-}  // namespace
-
 platform::SourceConnection::Clock napsTakeNoTime() {
     auto skipped = std::make_shared<std::atomic<qint64>>(0);
     platform::SourceConnection::Clock c;
@@ -27,15 +17,6 @@ platform::SourceConnection::Clock napsTakeNoTime() {
     };
     c.nap = [skipped](qint64 ns) { *skipped += ns; };
     return c;
-}
-
-void useClock(platform::SourceConnection::Clock c) {
-    installed() = c;
-    platform::SourceConnection::setClock(std::move(c));
-}
-
-const platform::SourceConnection::Clock& clockInUse() {
-    return installed();
 }
 
 }  // namespace testsupport

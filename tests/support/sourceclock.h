@@ -10,19 +10,13 @@ namespace testsupport {
 
 platform::SourceConnection::Clock napsTakeNoTime();
 
-// Puts in a clock for every connection. The connection does not tell which clock it has, so
-// clocks are put in only through here: the one put in last is the one in use.
-void useClock(platform::SourceConnection::Clock c);
-const platform::SourceConnection::Clock& clockInUse();
-
 // A clock in use for a scope; at its end the clock it replaced is put back, with the time
 // that clock had let pass.
 class ClockInUse {
 public:
-    explicit ClockInUse(platform::SourceConnection::Clock c) : replaced_(clockInUse()) {
-        useClock(std::move(c));
-    }
-    ~ClockInUse() { useClock(std::move(replaced_)); }
+    explicit ClockInUse(platform::SourceConnection::Clock c)
+        : replaced_(platform::SourceConnection::setClock(std::move(c))) {}
+    ~ClockInUse() { platform::SourceConnection::setClock(std::move(replaced_)); }
     ClockInUse(const ClockInUse&) = delete;
     ClockInUse& operator=(const ClockInUse&) = delete;
 

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::installQtPrinterCatalogue();
-    testsupport::useClock(testsupport::napsTakeNoTime());
+    platform::SourceConnection::setClock(testsupport::napsTakeNoTime());
     ::testing::InitGoogleTest(&argc, argv);
     const QString skipLog = qEnvironmentVariable("ENVLABELS_SKIP_LOG");
     const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
