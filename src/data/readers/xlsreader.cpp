@@ -367,14 +367,13 @@ struct XlsWorkbook::Book {
     int64_t globalsEnd = 0;
     // Where the sheets start (the rule is decide's). The place the sheet list gives each of
     // its sheets, worksheets, charts and macro sheets alike, in the list's order, and the
-    // entries in the order of their places. The places each once, in the stream's order, with
-    // the number of entries that name each and, for places[0 .. decided), whether a sheet
-    // starts there and whether its own sheet is refused for all that (doubtful). Places are
-    // decided in the stream's order, as far as a read needs them.
+    // entries in the order of their places. The places each once, in the stream's order, with,
+    // for places[0 .. decided), whether a sheet starts there and whether its own sheet is refused
+    // for all that (doubtful). Places are decided in the stream's order, as far as a read needs
+    // them.
     std::vector<int64_t> entries;
     std::vector<size_t> byPlace;
     std::vector<int64_t> places;
-    std::vector<int> namedBy;
     std::vector<bool> placeIsStart;
     std::vector<bool> placeIsDoubtful;
     size_t decided = 0;
@@ -395,10 +394,14 @@ struct XlsWorkbook::Book {
         bool operator()(size_t k, int64_t place) const { return (*entries)[k] < place; }
         bool operator()(int64_t place, size_t k) const { return place < (*entries)[k]; }
     };
-    // The entries that name `place`, in the list's order.
+    // The entries that name `place`, in the list's order, and how many they are.
     std::pair<std::vector<size_t>::const_iterator, std::vector<size_t>::const_iterator> namers(
         int64_t place) const {
         return std::equal_range(byPlace.begin(), byPlace.end(), place, PlaceOf{&entries});
+    }
+    std::ptrdiff_t namedBy(int64_t place) const {
+        const auto range = namers(place);
+        return range.second - range.first;
     }
     // Whether the list names `place` right after an entry that names `before`.
     bool listedAfter(int64_t before, int64_t place) const;
@@ -662,22 +665,14 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     if (version <= 4) {
         sheets.push_back({QStringLiteral("Sheet1"), 0, 0});
     } else {
-        std::vector<int64_t> sorted = entries;
-        std::sort(sorted.begin(), sorted.end());
-        for (size_t i = 0; i < sorted.size(); ++i) {
-            if (i > 0 && sorted[i] == sorted[i - 1]) {
-                ++namedBy.back();
-                continue;
-            }
-            places.push_back(sorted[i]);
-            namedBy.push_back(1);
-        }
-        placeIsStart.assign(places.size(), false);
-        placeIsDoubtful.assign(places.size(), false);
         byPlace.resize(entries.size());
         for (size_t k = 0; k < entries.size(); ++k) byPlace[k] = k;
         std::stable_sort(byPlace.begin(), byPlace.end(),
                          [&](size_t x, size_t y) { return entries[x] < entries[y]; });
+        for (size_t k : byPlace)
+            if (places.empty() || places.back() != entries[k]) places.push_back(entries[k]);
+        placeIsStart.assign(places.size(), false);
+        placeIsDoubtful.assign(places.size(), false);
         for (Bound& b : bounds) {
             if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
             sheets.push_back({b.name, b.offset, b.entry});
@@ -887,7 +882,7 @@ int64_t XlsWorkbook::Book::keeperOf(int64_t place) {
             const int64_t before = entries[k - 1];
             if (before >= place) continue;
             const size_t b = placeIndex(before);
-            if (namedBy[b] != 1 || !isStart(b) || placeIsDoubtful[b]) continue;
+            if (namedBy(before) != 1 || !isStart(b) || placeIsDoubtful[b]) continue;
             pos = endOfSheet(before);
         }
         for (size_t turn = k; pos >= 0 && pos <= place && turn < entries.size(); ++turn) {
@@ -917,7 +912,7 @@ bool XlsWorkbook::Book::atItsPlace(const Sheet& sheet, QString* why) {
         *why = QStringLiteral("the sheet before it runs over its place");
         return false;
     }
-    if (namedBy[i] < 2) return true;
+    if (namedBy(sheet.offset) < 2) return true;
     auto kept = keptBy.find(sheet.offset);
     if (kept == keptBy.end()) {
         const int64_t keeper = keeperOf(sheet.offset);
