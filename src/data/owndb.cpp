@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 // The schema is a resource of the static library, which must be registered by hand.
 static void initSchemaResource() {
@@ -527,7 +531,7 @@ private:
 
 int OwnDb::waitWhileHeld(void* store, int tries) {
     OwnDb& db = *static_cast<OwnDb*>(store);
-    if (db.heldThisAction_) return 0;
+    if (db.heldAction_ != 0 || db.failAtOnce_) return 0;
     if (tries == 0) db.waitedMs_ = 0;
     // Short naps first, as SQLite's own handler takes them, for a store let go at once.
     static constexpr int kNapsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
@@ -535,17 +539,7 @@ int OwnDb::waitWhileHeld(void* store, int tries) {
     const int ms = std::min(nap, kBusyLimitMs - db.waitedMs_);
     if (ms <= 0) {
         db.waitPointer_.reset();
-        // The rest of the user's action finds the store held at once: it ends with the event
-        // loop's next turn.
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            db.heldThisAction_ = true;
-            QMetaObject::invokeMethod(
-                app,
-                [held = db.weak_from_this()] {
-                    if (const std::shared_ptr<OwnDb> db = held.lock()) db->heldThisAction_ = false;
-                },
-                Qt::QueuedConnection);
-        }
+        db.holdUntilTheActionEnds();
         return 0;
     }
     // The program answers nothing while it waits: it says so.
@@ -556,6 +550,28 @@ int OwnDb::waitWhileHeld(void* store, int tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     db.waitedMs_ += ms;
     return 1;
+}
+
+void OwnDb::holdUntilTheActionEnds() {
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (!app) return;
+    const unsigned action = ++actions_;
+    heldAction_ = action;
+    // Qt deletes an object handed to deleteLater() once control is back in the event loop from
+    // which it was handed over, never in a loop entered meanwhile (a box's): the action's end.
+    auto* const end = new QObject(app);
+    QObject::connect(end, &QObject::destroyed, [store = weak_from_this(), action] {
+        if (const std::shared_ptr<OwnDb> db = store.lock(); db && db->heldAction_ == action)
+            db->heldAction_ = 0;
+    });
+    end->deleteLater();
+    // With no event loop running, the next turn of processEvents ends the action.
+    QMetaObject::invokeMethod(
+        app,
+        [end = QPointer<QObject>(end)] {
+            if (end && QThread::currentThread()->loopLevel() == 0) delete end.data();
+        },
+        Qt::QueuedConnection);
 }
 
 const QStringList& OwnDb::tableNames() {
@@ -718,6 +734,7 @@ StoreError OwnDb::failureOf(const QSqlError& error, Access access) {
     if (fault.kind == StoreFault::Other) return StoreError::refused(reasonOf(fault));
     StoreError f;
     f.kind_ = StoreError::Kind::Store;
+    f.inUse_ = fault.kind == StoreFault::InUse;
     f.reason_ = reasonOf(fault);
     f.store_ = fault.kind == StoreFault::Damaged
                    ? QStringLiteral("本程序的数据库 %1 已损坏，或不是本程序的数据库。")
@@ -744,8 +761,10 @@ StoreError OwnDb::control(const QString& statement) {
     return failureOf(q.lastError(), Access::Write);
 }
 
-RecordsetPtr OwnDb::openTable(const QString& table, StoreError* error) {
+RecordsetPtr OwnDb::openTable(const QString& table, StoreError* error, IfHeld ifHeld) {
     const CallEnds ends(*this);
+    const bool before = std::exchange(failAtOnce_, ifHeld == IfHeld::FailAtOnce);
+    const auto restore = qScopeGuard([this, before] { failAtOnce_ = before; });
     StoreError ignored;
     if (!error) error = &ignored;
     *error = StoreError();

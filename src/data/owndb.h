@@ -30,6 +30,8 @@ public:
 
     bool failed() const { return kind_ != Kind::None; }
     bool ofStore() const { return kind_ == Kind::Store; }
+    // The store was held by another program.
+    bool inUse() const { return inUse_; }
     // The reason in the user's words: a full disk, the file-size limit, a file that cannot be
     // written, the store in use, or "数据库出错：" and SQLite's own words.
     const QString& reason() const { return reason_; }
@@ -42,6 +44,7 @@ private:
     friend class OwnDb;
     enum class Kind { None, Refused, Store };
     Kind kind_ = Kind::None;
+    bool inUse_ = false;
     QString reason_;
     QString store_;   // the store, its path and the reason: only for a failure of the store
     QString advice_;  // what helps against it, a whole sentence; may be empty
@@ -66,11 +69,17 @@ public:
     static const QStringList& tableNames();
     static bool isOwnTable(const QString& name);
 
+    // How a read meets the store held by another program: it waits for it (once a user action,
+    // as below), or, for a read that only refreshes what a window shows, fails at once, without
+    // the hourglass and without counting as the action's wait.
+    enum class IfHeld { Wait, FailAtOnce };
+
     // All rows and columns of one of the program's tables, in the table's own order, as a
     // recordset whose edits write through. A recordset that is not open, and *error, when the
     // table cannot be read; a name that is not one of the program's tables gives one that is
     // not open without an error.
-    RecordsetPtr openTable(const QString& table, StoreError* error = nullptr);
+    RecordsetPtr openTable(const QString& table, StoreError* error = nullptr,
+                           IfHeld ifHeld = IfHeld::Wait);
     // Deletes every row of one of the program's tables.
     [[nodiscard]] StoreError clearTable(const QString& table);
     // Appends rows to one of the program's tables in one statement: `cells` holds the values of
@@ -101,8 +110,11 @@ public:
     // commits): a statement waits up to kBusyLimitMs for it to let go, with the hourglass up,
     // then fails with the store in use. One user action waits for it once: after a wait has run
     // out, a statement that meets the store still held fails at once, with the same failure,
-    // until the program is back in its event loop (the action has ended). Without an event
-    // loop every statement waits.
+    // until the action has ended: until control is back in the event loop that delivered it.
+    // The loop of a box or dialog the action shows does not end it, so that what the action
+    // opens, activates or closes after the box does not wait again. Where no event loop runs
+    // (windows driven by their handlers), the next turn of processEvents ends it. Without a
+    // Qt application every statement waits.
     static constexpr int kBusyLimitMs = 5000;
     // How the store naps while it waits: `ms` milliseconds, `waitedMs` into the wait (0 as a
     // wait begins). The system's sleep, unless a test puts in its own (for every store; an
@@ -128,6 +140,8 @@ private:
     static int waitWhileHeld(void* store, int tries);
     // The hourglass of a wait comes down as the public call that waited returns.
     class CallEnds;
+    // A wait has run out: statements wait no more until the user's action under way ends.
+    void holdUntilTheActionEnds();
 
     std::map<QString, std::shared_ptr<const Columns>> columns_;
     QString path_;
@@ -139,8 +153,12 @@ private:
     // The wait for another program under way: the hourglass, and how long it has lasted.
     std::optional<PointerGuard> waitPointer_;
     int waitedMs_ = 0;
-    // A wait ran out in the user's action under way: statements wait no more until it ends.
-    bool heldThisAction_ = false;
+    // The action in which a wait ran out, while it lasts (0: none); statements wait no more
+    // until it ends. Actions are numbered, so that the end of one never ends a later one.
+    unsigned heldAction_ = 0;
+    unsigned actions_ = 0;
+    // A read under way fails at once when the store is held (IfHeld::FailAtOnce).
+    bool failAtOnce_ = false;
 };
 
 using OwnDbPtr = std::shared_ptr<OwnDb>;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSqlQuery>
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -548,7 +550,8 @@ TEST(OwnDb, AFailureOfTheStoreEndsEveryLevelOfTheTransaction) {
 // through once it lets go. When it does not within the limit, the statement fails with the store
 // in use, and so does every later statement of the same user's action, at once, the
 // transaction's rules kept; once the program is back in its event loop, the next action waits
-// again.
+// again. An action is the event the program's loop delivers: a box it shows runs a loop of its
+// own, which ends nothing. A read that only refreshes what is shown does not wait at all.
 TEST(OwnDb, AStoreHeldByAnotherProgramIsWaitedForOnceAnAction) {
     QTemporaryDir dir;
     QString error;
@@ -617,6 +620,49 @@ TEST(OwnDb, AStoreHeldByAnotherProgramIsWaitedForOnceAnAction) {
     ASSERT_TRUE(hold.exec("BEGIN EXCLUSIVE"));
     EXPECT_TRUE(db->clearTable("bTable").ofStore());
     EXPECT_EQ(begun, 2);
+
+    // A click as the program's event loop delivers it, and a box shown with a loop of its own.
+    auto asAClick = [](const std::function<void()>& click) {
+        QEventLoop loop;
+        QMetaObject::invokeMethod(
+            &loop,
+            [&] {
+                click();
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+        loop.exec();
+    };
+    auto box = [] {
+        QEventLoop own;
+        QMetaObject::invokeMethod(&own, &QEventLoop::quit, Qt::QueuedConnection);
+        own.exec();
+    };
+    QCoreApplication::processEvents();
+    begun = 0;
+    // The box's loop ends nothing: after it, the click's statements fail at once.
+    asAClick([&] {
+        EXPECT_TRUE(db->clearTable("bTable").ofStore());
+        box();
+        const StoreError after = db->clearTable("bTable");
+        EXPECT_EQ(after.reason(), inUse);
+        EXPECT_EQ(begun, 1);
+    });
+    // The next click waits again.
+    asAClick([&] { EXPECT_TRUE(db->clearTable("bTable").ofStore()); });
+    EXPECT_EQ(begun, 2);
+
+    // A read that only refreshes what is shown fails at once, without the hourglass, and leaves
+    // the action's one wait to what follows it.
+    QCoreApplication::processEvents();
+    begun = 0;
+    EXPECT_FALSE(db->openTable("aTable", &failure, OwnDb::IfHeld::FailAtOnce)->isOpen());
+    EXPECT_TRUE(failure.inUse());
+    EXPECT_EQ(failure.reason(), inUse);
+    EXPECT_EQ(begun, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(db->clearTable("bTable").inUse());
+    EXPECT_EQ(begun, 1);
     EXPECT_EQ(napsWithoutHourglass, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     hold.exec("ROLLBACK");
