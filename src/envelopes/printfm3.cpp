@@ -379,11 +379,7 @@ void printFm3::Form_Activate() {
     redrawEnvelope();
     positionEditLive = true;
     try {
-        if (s.ownDbConnection) {
-            s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable3"));
-            s.layoutFontRecordset =
-                s.ownDbConnection->openTable(QStringLiteral("structureTable33"));
-        }
+        refreshSavedLayoutRows(core::LayoutKind::Envelope);
     } catch (...) {
         showError(describe(std::current_exception()));
     }
@@ -537,5 +533,5 @@ void printFm3::Command29_Click() {
 }
 
 void printFm3::Command30_Click() {
-    chooseSavedLayout(3, QStringLiteral("structureTable3"), QStringLiteral("信封设置"));
+    chooseSavedLayout(core::LayoutKind::Envelope);
 }

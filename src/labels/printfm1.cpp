@@ -313,10 +313,7 @@ void printFm1::Form_Activate() {
     // Its own records per page and range, whatever another window left.
     holdPageState();
     if (!platform::isOpen(rs)) return;
-    if (s.ownDbConnection) {
-        s.layoutRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable1"));
-        s.layoutFontRecordset = s.ownDbConnection->openTable(QStringLiteral("structureTable11"));
-    }
+    refreshSavedLayoutRows(core::LayoutKind::Label);
     // The start page is the page shown and named.
     core::paging::activate(pagingPolicy());
     writePageTexts(s.startPage);

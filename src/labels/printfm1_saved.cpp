@@ -9,5 +9,5 @@ void printFm1::Command13_Click() {
 }
 
 void printFm1::Command14_Click() {
-    chooseSavedLayout(1, QStringLiteral("structureTable1"), QStringLiteral("标签设置"));
+    chooseSavedLayout(core::LayoutKind::Label);
 }

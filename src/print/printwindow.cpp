@@ -553,25 +553,40 @@ std::optional<platform::TextItemFont> PrintWindow::chooseItemFont(const layout::
     return chooseFont(current);
 }
 
-void PrintWindow::chooseSavedLayout(int mode, const QString& settingsTable,
-                                    const QString& layoutsName) {
+void PrintWindow::chooseSavedLayout(core::LayoutKind kind) {
     core::AppState& s = core::state();
     if (!platform::isOpen(s.printRecordset) || !s.ownDbConnection) return;
     // Nothing to choose while no layout of the window is saved; layouts that cannot be read
     // are no such thing.
+    const core::SavedLayoutNames& names = core::savedLayoutNames(kind);
     platform::StoreError failure;
-    const platform::RecordsetPtr saved = s.ownDbConnection->openTable(settingsTable, &failure);
+    const platform::RecordsetPtr saved =
+        s.ownDbConnection->openTable(names.settingsTable, &failure);
     if (failure.failed()) {
-        showError(failure.failureMessage(QStringLiteral("无法读取保存的") + layoutsName));
+        showError(failure.failureMessage(QStringLiteral("无法读取保存的") + names.shownAs));
         return;
     }
     if (!platform::hasRecords(saved)) return;
-    s.layoutChooserMode = mode;
+    s.layoutChooserMode = names.chooserMode;
     try {
         print::showWindow(print::WindowName::LayoutChooser);
     } catch (...) {
         showError(describe(std::current_exception()));
     }
+}
+
+void PrintWindow::refreshSavedLayoutRows(core::LayoutKind kind) {
+    core::AppState& s = core::state();
+    if (!s.ownDbConnection) return;
+    const core::SavedLayoutNames& names = core::savedLayoutNames(kind);
+    constexpr auto atOnce = platform::OwnDb::IfHeld::FailAtOnce;
+    const platform::RecordsetPtr settings =
+        s.ownDbConnection->openTable(names.settingsTable, nullptr, atOnce);
+    const platform::RecordsetPtr fontStyles =
+        s.ownDbConnection->openTable(names.fontStyleTable, nullptr, atOnce);
+    if (!platform::isOpen(settings) || !platform::isOpen(fontStyles)) return;
+    s.layoutRecordset = settings;
+    s.layoutFontRecordset = fontStyles;
 }
 
 QString PrintWindow::describe(std::exception_ptr e) {

@@ -8,6 +8,7 @@
 
 #include "basic/textitemfont.h"
 #include "core/paging.h"
+#include "core/savedlayoutnames.h"
 #include "device/canvas.h"
 #include "layout/layoutstate.h"
 #include "print/pagefit.h"
@@ -220,11 +221,14 @@ protected:
                                                                 int k);
 
     // 选择设置 of a window with saved layouts: nothing while the print records are not open or
-    // `settingsTable` holds no saved layout; else the layout chooser is shown for `mode` (1 the
-    // label window's layouts, 3 the envelope window's), a failure to show it reported under
-    // "提示信息". A table that cannot be read is said under "提示信息" too, naming the layouts
-    // as the window calls them (`layoutsName`: "标签设置", "信封设置").
-    void chooseSavedLayout(int mode, const QString& settingsTable, const QString& layoutsName);
+    // no layout of `kind` is saved; else the layout chooser is shown for them, a failure to
+    // show it reported under "提示信息". Layouts that cannot be read are said under "提示信息"
+    // too, named as the window calls them ("标签设置", "信封设置").
+    void chooseSavedLayout(core::LayoutKind kind);
+    // The shared saved-layout rows (layoutRecordset, layoutFontRecordset) read anew as the
+    // window's activation reads them: only a refresh, so a store another program holds is not
+    // waited for, and rows that cannot be read leave those read before.
+    static void refreshSavedLayoutRows(core::LayoutKind kind);
 
     static QString describe(std::exception_ptr e);
     void showError(const QString& description);

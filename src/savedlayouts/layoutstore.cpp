@@ -45,40 +45,48 @@ LayoutStore::LayoutStore(platform::OwnDbPtr db, LayoutKind kind)
       fontStyles_(std::make_shared<platform::Recordset>()) {}
 
 QString LayoutStore::settingsTable() const {
-    return kind_ == LayoutKind::Label ? QStringLiteral("structureTable1")
-                                      : QStringLiteral("structureTable3");
+    return core::savedLayoutNames(kind_).settingsTable;
 }
 
 QString LayoutStore::fontStyleTable() const {
-    return kind_ == LayoutKind::Label ? QStringLiteral("structureTable11")
-                                      : QStringLiteral("structureTable33");
+    return core::savedLayoutNames(kind_).fontStyleTable;
 }
 
 QString LayoutStore::layoutsName() const {
-    return kind_ == LayoutKind::Label ? QStringLiteral("标签设置") : QStringLiteral("信封设置");
+    return core::savedLayoutNames(kind_).shownAs;
 }
 
-bool LayoutStore::reload(QString* error) {
-    settings_ = std::make_shared<platform::Recordset>();
-    fontStyles_ = std::make_shared<platform::Recordset>();
+platform::StoreError LayoutStore::readTables(platform::RecordsetPtr* settings,
+                                             platform::RecordsetPtr* fontStyles,
+                                             platform::OwnDb::IfHeld ifHeld) const {
+    for (auto [rs, table] :
+         {std::pair{settings, settingsTable()}, std::pair{fontStyles, fontStyleTable()}}) {
+        platform::StoreError failure;
+        *rs = db_->openTable(table, &failure, ifHeld);
+        if (!platform::isOpen(*rs)) return failure;
+        if ((*rs)->fieldIndex(tagColumn()) < 0)
+            return platform::StoreError::refused(
+                QStringLiteral("保存%1的数据表缺少“标记”列").arg(layoutsName()));
+    }
+    return platform::StoreError();
+}
+
+bool LayoutStore::reload(QString* error, platform::OwnDb::IfHeld ifHeld, const QString& failed) {
     if (!db_) {
         if (error) *error = QStringLiteral("本程序的数据库没有打开。");
         return false;
     }
-    const QString cannotRead = QStringLiteral("无法读取保存的") + layoutsName();
     platform::RecordsetPtr settings, fontStyles;
-    for (auto [rs, table] :
-         {std::pair{&settings, settingsTable()}, std::pair{&fontStyles, fontStyleTable()}}) {
-        platform::StoreError failure;
-        *rs = db_->openTable(table, &failure);
-        if (!platform::isOpen(*rs)) {
-            describe(failure, cannotRead, error);
-            return false;
-        }
-        if ((*rs)->fieldIndex(tagColumn()) < 0) {
-            if (error) *error = cannotRead + QStringLiteral("（保存它们的数据表缺少“标记”列）。");
-            return false;
-        }
+    const platform::StoreError failure = readTables(&settings, &fontStyles, ifHeld);
+    if (failure.failed()) {
+        const bool refreshOnly = ifHeld == platform::OwnDb::IfHeld::FailAtOnce;
+        if (error)
+            *error = refreshOnly && failure.inUse()
+                         ? QString()
+                         : failure.failureMessage(
+                               failed.isEmpty() ? QStringLiteral("无法读取保存的") + layoutsName()
+                                                : failed);
+        return false;
     }
     settings_ = settings;
     fontStyles_ = fontStyles;
@@ -160,22 +168,26 @@ bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues
     int64_t newId = 0;
     platform::StoreError failure = insertRow(fontStyleTable(), fontStyleRow, nullptr);
     if (!failure.failed()) failure = insertRow(settingsTable(), settingsRow, &newId);
+    platform::RecordsetPtr settings, fontStyles;
+    if (!failure.failed())
+        failure = readTables(&settings, &fontStyles, platform::OwnDb::IfHeld::Wait);
     // A commit that fails ends the transaction itself.
     if (failure.failed())
         static_cast<void>(db_->rollback());
     else
         failure = db_->commit();
-    const bool stored = !failure.failed();
-    if (!stored) describe(failure, notSaved, error);
-    QString readError;
-    const bool read = reload(&readError);
-    if (stored && position) {
+    if (failure.failed()) {
+        describe(failure, notSaved, error);
+        return false;
+    }
+    settings_ = settings;
+    fontStyles_ = fontStyles;
+    if (position) {
         *position = 0;
         for (int p = 1; p <= layoutCount(); ++p)
             if (settings_->rowIdAt(p) == newId) *position = p;
     }
-    if (stored && !read && error) *error = readError;
-    return stored;
+    return true;
 }
 
 bool LayoutStore::deletePair(int position, QString* error) {
@@ -192,18 +204,27 @@ bool LayoutStore::deletePair(int position, QString* error) {
     platform::StoreError failure = deleteRow(settingsTable(), settingsId, &gone);
     if (!failure.failed() && !gone && partnerId != 0)
         failure = deleteRow(fontStyleTable(), partnerId, &gone);
+    platform::RecordsetPtr settings, fontStyles;
+    if (!failure.failed() && !gone)
+        failure = readTables(&settings, &fontStyles, platform::OwnDb::IfHeld::Wait);
     // A commit that fails ends the transaction itself.
     if (failure.failed() || gone)
         static_cast<void>(db_->rollback());
     else
         failure = db_->commit();
-    const bool done = !failure.failed() && !gone;
-    if (gone && error)
-        *error = QStringLiteral("该记录已不在数据库中。");
-    else if (!done)
+    if (gone) {
+        if (error) *error = QStringLiteral("该记录已不在数据库中。");
+        // The rows held were out of date: the store's as they are now.
+        reload();
+        return false;
+    }
+    if (failure.failed()) {
         describe(failure, notDeleted, error);
-    reload();
-    return done;
+        return false;
+    }
+    settings_ = settings;
+    fontStyles_ = fontStyles;
+    return true;
 }
 
 }  // namespace savedlayouts

@@ -5,6 +5,7 @@
 // transaction, with every value bound.
 #pragma once
 
+#include "core/savedlayoutnames.h"
 #include "data/owndb.h"
 #include "data/recordset.h"
 
@@ -16,7 +17,7 @@
 namespace savedlayouts {
 
 // Whose layouts: the label window's or the envelope window's.
-enum class LayoutKind { Label, Envelope };
+using LayoutKind = core::LayoutKind;
 
 // The column holding the tag, in both tables of either kind.
 inline QString tagColumn() {
@@ -36,9 +37,14 @@ public:
     // The layouts as their window calls them: "标签设置", "信封设置".
     QString layoutsName() const;
 
-    // Reads both tables anew; false and *error when they cannot be read (both then empty), the
-    // message naming the window's saved layouts.
-    bool reload(QString* error = nullptr);
+    // Reads both tables anew; false and *error when they cannot be read, the rows read before
+    // then kept. The message says that `failed` failed, by default that the window's saved
+    // layouts cannot be read (naming them as the window does). A read that only refreshes what
+    // is shown (IfHeld::FailAtOnce) and finds the store held by another program has nothing to
+    // say: *error is empty then.
+    bool reload(QString* error = nullptr,
+                platform::OwnDb::IfHeld ifHeld = platform::OwnDb::IfHeld::Wait,
+                const QString& failed = QString());
 
     // The settings rows and the font-style rows as last read, in table order.
     const platform::RecordsetPtr& settings() const { return settings_; }
@@ -59,16 +65,24 @@ public:
     int settingsRowTagged(const QString& tag) const;
 
     // Appends a layout: its font-style row, then its settings row, in one transaction; nothing
-    // is written unless both are. Reads the tables anew either way. On success *position is
-    // the new settings row's position; on failure *error says why.
+    // is written unless both are. The tables are read anew inside the transaction, so that the
+    // rows held are the store's once it is kept. On success *position is the new settings
+    // row's position; on failure *error says why, and the rows held stay as they were.
     bool appendPair(const ColumnValues& settingsRow, const ColumnValues& fontStyleRow,
                     int* position, QString* error);
     // Deletes settings row `position` together with the font-style row of its tag (the first
-    // one; a layout without one is deleted alone), in one transaction, and reads the tables
-    // anew. False, nothing deleted and *error set when the database refuses.
+    // one; a layout without one is deleted alone), in one transaction, inside which the tables
+    // are read anew. False, nothing deleted and *error set when the database refuses: the rows
+    // held stay as they were, as the store still holds them. A row no longer there deletes
+    // nothing either; the tables are read anew then.
     bool deletePair(int position, QString* error);
 
 private:
+    // Both tables read anew into *settings and *fontStyles; the failure, if any (a table without
+    // the tag column is refused).
+    platform::StoreError readTables(platform::RecordsetPtr* settings,
+                                    platform::RecordsetPtr* fontStyles,
+                                    platform::OwnDb::IfHeld ifHeld) const;
     // One row written or deleted through the own database: its failure, if any; a row to
     // delete that is no longer there sets *gone.
     platform::StoreError insertRow(const QString& table, const ColumnValues& row, int64_t* rowId);

@@ -101,7 +101,8 @@ void printFm7::Form_Activate() {
     }
     const int position = currentPosition();
     const int64_t id = store_.settings()->rowIdAt(position);
-    if (!openFor(kind, position)) return;
+    // Only a refresh: a store another program holds is not waited for.
+    if (!openFor(kind, position, platform::OwnDb::IfHeld::FailAtOnce)) return;
     for (int p = 1; p <= store_.layoutCount(); ++p) {
         if (store_.settings()->rowIdAt(p) != id) continue;
         store_.settings()->setAbsolutePosition(p);
@@ -110,18 +111,21 @@ void printFm7::Form_Activate() {
     }
 }
 
-bool printFm7::openFor(LayoutKind kind, int position) {
-    store_ = savedlayouts::LayoutStore(core::state().ownDbConnection, kind);
+bool printFm7::openFor(LayoutKind kind, int position, platform::OwnDb::IfHeld ifHeld) {
+    savedlayouts::LayoutStore store(core::state().ownDbConnection, kind);
     QString error;
-    const bool read = store_.reload(&error);
+    if (!store.reload(&error, ifHeld)) {
+        if (!error.isEmpty())
+            platform::dialogs().messageBox(error, platform::MsgButtons::Ok, platform::MsgIcon::None,
+                                           QStringLiteral("提示信息"));
+        return false;
+    }
+    store_ = std::move(store);
     const platform::RecordsetPtr& rs = store_.settings();
     if (rs->recordCount() > 0) rs->setAbsolutePosition(std::clamp(position, 1, rs->recordCount()));
     DataGrid1->bind(rs);
     writePosition();
-    if (!read)
-        platform::dialogs().messageBox(error, platform::MsgButtons::Ok, platform::MsgIcon::None,
-                                       QStringLiteral("提示信息"));
-    return read;
+    return true;
 }
 
 int printFm7::currentPosition() const {

@@ -47,7 +47,10 @@ public:
 
 private:
     // Lists the layouts of `kind` read anew, standing on row `position` (kept within the rows).
-    bool openFor(savedlayouts::LayoutKind kind, int position);
+    // False when they cannot be read: the rows listed stay, and why is said (nothing is, for a
+    // refresh that found the store held by another program).
+    bool openFor(savedlayouts::LayoutKind kind, int position,
+                 platform::OwnDb::IfHeld ifHeld = platform::OwnDb::IfHeld::Wait);
     void writePosition();
     void beep();
 

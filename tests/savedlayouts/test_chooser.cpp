@@ -2,13 +2,17 @@
 // (applying a label layout) and 返回; layouts read back after a restart; damaged rows refused.
 #include "savedfixture.h"
 
+#include "data/storeconditions.h"
 #include "print/windows.h"
 
 #include "savedlayouts/labelformat.h"
 #include "savedlayouts/layoutcolumns.h"
 #include "support/layoutaccess.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QSqlDatabase>
 
 using savedtest::expectSameLayout;
 using savedtest::SavedLayoutTest;
@@ -504,4 +508,59 @@ TEST_F(SavedLayoutTest, AnOverlongValueIsListedCutWhileConfirmReadsAndRefusesThe
                   "所选设置已损坏，不能使用：“邮字体”不是 1 到 64 个字符的字体名。")});
     expectSameLayout(layoutOf<printFm1>(), shown);
     EXPECT_EQ(platform::forms().find<printFm7>(), c);
+}
+
+// Another program holds the store as 删除 is clicked: the box says the layout was not deleted and
+// why, the chooser still lists every layout the store holds, on the same row, and each later 删除
+// says so again, each click after one wait. Once the store is let go, 删除 deletes.
+TEST_F(SavedLayoutTest, ADeleteRefusedByAHeldStoreKeepsTheListAndEveryClickSaysWhy) {
+    printFm1* w = openLabels();
+    for (int i = 0; i < 3; ++i) {
+        setDistinctLayout(layoutOf<printFm1>(), i);
+        save(w, {QStringLiteral("t%1").arg(i + 1)});
+    }
+    printFm7* c = choose(w);
+    ASSERT_NE(c, nullptr);
+    c->Command4_Click(1);
+    ASSERT_EQ(c->Text1->text(), "2/3");
+
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+        other.setDatabaseName(s.ownDbConnection->path());
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        storetest::storeWaits() = {};
+        storetest::countStoreWaits();
+        struct SystemNapsBack {
+            ~SystemNapsBack() { platform::OwnDb::setBusyNap({}); }
+        } systemNapsBack;
+        const QString refused =
+            QStringLiteral(
+                "设置没有删除：本程序的数据库 %1 无法写入（数据库正被另一个程序使用）。\n请关闭正在"
+                "使用它的程序（例如另一个正在运行的本程序），然后再试一次。")
+                .arg(QDir::toNativeSeparators(s.ownDbConnection->path()));
+        for (int click = 1; click <= 2; ++click) {
+            SCOPED_TRACE(click);
+            dlg->clear();
+            c->Command3_Click();
+            EXPECT_EQ(dlg->messages(),
+                      QStringList({QStringLiteral("确实要删除这条记录吗 ？"), refused}));
+            EXPECT_EQ(storetest::storeWaits().begun, click);
+            EXPECT_EQ(c->Text1->text(), "2/3");
+            ASSERT_EQ(c->DataGrid1->model()->rowCount(), 3);
+            EXPECT_EQ(c->DataGrid1->currentIndex().row(), 1);
+            EXPECT_EQ(c->DataGrid1->model()->index(2, 0).data().toString(), "t3");
+            QCoreApplication::processEvents();  // the next click
+        }
+        EXPECT_EQ(storetest::storeWaits().napsWithoutHourglass, 0);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        ASSERT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
+    }
+    QSqlDatabase::removeDatabase("holder");
+    c->Command3_Click();
+    EXPECT_EQ(c->Text1->text(), "2/2");
+    EXPECT_EQ(tags(kSettings), QStringList({QStringLiteral("t1"), QStringLiteral("t3")}));
+    EXPECT_EQ(tags(kStyles), QStringList({QStringLiteral("t1"), QStringLiteral("t3")}));
 }

@@ -227,9 +227,10 @@ TEST_F(SavedEnvelopeTest, NothingIsSavedOrChosenWithoutOpenPrintRecords) {
     EXPECT_EQ(rowCount(kEnvelopeSettings), 1);
 }
 
-// Another program holds the store: 选择设置 and 保留设置 of the envelope window each say once that
-// the saved envelope layouts cannot be read, why and what helps, under the window's title of the
-// store's failures, each after one wait; once the store is let go, the chooser opens.
+// Another program holds the store: 选择设置 says once that the saved envelope layouts cannot be
+// read, and 保留设置 that the layout was not saved, each why and what helps, under the window's
+// title of the store's failures, each after one wait; once the store is let go, the chooser
+// opens.
 TEST_F(SavedEnvelopeTest, LayoutsThatCannotBeReadAreSaidNamedAsTheWindowCallsThem) {
     printFm3* w = openEnvelopes();
     saveDistinct(w, QStringLiteral("甲"));
@@ -249,13 +250,13 @@ TEST_F(SavedEnvelopeTest, LayoutsThatCannotBeReadAreSaidNamedAsTheWindowCallsThe
         EXPECT_EQ(chooseEnvelope(w), nullptr);
         QCoreApplication::processEvents();  // the next click
         saveEnvelope(w, {QStringLiteral("乙")});
-        const QString said =
+        const QString why =
             QStringLiteral(
-                "无法读取保存的信封设置：本程序的数据库 %1 无法读取（数据库正被另一"
-                "个程序使用）。\n请关闭正在使用它的程序（例如另一个正在运行的本程"
-                "序），然后再试一次。")
+                "：本程序的数据库 %1 无法读取（数据库正被另一个程序使用）。\n请关闭正在使用它的"
+                "程序（例如另一个正在运行的本程序），然后再试一次。")
                 .arg(QDir::toNativeSeparators(path));
-        EXPECT_EQ(dlg->messages(), QStringList({said, said}));
+        EXPECT_EQ(dlg->messages(), QStringList({QStringLiteral("无法读取保存的信封设置") + why,
+                                                QStringLiteral("设置没有保存") + why}));
         for (const auto& shown : dlg->shown) EXPECT_EQ(shown.title, "提示信息");
         EXPECT_EQ(storetest::storeWaits().begun - waitsBefore, 2);
         EXPECT_EQ(storetest::storeWaits().napsWithoutHourglass, 0);

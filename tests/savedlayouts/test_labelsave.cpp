@@ -334,7 +334,7 @@ TEST_F(SavedLayoutTest, ASaveOrDeleteTheOwnDatabaseCannotWriteOrReadSaysWhyOnce)
                                                    testsupport::regexLiteral(QStringLiteral(
                                                        "[提示信息] 确实要删除这条记录吗 ？\n")) +
                                                    failed(QStringLiteral("设置没有删除"))
-                                             : failed(QStringLiteral("无法读取保存的标签设置")) +
+                                             : failed(QStringLiteral("设置没有保存")) +
                                                    failed(QStringLiteral("无法读取保存的标签设置"));
         EXPECT_EXIT(
             saveChooseAndDeleteFailing(c.condition, caseFolder), testing::ExitedWithCode(0),

@@ -1,0 +1,180 @@
+// The own database held by another program while the user clicks through the label window, the
+// layout chooser and the classification windows: one click, with every window it opens,
+// activates or closes and every box it shows, waits for the store at most once, and says every
+// wait that ends in a refusal. Clicks are delivered as the program's event loop delivers them,
+// and boxes run a loop of their own, as on the user's screen.
+#include "classify/printfm9.h"
+#include "classifytest.h"
+#include "data/storeconditions.h"
+#include "labels/printfm1.h"
+#include "savedlayouts/printfm7.h"
+
+#include <QEventLoop>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Message boxes that, as on the screen, run an event loop of their own while they are shown.
+class BoxesWithTheirOwnLoop : public platform::ScriptedDialogs {
+public:
+    platform::MsgAnswer messageBox(const QString& text, platform::MsgButtons buttons,
+                                   platform::MsgIcon icon, const QString& title) override {
+        QEventLoop own;
+        QMetaObject::invokeMethod(&own, &QEventLoop::quit, Qt::QueuedConnection);
+        own.exec();
+        return ScriptedDialogs::messageBox(text, buttons, icon, title);
+    }
+};
+
+// Runs `event` as the program's event loop delivers an event, and returns to that loop.
+void deliver(const std::function<void()>& event) {
+    QEventLoop loop;
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+            event();
+            loop.quit();
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+}
+
+// The window system making `form` the active window (its title bar clicked, or a box closed).
+void activateByTheWindowSystem(platform::Form* form) {
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form, &activate);
+}
+
+class HeldStore : public classifytest::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        boxes = std::make_shared<BoxesWithTheirOwnLoop>();
+        platform::setDialogs(boxes);
+        dlg = boxes;
+    }
+    void TearDown() override {
+        platform::OwnDb::setBusyNap({});
+        WindowTest::TearDown();
+    }
+
+    // The label window on records of the user's, with two layouts saved.
+    printFm1* openLabels() {
+        QSqlQuery q(s.ownDbConnection->database());
+        for (const char* table : {"structureTable1", "structureTable11"})
+            for (const char* tag : {"甲", "乙"})
+                EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO %1 (\"标记\") VALUES ('%2')")
+                                       .arg(QString::fromLatin1(table), QString::fromUtf8(tag))));
+        classifytest::usePrintRecords({{QStringLiteral("100080"), QStringLiteral("地址")}});
+        return platform::forms().show<printFm1>();
+    }
+
+    std::shared_ptr<BoxesWithTheirOwnLoop> boxes;
+};
+
+}  // namespace
+
+TEST_F(HeldStore, OneClickWaitsOnceAndSaysARefusal) {
+    printFm1* labels = openLabels();
+    // Another program, which takes the store for each click.
+    struct Holder {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+        std::optional<QSqlQuery> hold;
+        ~Holder() {
+            hold.reset();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase("holder");
+        }
+    } holder;
+    holder.other.setDatabaseName(s.ownDbConnection->path());
+    ASSERT_TRUE(holder.other.open());
+    QSqlQuery& hold = holder.hold.emplace(holder.other);
+    const QString classify = QStringLiteral("classify");
+    const QString chooser = QStringLiteral("chooser");
+    const struct {
+        const char* name;
+        QString opened;  // the window open and active as the store is taken
+        std::vector<std::function<void()>> events;
+        int waits;
+        QStringList boxes;  // how each box begins
+    } cases[] = {
+        {"the label window brought forward",
+         classify,
+         {[&] { activateByTheWindowSystem(labels); }},
+         0,
+         {}},
+        {"选择设置 of the label window brought forward",
+         classify,
+         {[&] { activateByTheWindowSystem(labels); }, [&] { labels->Command14_Click(); }},
+         1,
+         {QStringLiteral("无法读取保存的标签设置：")}},
+        {"保留设置",
+         QString(),
+         {[&] { labels->Command13_Click(); }},
+         1,
+         {QStringLiteral("设置没有保存：")}},
+        {"打印归类记录, the label window activated as its box closes",
+         QString(),
+         {[&] { labels->menuItem(QStringLiteral("classPrint1"))->trigger(); },
+          [&] { activateByTheWindowSystem(labels); }},
+         1,
+         {QStringLiteral("不能读取归类表：")}},
+        {"记录归类",
+         QString(),
+         {[&] { labels->menuItem(QStringLiteral("classRecord1"))->trigger(); },
+          [&] { activateByTheWindowSystem(labels); }},
+         1,
+         {QStringLiteral("确定要按地址和单位字段长归类记录"), QStringLiteral("不能清空归类表：")}},
+        {"返回 of the classification window",
+         classify,
+         {[&] { platform::forms().find<printFm9>()->Command1->click(); }},
+         0,
+         {}},
+        {"the layout chooser brought forward",
+         chooser,
+         {[&] { activateByTheWindowSystem(platform::forms().find<printFm7>()); }},
+         0,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only the label window open, and active.
+        for (platform::Form* f : platform::forms().openForms())
+            if (f != labels) f->close();
+        platform::forms().activate(labels);
+        if (c.opened == classify) platform::forms().show<printFm9>();
+        if (c.opened == chooser) {
+            labels->Command14_Click();
+            ASSERT_NE(platform::forms().find<printFm7>(), nullptr);
+            platform::forms().activate(labels);
+        }
+        const platform::RecordsetPtr layoutRows = s.layoutRecordset;
+        ASSERT_TRUE(platform::isOpen(layoutRows));
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        storetest::storeWaits() = {};
+        storetest::countStoreWaits();
+        dlg->clear();
+
+        for (const auto& event : c.events) deliver(event);
+
+        EXPECT_EQ(storetest::storeWaits().begun, c.waits);
+        EXPECT_EQ(storetest::storeWaits().napsWithoutHourglass, 0);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        const QStringList said = dlg->messages();
+        ASSERT_EQ(said.size(), c.boxes.size()) << said.join('\n').toStdString();
+        for (int i = 0; i < said.size(); ++i)
+            EXPECT_TRUE(said[i].startsWith(c.boxes[i])) << said[i].toStdString();
+        // What is shown stays: the saved layouts the label window read, the chooser's rows.
+        EXPECT_EQ(s.layoutRecordset, layoutRows);
+        if (const printFm7* listing = platform::forms().find<printFm7>())
+            EXPECT_EQ(listing->Text1->text(), "1/2");
+
+        ASSERT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
+        QCoreApplication::processEvents();
+    }
+}
