@@ -30,24 +30,26 @@ protected:
 };
 
 // The own database failing as a window reads a class table, for the tests of the windows that
-// read one: the condition, and what the box says of the store ("%1": its path) and what helps;
-// none where reading still works (a full disk and a file-size limit only keep the store from
-// growing).
+// read one: the condition, what the box says of the store ("%1": its path) and what helps, and
+// the waits for another program holding it; no box where reading still works (a full disk and a
+// file-size limit only keep the store from growing; a store let go during the wait is read).
 struct ReadCondition {
     const char* name;
     storetest::Condition condition;
     const char* failure;
     const char* advice;
+    int waits;
 };
 inline const std::vector<ReadCondition>& readConditions() {
     using storetest::Condition;
     static const std::vector<ReadCondition> conditions = {
         {"in-use", Condition::InUse, "本程序的数据库 %1 无法读取（数据库正被另一个程序使用）。",
-         "请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。"},
+         "请关闭正在使用它的程序（例如另一个正在运行的本程序），然后再试一次。", 1},
+        {"in-use-briefly", Condition::InUseBriefly, nullptr, nullptr, 1},
         {"damaged", Condition::Damaged, "本程序的数据库 %1 已损坏，或不是本程序的数据库。",
-         "请把这个文件移到别处（或改名），然后重新启动本程序：程序会新建一个空的数据库。"},
-        {"full-disk", Condition::FullDisk, nullptr, nullptr},
-        {"file-size-limit", Condition::FileSizeLimit, nullptr, nullptr},
+         "请把这个文件移到别处（或改名），然后重新启动本程序：程序会新建一个空的数据库。", 0},
+        {"full-disk", Condition::FullDisk, nullptr, nullptr, 0},
+        {"file-size-limit", Condition::FileSizeLimit, nullptr, nullptr, 0},
     };
     return conditions;
 }

@@ -122,8 +122,9 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_BROWSER_STORES";
 // The own database cannot be read when the browser opens on a class, as on a user's machine: the
 // grid stays empty and a box with the program's title says what failed (the class named as the
 // classification window shows it), the store and why, and what helps; a store held by another
-// program is waited for once, with the hourglass up. A full disk or a file-size limit, which
-// keep the store from growing, still let the class be browsed.
+// program is waited for once, with the hourglass up, and down again once the wait ends. A full
+// disk or a file-size limit, which keep the store from growing, and a store let go during the
+// wait still let the class be browsed.
 TEST_F(Browser, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const storetest::SharedFolder shared(kStoresVariable);
@@ -153,6 +154,6 @@ TEST_F(Browser, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
                 QStringLiteral("messages:\n%1end\nrows: %2\nwaits: %3, naps without the "
                                "hourglass: 0, pointer left: no")
                     .arg(shown, grid)
-                    .arg(c.condition == storetest::Condition::InUse ? 1 : 0)));
+                    .arg(c.waits)));
     }
 }

@@ -142,8 +142,9 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_CLASSPRINT_STORES";
 
 // The own database cannot be read as class printing opens, as on a user's machine: the four
 // classes count 0, and one box says what failed, the store and why, and what helps; a store held
-// by another program is waited for once for the four, with the hourglass up. A full disk or a
-// file-size limit, which keep the store from growing, still let the classes be counted.
+// by another program is waited for once for the four, with the hourglass up, and down again
+// once the wait ends. A full disk or a file-size limit, which keep the store from growing, and a
+// store let go during the wait still let the classes be counted.
 TEST_F(ClassPrint, ClassesThatCannotBeCountedAreSaidOnceAndWaitedForOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const storetest::SharedFolder shared(kStoresVariable);
@@ -175,15 +176,16 @@ TEST_F(ClassPrint, ClassesThatCannotBeCountedAreSaidOnceAndWaitedForOnce) {
                 QStringLiteral("messages:\n%1end\ncounts: %2\nwaits: %3, naps without the "
                                "hourglass: 0, pointer left: no")
                     .arg(shown, c.failure ? QStringLiteral("0|0|0|0") : QStringLiteral("0|5|0|0"))
-                    .arg(c.condition == storetest::Condition::InUse ? 1 : 0)));
+                    .arg(c.waits)));
     }
 }
 
 // The own database cannot be read when a class is handed to the label window, as on a user's
 // machine: nothing is handed over, and the box says what failed, the store and why, and what
 // helps, as the program's other failures of the store do; a store held by another program is
-// waited for once, with the hourglass up. A full disk or a file-size limit, which keep the store
-// from growing, still let the class be handed over.
+// waited for once, with the hourglass up, and down again once the wait ends. A full disk or a
+// file-size limit, which keep the store from growing, and a store let go during the wait still
+// let the class be handed over.
 TEST_F(ClassPrint, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const storetest::SharedFolder shared(kStoresVariable);
@@ -218,7 +220,7 @@ TEST_F(ClassPrint, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
                                "%4, naps without the hourglass: 0, pointer left: no")
                     .arg(shown, records,
                          c.failure ? QStringLiteral("open") : QStringLiteral("closed"))
-                    .arg(c.condition == storetest::Condition::InUse ? 1 : 0)));
+                    .arg(c.waits)));
     }
 }
 

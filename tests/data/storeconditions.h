@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -114,7 +115,7 @@ inline bool limitFileSize(rlim_t bytes) {
 
 // The store's waits for another program holding it, from now on in the process: each takes no
 // time (the store counts its naps as waited all the same) and is counted, with the naps the
-// program took without showing the hourglass.
+// program took without showing the hourglass; `afterNap` runs after each nap.
 struct StoreWaits {
     int begun = 0;
     int napsWithoutHourglass = 0;
@@ -123,12 +124,13 @@ inline StoreWaits& storeWaits() {
     static StoreWaits waits;
     return waits;
 }
-inline void countStoreWaits() {
-    platform::OwnDb::setBusyNap([](int, int waitedMs) {
+inline void countStoreWaits(std::function<void()> afterNap = {}) {
+    platform::OwnDb::setBusyNap([afterNap](int, int waitedMs) {
         StoreWaits& waits = storeWaits();
         if (waitedMs == 0) ++waits.begun;
         const QCursor* shown = QGuiApplication::overrideCursor();
         if (!shown || shown->shape() != Qt::WaitCursor) ++waits.napsWithoutHourglass;
+        if (afterNap) afterNap();
     });
 }
 // The waits so far, and whether a pointer is still shown, as a child shows them.
@@ -184,6 +186,7 @@ enum class Condition {
     FileSizeLimit,  // the store can be written as it is, not grow much
     FullDisk,
     InUse,
+    InUseBriefly,          // held, and let go during the first wait for it
     ReadByAnotherProgram,  // read and written, but every commit fails
     Damaged,
 };
@@ -195,6 +198,12 @@ inline bool makeCondition(Condition condition, const QString& path) {
             return refuseWritesAsAFullDisk();
         case Condition::InUse:
             return holdAsAnotherProgram(path);
+        case Condition::InUseBriefly:
+            if (!holdAsAnotherProgram(path)) return false;
+            countStoreWaits([naps = 0]() mutable {
+                if (++naps == 3) letGoAsAnotherProgram();
+            });
+            return true;
         case Condition::ReadByAnotherProgram:
             return readAsAnotherProgram(path);
         case Condition::Damaged:
