@@ -54,8 +54,8 @@ void printFm13::Form_Load() {
 void printFm13::Command1_Click(int index) {
     if (index < 0 || index > 3 || classCount_[index] <= 0) return;
     QString error;
-    if (labels::useClassTableForLabels(core::classTableNames()[index], &error,
-                                       classify::className(index))) {
+    if (labels::useClassTableForLabels(core::classTableNames()[index], classify::className(index),
+                                       &error)) {
         // The label window shows the class when it becomes active again.
         closeForm();
         return;

@@ -14,7 +14,7 @@ QString classificationRunningMessage() {
     return QStringLiteral("正在归类记录，归类完成后才能打印归类记录！");
 }
 
-bool useClassTableForLabels(const QString& name, QString* error, const QString& shownAs) {
+bool useClassTableForLabels(const QString& name, const QString& shownAs, QString* error) {
     if (!core::isClassTable(name)) return false;
     core::AppState& s = core::state();
     if (s.classificationRunning) {
@@ -31,9 +31,7 @@ bool useClassTableForLabels(const QString& name, QString* error, const QString& 
     platform::StoreError failure;
     platform::RecordsetPtr records = s.ownDbConnection->openTable(name, &failure);
     if (!platform::isOpen(records)) {
-        if (error)
-            *error = failure.failureMessage(
-                QStringLiteral("不能读取 %1").arg(shownAs.isEmpty() ? name : shownAs));
+        if (error) *error = failure.failureMessage(QStringLiteral("不能读取 ") + shownAs);
         return false;
     }
     if (records->recordCount() == 0) return false;

@@ -16,8 +16,7 @@ namespace labels {
 // empty table; when the table cannot be opened, or while a classification runs (its tables
 // are half written), also *error says why, naming the class as `shownAs` (as the classification
 // window shows it).
-bool useClassTableForLabels(const QString& name, QString* error = nullptr,
-                            const QString& shownAs = QString());
+bool useClassTableForLabels(const QString& name, const QString& shownAs, QString* error = nullptr);
 
 // The message of class printing while a classification runs: it does nothing then.
 QString classificationRunningMessage();

@@ -224,7 +224,8 @@ TEST_F(Wrapped, ThreeColumnsRowsAndAClassTableOfSevenAtTwentyOneAPage) {
     // The label window on the user's records, grid "21 3*7" at 100 %; then class printing.
     printFm1* w = open(labeltest::records(40), "rule21");
     s.currentPage = s.startPage = 2;
-    ASSERT_TRUE(labels::useClassTableForLabels(QStringLiteral("bTable")));
+    ASSERT_TRUE(
+        labels::useClassTableForLabels(QStringLiteral("bTable"), QStringLiteral("B 类数据")));
     EXPECT_EQ(s.currentTable, "bTable");
     EXPECT_EQ(s.printRecordset->sourceName(), "bTable");
     EXPECT_EQ(s.printRecordset->recordCount(), 7);
@@ -302,11 +303,14 @@ TEST_F(Wrapped, ClassPrintingSteps) {
     ASSERT_FALSE(s.ownDbConnection->commit().failed());
     // Refused, and nothing changes: no label window, a name that is no class table, an empty
     // class table.
-    EXPECT_FALSE(labels::useClassTableForLabels(QStringLiteral("dTable")));
+    EXPECT_FALSE(
+        labels::useClassTableForLabels(QStringLiteral("dTable"), QStringLiteral("D 类数据")));
     printFm1* w = open(labeltest::records(40), "rule24");
     const platform::RecordsetPtr user = s.printRecordset;
     for (const char* name : {"Customers", "DTABLE", "aTable"})
-        EXPECT_FALSE(labels::useClassTableForLabels(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(
+            labels::useClassTableForLabels(QString::fromLatin1(name), QString::fromLatin1(name)))
+            << name;
     EXPECT_EQ(s.printRecordset, user);
     EXPECT_EQ(s.currentTable, "t");
 
@@ -314,7 +318,8 @@ TEST_F(Wrapped, ClassPrintingSteps) {
     // per page box rounded, a half to the even number.
     layoutOf<printFm1>().topMargin = layoutOf<printFm1>().topMarginBase = 0;
     w->Text11->setText(QStringLiteral("6.5 个"));
-    ASSERT_TRUE(labels::useClassTableForLabels(QStringLiteral("dTable")));
+    ASSERT_TRUE(
+        labels::useClassTableForLabels(QStringLiteral("dTable"), QStringLiteral("D 类数据")));
     EXPECT_EQ(layoutOf<printFm1>().topMarginBase, 4);
     EXPECT_EQ(layoutOf<printFm1>().recordTopBase, 2);
     EXPECT_EQ(s.printRecordset->pageSize(), 6);
