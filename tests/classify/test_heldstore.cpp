@@ -6,6 +6,7 @@
 #include "classify/printfm9.h"
 #include "classifytest.h"
 #include "data/storeconditions.h"
+#include "envelopes/printfm3.h"
 #include "labels/printfm1.h"
 #include "savedlayouts/printfm7.h"
 
@@ -96,6 +97,7 @@ TEST_F(HeldStore, OneClickWaitsOnceAndSaysARefusal) {
     QSqlQuery& hold = holder.hold.emplace(holder.other);
     const QString classify = QStringLiteral("classify");
     const QString chooser = QStringLiteral("chooser");
+    const QString envelopes = QStringLiteral("envelopes");
     const struct {
         const char* name;
         QString opened;  // the window open and active as the store is taken
@@ -106,6 +108,11 @@ TEST_F(HeldStore, OneClickWaitsOnceAndSaysARefusal) {
         {"the label window brought forward",
          classify,
          {[&] { activateByTheWindowSystem(labels); }},
+         0,
+         {}},
+        {"the envelope window brought forward",
+         envelopes,
+         {[&] { activateByTheWindowSystem(platform::forms().find<printFm3>()); }},
          0,
          {}},
         {"选择设置 of the label window brought forward",
@@ -148,6 +155,10 @@ TEST_F(HeldStore, OneClickWaitsOnceAndSaysARefusal) {
             if (f != labels) f->close();
         platform::forms().activate(labels);
         if (c.opened == classify) platform::forms().show<printFm9>();
+        if (c.opened == envelopes) {
+            platform::forms().show<printFm3>();
+            platform::forms().activate(labels);
+        }
         if (c.opened == chooser) {
             labels->Command14_Click();
             ASSERT_NE(platform::forms().find<printFm7>(), nullptr);
