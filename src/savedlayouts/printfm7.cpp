@@ -20,10 +20,10 @@ using savedlayouts::LayoutKind;
 
 namespace {
 
-// The kind of layouts the window that asked last wants listed: 1 the label window's, 3 the
-// envelope window's.
+// The kind of layouts the window that asked last wants listed.
 LayoutKind requestedKind() {
-    return core::state().layoutChooserMode == 3 ? LayoutKind::Envelope : LayoutKind::Label;
+    const int envelopes = core::savedLayoutNames(LayoutKind::Envelope).chooserMode;
+    return core::state().layoutChooserMode == envelopes ? LayoutKind::Envelope : LayoutKind::Label;
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int top,
