@@ -855,11 +855,12 @@ Whole XlsWorkbook::Book::wholeOf(int64_t from) {
 
 bool XlsWorkbook::Book::unlistedSheetLeft() {
     if (unlisted < 0) {
-        // Entries that name no sheet by their bytes: a place within the globals or past the
-        // stream, or holding no BOF; and all but one of the entries that name one place.
+        // Entries that name no sheet by their bytes: all but one of the entries that name each
+        // place, and that one too where the place lies within the globals or past the stream, or
+        // holds no BOF.
         misplaced = static_cast<int64_t>(entries.size() - places.size());
         for (int64_t at : places)
-            if (at < globalsEnd || !isBof(typeAt(at))) misplaced += namedBy(at);
+            if (at < globalsEnd || !isBof(typeAt(at))) ++misplaced;
         // Sheets that no entry names: a BOF of the workbook's kind right after the globals, or
         // after the EOF of a sheet, where no place is listed; followed sheet after sheet from the
         // globals' end and from every place, as far as the next place.
