@@ -111,8 +111,11 @@ inline void runXls(const uint8_t* data, size_t size) {
     const QString path = scratchDir() + QStringLiteral("/in.xls");
     if (!writeScratch(path, reinterpret_cast<const char*>(data), static_cast<qint64>(size))) return;
     const auto c = platform::SourceConnection::open(platform::SourceKind::Xls, path);
+    // Every sheet, the last first, so that the places are decided all at once and then read
+    // sheet by sheet in the list's order.
     const QStringList sheets = c->tableNames();
-    for (int i = 0; i < sheets.size() && i < 8; ++i) useTable(c->readTable(sheets[i]));
+    if (!sheets.isEmpty()) useTable(c->readTable(sheets.last()));
+    for (const QString& sheet : sheets) useTable(c->readTable(sheet));
 }
 
 // The shared sample databases that mdb inputs patch: in the folder ENVLABELS_FIXTURES names,

@@ -157,9 +157,6 @@ namespace {
 
 using namespace xlsbuilder;
 
-QByteArray bof8(int kind) {
-    return record(0x0809, u16(0x0600) + u16(kind) + QByteArray(12, '\0'));
-}
 QByteArray xf8(int format) {
     return record(0x00E0, u16(0) + u16(format) + QByteArray(16, '\0'));
 }
@@ -245,22 +242,6 @@ QByteArray cells8() {
     // An embedded chart: its records belong to the chart, not to the sheet.
     c += bof8(0x0020) + record(0x0203, cell(9, 9) + f64(1)) + record(0x000A);
     return c;
-}
-
-// A BIFF8 workbook of the worksheets `sheets` (name, the records between BOF and EOF).
-QByteArray workbook8(const QList<QPair<QString, QByteArray>>& sheets) {
-    auto globals = [&](uint32_t at) {
-        QByteArray g = bof8(0x0005);
-        for (const auto& [name, cells] : sheets) {
-            g += record(0x0085,
-                        u32(at) + u8(0) + u8(0) + u8(name.size()) + u8(1) + chars(name, true));
-            at += static_cast<uint32_t>(bof8(0x0010).size() + cells.size() + 4);
-        }
-        return g + record(0x000A);
-    };
-    QByteArray stream = globals(static_cast<uint32_t>(globals(0).size()));
-    for (const auto& sheet : sheets) stream += bof8(0x0010) + sheet.second + record(0x000A);
-    return compoundFile(stream);
 }
 
 // Reads `sheet` of a workbook in memory, by default its first sheet.
@@ -539,10 +520,6 @@ QByteArray biff4(const QList<QByteArray>& formats, const QByteArray& cells) {
     for (int i = 0; i < std::max<int>(1, formats.size()); ++i)
         s += record(0x0443, u8(0) + u8(i) + QByteArray(10, '\0'));
     return s + cells + record(0x000A);
-}
-
-QByteArray label8(int row, int col, const QString& text) {
-    return record(0x0204, cell(row, col) + text16(text));
 }
 
 }  // namespace
@@ -987,43 +964,46 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
         const char* file;
         int damaged;
         const char* says;
+        int alsoRefused = -1;  // the other sheet listed at a place two entries name
     } cases[] = {
-        {"offset-of-first.xls", 1, elsewhere},
-        {"offset-of-next.xls", 1, elsewhere},
+        {"offset-of-first.xls", 1, elsewhere, 0},
+        {"offset-of-next.xls", 1, elsewhere, 2},
         {"offset-in-globals.xls", 1, nowhere},
         {"offset-7ffffff0.xls", 1, nowhere},
         {"offset-ffffffff.xls", 1, nowhere},
         {"offset-in-number.xls", 1, nowhere},
         {"offset-in-number-after-eof.xls", 1, nowhere},
         {"offset-in-writeaccess.xls", 1, nowhere},
-        {"offset-of-last.xls", 0, elsewhere},
+        {"offset-of-last.xls", 0, elsewhere, 2},
         {"continue-over-next.xls", 0, runsOver},
         {"continue-over-last.xls", 1, runsOver},
     };
     QStringList paths{soundPath};
-    std::map<QString, QString> refusedIn{{soundPath, QString()}};
+    std::map<QString, QStringList> refusedIn{{soundPath, {}}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.file);
         paths << fixtures + QString::fromLatin1(k.file);
-        refusedIn[paths.last()] = names[k.damaged];
+        QStringList refused{names[k.damaged]};
+        if (k.alsoRefused >= 0) refused << names[k.alsoRefused];
+        refusedIn[paths.last()] = refused;
         const auto c = SourceConnection::open(SourceKind::Xls, paths.last());
         ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
         EXPECT_EQ(c->tableNames(), names);
-        expectRefused(c, names[k.damaged], k.says);
+        for (const QString& sheet : refused) expectRefused(c, sheet, k.says);
         for (const QString& sheet : names)
-            if (sheet != names[k.damaged]) expectAsAlone(c, sheet);
-        expectRefused(c, names[k.damaged], k.says);
-        expectAsAlone(c, names[k.damaged == 0 ? 1 : 0]);
+            if (!refused.contains(sheet)) expectAsAlone(c, sheet);
+        for (const QString& sheet : refused) expectRefused(c, sheet, k.says);
+        expectAsAlone(c, *std::find_if(names.begin(), names.end(), [&](const QString& sheet) {
+                          return !refused.contains(sheet);
+                      }));
     }
 
-    // Built, each sheet holding its own name: where the sheets do not lead to a place two sheets
-    // name, the entry that lost its own cannot be told, and neither sheet is given the records
-    // there (甲表 given 乙表's place, while 甲表's own records, which lie before it, run over
-    // 乙表's BOF); of 50 sheets, 第01表 given 第50表's place, which is 第50表's turn; a place
-    // within the BOF of the sheet before it is no start either, whatever its bytes spell (乙表
-    // given the build number of 甲表's BOF, made 0x0809); a place within a text of 甲表 whose
-    // bytes make a whole sheet of their own (a BOF, an EOF, zeros) cannot be told from 甲表's
-    // records, and neither is read.
+    // Built, each sheet holding its own name: a place two sheets name is neither's, however the
+    // sheets lead to it (甲表 given 乙表's place, while 甲表's own records, which lie before it,
+    // run over 乙表's BOF; of 50 sheets, 第01表 given 第50表's place); a place within the BOF of
+    // the sheet before it is no start, whatever its bytes spell (乙表 given the build number of
+    // 甲表's BOF, made 0x0809); so is a place within a text of 甲表 whose bytes make a sheet of a
+    // BOF of 4 bytes, an EOF and zeros, which is no BOF of the workbook's kind: 甲表 reads whole.
     auto sheetOf = [](const QString& name, const QByteArray& more = QByteArray()) {
         return label8(0, 0, QStringLiteral("姓名")) + label8(1, 0, name) + more;
     };
@@ -1056,7 +1036,6 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
         bookOf(names, record(0x0204, cell(1, 1) + u16(wholeSheet.size()) + u8(0) + wholeSheet));
     wholeInText.replace(entryOf(wholeInText, names[1]), 4,
                         u32(wholeInText.indexOf(wholeSheet) - globals));
-    const char* const overIt = "the sheet before it runs over its place";
     const struct {
         const char* name;
         QByteArray bytes;
@@ -1064,9 +1043,12 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
         std::map<QString, const char*> refused;
     } built[] = {
         {"undecided.xls", undecided, names, {{names[0], elsewhere}, {names[1], elsewhere}}},
-        {"first-at-last-of-50.xls", firstAtLast, fifty, {{fifty[0], elsewhere}}},
+        {"first-at-last-of-50.xls",
+         firstAtLast,
+         fifty,
+         {{fifty[0], elsewhere}, {fifty[49], elsewhere}}},
         {"in-bof.xls", inBof, names, {{names[1], nowhere}}},
-        {"whole-in-text.xls", wholeInText, names, {{names[0], runsOver}, {names[1], overIt}}},
+        {"short-bof-in-text.xls", wholeInText, names, {{names[1], nowhere}}},
     };
     QTemporaryDir dir;
     for (const auto& k : built) {
@@ -1099,9 +1081,7 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
     const QJsonObject reference = xlrdSheets(paths, &skip);
     if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
     for (const QString& p : paths) {
-        const QString refused = refusedIn[p];
-        expectReadsAsXlrd(p, reference.value(p).toArray(),
-                          refused.isEmpty() ? QStringList() : QStringList{refused});
+        expectReadsAsXlrd(p, reference.value(p).toArray(), refusedIn[p]);
     }
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cstdint>
@@ -42,6 +44,15 @@ inline QByteArray text16(const QString& s, bool wide = true) {
 // Row, column and XF of a cell record.
 inline QByteArray cell(int row, int col, int xf = 0) {
     return u16(row) + u16(col) + u16(xf);
+}
+
+// A BIFF8 BOF record of the substream `kind` (0x0005 globals, 0x0010 worksheet, 0x0020 chart).
+inline QByteArray bof8(int kind) {
+    return record(0x0809, u16(0x0600) + u16(kind) + QByteArray(12, '\0'));
+}
+// A BIFF8 LABEL cell.
+inline QByteArray label8(int row, int col, const QString& text) {
+    return record(0x0204, cell(row, col) + text16(text));
 }
 
 constexpr uint32_t kEnd = 0xFFFFFFFE;
@@ -91,6 +102,27 @@ inline QByteArray compoundFile(QByteArray stream, const QString& name = QStringL
     for (int k = 0; k < sectors; ++k)
         body.replace((place(k) - 2) * size, size, stream.mid(k * size, size));
     return header + fat + dir + body;
+}
+
+// The workbook stream of a BIFF8 workbook of the worksheets `sheets` (name, the records between
+// BOF and EOF), in the list's order.
+inline QByteArray stream8(const QList<QPair<QString, QByteArray>>& sheets) {
+    auto globals = [&](uint32_t at) {
+        QByteArray g = bof8(0x0005);
+        for (const auto& [name, cells] : sheets) {
+            g += record(0x0085,
+                        u32(at) + u8(0) + u8(0) + u8(name.size()) + u8(1) + chars(name, true));
+            at += static_cast<uint32_t>(bof8(0x0010).size() + cells.size() + 4);
+        }
+        return g + record(0x000A);
+    };
+    QByteArray stream = globals(static_cast<uint32_t>(globals(0).size()));
+    for (const auto& sheet : sheets) stream += bof8(0x0010) + sheet.second + record(0x000A);
+    return stream;
+}
+// The same in a compound file.
+inline QByteArray workbook8(const QList<QPair<QString, QByteArray>>& sheets) {
+    return compoundFile(stream8(sheets));
 }
 
 }  // namespace xlsbuilder

@@ -329,6 +329,15 @@ enum class Reach { Lands, Spans, Before };
 
 constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
 
+// What a place the sheet list gives is (see decide): no sheet's start, where the sheet before
+// reads on; a sheet's start, where the sheet before ends; or a start the file cannot tell from
+// bytes within the sheet before, where both sheets are refused.
+enum class Verdict : unsigned char { NoStart, Start, Untold };
+
+// Whether a sheet's records make a whole sheet; Unknown when finding out would take more
+// walking than the workbook is allowed.
+enum class Whole : unsigned char { Yes, No, Unknown };
+
 // The rows and columns from A1 to the last row and column that a cell holding a value
 // reaches. Formatted blank cells (BLANK, MULBLANK) reach nothing; text, numbers, logical and
 // error values and formula results do, whatever they show.
@@ -365,58 +374,73 @@ struct XlsWorkbook::Book {
     Table strings;  // the shared strings, one a row, held as compactly as any table's text
     std::vector<Sheet> sheets;
     int64_t globalsEnd = 0;
-    // Where the sheets start (the rule is decide's). The place the sheet list gives each of
-    // its sheets, worksheets, charts and macro sheets alike, in the list's order, and the
-    // entries in the order of their places. The places each once, in the stream's order, with,
-    // for places[0 .. decided), whether a sheet starts there and whether its own sheet is refused
-    // for all that (doubtful). Places are decided in the stream's order, as far as a read needs
-    // them.
+    // The globals' BOF: a sheet's BOF of the same writer has the same type, length and version.
+    int bofType = 0, bofLength = 0, bofVersion = 0;
+    // Where the sheets start: the rule and its outcomes are decide's. The place the sheet list
+    // gives each of its sheets, worksheets, charts and macro sheets alike, in the list's order,
+    // and the entries in the order of their places. The places each once, in the stream's order,
+    // with the verdict on places[0 .. decided). Places are decided in the stream's order, as far
+    // as a read needs them.
     std::vector<int64_t> entries;
     std::vector<size_t> byPlace;
     std::vector<int64_t> places;
-    std::vector<bool> placeIsStart;
-    std::vector<bool> placeIsDoubtful;
+    std::vector<Verdict> verdicts;
     size_t decided = 0;
     int64_t lastStart = -1;  // the last place decided to be a start; -1 while there is none
-    Walk walk;               // the records of the sheet at lastStart, as far as they were walked
-    Walk ahead, own;         // decide's and endOfSheet's walks past a place
-    std::map<int64_t, int64_t> keptBy;     // a place several entries name -> the entry keeping it
-    std::map<int64_t, int64_t> sheetEnds;  // endOfSheet's answers by the sheet's start
+    // The records from lastStart (from the globals' end while there is none), as far as they
+    // were walked, through the sheets no entry names that follow it; walkSheet is the start of
+    // the sheet they are in.
+    Walk walk;
+    int64_t walkFrom = -2, walkSheet = -1;
+    Walk ahead, own;                       // decide's walks past a place
+    std::map<int64_t, Whole> sheetsWhole;  // wholeOf's answers by the sheet's start
+    // For unlistedSheetLeft: the sheets no entry names and the entries that name no sheet by
+    // their bytes, once counted; the entries of the places decided to be no start, or untold.
+    int64_t unlisted = -1, misplaced = 0, misplacedDecided = 0;
+    int64_t walkBudget = -1;  // the bytes wholeOf may still walk; set at its first walk
 
     bool isStart(size_t i);
     void decide(size_t i);
+    Verdict overrun(size_t i);
     size_t placeIndex(int64_t place) const {
         return static_cast<size_t>(std::lower_bound(places.begin(), places.end(), place) -
                                    places.begin());
     }
+    bool listed(int64_t at) const { return std::binary_search(places.begin(), places.end(), at); }
     struct PlaceOf {
         const std::vector<int64_t>* entries;
         bool operator()(size_t k, int64_t place) const { return (*entries)[k] < place; }
         bool operator()(int64_t place, size_t k) const { return place < (*entries)[k]; }
     };
-    // The entries that name `place`, in the list's order, and how many they are.
-    std::pair<std::vector<size_t>::const_iterator, std::vector<size_t>::const_iterator> namers(
-        int64_t place) const {
-        return std::equal_range(byPlace.begin(), byPlace.end(), place, PlaceOf{&entries});
-    }
+    // How many entries name `place`.
     std::ptrdiff_t namedBy(int64_t place) const {
-        const auto range = namers(place);
+        const auto range =
+            std::equal_range(byPlace.begin(), byPlace.end(), place, PlaceOf{&entries});
         return range.second - range.first;
     }
-    // Whether the list names `place` right after an entry that names `before`.
-    bool listedAfter(int64_t before, int64_t place) const;
     // Starts `w` at the sheet at `from`, or at its record `at` within charts `depth` deep; moves
     // it over its next record, which must end by `bound` (false when it cannot: it is done
-    // then); or on until it reaches `place` (asked in the stream's order).
+    // then); or on until it reaches `place` (asked in the stream's order), into a sheet that no
+    // entry names where one follows the EOF (walkSheet is then its start).
     void beginWalk(Walk& w, int64_t from) const;
     void resumeWalk(Walk& w, int64_t at, int depth) const;
     bool step(Walk& w, int64_t bound) const;
-    Reach reach(Walk& w, int64_t place) const;
+    Reach reach(Walk& w, int64_t place);
     // The record type at `at`, -1 past the stream.
     int typeAt(int64_t at) const;
-    // Whether what lies at `at` may follow a sheet's EOF: the stream's end, the zeros that pad
-    // it, or a BOF.
-    bool followsASheet(int64_t at) const;
+    // Whether a BOF of the workbook's kind lies at `at`: the type, length and version of the
+    // globals' BOF.
+    bool bofOfKindAt(int64_t at) const;
+    // Whether what lies at `at` may follow a sheet's EOF: the stream's end, zeros to its end, or
+    // a BOF of the workbook's kind.
+    bool endsASheet(int64_t at);
+    int64_t zerosFrom = -1;  // where the zeros that end the stream begin, once known
+    // Whether the records of the sheet at `from` make a whole sheet: they reach its EOF, which
+    // ends where endsASheet says. Unknown once the walks this needs have taken the budget.
+    Whole wholeOf(int64_t from);
+    // Whether the stream holds more sheets that no entry names than entries that name no
+    // sheet: a sheet whose entry lost its place, to an entry that no misplacement explains.
+    bool unlistedSheetLeft();
     // Where a sheet's records end: the next start after its own, else (-1) the end of the
     // stream.
     int64_t sheetEnd(int64_t offset);
@@ -425,19 +449,15 @@ struct XlsWorkbook::Book {
     // it would. A sheet that ends by then leaves the place to the next sheet (*end); else
     // (false) nothing is decided and the pass is made again once it is.
     bool scanToNextStart(const Sheet& sheet, Extent* extent, int64_t* end);
-    // Where the EOF of the sheet whose BOF is at `from` ends, walked no further than the next
-    // place; -1 when it does not end by then.
-    int64_t endOfSheet(int64_t from);
-    // Of the sheets naming `place`, the entry that keeps it, else -1.
-    int64_t keeperOf(int64_t place);
     // Whether `sheet` is read at its place; else *why says why not.
     bool atItsPlace(const Sheet& sheet, QString* why);
 
     bool readGlobals(const QString& streamName, ReadError* error);
     // Reads a sheet's records once, up to `end` (see sheetEnd), checking each; *extent is what
-    // they reach and, with `fill`, the cells within fill->extent go to its table.
-    bool scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
-                   ReadError* error) const;
+    // they reach and, with `fill`, the cells within fill->extent go to its table. *endedAt is
+    // where its EOF ends.
+    bool scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill, ReadError* error,
+                   int64_t* endedAt = nullptr) const;
     // The failure of records that end before their structure does: the file cut short when
     // the stream is the file, else damage.
     bool endsEarly(ReadError* error, const QString& why) const {
@@ -492,6 +512,9 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
     const uint32_t bofVersion = le16(r.body);
     const uint32_t bofKind = le16(r.body + 2);
+    bofType = r.type;
+    bofLength = r.length;
+    this->bofVersion = static_cast<int>(bofVersion);
     switch (r.type) {
         case kBof:
             version = bofVersion == 0x0600                                                      ? 8
@@ -671,8 +694,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                          [&](size_t x, size_t y) { return entries[x] < entries[y]; });
         for (size_t k : byPlace)
             if (places.empty() || places.back() != entries[k]) places.push_back(entries[k]);
-        placeIsStart.assign(places.size(), false);
-        placeIsDoubtful.assign(places.size(), false);
+        verdicts.assign(places.size(), Verdict::NoStart);
         for (Bound& b : bounds) {
             if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
             sheets.push_back({b.name, b.offset, b.entry});
@@ -688,77 +710,96 @@ bool XlsWorkbook::Book::isStart(size_t i) {
             walk = Walk();
             return true;  // bytes the system refused: the read is refused for them, nothing kept
         }
-        if (placeIsStart[decided]) lastStart = places[decided];
+        const int64_t place = places[decided];
+        if (verdicts[decided] != Verdict::NoStart) lastStart = place;
+        // An entry whose place holds a BOF but is no start, or may be none, may have lost its
+        // own (the entries of places holding none are counted by their bytes).
+        if (verdicts[decided] != Verdict::Start && place >= globalsEnd && isBof(typeAt(place)))
+            ++misplacedDecided;
         ++decided;
     }
-    return placeIsStart[i];
+    return verdicts[i] != Verdict::NoStart;
 }
 
-// Where a sheet starts. A place the sheet list gives is a sheet's start when a BOF record lies
-// there, after the globals and within the stream, and the sheet before it (the last start
-// before it; before the first, the globals, which end before it) leaves its bytes alone: its
-// records reach the place at a record boundary, or end before it. Where a record of that sheet
-// runs over the place, the records on both sides are followed on, no further than the next
-// place, and the place is
-//  - a start where the records from it make a whole sheet (its EOF followed by the stream's
-//    end, its padding or a BOF) while the sheet before, read on past the place, makes none of
-//    its own: that sheet is damaged (a length stepping over its EOF, an EOF made another
-//    record) and ends at the place, refused as running into the next sheet;
-//  - a start also where the sheet before, read on, joins the records from the place: they are
-//    one run of records, the next sheet's when the list names the place right after the sheet
-//    before and no unlisted sheet follows where the run ends, else the sheet before's own;
-//  - a start whose own sheet is refused (doubtful) where both make a whole sheet apart: the
-//    file cannot tell which is damaged, and neither is shown with the other's records;
-//  - else no start: the place lies within a record of the sheet before (a number whose bytes
-//    spell a BOF), whatever the bytes before it spell.
-// So a sheet's records never run over a start, nor over the whole sheet of another entry.
+// Where the sheets start. Each place the sheet list gives is judged once, in the stream's order,
+// from the file's bytes and records alone: neither the order in which the list names the sheets
+// nor whether the sheet before is itself sound changes a verdict. The sheet before a place is the
+// one whose records lie before it: the last start before it (before the first, the sheet right
+// after the globals), or a sheet that no entry names where one follows that sheet's EOF.
+//
+//  - Verdict::NoStart: the place lies within the globals or past the stream, or holds no BOF, or
+//    lies within a record of the sheet before (below). The sheet given it is refused ("not where
+//    the workbook says"), and the sheet before reads on over it to its own end.
+//  - Verdict::Start: a BOF lies at the place and the sheet before leaves its bytes alone: its
+//    records land on the place, or end (or cannot be read on) before it. The sheet before ends
+//    there, so the records from the place are never read as its own: one of its records that
+//    runs over the place, or an EOF it lacks there, refuses it.
+//  - Verdict::Untold: a start whose own sheet is refused ("the sheet before it runs over its
+//    place") as well as the sheet before (which runs over it): the file cannot tell which of
+//    the two is damaged, and neither is shown with the other's records.
+//
+// Where a record of the sheet before runs over a BOF at the place, either the place lies within
+// that record (a cell whose bytes spell a BOF, an entry misplaced there) or the record is damaged
+// (an EOF made another record, a length that steps over the sheet's end). overrun() tells them
+// apart:
+//  - bytes that make no whole BOF of the workbook's kind (the globals' BOF type, length and
+//    version) are the record's: NoStart. A number's 8 bytes never hold one;
+//  - the records from the place and the sheet before, read on past its record, are followed side
+//    by side as far as the next place. Where they meet they are one run of records either way,
+//    and only the sheet list tells: Start (the record over the place is the damage), unless the
+//    stream holds a sheet that no entry names beyond what misplaced entries explain, which may be
+//    the one this place's entry lost: Untold;
+//  - where they do not meet, the sheet before read on tells: one that makes a whole sheet (its
+//    EOF followed by the stream's end, zeros to that end, or a BOF of the workbook's kind) is
+//    sound, so the place lies within it (NoStart), unless the records from the place make a whole
+//    sheet too (Untold); one that makes none is damaged anyway: Start, and the records from the
+//    place are judged as their sheet's own when it is read. (Damaged sheets may run on over
+//    many others: past a few times the stream's length of such walking, nothing is told, and
+//    the place is Untold.)
+// A place that several entries name is decided the same way, and every sheet listed there is
+// refused (atItsPlace): the list may name the sheets in any order, so nothing in the file tells
+// which entry lost its own place.
 void XlsWorkbook::Book::decide(size_t i) {
     const int64_t place = places[i];
-    placeIsStart[i] = placeIsDoubtful[i] = false;
+    verdicts[i] = Verdict::NoStart;
     if (place < globalsEnd || !isBof(typeAt(place))) return;
-    if (lastStart >= 0 && walk.from != lastStart) beginWalk(walk, lastStart);
-    if (lastStart < 0 || reach(walk, place) != Reach::Spans) {
-        placeIsStart[i] = true;
-        return;
+    if (walkFrom != lastStart) {
+        walkFrom = lastStart;
+        walkSheet = lastStart >= 0 ? lastStart : globalsEnd;
+        beginWalk(walk, walkSheet);
     }
-    // The sheet before, from its record over the place, and the records from the place are
-    // followed side by side, so that a record either reaches is seen by both.
+    verdicts[i] = reach(walk, place) != Reach::Spans ? Verdict::Start : overrun(i);
+}
+
+Verdict XlsWorkbook::Book::overrun(size_t i) {
+    const int64_t place = places[i];
+    if (!bofOfKindAt(place)) return Verdict::NoStart;
     const int64_t limit =
         i + 1 < places.size() ? std::min(places[i + 1], stream->size()) : stream->size();
+    // The sheet before, from its record over the place, and the records from the place, side by
+    // side, so that a record either reaches is seen by both.
     Walk& before = ahead;
     resumeWalk(before, walk.pos(), walk.depth);
     step(before, kNoBound);
     beginWalk(own, place);
-    bool joined = false;
-    while (!own.done && !joined) {
+    while (!own.done) {
         if (!before.done && before.pos() == own.pos())
-            joined = true;
-        else if (!before.done && before.pos() < own.pos())
+            return unlistedSheetLeft() ? Verdict::Untold : Verdict::Start;
+        if (!before.done && before.pos() < own.pos())
             step(before, limit);
         else
             step(own, limit);
     }
-    while (step(own, limit)) {
+    const bool ownWhole = own.ended && endsASheet(own.end);
+    switch (wholeOf(walkSheet)) {
+        case Whole::Yes:
+            return ownWhole ? Verdict::Untold : Verdict::NoStart;
+        case Whole::No:
+            return Verdict::Start;
+        case Whole::Unknown:
+            break;
     }
-    const bool ownWhole = own.ended && followsASheet(own.end);
-    if (joined) {
-        placeIsStart[i] = ownWhole && (own.end == limit || !isBof(typeAt(own.end))) &&
-                          listedAfter(lastStart, place);
-    } else if (ownWhole) {
-        const auto next = std::lower_bound(places.begin(), places.end(), own.end);
-        const int64_t bound = next != places.end() ? *next : stream->size();
-        while (step(before, bound)) {
-        }
-        placeIsStart[i] = true;
-        placeIsDoubtful[i] = before.ended && followsASheet(before.end);
-    }
-}
-
-bool XlsWorkbook::Book::listedAfter(int64_t before, int64_t place) const {
-    const auto range = namers(place);
-    for (auto k = range.first; k != range.second; ++k)
-        if (*k > 0 && entries[*k - 1] == before) return true;
-    return false;
+    return Verdict::Untold;
 }
 
 int XlsWorkbook::Book::typeAt(int64_t at) const {
@@ -768,11 +809,83 @@ int XlsWorkbook::Book::typeAt(int64_t at) const {
     return le16(b);
 }
 
-bool XlsWorkbook::Book::followsASheet(int64_t at) const {
-    if (at > stream->size() - 4) return true;
-    unsigned char b[4];
-    if (stream->read(at, reinterpret_cast<char*>(b), 4) != 4) return false;
-    return le32(b) == 0 || isBof(le16(b));
+bool XlsWorkbook::Book::bofOfKindAt(int64_t at) const {
+    unsigned char b[6];
+    if (at < 0 || at > stream->size() - 6 || stream->read(at, reinterpret_cast<char*>(b), 6) != 6)
+        return false;
+    return le16(b) == bofType && le16(b + 2) == bofLength && le16(b + 4) == bofVersion;
+}
+
+bool XlsWorkbook::Book::endsASheet(int64_t at) {
+    if (at >= stream->size() || bofOfKindAt(at)) return true;
+    if (zerosFrom < 0) {
+        // The zeros that pad the stream, read back from its end.
+        zerosFrom = stream->size();
+        char b[4096];
+        for (bool zeros = true; zeros && zerosFrom > 0;) {
+            const int64_t n = std::min<int64_t>(sizeof b, zerosFrom);
+            if (stream->read(zerosFrom - n, b, n) != n) break;
+            int64_t k = n;
+            while (k > 0 && b[k - 1] == 0) --k;
+            zeros = k == 0;
+            zerosFrom -= n - k;
+        }
+    }
+    return at >= zerosFrom;
+}
+
+Whole XlsWorkbook::Book::wholeOf(int64_t from) {
+    const auto known = sheetsWhole.find(from);
+    if (known != sheetsWhole.end()) return known->second;
+    // Each sheet is walked once, but damaged sheets may run on over the next ones: the walks
+    // together go no further than a few times the stream, and past that nothing is told.
+    if (walkBudget < 0) walkBudget = 4 * stream->size() + (int64_t(1) << 20);
+    Walk w;
+    beginWalk(w, from);
+    while (!w.done && walkBudget > 0) {
+        const int64_t pos = w.pos();
+        if (step(w, kNoBound)) walkBudget -= w.pos() - pos;
+    }
+    const Whole whole = !w.done                        ? Whole::Unknown
+                        : w.ended && endsASheet(w.end) ? Whole::Yes
+                                                       : Whole::No;
+    sheetsWhole.emplace(from, whole);
+    return whole;
+}
+
+bool XlsWorkbook::Book::unlistedSheetLeft() {
+    if (unlisted < 0) {
+        // Entries that name no sheet by their bytes: all but one of the entries that name each
+        // place, and that one too where the place lies within the globals or past the stream, or
+        // holds no BOF.
+        misplaced = static_cast<int64_t>(entries.size() - places.size());
+        for (int64_t at : places)
+            if (at < globalsEnd || !isBof(typeAt(at))) ++misplaced;
+        // Sheets that no entry names: a BOF of the workbook's kind right after the globals, or
+        // after the EOF of a sheet, where no place is listed; followed sheet after sheet from the
+        // globals' end and from every place, as far as the next place.
+        unlisted = 0;
+        Walk w;
+        auto from = std::lower_bound(places.begin(), places.end(), globalsEnd);
+        for (int64_t at = globalsEnd; at < stream->size();) {
+            const auto next = std::upper_bound(from, places.end(), at);
+            const int64_t bound =
+                next != places.end() ? std::min(*next, stream->size()) : stream->size();
+            if (!listed(at) && bofOfKindAt(at)) ++unlisted;
+            for (;;) {
+                beginWalk(w, at);
+                while (step(w, bound)) {
+                }
+                if (!w.ended || w.end >= bound || !bofOfKindAt(w.end)) break;
+                ++unlisted;
+                at = w.end;
+            }
+            if (next == places.end()) break;
+            at = *next;
+            from = next;
+        }
+    }
+    return unlisted > misplaced + misplacedDecided;
 }
 
 void XlsWorkbook::Book::beginWalk(Walk& w, int64_t from) const {
@@ -813,11 +926,18 @@ bool XlsWorkbook::Book::step(Walk& w, int64_t bound) const {
     return true;
 }
 
-Reach XlsWorkbook::Book::reach(Walk& w, int64_t place) const {
+Reach XlsWorkbook::Book::reach(Walk& w, int64_t place) {
     int type = 0, length = 0;
     for (;;) {
         const int64_t pos = w.pos();
         if (pos == place) return Reach::Lands;
+        // A sheet that no entry names may follow the sheet's EOF: its records are the sheet
+        // before the place then.
+        if (w.ended && pos < place && bofOfKindAt(pos)) {
+            beginWalk(w, pos);
+            walkSheet = pos;
+            continue;
+        }
         if (w.done || pos > place) return Reach::Before;
         // A record that runs past the stream is damage, not a record over the place.
         if (w.records->head(&type, &length) && pos + 4 + length <= w.records->size() &&
@@ -843,61 +963,14 @@ bool XlsWorkbook::Book::scanToNextStart(const Sheet& sheet, Extent* extent, int6
         !isBof(typeAt(places[i])))
         return false;
     ReadError ignored;
-    if (!scanSheet(sheet, places[i], extent, nullptr, &ignored) || file->readError()) return false;
-    placeIsStart[i] = true;
-    placeIsDoubtful[i] = false;
+    int64_t ended = -1;
+    if (!scanSheet(sheet, places[i], extent, nullptr, &ignored, &ended) || ended != places[i] ||
+        file->readError())
+        return false;
+    verdicts[i] = Verdict::Start;
     lastStart = *end = places[i];
     ++decided;
     return true;
-}
-
-int64_t XlsWorkbook::Book::endOfSheet(int64_t from) {
-    const auto known = sheetEnds.find(from);
-    if (known != sheetEnds.end()) return known->second;
-    const auto next = std::upper_bound(places.begin(), places.end(), from);
-    const int64_t bound = next != places.end() ? std::min(*next, stream->size()) : stream->size();
-    beginWalk(ahead, from);
-    while (step(ahead, bound)) {
-    }
-    const int64_t end = ahead.ended ? ahead.end : -1;
-    sheetEnds.emplace(from, end);
-    return end;
-}
-
-// Excel writes the sheets one after another in the list's order. Of the entries that name one
-// place, the one that keeps it is the one whose turn it is there: the sheets are followed from
-// the one listed before each of them (from the globals, before the first entry), and each
-// sheet that no entry names is the sheet of the next entry in the list, which lost its place.
-// Where the sheets followed do not lead to the place (a sheet without its end, another listed
-// place on the way, an entry before that names it too), they tell nothing; where none or more
-// than one turn is told there, or the turn is of an entry that does not name it, the damaged
-// entries cannot be told apart: no sheet keeps it (-1).
-int64_t XlsWorkbook::Book::keeperOf(int64_t place) {
-    std::vector<size_t> turns;
-    const auto range = namers(place);
-    for (auto named = range.first; named != range.second; ++named) {
-        const size_t k = *named;
-        int64_t pos = globalsEnd;  // where the sheet whose turn it is starts
-        if (k > 0) {
-            const int64_t before = entries[k - 1];
-            if (before >= place) continue;
-            const size_t b = placeIndex(before);
-            if (namedBy(before) != 1 || !isStart(b) || placeIsDoubtful[b]) continue;
-            pos = endOfSheet(before);
-        }
-        for (size_t turn = k; pos >= 0 && pos <= place && turn < entries.size(); ++turn) {
-            if (pos == place) {
-                if (std::find(turns.begin(), turns.end(), turn) == turns.end())
-                    turns.push_back(turn);
-                break;
-            }
-            if (std::binary_search(places.begin(), places.end(), pos)) break;
-            pos = endOfSheet(pos);
-        }
-        if (file->readError()) return -1;
-    }
-    if (turns.size() != 1 || entries[turns[0]] != place) return -1;
-    return static_cast<int64_t>(turns[0]);
 }
 
 bool XlsWorkbook::Book::atItsPlace(const Sheet& sheet, QString* why) {
@@ -908,24 +981,19 @@ bool XlsWorkbook::Book::atItsPlace(const Sheet& sheet, QString* why) {
         return false;
     }
     if (file->readError()) return true;  // the read is refused for the bytes
-    if (placeIsDoubtful[i]) {
+    if (verdicts[i] == Verdict::Untold) {
         *why = QStringLiteral("the sheet before it runs over its place");
         return false;
     }
-    if (namedBy(sheet.offset) < 2) return true;
-    auto kept = keptBy.find(sheet.offset);
-    if (kept == keptBy.end()) {
-        const int64_t keeper = keeperOf(sheet.offset);
-        if (file->readError()) return true;  // the read is refused for the bytes, nothing kept
-        kept = keptBy.emplace(sheet.offset, keeper).first;
+    if (namedBy(sheet.offset) > 1) {
+        *why = QStringLiteral("another sheet is listed at its place");
+        return false;
     }
-    if (kept->second == static_cast<int64_t>(sheet.entry)) return true;
-    *why = QStringLiteral("another sheet is listed at its place");
-    return false;
+    return true;
 }
 
 bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
-                                  ReadError* error) const {
+                                  ReadError* error, int64_t* endedAt) const {
     const QString where = QStringLiteral(" (sheet %1)").arg(sheet.name);
     const bool nextSheet = end >= 0 && end < stream->size();
     Records records(*stream, sheet.offset, end);
@@ -1189,6 +1257,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     }
     if (beyondLastColumn)
         return failDamaged(error, QStringLiteral("a cell lies beyond the last column") + where);
+    if (endedAt) *endedAt = records.pos();
     return true;
 }
 

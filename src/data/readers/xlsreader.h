@@ -20,25 +20,20 @@
 // reason. A sheet is read only when asked for, and damage in its own records, its first record
 // included (a BOF that is no BOF or not of a BOF's length, a cell's text longer than its record,
 // a cell beyond column IV, no end), or in the place the sheet list gives it, refuses that sheet,
-// naming it; the other sheets still open and read as they would without it. A place is a sheet's
-// start where a BOF lies, after the globals and within the stream, and the sheet before it
-// reaches it at a record boundary (its records lead there, or its EOF ends there). A place
-// within the globals, past the stream, holding no BOF, or within a record of the sheet before it
-// (whatever that record's bytes spell) is no sheet's start: the sheet given it is refused, and
-// the sheet before it reads on to its own EOF. A place that several sheets name is read for the
-// one whose turn it is there: Excel writes the sheets one after another in the list's order, so
-// the sheets followed from the one listed before them (a sheet no entry names being that of the
-// next entry, which lost its place) tell which; the others are refused, and all of them where
-// the sheets do not lead there. A sheet's records end at the next start after its own (a
-// worksheet's, chart's or macro sheet's; the last sheet's at the end of the stream): a record
-// that runs over it, or a sheet that reaches it without its end, is damage of that sheet, so the
-// next sheet's records are never read as its own; a chart embedded in a sheet lies within it.
-// Deciding the places reads the first bytes of each and, where no EOF ends right before one,
-// walks the records of the sheet before it up to it, once. Reading a sheet holds its cells from
-// A1 to the extent above, so one read holds at most one full sheet (65 536 rows of 256 columns),
-// whatever the other sheets hold. A number format longer than its record is cut at the record's
-// end, and a FORMULA record under the number of an older version is read as a FORMULA. An
-// encrypted workbook is refused with "the workbook is protected by a password".
+// naming it; the other sheets still open and read as they would without it. Where each sheet
+// starts is decided from the file's bytes and records, never from the order of the sheet list
+// (the rule and its outcomes are written once, above Book::decide in the source): a sheet's
+// records end at the next start after its own (the last sheet's at the end of the stream), so a
+// record that runs over it, or a sheet that reaches it without its end, is damage of that sheet
+// and the next sheet's records are never read as its own; a chart embedded in a sheet lies within
+// it. Where the file cannot tell a damaged sheet from bytes within another, both are refused;
+// every sheet listed at a place that several entries name is refused. Deciding the places reads
+// the first bytes of each and walks the records of the sheet before it up to it, once, and further
+// only where a record runs over a place. Reading a sheet holds its cells from A1 to the extent
+// above, so one read holds at most one full sheet (65 536 rows of 256 columns), whatever the other
+// sheets hold. A number format longer than its record is cut at the record's end, and a FORMULA
+// record under the number of an older version is read as a FORMULA. An encrypted workbook is
+// refused with "the workbook is protected by a password".
 //
 // Each failure has its kind: damage (ReadFailure::Damaged); a compound file cut short, or a
 // bare Excel 2.x-4.0 file ending inside its records (CutShort); a file that is no workbook of

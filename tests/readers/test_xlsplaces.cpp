@@ -1,0 +1,371 @@
+// Where the sheets of a workbook start, proved over generated damage: each kind of damage to a
+// sound workbook, with its sheet list in every order of its sheets, leaves every sheet either
+// refused or equal cell for cell to the sheet of that name in the sound workbook, and the sound
+// sheets beside the damage read wherever the file tells them apart.
+#include "data/readers/compoundfile.h"
+#include "data/readers/xlsreader.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "readers/readertest.h"
+#include "readers/xlsbuilder.h"
+
+using namespace platform;
+using namespace readertest;
+using namespace xlsbuilder;
+
+namespace {
+
+// The workbook stream of a compound file.
+QByteArray workbookStream(const QByteArray& file) {
+    readers::BufferSource source(file);
+    readers::CompoundFile cf;
+    ReadError error;
+    std::unique_ptr<readers::ByteSource> stream;
+    if (!cf.open(source, &error) || !cf.openRootStream(QStringLiteral("Workbook"), &stream, &error))
+        return QByteArray();
+    QByteArray bytes(static_cast<int>(stream->size()), '\0');
+    stream->read(0, bytes.data(), bytes.size());
+    return bytes;
+}
+
+int u16At(const QByteArray& b, int at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+}
+uint32_t u32At(const QByteArray& b, int at) {
+    return static_cast<uint32_t>(u16At(b, at)) | static_cast<uint32_t>(u16At(b, at + 2)) << 16;
+}
+
+// A sound workbook stream taken apart: where each sheet entry (BOUNDSHEET) lies, in the list's
+// order, and the place each gives, which is also where the sheets start in the stream's order.
+struct Sound {
+    QByteArray stream;
+    QStringList names;
+    std::vector<int> entryAt;
+    std::vector<int> placeOf;
+    std::map<QString, TablePtr> sheets;  // each sheet as the sound workbook reads it
+};
+
+Sound takeApart(const QByteArray& stream, const QStringList& names) {
+    Sound s{stream, names, {}, {}, {}};
+    for (int pos = 0; pos + 4 <= stream.size();) {
+        const int type = u16At(stream, pos), length = u16At(stream, pos + 2);
+        if (type == 0x0085) {
+            s.entryAt.push_back(pos);
+            s.placeOf.push_back(static_cast<int>(u32At(stream, pos + 4)));
+        }
+        pos += 4 + length;
+        if (type == 0x000A) break;  // the globals' end
+    }
+    readers::BufferSource source(compoundFile(stream));
+    ReadError error;
+    const auto book = readers::XlsWorkbook::open(source, &error);
+    if (!book) return s;
+    for (const QString& name : names) s.sheets[name] = book->readSheet(name, &error);
+    return s;
+}
+
+// The same stream with its sheet entries in the order `order` (indexes into the sound list),
+// each still giving the place it gave: the entries lie side by side, so no place moves.
+QByteArray inOrder(const Sound& s, const QByteArray& stream, const std::vector<int>& order) {
+    QList<QByteArray> entries;
+    for (int at : s.entryAt) entries << stream.mid(at, 4 + u16At(stream, at + 2));
+    QByteArray out = stream;
+    int at = s.entryAt.front();
+    for (int k : order) {
+        out.replace(at, entries[k].size(), entries[k]);
+        at += entries[k].size();
+    }
+    return out;
+}
+
+// A change to a sound stream, and what it should leave: the sheets refused, and whether every
+// other sheet must read (where the file tells them apart) or only never show another's records.
+struct Damage {
+    std::string what;
+    std::function<void(QByteArray&)> apply;
+    QSet<QString> refused;
+    bool othersRead = true;
+};
+
+// The EOF of the sheet before `place` made a record of `type` and `length` bytes, which runs
+// over the BOF at `place` by `length` bytes.
+void eofMade(QByteArray& stream, int place, int type, int length) {
+    stream.replace(place - 4, 4, u16(type) + u16(length));
+}
+void entryGives(QByteArray& stream, const Sound& s, int entry, int place) {
+    stream.replace(s.entryAt[static_cast<size_t>(entry)] + 4, 4, u32(static_cast<uint32_t>(place)));
+}
+
+// Every kind of damage: an EOF made another record (CONTINUE, NUMBER, LABEL, one no version
+// knows) crossing the next BOF by 1, 4 and 40 bytes, alone and in two or three sheets in a row;
+// each entry given another sheet's place; each entry given a place spelled inside a cell.
+std::vector<Damage> damages(const Sound& s, const std::vector<std::pair<std::string, int>>& spelled,
+                            const std::map<std::string, QSet<QString>>& spelledRefuses) {
+    std::vector<Damage> out;
+    const int n = static_cast<int>(s.names.size());
+    for (int run = 1; run <= 3; ++run)
+        for (int first = 0; first + run < n; ++first)
+            for (int type : {0x003C, 0x0203, 0x0204, 0x0160})
+                for (int by : {1, 4, 40}) {
+                    Damage d;
+                    d.what = "EOF of sheets " + std::to_string(first) + ".." +
+                             std::to_string(first + run - 1) + " made record " +
+                             std::to_string(type) + " over " + std::to_string(by);
+                    for (int k = first; k < first + run; ++k) d.refused << s.names[k];
+                    d.apply = [&s, first, run, type, by](QByteArray& b) {
+                        for (int k = first; k < first + run; ++k)
+                            eofMade(b, s.placeOf[static_cast<size_t>(k + 1)], type, by);
+                    };
+                    out.push_back(d);
+                }
+    for (int entry = 0; entry < n; ++entry)
+        for (int other = 0; other < n; ++other) {
+            if (other == entry) continue;
+            Damage d;
+            d.what = "entry " + std::to_string(entry) + " gives sheet " + std::to_string(other) +
+                     "'s place";
+            d.refused = {s.names[entry], s.names[other]};
+            d.apply = [&s, entry, other](QByteArray& b) {
+                entryGives(b, s, entry, s.placeOf[static_cast<size_t>(other)]);
+            };
+            out.push_back(d);
+        }
+    for (const auto& [name, place] : spelled)
+        for (int entry = 0; entry < n; ++entry) {
+            Damage d;
+            d.what = "entry " + std::to_string(entry) + " gives " + name;
+            d.refused = {s.names[entry]};
+            const auto more = spelledRefuses.find(name);
+            if (more != spelledRefuses.end()) d.refused += more->second;
+            const int at = place;
+            d.apply = [&s, entry, at](QByteArray& b) { entryGives(b, s, entry, at); };
+            out.push_back(d);
+        }
+    return out;
+}
+
+// Reads every sheet of `file`, in the list's order, against the sound sheets; what is wrong goes
+// to *wrong, one line each.
+void check(const Sound& s, const QByteArray& file, const QStringList& listed, const Damage& d,
+           const std::string& order, QStringList* wrong) {
+    auto say = [&](const QString& sheet, const QString& what) {
+        *wrong << QStringLiteral("%1 [%2] %3: %4")
+                      .arg(QString::fromStdString(d.what), QString::fromStdString(order), sheet,
+                           what);
+    };
+    readers::BufferSource source(file);
+    ReadError error;
+    const auto book = readers::XlsWorkbook::open(source, &error);
+    if (!book) return say(QString(), QStringLiteral("does not open: ") + error.detail);
+    if (book->sheetNames() != listed) return say(QString(), QStringLiteral("sheet list"));
+    for (const QString& name : listed) {
+        ReadError why;
+        const TablePtr t = book->readSheet(name, &why);
+        if (!t) {
+            if (why.kind != ReadFailure::Damaged ||
+                !why.detail.contains(QStringLiteral("(sheet %1)").arg(name)))
+                say(name, QStringLiteral("refused, but not as damaged: ") + why.detail);
+            else if (d.othersRead && !d.refused.contains(name))
+                say(name, QStringLiteral("sound, refused: ") + why.detail);
+            continue;
+        }
+        const TablePtr& want = s.sheets.at(name);
+        bool same = columnNames(t) == columnNames(want) && t->rowCount() == want->rowCount() &&
+                    t->cellCount() == want->cellCount();
+        for (size_t i = 0; same && i < want->cellCount(); ++i)
+            same = t->cellAt(i) == want->cellAt(i);
+        if (!same)
+            say(name, QStringLiteral("shows other records: %1 rows, first %2")
+                          .arg(t->rowCount())
+                          .arg(t->rowCount() ? text(t, 0, 0) : QString()));
+        else if (d.refused.contains(name) && d.othersRead)
+            say(name, QStringLiteral("damaged, read"));
+    }
+}
+
+// Every damage of `s`, with the sheet list in every order of its sheets (or, past 5 sheets, in
+// `orders` orders: the stream's, its reverse and shuffles).
+QStringList checkAll(const Sound& s, const std::vector<Damage>& all, int orders = 0) {
+    std::vector<std::vector<int>> lists;
+    std::vector<int> order(s.names.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (orders == 0) {
+        do lists.push_back(order);
+        while (std::next_permutation(order.begin(), order.end()));
+    } else {
+        lists.push_back(order);
+        lists.emplace_back(order.rbegin(), order.rend());
+        std::mt19937 random(7);
+        while (static_cast<int>(lists.size()) < orders) {
+            std::shuffle(order.begin(), order.end(), random);
+            lists.push_back(order);
+        }
+    }
+    QStringList wrong;
+    for (const Damage& d : all) {
+        QByteArray damaged = s.stream;
+        d.apply(damaged);
+        for (const std::vector<int>& list : lists) {
+            QStringList listed;
+            std::string named;
+            for (int k : list) {
+                listed << s.names[k];
+                named += std::to_string(k);
+            }
+            check(s, compoundFile(inOrder(s, damaged, list)), listed, d, named, &wrong);
+        }
+    }
+    return wrong;
+}
+
+std::string firstOf(const QStringList& wrong) {
+    return QStringLiteral("%1 wrong:\n").arg(wrong.size()).toStdString() +
+           wrong.mid(0, 30).join(QLatin1Char('\n')).toStdString();
+}
+
+// Sheets of `n` rows of their own: sheet k holds postcodes (k+1)00001 … and its own name.
+QByteArray cellsOf(int k, const QString& name, int rows = 4) {
+    QByteArray cells = label8(0, 0, QStringLiteral("邮编")) + label8(0, 1, QStringLiteral("姓名"));
+    for (int r = 1; r <= rows; ++r) {
+        cells += record(0x0203, cell(r, 0) + f64((k + 1) * 100000 + r));
+        cells += label8(r, 1, QStringLiteral("%1的用户%2").arg(name).arg(r));
+    }
+    return cells;
+}
+
+}  // namespace
+
+TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
+    // An xlwt workbook (tests/fixtures/make_xls.py) whose 甲表 holds numbers that spell a
+    // worksheet's BOF header and a BOF of 4 bytes, and whose globals hold a BOF header's bytes.
+    const QStringList three{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
+    const Sound xlwt = takeApart(workbookStream(fileBytes(QStringLiteral(
+                                     ENVLABELS_SOURCE_DIR "/tests/fixtures/bof-in-number.xls"))),
+                                 three);
+    ASSERT_EQ(xlwt.placeOf.size(), 3u);
+    for (const QString& name : three) ASSERT_TRUE(xlwt.sheets.at(name)) << name.toStdString();
+    const QByteArray header("\x09\x08\x10\x00\x00\x06\x10\x00", 8);
+    const QByteArray shortBof("\x09\x08\x04\x00\x00\x06\x10\x00", 8);
+    const std::vector<std::pair<std::string, int>> xlwtSpelled{
+        {"a number's BOF header", xlwt.stream.indexOf(header, xlwt.placeOf[0] + 1)},
+        {"a number's BOF of 4 bytes", xlwt.stream.indexOf(shortBof, xlwt.placeOf[0])},
+        {"a BOF header in WRITEACCESS", xlwt.stream.indexOf(header)},
+        {"the globals' BOF", 0},
+        {"a place past the stream", 0x7FFFFFF0}};
+    for (const auto& spelled : xlwtSpelled) ASSERT_GE(spelled.second, 0) << spelled.first;
+    std::vector<Damage> xlwtDamage = damages(xlwt, xlwtSpelled, {});
+    // 乙表's EOF made a CONTINUE of 40 bytes, which leads into 丙表's records, beside an entry
+    // given a spelled place: the sheet that entry lost is explained by it, so 丙表 still reads.
+    for (const auto& [name, at] : xlwtSpelled)
+        for (int entry : {0, 1}) {
+            Damage d;
+            d.what = "乙表's EOF over 丙表 and entry " + std::to_string(entry) + " given " + name;
+            d.refused = {three[1], three[entry]};
+            d.apply = [&xlwt, entry, at = at](QByteArray& b) {
+                eofMade(b, xlwt.placeOf[2], 0x003C, 40);
+                entryGives(b, xlwt, entry, at);
+            };
+            xlwtDamage.push_back(d);
+        }
+    const QStringList xlwtWrong = checkAll(xlwt, xlwtDamage);
+    EXPECT_TRUE(xlwtWrong.isEmpty()) << firstOf(xlwtWrong);
+
+    // Four sheets built here. 甲表 holds two texts whose bytes make a whole BOF of the workbook's
+    // kind: after one, records that lead back to the end of the text, so that a sheet read from
+    // there runs on into 甲表's own records; after the other, an EOF and the start of another BOF,
+    // a whole sheet of its own. Either way the file cannot tell 甲表's text from a sheet that
+    // 甲表's damaged record runs over: an entry that gives one refuses 甲表 too (and, after the
+    // whole sheet, 乙表, which the BOF after it runs over). 乙表 holds a text that leads back too.
+    const QStringList four{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表"),
+                           QStringLiteral("丁表")};
+    const QByteArray filler(12, 'x');
+    const QByteArray leadsBack = bof8(0x0010) + record(0x00EF, filler);
+    const QByteArray leadsBackToo = bof8(0x0010) + record(0x00EF, QByteArray(12, 'y'));
+    const QByteArray wholeSheet = bof8(0x0010) + record(0x000A) + bof8(0x0010).left(8);
+    auto latin1 = [](int row, int col, const QByteArray& bytes) {
+        return record(0x0204, cell(row, col) + u16(bytes.size()) + u8(0) + bytes);
+    };
+    QList<QPair<QString, QByteArray>> sheets;
+    for (int k = 0; k < 4; ++k) {
+        QByteArray cells = cellsOf(k, four[k]);
+        if (k == 0) cells += latin1(1, 2, leadsBack) + latin1(2, 2, wholeSheet);
+        if (k == 1) cells += latin1(3, 2, leadsBackToo);
+        sheets.append({four[k], cells});
+    }
+    const Sound built = takeApart(stream8(sheets), four);
+    for (const QString& name : four) ASSERT_TRUE(built.sheets.at(name)) << name.toStdString();
+    const std::vector<std::pair<std::string, int>> builtSpelled{
+        {"a text's BOF leading back", built.stream.indexOf(leadsBack)},
+        {"a text's whole sheet", built.stream.indexOf(wholeSheet)}};
+    const std::map<std::string, QSet<QString>> untold{{"a text's BOF leading back", {four[0]}},
+                                                      {"a text's whole sheet", {four[0], four[1]}}};
+    std::vector<Damage> builtDamage = damages(built, builtSpelled, untold);
+    // Damage together: an EOF made a CONTINUE of 40 bytes that leads into the next sheet's
+    // records, beside an entry given another's place, or beside an entry given a spelled place.
+    for (int entry : {0, 3}) {
+        Damage d;
+        d.what = "乙表's EOF over 丙表 and entry " + std::to_string(entry) + " given 乙表's place";
+        d.refused = {four[1], four[entry]};
+        d.apply = [&built, entry](QByteArray& b) {
+            eofMade(b, built.placeOf[2], 0x003C, 40);
+            entryGives(b, built, entry, built.placeOf[1]);
+        };
+        builtDamage.push_back(d);
+        d.what = "乙表's EOF over 丙表 and entry " + std::to_string(entry) + " given a text";
+        d.refused = {four[1], four[entry]};
+        d.othersRead = false;
+        d.apply = [&built, entry, at = builtSpelled[0].second](QByteArray& b) {
+            eofMade(b, built.placeOf[2], 0x003C, 40);
+            entryGives(b, built, entry, at);
+        };
+        builtDamage.push_back(d);
+    }
+    // 乙表's entry given 丁表's place, so that 乙表 lies where no entry names it, and 丙表's given
+    // 乙表's text that leads back: only 甲表 is told apart.
+    Damage lost;
+    lost.what = "乙表's entry given 丁表's place and 丙表's the text in 乙表";
+    lost.refused = {four[1], four[2], four[3]};
+    lost.apply = [&built, at = built.stream.indexOf(leadsBackToo)](QByteArray& b) {
+        entryGives(b, built, 1, built.placeOf[3]);
+        entryGives(b, built, 2, at);
+    };
+    builtDamage.push_back(lost);
+    const QStringList builtWrong = checkAll(built, builtDamage);
+    EXPECT_TRUE(builtWrong.isEmpty()) << firstOf(builtWrong);
+
+    // 50 and 255 small sheets, damaged in a row from the second, in the stream's order, its
+    // reverse and shuffles.
+    for (int n : {50, 255}) {
+        QStringList names;
+        QList<QPair<QString, QByteArray>> many;
+        for (int k = 0; k < n; ++k) {
+            names << QStringLiteral("第%1表").arg(k + 1, 3, 10, QLatin1Char('0'));
+            many.append({names.last(), cellsOf(k, names.last(), 2)});
+        }
+        const Sound s = takeApart(stream8(many), names);
+        std::vector<Damage> rows;
+        for (int run = 1; run <= 3; ++run)
+            for (int by : {1, 4, 40}) {
+                Damage d;
+                d.what = std::to_string(n) + " sheets, EOF of " + std::to_string(run) +
+                         " from the second over " + std::to_string(by);
+                for (int k = 1; k <= run; ++k) d.refused << names[k];
+                d.apply = [&s, run, by](QByteArray& b) {
+                    for (int k = 1; k <= run; ++k)
+                        eofMade(b, s.placeOf[static_cast<size_t>(k + 1)], 0x003C, by);
+                };
+                rows.push_back(d);
+            }
+        const QStringList manyWrong = checkAll(s, rows, 6);
+        EXPECT_TRUE(manyWrong.isEmpty()) << firstOf(manyWrong);
+    }
+}
