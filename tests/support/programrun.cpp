@@ -1,10 +1,15 @@
 #include "support/programrun.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 
+#include <algorithm>
+#include <chrono>
+
+#include <errno.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -26,7 +31,7 @@ QStringList processIds() {
     return ids;
 }
 
-// From /proc/<pid>/stat; false when the process has gone.
+// From /proc/<pid>/stat (a thread's: <pid> is "self/task/<id>"); false when it has gone.
 bool readEntry(const QString& pid, ProcessEntry* entry) {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -54,9 +59,9 @@ qint64 bytesMoved(const QString& pid) {
     return sum;
 }
 
-}  // namespace
-
-qint64 processActivity(qint64 pid) {
+// The activity of `pid` and every process it started that still runs (of those only when
+// `withItself` is false); -1 when `pid` has ended.
+qint64 familyActivity(qint64 pid, bool withItself) {
     QHash<qint64, ProcessEntry> entries;
     for (const QString& id : processIds()) {
         ProcessEntry e;
@@ -66,11 +71,30 @@ qint64 processActivity(qint64 pid) {
     qint64 sum = 0;
     QList<qint64> family{pid};
     for (int i = 0; i < family.size(); ++i) {
-        sum += entries.value(family[i]).ticks + bytesMoved(QString::number(family[i]));
+        if (withItself || i > 0)
+            sum += entries.value(family[i]).ticks + bytesMoved(QString::number(family[i]));
         for (auto it = entries.cbegin(); it != entries.cend(); ++it)
             if (it.value().parent == family[i] && it.key() != pid) family << it.key();
     }
     return sum;
+}
+
+// The processor time of this program's threads besides the calling one.
+qint64 otherThreadsTicks() {
+    const QString self = QString::number(gettid());
+    qint64 sum = 0;
+    for (const QString& id :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ProcessEntry e;
+        if (id != self && readEntry(QStringLiteral("self/task/") + id, &e)) sum += e.ticks;
+    }
+    return sum;
+}
+
+}  // namespace
+
+qint64 processActivity(qint64 pid) {
+    return familyActivity(pid, true);
 }
 
 qint64 activityOfProcessesWith(const QByteArray& entry) {
@@ -85,7 +109,7 @@ qint64 activityOfProcessesWith(const QByteArray& entry) {
     return sum;
 }
 
-ProgressWatch::ProgressWatch() {
+ProgressWatch::ProgressWatch(int stallSeconds) : stallSeconds_(stallSeconds) {
     sinceStart_.start();
     sinceChange_.start();
 }
@@ -95,11 +119,11 @@ bool ProgressWatch::note(const QByteArray& sign) {
         sign_ = sign;
         sinceChange_.restart();
     }
-    return sinceChange_.elapsed() < qint64(kStallSeconds) * 1000;
+    return sinceChange_.elapsed() < qint64(stallSeconds_) * 1000;
 }
 
-bool waitForProgram(QProcess& p, const QString& what, QString* why) {
-    ProgressWatch watch;
+bool waitForProgram(QProcess& p, const QString& what, QString* why, int stallSeconds) {
+    ProgressWatch watch(stallSeconds);
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(250) &&
            p.state() != QProcess::NotRunning) {
         const qint64 pid = p.processId();
@@ -121,12 +145,12 @@ bool waitForProgram(QProcess& p, const QString& what, QString* why) {
     return true;
 }
 
-ProgramRun runProgram(const QString& program, const QStringList& args) {
+ProgramRun runProgram(const QString& program, const QStringList& args, int stallSeconds) {
     ProgramRun run;
     QProcess p;
     p.start(program, args);
     const QString what = QStringList(QStringList{program} + args).join(QLatin1Char(' '));
-    const bool ended = waitForProgram(p, what, &run.notFinished);
+    const bool ended = waitForProgram(p, what, &run.notFinished, stallSeconds);
     run.out = p.readAllStandardOutput();
     run.err = p.readAllStandardError();
     if (ended) {
@@ -134,6 +158,57 @@ ProgramRun runProgram(const QString& program, const QStringList& args) {
         run.exitCode = p.exitCode();
     }
     return run;
+}
+
+TestProgramWatchdog::TestProgramWatchdog(int stallSeconds)
+    : stallSeconds_(stallSeconds), thread_([this] { watch(); }) {}
+
+TestProgramWatchdog::~TestProgramWatchdog() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void TestProgramWatchdog::watch() {
+    // A look about ten times per limit, at most every 5 s: the look at the programs started
+    // reads every process's entry, which costs a few milliseconds on a busy machine.
+    const auto pause = std::chrono::milliseconds(std::clamp(stallSeconds_ * 100, 100, 5000));
+    ProgressWatch watch(stallSeconds_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, pause, [this] { return stop_; })) {
+        // This thread's own time and reads are left out: looking is no progress.
+        if (watch.note(QByteArray::number(otherThreadsTicks()) + ' ' +
+                       QByteArray::number(familyActivity(getpid(), false))))
+            continue;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString where = test ? QStringLiteral("in %1.%2")
+                                         .arg(QString::fromUtf8(test->test_suite_name()),
+                                              QString::fromUtf8(test->name()))
+                                   : QStringLiteral("outside the tests");
+        const QByteArray message =
+            QStringLiteral(
+                "\n%1 showed no progress for %2 s %3 (it and the programs it started "
+                "used no processor time and read and wrote nothing); it is ended "
+                "after %4 s\n")
+                .arg(QString::fromLocal8Bit(program_invocation_short_name))
+                .arg(watch.secondsStill())
+                .arg(where)
+                .arg(watch.secondsWaited())
+                .toUtf8();
+        // Written straight to the descriptor: a thread that stands still may hold the lock of
+        // the standard streams.
+        for (qint64 done = 0; done < message.size();) {
+            const ssize_t n =
+                ::write(STDERR_FILENO, message.constData() + done, size_t(message.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+        ::_exit(1);
+    }
 }
 
 }  // namespace testsupport

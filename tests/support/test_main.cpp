@@ -15,6 +15,11 @@
 // the program that started it writes the file.
 //
 // Reads of address files wait for no file to rest here (support/sourceclock.h).
+//
+// A program that shows no progress for kTestProgramStallSeconds (support/programrun.h) is ended
+// by its watchdog, which names the test it stood in; one that works is let run however slow a
+// busy machine makes it. A death test's child run is watched by the program that started it.
+#include "support/programrun.h"
 #include "support/skippedrows.h"
 #include "support/sourceclock.h"
 #include "widgets/qtprintercatalogue.h"
@@ -26,6 +31,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -88,6 +94,8 @@ int main(int argc, char** argv) {
     bool logWritten = true;
     if (!skipLog.isEmpty() && !deathTestChild)
         ::testing::UnitTest::GetInstance()->listeners().Append(new SkipLog(skipLog, &logWritten));
+    std::unique_ptr<testsupport::TestProgramWatchdog> watchdog;
+    if (!deathTestChild) watchdog = std::make_unique<testsupport::TestProgramWatchdog>();
     const int status = RUN_ALL_TESTS();
     return status != 0 || !logWritten ? 1 : 0;
 }
