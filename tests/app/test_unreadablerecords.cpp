@@ -19,6 +19,7 @@
 #include "support/printedrecords.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -80,6 +81,16 @@ QString refusedToPrint() {
 class UnreadableRecords : public AppTest {
 protected:
     mainFm1* main() { return platform::forms().show<mainFm1>(); }
+    // Every window closed and deleted at once, the shared state reset. Windows left for the
+    // event loop to delete pile up over a table's cases, and its first run (after the test)
+    // walks them all for each window it activates.
+    void startAfresh() {
+        platform::forms().closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        preview.clearRecording();
+        core::resetState();
+        dlg->clear();
+    }
     void trigger(const char* action) { main()->findChild<QAction*>(action)->trigger(); }
     QString path() const { return QDir(folder->path()).filePath("addr.dbf"); }
 
@@ -221,8 +232,10 @@ TEST_F(UnreadableRecords, AWindowPrintsItsOwnPagesOnceTheRecordsCanBeReadAgain) 
         {Rebuild::Confirm, false, "rebuilt by 确认"},
         {Rebuild::Activation, false, "rebuilt by the main window's activation"}};
     for (const Window* c : allWindows()) {
-        // Another window, open with a narrow range of its own all along.
-        const Window& other = c == &kLabels ? kBook1 : kLabels;
+        // Another window, open with a narrow range of its own all along: book 1, whose small
+        // preview is quickly made anew at each of the table's cases (the label window's sheet
+        // is the costliest), and the label window beside book 1.
+        const Window& other = c == &kBook1 ? kLabels : kBook1;
         for (const bool openBefore : {false, true}) {
             const Pages own = openBefore ? Pages{2, 3} : kWhole;
             for (const auto& rebuild : rebuilds) {
@@ -233,9 +246,7 @@ TEST_F(UnreadableRecords, AWindowPrintsItsOwnPagesOnceTheRecordsCanBeReadAgain) 
                                                           : ", opened while the file was away") +
                                               ", " + rebuild.name +
                                               (chosen ? ", chosen" : ", clicked back");
-                    platform::forms().closeAll();
-                    core::resetState();
-                    dlg->clear();
+                    startAfresh();
                     openAddresses(kRecords);
                     PrintWindow* o = choose(other);
                     setPages(o, other, {2, 2});
@@ -319,9 +330,7 @@ TEST_F(UnreadableRecords, AWindowBroughtBackKeepsItsOwnRangeWhateverWindowHeldTh
                                       (removed ? ", the file removed and restored"
                                        : change == Change::Edited ? ", the file edited"
                                                                   : "");
-            platform::forms().closeAll();
-            core::resetState();
-            dlg->clear();
+            startAfresh();
             openAddresses(r.records);
             PrintWindow* w = choose(r.window);
             if (r.own.first > 0) setPages(w, r.window, r.own);
