@@ -12,6 +12,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -39,8 +42,18 @@ TEST(ProgramRun, AProgramStandingStillIsNamedAndOneThatWorksIsWaitedFor) {
         {"working", "bash", {"-c", kBusy}, false},
         {"working in a program it started", "sh", {"-c", "bash -c '" + kBusy + "'; exit 0"}, false},
     };
-    for (const auto& r : rows) {
-        const ProgramRun run = runProgram(r.program, r.args, kLimit);
+    // The rows run side by side, each waited for from a thread of its own.
+    std::vector<ProgramRun> runs(std::size(rows));
+    {
+        std::vector<std::thread> waits;
+        for (std::size_t i = 0; i < std::size(rows); ++i)
+            waits.emplace_back(
+                [&, i] { runs[i] = runProgram(rows[i].program, rows[i].args, kLimit); });
+        for (std::thread& t : waits) t.join();
+    }
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& r = rows[i];
+        const ProgramRun& run = runs[i];
         const QString what = QStringList(QStringList{r.program} + r.args).join(' ');
         if (!r.standsStill) {
             EXPECT_TRUE(run.ok()) << r.name << ": " << run.notFinished.toStdString();
