@@ -339,18 +339,24 @@ TEST_F(WindowPaging, NewPrintRecordsKeepEveryWindowsOwnRangeClampedWhicheverWayI
 
 TEST_F(WindowPaging, AUserRangeSurvivesRebuiltRecordsWhicheverWayItsWindowComesBack) {
     // 91 records become 50; the window set its range on the 91, then another window took the
-    // page state and the records were rebuilt (by 确认, or by the print menu for that other
-    // window); the window is clicked back.
+    // page state with a range of its own past the new pages, and the records were rebuilt (by
+    // 确认, or by the print menu for either window, which rebuilds before it shows the window);
+    // the window is clicked back, then the other window.
     constexpr int kNew = 50;
     const struct {
         size_t window;
         int perPage;
     } owners[] = {{0, 14}, {1, 1}, {2, 10}, {5, 10}};
+    enum class Rebuilt { ByConfirm, ForTheOtherWindow, ForThisWindow };
+    const auto pages = [](int records, int perPage) { return (records + perPage - 1) / perPage; };
     for (const auto& o : owners) {
         const WindowCase& c = windows()[o.window];
-        const WindowCase& other = windows()[o.window == 2 ? 0 : 2];
-        const int pagesBefore = (kRecords + o.perPage - 1) / o.perPage;
-        const int pagesAfter = (kNew + o.perPage - 1) / o.perPage;
+        // The envelopes, one a page, lose most pages: a rebuild that fitted their range at
+        // another window's size would leave it short.
+        const WindowCase& other = windows()[o.window == 1 ? 2 : 1];
+        const int pagesBefore = pages(kRecords, o.perPage);
+        const int pagesAfter = pages(kNew, o.perPage);
+        const int otherPagesAfter = pages(kNew, other.perPage);
         const struct {
             const char* name;
             int start, end;
@@ -360,20 +366,26 @@ TEST_F(WindowPaging, AUserRangeSurvivesRebuiltRecordsWhicheverWayItsWindowComesB
             {"a range past the new pages", pagesAfter + 1, pagesBefore, pagesAfter, pagesAfter},
         };
         for (const auto& r : ranges) {
-            for (const bool byPrintMenu : {false, true}) {
+            for (const Rebuilt rebuilt :
+                 {Rebuilt::ByConfirm, Rebuilt::ForTheOtherWindow, Rebuilt::ForThisWindow}) {
                 const std::string where =
                     std::string(c.name) + ", " + r.name +
-                    (byPrintMenu ? ", rebuilt for another window" : ", rebuilt by 确认");
+                    (rebuilt == Rebuilt::ByConfirm           ? ", rebuilt by 确认"
+                     : rebuilt == Rebuilt::ForTheOtherWindow ? ", rebuilt for another window"
+                                                             : ", rebuilt for this window");
                 closeAll();
                 labeltest::usePrintRecords(labeltest::records(kRecords));
                 dlg->clear();
                 PrintWindow* w = show(c);
                 setRange(w, r.start, r.end);
-                show(other);
+                PrintWindow* ow = show(other);
+                setRange(ow, otherPagesAfter + 1, pages(kRecords, other.perPage));
                 labeltest::usePrintRecords(labeltest::records(kNew));
-                if (byPrintMenu) {
-                    Q_EMIT core::stateEvents().printRecordsRebuiltFor(show(other)->objectName());
+                if (rebuilt == Rebuilt::ForTheOtherWindow) {
+                    Q_EMIT core::stateEvents().printRecordsRebuiltFor(ow->objectName());
                     show(other);
+                } else if (rebuilt == Rebuilt::ForThisWindow) {
+                    Q_EMIT core::stateEvents().printRecordsRebuiltFor(w->objectName());
                 }
                 ASSERT_EQ(show(c), w) << where;  // clicked back
                 const core::AppState& s = core::state();
@@ -390,6 +402,12 @@ TEST_F(WindowPaging, AUserRangeSurvivesRebuiltRecordsWhicheverWayItsWindowComesB
                                                             std::min(r.afterEnd * o.perPage, kNew)))
                     << where;
                 EXPECT_TRUE(dlg->messages().isEmpty()) << where;
+
+                // The other window's range was fitted at its own size, whoever rebuilt.
+                ASSERT_EQ(show(other), ow) << where;
+                EXPECT_EQ(s.printRecordset->pageSize(), other.perPage) << where << " (other)";
+                EXPECT_EQ(s.startPage, otherPagesAfter) << where << " (other)";
+                EXPECT_EQ(s.endPage, otherPagesAfter) << where << " (other)";
             }
         }
     }
