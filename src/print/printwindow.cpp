@@ -582,9 +582,10 @@ void PrintWindow::refreshSavedLayoutRows(core::LayoutKind kind) {
     constexpr auto atOnce = platform::OwnDb::IfHeld::FailAtOnce;
     const platform::RecordsetPtr settings =
         s.ownDbConnection->openTable(names.settingsTable, nullptr, atOnce);
+    if (!platform::isOpen(settings)) return;
     const platform::RecordsetPtr fontStyles =
         s.ownDbConnection->openTable(names.fontStyleTable, nullptr, atOnce);
-    if (!platform::isOpen(settings) || !platform::isOpen(fontStyles)) return;
+    if (!platform::isOpen(fontStyles)) return;
     s.layoutRecordset = settings;
     s.layoutFontRecordset = fontStyles;
 }

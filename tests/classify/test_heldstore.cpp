@@ -10,7 +10,6 @@
 #include "labels/printfm1.h"
 #include "savedlayouts/printfm7.h"
 
-#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -25,25 +24,10 @@ class BoxesWithTheirOwnLoop : public platform::ScriptedDialogs {
 public:
     platform::MsgAnswer messageBox(const QString& text, platform::MsgButtons buttons,
                                    platform::MsgIcon icon, const QString& title) override {
-        QEventLoop own;
-        QMetaObject::invokeMethod(&own, &QEventLoop::quit, Qt::QueuedConnection);
-        own.exec();
+        storetest::runBoxLoop();
         return ScriptedDialogs::messageBox(text, buttons, icon, title);
     }
 };
-
-// Runs `event` as the program's event loop delivers an event, and returns to that loop.
-void deliver(const std::function<void()>& event) {
-    QEventLoop loop;
-    QMetaObject::invokeMethod(
-        &loop,
-        [&] {
-            event();
-            loop.quit();
-        },
-        Qt::QueuedConnection);
-    loop.exec();
-}
 
 // The window system making `form` the active window (its title bar clicked, or a box closed).
 void activateByTheWindowSystem(platform::Form* form) {
@@ -171,7 +155,7 @@ TEST_F(HeldStore, OneClickWaitsOnceAndSaysARefusal) {
         storetest::countStoreWaits();
         dlg->clear();
 
-        for (const auto& event : c.events) deliver(event);
+        for (const auto& event : c.events) storetest::deliver(event);
 
         EXPECT_EQ(storetest::storeWaits().begun, c.waits);
         EXPECT_EQ(storetest::storeWaits().napsWithoutHourglass, 0);
@@ -182,8 +166,9 @@ TEST_F(HeldStore, OneClickWaitsOnceAndSaysARefusal) {
             EXPECT_TRUE(said[i].startsWith(c.boxes[i])) << said[i].toStdString();
         // What is shown stays: the saved layouts the label window read, the chooser's rows.
         EXPECT_EQ(s.layoutRecordset, layoutRows);
-        if (const printFm7* listing = platform::forms().find<printFm7>())
+        if (const printFm7* listing = platform::forms().find<printFm7>()) {
             EXPECT_EQ(listing->Text1->text(), "1/2");
+        }
 
         ASSERT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
         QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -237,6 +238,27 @@ inline void useStoreIn(const QString& caseFolder, std::unique_ptr<QTemporaryDir>
     QString error;
     s.ownDbConnection = platform::OwnDb::open(caseFolder, &error);
     if (!s.ownDbConnection) endShowing(dialogs, error);
+}
+
+// Runs `event` as the program's event loop delivers an event (a click), and returns to that
+// loop: the user's action ends there.
+inline void deliver(const std::function<void()>& event) {
+    QEventLoop loop;
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+            event();
+            loop.quit();
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+}
+
+// The event loop of its own that a box runs while it is shown, for one turn.
+inline void runBoxLoop() {
+    QEventLoop own;
+    QMetaObject::invokeMethod(&own, &QEventLoop::quit, Qt::QueuedConnection);
+    own.exec();
 }
 
 }  // namespace storetest

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSqlQuery>
@@ -621,35 +620,18 @@ TEST(OwnDb, AStoreHeldByAnotherProgramIsWaitedForOnceAnAction) {
     EXPECT_TRUE(db->clearTable("bTable").ofStore());
     EXPECT_EQ(begun, 2);
 
-    // A click as the program's event loop delivers it, and a box shown with a loop of its own.
-    auto asAClick = [](const std::function<void()>& click) {
-        QEventLoop loop;
-        QMetaObject::invokeMethod(
-            &loop,
-            [&] {
-                click();
-                loop.quit();
-            },
-            Qt::QueuedConnection);
-        loop.exec();
-    };
-    auto box = [] {
-        QEventLoop own;
-        QMetaObject::invokeMethod(&own, &QEventLoop::quit, Qt::QueuedConnection);
-        own.exec();
-    };
     QCoreApplication::processEvents();
     begun = 0;
     // The box's loop ends nothing: after it, the click's statements fail at once.
-    asAClick([&] {
+    storetest::deliver([&] {
         EXPECT_TRUE(db->clearTable("bTable").ofStore());
-        box();
+        storetest::runBoxLoop();
         const StoreError after = db->clearTable("bTable");
         EXPECT_EQ(after.reason(), inUse);
         EXPECT_EQ(begun, 1);
     });
     // The next click waits again.
-    asAClick([&] { EXPECT_TRUE(db->clearTable("bTable").ofStore()); });
+    storetest::deliver([&] { EXPECT_TRUE(db->clearTable("bTable").ofStore()); });
     EXPECT_EQ(begun, 2);
 
     // A read that only refreshes what is shown fails at once, without the hourglass, and leaves

@@ -10,6 +10,7 @@
 #include "labels/printfm1.h"
 #include "savedlayouts/printfm7.h"
 #include "support/apptest.h"
+#include "support/layoutaccess.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -106,6 +107,14 @@ protected:
     void save(printFm1* w, const QStringList& answers) {
         for (const QString& a : answers) dlg->inputAnswers.push_back(a);
         w->Command13_Click();
+    }
+
+    // `count` layouts that differ, saved by 保留设置 as t1 … t`count`.
+    void saveDistinctLayouts(printFm1* w, int count) {
+        for (int i = 0; i < count; ++i) {
+            setDistinctLayout(LayoutTestAccess::of(*w), i);
+            save(w, {QStringLiteral("t%1").arg(i + 1)});
+        }
     }
 
     // 选择设置: the chooser, or nullptr when none opened.

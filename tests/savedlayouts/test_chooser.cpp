@@ -157,10 +157,7 @@ TEST_F(SavedLayoutTest, AnApplyKeepsWhatALayoutDoesNotHoldAndBringsThePageRangeI
 
 TEST_F(SavedLayoutTest, NavigationDeletionAndTheEmptyList) {
     printFm1* w = openLabels();
-    for (int i = 0; i < 5; ++i) {
-        setDistinctLayout(layoutOf<printFm1>(), i);
-        save(w, {QStringLiteral("t%1").arg(i + 1)});
-    }
+    saveDistinctLayouts(w, 5);
     printFm7* c = choose(w);
     ASSERT_NE(c, nullptr);
     // It stands on the layout saved last.
@@ -515,10 +512,7 @@ TEST_F(SavedLayoutTest, AnOverlongValueIsListedCutWhileConfirmReadsAndRefusesThe
 // says so again, each click after one wait. Once the store is let go, 删除 deletes.
 TEST_F(SavedLayoutTest, ADeleteRefusedByAHeldStoreKeepsTheListAndEveryClickSaysWhy) {
     printFm1* w = openLabels();
-    for (int i = 0; i < 3; ++i) {
-        setDistinctLayout(layoutOf<printFm1>(), i);
-        save(w, {QStringLiteral("t%1").arg(i + 1)});
-    }
+    saveDistinctLayouts(w, 3);
     printFm7* c = choose(w);
     ASSERT_NE(c, nullptr);
     c->Command4_Click(1);

@@ -308,7 +308,6 @@ double doubleAt(const unsigned char* p) {
 struct Sheet {
     QString name;
     int64_t offset = 0;
-    size_t entry = 0;  // its place in the sheet list, among sheets of every kind
 };
 
 // A walk over a sheet's records from its BOF, record by record, only as far as it is asked;
@@ -547,7 +546,6 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     std::vector<uint32_t> xfFormats;
     struct Bound {
         int64_t offset;
-        size_t entry;
         QByteArray rawName;
         QString name;
     };
@@ -618,7 +616,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 const int64_t offset = le32(r.body);
                 entries.push_back(offset);
                 const int kind = r.body[5];
-                Bound b{offset, entries.size() - 1, QByteArray(), QString()};
+                Bound b{offset, QByteArray(), QString()};
                 c.skip(6);
                 bool ok;
                 if (version == 8) {
@@ -686,7 +684,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     }
 
     if (version <= 4) {
-        sheets.push_back({QStringLiteral("Sheet1"), 0, 0});
+        sheets.push_back({QStringLiteral("Sheet1"), 0});
     } else {
         byPlace.resize(entries.size());
         for (size_t k = 0; k < entries.size(); ++k) byPlace[k] = k;
@@ -697,7 +695,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         verdicts.assign(places.size(), Verdict::NoStart);
         for (Bound& b : bounds) {
             if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
-            sheets.push_back({b.name, b.offset, b.entry});
+            sheets.push_back({b.name, b.offset});
         }
     }
     return true;
