@@ -1,17 +1,21 @@
 #!/usr/bin/python3
 # Writes an Excel (BIFF8) address workbook for the speed measurements of open_source:
 #
-#   bench/gen_xls.py OUT.xls [RECORDS [SHEETS]]
+#   bench/gen_xls.py OUT.xls [RECORDS [SHEETS]] [--eofs-made-continue N]
 #
 # RECORDS (65 000 by default) spread evenly over SHEETS sheets (1 by default, at most 65 535
 # records a sheet): 通讯录, then 通讯录2, 通讯录3 …, each with a heading row and 13 columns as an
 # address file has them, filled with made-up Chinese addresses from a fixed pseudo-random
 # sequence (the same file every run; record numbers run on from sheet to sheet).
+# --eofs-made-continue N damages every sheet: its EOF made a CONTINUE record of N bytes, which
+# runs over the next sheet's BOF (the last one's, past the stream), for the reader's time on damage.
 # Needs python3-xlwt (Debian's python3, hence the interpreter path above).
 import random
+import struct
 import sys
 
 import xlwt
+import xlwt.CompoundDoc
 
 PROVINCES = ["北京市", "上海市", "广东省广州市", "江苏省南京市", "浙江省杭州市", "四川省成都市", "湖北省武汉市"]
 DISTRICTS = ["海淀区", "朝阳区", "浦东新区", "天河区", "鼓楼区", "西湖区", "武侯区", "江汉区"]
@@ -26,10 +30,16 @@ HEADINGS = ["邮编", "地址", "单位", "部门", "姓名", "职务", "区号"
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit("usage: gen_xls.py OUT.xls [RECORDS [SHEETS]]")
-    records = int(sys.argv[2]) if len(sys.argv) > 2 else 65000
-    sheets = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    args = sys.argv[1:]
+    continue_bytes = None
+    if "--eofs-made-continue" in args:
+        at = args.index("--eofs-made-continue")
+        continue_bytes = int(args[at + 1])
+        del args[at:at + 2]
+    if len(args) < 1:
+        sys.exit("usage: gen_xls.py OUT.xls [RECORDS [SHEETS]] [--eofs-made-continue N]")
+    records = int(args[1]) if len(args) > 1 else 65000
+    sheets = int(args[2]) if len(args) > 2 else 1
     if sheets < 1 or not 0 <= records <= 65535 * sheets:
         sys.exit("RECORDS must lie between 0 and 65535 a sheet, with at least one sheet")
     rnd = random.Random(1234)
@@ -40,8 +50,25 @@ def main():
         count = records // sheets + (1 if s < records % sheets else 0)
         write_sheet(ws, rnd, number, count)
         number += count
-    wb.save(sys.argv[1])
+    if continue_bytes is None:
+        wb.save(args[0])
+    else:
+        stream = eofs_made_continue(bytearray(wb.get_biff_data()), continue_bytes)
+        xlwt.CompoundDoc.XlsDoc().save(args[0], bytes(stream))
     print("wrote %d records in %d sheets" % (records, sheets))
+
+
+def eofs_made_continue(stream, length):
+    # Every EOF after the globals' one, found by walking the records, made a CONTINUE.
+    pos, eofs = 0, 0
+    while pos + 4 <= len(stream):
+        kind, size = struct.unpack_from("<HH", stream, pos)
+        if kind == 0x000A:
+            eofs += 1
+            if eofs > 1:
+                struct.pack_into("<HH", stream, pos, 0x003C, length)
+        pos += 4 + size
+    return stream
 
 
 def write_sheet(ws, rnd, number, count):

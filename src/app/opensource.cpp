@@ -109,6 +109,10 @@ QString readFailureText(const platform::ReadError& failure, const QString& what,
         case ReadFailure::CutShort:
             return QStringLiteral("%1“%2”不完整（文件被截断），无法读取。").arg(what, name);
         case ReadFailure::NotSupported:
+            if (failure.codePage != 0)
+                return QStringLiteral("%1“%2”的文字采用代码页 %3 编码，本程序不能读取这种编码。")
+                    .arg(what, name)
+                    .arg(failure.codePage);
             return QStringLiteral("%1“%2”不是本程序能读取的格式（或版本不受支持、设有密码）。")
                 .arg(what, name);
         case ReadFailure::Changed:

@@ -21,6 +21,8 @@ struct ReadError {
     ReadFailure kind = ReadFailure::None;
     QString detail;       // the reader's own words
     int systemError = 0;  // the system's error number behind CannotRead, when there is one
+    int codePage = 0;     // the code page behind NotSupported, when the file's text is in one
+                          // this program cannot decode
 
     bool failed() const { return kind != ReadFailure::None; }
 };

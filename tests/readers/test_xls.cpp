@@ -119,6 +119,11 @@ TEST(XlsReader, FilesThatCannotBeRead) {
     longLabel[label + 10] = '\xEE';
     QByteArray farDirectory = book;
     farDirectory[0x33] = '\xB3';
+    // A BIFF5 workbook whose text is in a code page no decoder here knows (Johab).
+    QByteArray johab = biff5;
+    const int codePage = johab.indexOf(QByteArray("\x42\x00\x02\x00\xA8\x03", 6));
+    ASSERT_GT(codePage, 0);
+    johab.replace(codePage + 4, 2, QByteArray("\x51\x05", 2));
     // Damage in a sheet's records refuses that sheet when it is read; damage elsewhere
     // refuses the workbook when it is opened. Each with its kind of failure.
     struct Case {
@@ -131,6 +136,7 @@ TEST(XlsReader, FilesThatCannotBeRead) {
         {"long_name.xls", longName, ReadFailure::Damaged},
         {"long_label.xls", longLabel, ReadFailure::Damaged, true},
         {"far_directory.xls", farDirectory, ReadFailure::Damaged},
+        {"johab.xls", johab, ReadFailure::NotSupported},
         {"text.xls", QByteArray("Name,Address\nZhang,Beijing\n"), ReadFailure::NotSupported},
         {"half.xls", book.left(book.size() / 2), ReadFailure::CutShort},
         {"header.xls", book.left(512), ReadFailure::CutShort},
@@ -147,6 +153,7 @@ TEST(XlsReader, FilesThatCannotBeRead) {
         EXPECT_EQ(why.kind, k.kind) << why.detail.toStdString();
         EXPECT_FALSE(why.detail.isEmpty());
         EXPECT_EQ(why.systemError, 0);
+        EXPECT_EQ(why.codePage, k.bytes == johab ? 1361 : 0);
     }
     const auto missing = SourceConnection::open(SourceKind::Xls, dir.filePath("missing.xls"));
     EXPECT_FALSE(missing->isOpen());
@@ -960,39 +967,38 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
     const char* const elsewhere = "another sheet is listed at its place";
     const char* const nowhere = "not where the workbook says";
     const char* const runsOver = "a record runs into the next sheet";
+    const char* const firstRecord = "the sheet's first record is damaged";
     const struct {
         const char* file;
-        int damaged;
-        const char* says;
-        int alsoRefused = -1;  // the other sheet listed at a place two entries name
+        std::map<int, const char*> refused;  // by the sheet's number, what its refusal says
     } cases[] = {
-        {"offset-of-first.xls", 1, elsewhere, 0},
-        {"offset-of-next.xls", 1, elsewhere, 2},
-        {"offset-in-globals.xls", 1, nowhere},
-        {"offset-7ffffff0.xls", 1, nowhere},
-        {"offset-ffffffff.xls", 1, nowhere},
-        {"offset-in-number.xls", 1, nowhere},
-        {"offset-in-number-after-eof.xls", 1, nowhere},
-        {"offset-in-writeaccess.xls", 1, nowhere},
-        {"offset-of-last.xls", 0, elsewhere, 2},
-        {"continue-over-next.xls", 0, runsOver},
-        {"continue-over-last.xls", 1, runsOver},
+        {"offset-of-first.xls", {{0, elsewhere}, {1, elsewhere}}},
+        {"offset-of-next.xls", {{1, elsewhere}, {2, elsewhere}}},
+        {"offset-in-globals.xls", {{1, nowhere}}},
+        {"offset-7ffffff0.xls", {{1, nowhere}}},
+        {"offset-ffffffff.xls", {{1, nowhere}}},
+        {"offset-in-number.xls", {{0, runsOver}, {1, runsOver}}},
+        {"offset-in-number-after-eof.xls", {{0, runsOver}, {1, firstRecord}}},
+        {"offset-in-writeaccess.xls", {{1, nowhere}}},
+        {"offset-of-last.xls", {{0, elsewhere}, {2, elsewhere}}},
+        {"continue-over-next.xls", {{0, runsOver}}},
+        {"continue-over-last.xls", {{1, runsOver}}},
     };
     QStringList paths{soundPath};
     std::map<QString, QStringList> refusedIn{{soundPath, {}}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.file);
         paths << fixtures + QString::fromLatin1(k.file);
-        QStringList refused{names[k.damaged]};
-        if (k.alsoRefused >= 0) refused << names[k.alsoRefused];
+        QStringList refused;
+        for (const auto& [sheet, says] : k.refused) refused << names[sheet];
         refusedIn[paths.last()] = refused;
         const auto c = SourceConnection::open(SourceKind::Xls, paths.last());
         ASSERT_TRUE(c->isOpen()) << c->error().toStdString();
         EXPECT_EQ(c->tableNames(), names);
-        for (const QString& sheet : refused) expectRefused(c, sheet, k.says);
+        for (const auto& [sheet, says] : k.refused) expectRefused(c, names[sheet], says);
         for (const QString& sheet : names)
             if (!refused.contains(sheet)) expectAsAlone(c, sheet);
-        for (const QString& sheet : refused) expectRefused(c, sheet, k.says);
+        for (const auto& [sheet, says] : k.refused) expectRefused(c, names[sheet], says);
         expectAsAlone(c, *std::find_if(names.begin(), names.end(), [&](const QString& sheet) {
                           return !refused.contains(sheet);
                       }));
@@ -1000,10 +1006,10 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
 
     // Built, each sheet holding its own name: a place two sheets name is neither's, however the
     // sheets lead to it (甲表 given 乙表's place, while 甲表's own records, which lie before it,
-    // run over 乙表's BOF; of 50 sheets, 第01表 given 第50表's place); a place within the BOF of
-    // the sheet before it is no start, whatever its bytes spell (乙表 given the build number of
-    // 甲表's BOF, made 0x0809); so is a place within a text of 甲表 whose bytes make a sheet of a
-    // BOF of 4 bytes, an EOF and zeros, which is no BOF of the workbook's kind: 甲表 reads whole.
+    // run over 乙表's BOF; of 50 sheets, 第01表 given 第50表's place). A place within 甲表 that
+    // holds a BOF id ends 甲表, whose record runs over it, and a sheet there starts with no BOF of
+    // the workbook's type and length: 乙表 given the build number of 甲表's BOF, made 0x0809, or a
+    // text of 甲表 whose bytes make a sheet of a BOF of 4 bytes, an EOF and zeros.
     auto sheetOf = [](const QString& name, const QByteArray& more = QByteArray()) {
         return label8(0, 0, QStringLiteral("姓名")) + label8(1, 0, name) + more;
     };
@@ -1047,8 +1053,11 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
          firstAtLast,
          fifty,
          {{fifty[0], elsewhere}, {fifty[49], elsewhere}}},
-        {"in-bof.xls", inBof, names, {{names[1], nowhere}}},
-        {"short-bof-in-text.xls", wholeInText, names, {{names[1], nowhere}}},
+        {"in-bof.xls", inBof, names, {{names[0], firstRecord}, {names[1], firstRecord}}},
+        {"short-bof-in-text.xls",
+         wholeInText,
+         names,
+         {{names[0], runsOver}, {names[1], firstRecord}}},
     };
     QTemporaryDir dir;
     for (const auto& k : built) {

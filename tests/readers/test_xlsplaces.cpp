@@ -1,7 +1,8 @@
-// Where the sheets of a workbook start, proved over generated damage: each kind of damage to a
-// sound workbook, with its sheet list in every order of its sheets, leaves every sheet either
+// Where the sheets of a workbook start and end, proved over generated damage: each kind of damage
+// to a sound workbook, with its sheet list in every order of its sheets, leaves every sheet either
 // refused or equal cell for cell to the sheet of that name in the sound workbook, and the sound
-// sheets beside the damage read wherever the file tells them apart.
+// sheets beside the damage read. A sheet whose entry gives a place where a cell's bytes make a
+// sheet shows what that place holds, and never a record that another sheet shows.
 #include "data/readers/compoundfile.h"
 #include "data/readers/xlsreader.h"
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -87,13 +89,15 @@ QByteArray inOrder(const Sound& s, const QByteArray& stream, const std::vector<i
     return out;
 }
 
-// A change to a sound stream, and what it should leave: the sheets refused, and whether every
-// other sheet must read (where the file tells them apart) or only never show another's records.
+// A change to a sound stream, and what it should leave: the sheets refused; the sheets given a
+// place where a cell's bytes make a sheet, which may show what lies there but no record another
+// sheet shows; the sheets whose entry is gone from the list; every other sheet reads as it did.
 struct Damage {
     std::string what;
     std::function<void(QByteArray&)> apply;
     QSet<QString> refused;
-    bool othersRead = true;
+    QSet<QString> free;
+    QSet<QString> unlisted;
 };
 
 // The EOF of the sheet before `place` made a record of `type` and `length` bytes, which runs
@@ -104,29 +108,151 @@ void eofMade(QByteArray& stream, int place, int type, int length) {
 void entryGives(QByteArray& stream, const Sound& s, int entry, int place) {
     stream.replace(s.entryAt[static_cast<size_t>(entry)] + 4, 4, u32(static_cast<uint32_t>(place)));
 }
+// Bytes put in at `at` (n > 0) or taken out from there (n < 0), in a sheet, with every entry's
+// place after them moved along.
+void shift(QByteArray& stream, const Sound& s, int at, int n, const QByteArray& bytes = {}) {
+    if (n > 0)
+        stream.insert(at, bytes);
+    else
+        stream.remove(at, -n);
+    for (int entry : s.entryAt) {
+        const uint32_t place = u32At(stream, entry + 4);
+        if (place > static_cast<uint32_t>(at) || (n > 0 && place == static_cast<uint32_t>(at)))
+            stream.replace(entry + 4, 4, u32(place + static_cast<uint32_t>(n)));
+    }
+}
+// The entry no longer in the list: a record of a type no reader knows, of the same length.
+void entryGone(QByteArray& stream, const Sound& s, int entry) {
+    stream.replace(s.entryAt[static_cast<size_t>(entry)], 2, u16(0x00EF));
+}
+// Where the first record of `type` in the sheet at `place` ends, and where the sheet's EOF does.
+int afterRecord(const QByteArray& stream, int place, int type) {
+    for (int pos = place; pos + 4 <= stream.size();) {
+        const int t = u16At(stream, pos);
+        pos += 4 + u16At(stream, pos + 2);
+        if (t == type) return pos;
+    }
+    return -1;
+}
+// A substream of `kind` (0x0020 a chart, 0x0040 a macro sheet) with its BOF of the workbook's
+// length, its DIMENSIONS and WINDOW2, and a value at `row`, `col` (a chart's series data, a
+// macro's cell).
+QByteArray substream(int kind, const QByteArray& workbookBof, int row, int col) {
+    QByteArray bof = workbookBof;
+    bof.replace(6, 2, u16(kind));
+    return bof + record(0x0200, u32(row) + u32(row + 1) + u16(col) + u16(col + 1) + u16(0)) +
+           record(0x0203, cell(row, col) + f64(kind)) + record(0x023E, QByteArray(18, '\0')) +
+           record(0x000A);
+}
 
-// Every kind of damage: an EOF made another record (CONTINUE, NUMBER, LABEL, one no version
-// knows) crossing the next BOF by 1, 4 and 40 bytes, alone and in two or three sheets in a row;
-// each entry given another sheet's place; each entry given a place spelled inside a cell.
+// Every kind of damage to a workbook of sheets that follow one another in the list's order:
+//  - an EOF made another record (CONTINUE, NUMBER, LABEL, one no version knows) crossing the next
+//    BOF by 1, 2, 4, 40 and 1 000 bytes, alone and in two or three sheets in a row;
+//  - the next sheet's BOF with its type zeroed, its length or its version changed, with the EOF
+//    before it taken out or made a CONTINUE crossing it;
+//  - a sheet's entry gone from the list, with the EOF before it made a CONTINUE that ends just
+//    after its BOF, after its DIMENSIONS or at its end;
+//  - a chart or a macro sheet that no entry names between two sheets, alone, or with the EOF
+//    before it taken out or made a CONTINUE that ends just after its BOF;
+//  - each entry given another sheet's place, and each entry given a place spelled inside a cell
+//    or in the globals (`spelled`), refusing the sheets `spelledRefuses` says besides its own,
+//    or, where the bytes there make a sheet (`spelledSheets`), leaving that sheet free.
 std::vector<Damage> damages(const Sound& s, const std::vector<std::pair<std::string, int>>& spelled,
-                            const std::map<std::string, QSet<QString>>& spelledRefuses) {
+                            const std::map<std::string, QSet<QString>>& spelledRefuses,
+                            const std::set<std::string>& spelledSheets = {}) {
     std::vector<Damage> out;
     const int n = static_cast<int>(s.names.size());
+    auto place = [&s](int k) { return s.placeOf[static_cast<size_t>(k)]; };
     for (int run = 1; run <= 3; ++run)
         for (int first = 0; first + run < n; ++first)
             for (int type : {0x003C, 0x0203, 0x0204, 0x0160})
-                for (int by : {1, 4, 40}) {
+                for (int by : {1, 2, 4, 40, 1000}) {
                     Damage d;
                     d.what = "EOF of sheets " + std::to_string(first) + ".." +
                              std::to_string(first + run - 1) + " made record " +
                              std::to_string(type) + " over " + std::to_string(by);
                     for (int k = first; k < first + run; ++k) d.refused << s.names[k];
-                    d.apply = [&s, first, run, type, by](QByteArray& b) {
+                    d.apply = [place, first, run, type, by](QByteArray& b) {
                         for (int k = first; k < first + run; ++k)
-                            eofMade(b, s.placeOf[static_cast<size_t>(k + 1)], type, by);
+                            eofMade(b, place(k + 1), type, by);
                     };
                     out.push_back(d);
                 }
+    const QByteArray workbookBof = s.stream.mid(place(0), 4 + u16At(s.stream, place(0) + 2));
+    for (int k = 1; k < n; ++k) {
+        const std::pair<std::string, std::function<void(QByteArray&, int)>> bofs[] = {
+            {"type zeroed", [](QByteArray& b, int at) { b.replace(at, 2, u16(0)); }},
+            {"length changed",
+             [](QByteArray& b, int at) { b.replace(at + 2, 2, u16(u16At(b, at + 2) - 8)); }},
+            {"version changed", [](QByteArray& b, int at) { b.replace(at + 4, 2, u16(0x0500)); }}};
+        for (const auto& [how, change] : bofs)
+            for (bool taken : {true, false}) {
+                Damage d;
+                d.what = "BOF of sheet " + std::to_string(k) + " " + how + ", EOF before " +
+                         (taken ? "taken out" : "made a CONTINUE over it");
+                d.refused << s.names[k - 1];
+                if (how != "version changed") d.refused << s.names[k];
+                d.apply = [&s, place, k, taken, change = change](QByteArray& b) {
+                    change(b, place(k));
+                    if (taken)
+                        shift(b, s, place(k) - 4, -4);
+                    else
+                        eofMade(b, place(k), 0x003C, 4);
+                };
+                out.push_back(d);
+            }
+        const int bofEnd = place(k) + workbookBof.size();
+        const int dimensionsEnd = afterRecord(s.stream, place(k), 0x0200);
+        const int end = afterRecord(s.stream, place(k), 0x000A);
+        for (const auto& [where, at] : std::vector<std::pair<std::string, int>>{
+                 {"its BOF", bofEnd}, {"its DIMENSIONS", dimensionsEnd}, {"its end", end}}) {
+            if (at < 0) continue;
+            Damage d;
+            d.what = "entry " + std::to_string(k) + " gone, EOF before made a CONTINUE to " + where;
+            d.refused << s.names[k - 1];
+            d.unlisted << s.names[k];
+            d.apply = [&s, place, k, at = at](QByteArray& b) {
+                entryGone(b, s, k);
+                eofMade(b, place(k), 0x003C, at - place(k));
+            };
+            out.push_back(d);
+        }
+        // The unlisted sheet's value at A1, where the sheet before has one too, and, where the
+        // sheets have the DIMENSIONS and WINDOW2 every spreadsheet program writes, at J10.
+        std::vector<std::pair<int, int>> cells{{0, 0}};
+        if (afterRecord(s.stream, place(0), 0x0200) >= 0) cells.emplace_back(9, 9);
+        for (int kind : {0x0020, 0x0040})
+            for (const auto& [row, col] : cells) {
+                const QByteArray sheet = substream(kind, workbookBof, row, col);
+                const std::string what = std::string(kind == 0x0020 ? "a chart" : "a macro sheet") +
+                                         " at " + std::to_string(row) + "," + std::to_string(col);
+                for (const std::string damage :
+                     {"", "EOF before taken out", "EOF before over its BOF"}) {
+                    Damage d;
+                    d.what =
+                        what + " no entry names before sheet " + std::to_string(k) + " " + damage;
+                    if (!damage.empty()) d.refused << s.names[k - 1];
+                    d.apply = [&s, place, k, sheet, damage,
+                               bof = workbookBof.size()](QByteArray& b) {
+                        shift(b, s, place(k), sheet.size(), sheet);
+                        if (damage == "EOF before taken out")
+                            shift(b, s, place(k) - 4, -4);
+                        else if (!damage.empty())
+                            eofMade(b, place(k), 0x003C, bof);
+                    };
+                    out.push_back(d);
+                }
+                // Within the sheet before, ahead of its EOF: a chart embedded in it is its own, a
+                // macro sheet is another sheet's records.
+                Damage d;
+                d.what = what + " within sheet " + std::to_string(k - 1);
+                if (kind != 0x0020) d.refused << s.names[k - 1];
+                d.apply = [&s, place, k, sheet](QByteArray& b) {
+                    shift(b, s, place(k) - 4, sheet.size(), sheet);
+                };
+                out.push_back(d);
+            }
+    }
     for (int entry = 0; entry < n; ++entry)
         for (int other = 0; other < n; ++other) {
             if (other == entry) continue;
@@ -139,15 +265,14 @@ std::vector<Damage> damages(const Sound& s, const std::vector<std::pair<std::str
             };
             out.push_back(d);
         }
-    for (const auto& [name, place] : spelled)
+    for (const auto& [name, at] : spelled)
         for (int entry = 0; entry < n; ++entry) {
             Damage d;
             d.what = "entry " + std::to_string(entry) + " gives " + name;
-            d.refused = {s.names[entry]};
+            (spelledSheets.count(name) ? d.free : d.refused) << s.names[entry];
             const auto more = spelledRefuses.find(name);
-            if (more != spelledRefuses.end()) d.refused += more->second;
-            const int at = place;
-            d.apply = [&s, entry, at](QByteArray& b) { entryGives(b, s, entry, at); };
+            if (more != spelledRefuses.end()) d.refused += more->second - d.free;
+            d.apply = [&s, entry, at = at](QByteArray& b) { entryGives(b, s, entry, at); };
             out.push_back(d);
         }
     return out;
@@ -167,6 +292,7 @@ void check(const Sound& s, const QByteArray& file, const QStringList& listed, co
     const auto book = readers::XlsWorkbook::open(source, &error);
     if (!book) return say(QString(), QStringLiteral("does not open: ") + error.detail);
     if (book->sheetNames() != listed) return say(QString(), QStringLiteral("sheet list"));
+    std::map<QString, QSet<QString>> shown;  // the values of each sheet that reads
     for (const QString& name : listed) {
         ReadError why;
         const TablePtr t = book->readSheet(name, &why);
@@ -174,10 +300,13 @@ void check(const Sound& s, const QByteArray& file, const QStringList& listed, co
             if (why.kind != ReadFailure::Damaged ||
                 !why.detail.contains(QStringLiteral("(sheet %1)").arg(name)))
                 say(name, QStringLiteral("refused, but not as damaged: ") + why.detail);
-            else if (d.othersRead && !d.refused.contains(name))
+            else if (!d.refused.contains(name) && !d.free.contains(name))
                 say(name, QStringLiteral("sound, refused: ") + why.detail);
             continue;
         }
+        for (size_t i = 0; i < t->cellCount(); ++i)
+            if (!t->cellAt(i).isNull()) shown[name] << valueToText(t->cellAt(i));
+        if (d.free.contains(name)) continue;
         const TablePtr& want = s.sheets.at(name);
         bool same = columnNames(t) == columnNames(want) && t->rowCount() == want->rowCount() &&
                     t->cellCount() == want->cellCount();
@@ -187,8 +316,15 @@ void check(const Sound& s, const QByteArray& file, const QStringList& listed, co
             say(name, QStringLiteral("shows other records: %1 rows, first %2")
                           .arg(t->rowCount())
                           .arg(t->rowCount() ? text(t, 0, 0) : QString()));
-        else if (d.refused.contains(name) && d.othersRead)
+        else if (d.refused.contains(name))
             say(name, QStringLiteral("damaged, read"));
+    }
+    // A sheet read from where a cell's bytes make one shows no value another sheet shows.
+    for (const QString& name : d.free) {
+        if (!shown.count(name)) continue;
+        for (const auto& [other, values] : shown)
+            if (other != name && shown[name].intersects(values))
+                say(name, QStringLiteral("shows records of ") + other);
     }
 }
 
@@ -218,7 +354,7 @@ QStringList checkAll(const Sound& s, const std::vector<Damage>& all, int orders 
             QStringList listed;
             std::string named;
             for (int k : list) {
-                listed << s.names[k];
+                if (!d.unlisted.contains(s.names[k])) listed << s.names[k];
                 named += std::to_string(k);
             }
             check(s, compoundFile(inOrder(s, damaged, list)), listed, d, named, &wrong);
@@ -229,7 +365,7 @@ QStringList checkAll(const Sound& s, const std::vector<Damage>& all, int orders 
 
 std::string firstOf(const QStringList& wrong) {
     return QStringLiteral("%1 wrong:\n").arg(wrong.size()).toStdString() +
-           wrong.mid(0, 30).join(QLatin1Char('\n')).toStdString();
+           wrong.mid(0, 3000).join(QLatin1Char('\n')).toStdString();
 }
 
 // Sheets of `n` rows of their own: sheet k holds postcodes (k+1)00001 … and its own name.
@@ -260,16 +396,25 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
         {"a number's BOF of 4 bytes", xlwt.stream.indexOf(shortBof, xlwt.placeOf[0])},
         {"a BOF header in WRITEACCESS", xlwt.stream.indexOf(header)},
         {"the globals' BOF", 0},
-        {"a place past the stream", 0x7FFFFFF0}};
+        {"a place past the stream", 0x7FFFFFF0},
+        {"a place within 甲表's EOF", xlwt.placeOf[1] - 3}};
     for (const auto& spelled : xlwtSpelled) ASSERT_GE(spelled.second, 0) << spelled.first;
-    std::vector<Damage> xlwtDamage = damages(xlwt, xlwtSpelled, {});
+    // A place within 甲表's records that holds a BOF id ends 甲表, whose number runs over it; the
+    // sheet given it starts with no BOF of the workbook's length, or with records that run over
+    // the next sheet's place.
+    const QSet<QString> inFirst{three[0]};
+    const std::map<std::string, QSet<QString>> xlwtRefuses{{"a number's BOF header", inFirst},
+                                                           {"a number's BOF of 4 bytes", inFirst}};
+    std::vector<Damage> xlwtDamage = damages(xlwt, xlwtSpelled, xlwtRefuses);
     // 乙表's EOF made a CONTINUE of 40 bytes, which leads into 丙表's records, beside an entry
-    // given a spelled place: the sheet that entry lost is explained by it, so 丙表 still reads.
+    // given a spelled place: 丙表 still reads.
     for (const auto& [name, at] : xlwtSpelled)
         for (int entry : {0, 1}) {
             Damage d;
             d.what = "乙表's EOF over 丙表 and entry " + std::to_string(entry) + " given " + name;
             d.refused = {three[1], three[entry]};
+            const auto more = xlwtRefuses.find(name);
+            if (more != xlwtRefuses.end()) d.refused += more->second;
             d.apply = [&xlwt, entry, at = at](QByteArray& b) {
                 eofMade(b, xlwt.placeOf[2], 0x003C, 40);
                 entryGives(b, xlwt, entry, at);
@@ -281,10 +426,10 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
 
     // Four sheets built here. 甲表 holds two texts whose bytes make a whole BOF of the workbook's
     // kind: after one, records that lead back to the end of the text, so that a sheet read from
-    // there runs on into 甲表's own records; after the other, an EOF and the start of another BOF,
-    // a whole sheet of its own. Either way the file cannot tell 甲表's text from a sheet that
-    // 甲表's damaged record runs over: an entry that gives one refuses 甲表 too (and, after the
-    // whole sheet, 乙表, which the BOF after it runs over). 乙表 holds a text that leads back too.
+    // there runs on into 甲表's last records; after the other, an EOF and the start of another BOF,
+    // a whole sheet of its own. The file cannot tell either from a sheet that a damaged record of
+    // 甲表 runs over: an entry that gives one ends 甲表 there, and its sheet shows what the place
+    // holds, which no other sheet then shows. 乙表 holds a text that leads back too.
     const QStringList four{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表"),
                            QStringLiteral("丁表")};
     const QByteArray filler(12, 'x');
@@ -305,10 +450,12 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
     for (const QString& name : four) ASSERT_TRUE(built.sheets.at(name)) << name.toStdString();
     const std::vector<std::pair<std::string, int>> builtSpelled{
         {"a text's BOF leading back", built.stream.indexOf(leadsBack)},
-        {"a text's whole sheet", built.stream.indexOf(wholeSheet)}};
-    const std::map<std::string, QSet<QString>> untold{{"a text's BOF leading back", {four[0]}},
-                                                      {"a text's whole sheet", {four[0], four[1]}}};
-    std::vector<Damage> builtDamage = damages(built, builtSpelled, untold);
+        {"a text's whole sheet", built.stream.indexOf(wholeSheet)},
+        {"a place within 甲表's EOF", built.placeOf[1] - 3}};
+    const std::map<std::string, QSet<QString>> endsFirst{{"a text's BOF leading back", {four[0]}},
+                                                         {"a text's whole sheet", {four[0]}}};
+    std::vector<Damage> builtDamage = damages(
+        built, builtSpelled, endsFirst, {"a text's BOF leading back", "a text's whole sheet"});
     // Damage together: an EOF made a CONTINUE of 40 bytes that leads into the next sheet's
     // records, beside an entry given another's place, or beside an entry given a spelled place.
     for (int entry : {0, 3}) {
@@ -321,8 +468,9 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
         };
         builtDamage.push_back(d);
         d.what = "乙表's EOF over 丙表 and entry " + std::to_string(entry) + " given a text";
-        d.refused = {four[1], four[entry]};
-        d.othersRead = false;
+        d.refused = {four[0], four[1]};
+        d.refused.remove(four[entry]);
+        d.free = {four[entry]};
         d.apply = [&built, entry, at = builtSpelled[0].second](QByteArray& b) {
             eofMade(b, built.placeOf[2], 0x003C, 40);
             entryGives(b, built, entry, at);
@@ -330,10 +478,11 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
         builtDamage.push_back(d);
     }
     // 乙表's entry given 丁表's place, so that 乙表 lies where no entry names it, and 丙表's given
-    // 乙表's text that leads back: only 甲表 is told apart.
+    // 乙表's text that leads back: 乙表 and 丁表 are refused, 丙表 shows what its place holds.
     Damage lost;
     lost.what = "乙表's entry given 丁表's place and 丙表's the text in 乙表";
-    lost.refused = {four[1], four[2], four[3]};
+    lost.refused = {four[1], four[3]};
+    lost.free = {four[2]};
     lost.apply = [&built, at = built.stream.indexOf(leadsBackToo)](QByteArray& b) {
         entryGives(b, built, 1, built.placeOf[3]);
         entryGives(b, built, 2, at);
@@ -354,7 +503,7 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
         const Sound s = takeApart(stream8(many), names);
         std::vector<Damage> rows;
         for (int run = 1; run <= 3; ++run)
-            for (int by : {1, 4, 40}) {
+            for (int by : {1, 2, 4, 40, 1000}) {
                 Damage d;
                 d.what = std::to_string(n) + " sheets, EOF of " + std::to_string(run) +
                          " from the second over " + std::to_string(by);

@@ -212,6 +212,22 @@ TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
     expectRefusedAsCut(damagedCopy(wholeDbf, "cut.dbf", QFileInfo(wholeDbf).size() - 5),
                        "openFileDBF");
     EXPECT_EQ(main()->List1->items(), columns);
+    // A workbook whose text is in a code page the program cannot decode (Johab) is refused,
+    // naming the code page.
+    QFile biff5(testFixture("biff5.xls"));
+    ASSERT_TRUE(biff5.open(QIODevice::ReadOnly));
+    QByteArray johab = biff5.readAll();
+    johab.replace(johab.indexOf(QByteArray("\x42\x00\x02\x00\xA8\x03", 6)) + 4, 2,
+                  QByteArray("\x51\x05", 2));
+    const QString johabPath = QDir(folder->path()).filePath("johab.xls");
+    ASSERT_TRUE(testsupport::writeFile(johabPath, johab));
+    dlg->clear();
+    choose(johabPath);
+    trigger("openFileXLS");
+    EXPECT_EQ(dlg->messages(), QStringList{QStringLiteral(
+                                   "数据库没有打开，请重试！\n文件“johab.xls”的文字采用代码页 "
+                                   "1361 编码，本程序不能读取这种编码。")});
+    EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
     // A cancelled dialog changes nothing either (the Excel open included).
     trigger("openFileDBF");
     EXPECT_EQ(sourceKind(), platform::SourceKind::Xls);

@@ -1,5 +1,6 @@
 #include "data/readers/xlsreader.h"
 
+#include "basic/encoding.h"
 #include "data/readers/compoundfile.h"
 #include "data/readers/readfail.h"
 #include "data/readers/textdecoder.h"
@@ -27,6 +28,8 @@ enum : int {
     kBof4 = 0x0409,
     kBof = 0x0809,
     kEof = 0x000A,
+    kDimensions = 0x0200,
+    kWindow2 = 0x023E,
     kFilePass = 0x002F,
     kCodePage = 0x0042,
     kDateMode = 0x0022,
@@ -59,6 +62,9 @@ enum : int {
     kLabelSst = 0x00FD,
     kRString = 0x00D6,
 };
+
+// The substream a BOF of BIFF5 and BIFF8 opens: a chart's, embedded in a sheet.
+constexpr uint32_t kChartSubstream = 0x0020;
 
 bool isBof(int type) {
     return type == kBof || type == kBof4 || type == kBof3 || type == kBof2;
@@ -147,6 +153,45 @@ private:
     int64_t start_ = 0, held_ = 0;
     int64_t nextWindow_ = kFirstWindow;
 };
+
+constexpr int kUtf16CodePage = 1200;
+
+// Whether `u` is one of the Chinese characters of GB2312, the 6 763 in everyday use.
+bool isGb2312Hanzi(char16_t u) {
+    static const std::vector<bool> hanzi = [] {
+        QByteArray all;
+        for (int lead = 0xB0; lead <= 0xF7; ++lead)
+            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+                all.append(static_cast<char>(lead));
+                all.append(static_cast<char>(trail));
+            }
+        std::vector<bool> set(0x10000, false);
+        for (QChar c : decodeCodePage(all, 936))
+            if (c.unicode() != 0xFFFD) set[c.unicode()] = true;
+        return set;
+    }();
+    return hanzi[u];
+}
+
+// A text of BIFF2-7 in the workbook's code page. Under code page 1200 (UTF-16LE, which Gnumeric
+// keeps when it writes a workbook it read from a BIFF8 one as Excel 5.0/95) a text of ASCII
+// characters is stored as it is and any other text as UTF-16LE, its count in bytes either way.
+// ASCII text has no zero byte and no byte from 0x80 on, and a UTF-16LE text of an odd count is
+// none, so those decide; the rest could be either, and is read as Chinese when every character
+// it makes is one of GB2312's (单位, 地址), else as ASCII (Sheet1, long-strings, John).
+QString decodeBytes(const TextDecoder& decoder, const char* data, int size) {
+    if (decoder.codePage() != kUtf16CodePage) return decoder.decode(data, size);
+    if (size % 2 == 1) return QString::fromLatin1(data, size);
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const bool plain =
+        std::none_of(p, p + size, [](unsigned char b) { return b == 0 || b >= 0x80; });
+    QString text(size / 2, Qt::Uninitialized);
+    for (int i = 0; i < size / 2; ++i) text[i] = QChar(le16(p + 2 * i));
+    if (plain &&
+        !std::all_of(text.begin(), text.end(), [](QChar c) { return isGb2312Hanzi(c.unicode()); }))
+        return QString::fromLatin1(data, size);
+    return text;
+}
 
 // Reads the bytes of one record or, given the records it came from, of a record and the
 // CONTINUE records after it, taken from them as they are needed. Texts split over records are
@@ -238,7 +283,8 @@ public:
         if (atEnd()) return false;
         if (static_cast<uint32_t>(size_ - at_) < count) return false;
         if (out)
-            *out = decoder.decode(reinterpret_cast<const char*>(p_ + at_), static_cast<int>(count));
+            *out = decodeBytes(decoder, reinterpret_cast<const char*>(p_ + at_),
+                               static_cast<int>(count));
         at_ += static_cast<int>(count);
         return true;
     }
@@ -310,33 +356,6 @@ struct Sheet {
     int64_t offset = 0;
 };
 
-// A walk over a sheet's records from its BOF, record by record, only as far as it is asked;
-// one walk goes on to later sheets with the same window.
-struct Walk {
-    int64_t from = -1;
-    std::unique_ptr<Records> records;
-    int depth = 0;       // of the charts embedded in it
-    bool done = false;   // past its EOF, or at a record it cannot read: it reaches no further
-    bool ended = false;  // past its EOF
-    int64_t end = -1;    // where its EOF ends, once ended
-    int64_t pos() const { return records->pos(); }
-};
-
-// How a sheet's records reach a place after its start: a record starts there, a record runs
-// over it, or the sheet ends (or cannot be read on) before it.
-enum class Reach { Lands, Spans, Before };
-
-constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
-
-// What a place the sheet list gives is (see decide): no sheet's start, where the sheet before
-// reads on; a sheet's start, where the sheet before ends; or a start the file cannot tell from
-// bytes within the sheet before, where both sheets are refused.
-enum class Verdict : unsigned char { NoStart, Start, Untold };
-
-// Whether a sheet's records make a whole sheet; Unknown when finding out would take more
-// walking than the workbook is allowed.
-enum class Whole : unsigned char { Yes, No, Unknown };
-
 // The rows and columns from A1 to the last row and column that a cell holding a value
 // reaches. Formatted blank cells (BLANK, MULBLANK) reach nothing; text, numbers, logical and
 // error values and formula results do, whatever they show.
@@ -353,6 +372,7 @@ struct Fill {
     Table* table = nullptr;
     std::vector<bool> textColumn, anyValue;
     std::vector<Table::SharedText> shared;  // by the shared string's number, once stored
+    std::vector<uint64_t> written;          // a bit for each cell within the extent, once written
 };
 
 }  // namespace
@@ -373,90 +393,33 @@ struct XlsWorkbook::Book {
     Table strings;  // the shared strings, one a row, held as compactly as any table's text
     std::vector<Sheet> sheets;
     int64_t globalsEnd = 0;
-    // The globals' BOF: a sheet's BOF of the same writer has the same type, length and version.
-    int bofType = 0, bofLength = 0, bofVersion = 0;
-    // Where the sheets start: the rule and its outcomes are decide's. The place the sheet list
-    // gives each of its sheets, worksheets, charts and macro sheets alike, in the list's order,
-    // and the entries in the order of their places. The places each once, in the stream's order,
-    // with the verdict on places[0 .. decided). Places are decided in the stream's order, as far
-    // as a read needs them.
-    std::vector<int64_t> entries;
-    std::vector<size_t> byPlace;
+    // The globals' BOF: each sheet of the workbook starts with a BOF of its type and length.
+    int bofType = 0, bofLength = 0;
+    // Where each sheet's records may lie (see bounds). The places the sheet list gives, each once
+    // and sorted, worksheets, charts and macro sheets alike, with the number of entries naming
+    // each.
     std::vector<int64_t> places;
-    std::vector<Verdict> verdicts;
-    size_t decided = 0;
-    int64_t lastStart = -1;  // the last place decided to be a start; -1 while there is none
-    // The records from lastStart (from the globals' end while there is none), as far as they
-    // were walked, through the sheets no entry names that follow it; walkSheet is the start of
-    // the sheet they are in.
-    Walk walk;
-    int64_t walkFrom = -2, walkSheet = -1;
-    Walk ahead, own;                       // decide's walks past a place
-    std::map<int64_t, Whole> sheetsWhole;  // wholeOf's answers by the sheet's start
-    // For unlistedSheetLeft: the sheets no entry names and the entries that name no sheet by
-    // their bytes, once counted; the entries of the places decided to be no start, or untold.
-    int64_t unlisted = -1, misplaced = 0, misplacedDecided = 0;
-    int64_t walkBudget = -1;  // the bytes wholeOf may still walk; set at its first walk
+    std::vector<uint32_t> namedBy;
+    // Once bounds ran: whether a place holds a BOF record id (within the stream, after the
+    // globals), and the bound of the sheet there: the next place after it that holds one, -1 for
+    // the end of the stream.
+    std::vector<bool> holdsBof;
+    std::vector<int64_t> boundOf;
 
-    bool isStart(size_t i);
-    void decide(size_t i);
-    Verdict overrun(size_t i);
-    size_t placeIndex(int64_t place) const {
-        return static_cast<size_t>(std::lower_bound(places.begin(), places.end(), place) -
-                                   places.begin());
-    }
-    bool listed(int64_t at) const { return std::binary_search(places.begin(), places.end(), at); }
-    struct PlaceOf {
-        const std::vector<int64_t>* entries;
-        bool operator()(size_t k, int64_t place) const { return (*entries)[k] < place; }
-        bool operator()(int64_t place, size_t k) const { return place < (*entries)[k]; }
-    };
-    // How many entries name `place`.
-    std::ptrdiff_t namedBy(int64_t place) const {
-        const auto range =
-            std::equal_range(byPlace.begin(), byPlace.end(), place, PlaceOf{&entries});
-        return range.second - range.first;
-    }
-    // Starts `w` at the sheet at `from`, or at its record `at` within charts `depth` deep; moves
-    // it over its next record, which must end by `bound` (false when it cannot: it is done
-    // then); or on until it reaches `place` (asked in the stream's order), into a sheet that no
-    // entry names where one follows the EOF (walkSheet is then its start).
-    void beginWalk(Walk& w, int64_t from) const;
-    void resumeWalk(Walk& w, int64_t at, int depth) const;
-    bool step(Walk& w, int64_t bound) const;
-    Reach reach(Walk& w, int64_t place);
+    // Finds holdsBof and boundOf, reading the first two bytes at each place once; false (nothing
+    // kept) when the system refused those bytes.
+    bool bounds();
+    // Whether `sheet` is read at its place; else *why says why not. *end is where its records
+    // end (-1 at the end of the stream).
+    bool atItsPlace(const Sheet& sheet, QString* why, int64_t* end);
     // The record type at `at`, -1 past the stream.
     int typeAt(int64_t at) const;
-    // Whether a BOF of the workbook's kind lies at `at`: the type, length and version of the
-    // globals' BOF.
-    bool bofOfKindAt(int64_t at) const;
-    // Whether what lies at `at` may follow a sheet's EOF: the stream's end, zeros to its end, or
-    // a BOF of the workbook's kind.
-    bool endsASheet(int64_t at);
-    int64_t zerosFrom = -1;  // where the zeros that end the stream begin, once known
-    // Whether the records of the sheet at `from` make a whole sheet: they reach its EOF, which
-    // ends where endsASheet says. Unknown once the walks this needs have taken the budget.
-    Whole wholeOf(int64_t from);
-    // Whether the stream holds more sheets that no entry names than entries that name no
-    // sheet: a sheet whose entry lost its place, to an entry that no misplacement explains.
-    bool unlistedSheetLeft();
-    // Where a sheet's records end: the next start after its own, else (-1) the end of the
-    // stream.
-    int64_t sheetEnd(int64_t offset);
-    // The first pass over a sheet at a start, when it can decide the next place too: that
-    // place holds a BOF and is the next to decide, so the pass walks the very records deciding
-    // it would. A sheet that ends by then leaves the place to the next sheet (*end); else
-    // (false) nothing is decided and the pass is made again once it is.
-    bool scanToNextStart(const Sheet& sheet, Extent* extent, int64_t* end);
-    // Whether `sheet` is read at its place; else *why says why not.
-    bool atItsPlace(const Sheet& sheet, QString* why);
 
     bool readGlobals(const QString& streamName, ReadError* error);
-    // Reads a sheet's records once, up to `end` (see sheetEnd), checking each; *extent is what
-    // they reach and, with `fill`, the cells within fill->extent go to its table. *endedAt is
-    // where its EOF ends.
-    bool scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill, ReadError* error,
-                   int64_t* endedAt = nullptr) const;
+    // Reads a sheet's records once, up to `end` (see atItsPlace), checking each; *extent is what
+    // they reach and, with `fill`, the cells within fill->extent go to its table.
+    bool scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
+                   ReadError* error) const;
     // The failure of records that end before their structure does: the file cut short when
     // the stream is the file, else damage.
     bool endsEarly(ReadError* error, const QString& why) const {
@@ -486,11 +449,10 @@ struct XlsWorkbook::Book {
 namespace {
 
 // The code page a BIFF2-7 workbook names, as the decoder knows it; text of a workbook that
-// names none (or names UTF-16, which only BIFF8 uses) is read as CP936.
+// names none is read as CP936.
 int decoderCodePage(uint32_t named) {
     switch (named) {
         case 0:
-        case 1200:
             return 936;
         case 367:    // US-ASCII
         case 32769:  // Windows Latin 1 in BIFF2-4
@@ -513,7 +475,6 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     const uint32_t bofKind = le16(r.body + 2);
     bofType = r.type;
     bofLength = r.length;
-    this->bofVersion = static_cast<int>(bofVersion);
     switch (r.type) {
         case kBof:
             version = bofVersion == 0x0600                                                      ? 8
@@ -614,7 +575,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 if (r.length < 7)
                     return failDamaged(error, QStringLiteral("a sheet entry is cut short"));
                 const int64_t offset = le32(r.body);
-                entries.push_back(offset);
+                places.push_back(offset);
                 const int kind = r.body[5];
                 Bound b{offset, QByteArray(), QString()};
                 c.skip(6);
@@ -663,11 +624,20 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     }
     if (!sawEof) return endsEarly(error, QStringLiteral("the workbook globals have no end"));
 
-    if (version < 8) codePage = decoderCodePage(namedCodePage);
+    if (version < 8) {
+        codePage = decoderCodePage(namedCodePage);
+        if (codePage != kUtf16CodePage && !*codePageName(codePage)) {
+            fail(error, ReadFailure::NotSupported,
+                 QStringLiteral("the workbook's text is in code page %1, which cannot be read")
+                     .arg(codePage));
+            if (error) error->codePage = codePage;
+            return false;
+        }
+    }
     const TextDecoder decoder(codePage);
     std::map<uint32_t, XlsDateKind> kinds;
     for (const auto& f : formats)
-        kinds[f.first] = xlsFormatKind(decoder.decode(f.second.constData(), f.second.size()));
+        kinds[f.first] = xlsFormatKind(decodeBytes(decoder, f.second.constData(), f.second.size()));
     for (const auto& f : unicodeFormats) kinds[f.first] = xlsFormatKind(f.second);
     xfKinds.reserve(xfFormats.size());
     for (uint32_t f : xfFormats) {
@@ -686,118 +656,72 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     if (version <= 4) {
         sheets.push_back({QStringLiteral("Sheet1"), 0});
     } else {
-        byPlace.resize(entries.size());
-        for (size_t k = 0; k < entries.size(); ++k) byPlace[k] = k;
-        std::stable_sort(byPlace.begin(), byPlace.end(),
-                         [&](size_t x, size_t y) { return entries[x] < entries[y]; });
-        for (size_t k : byPlace)
-            if (places.empty() || places.back() != entries[k]) places.push_back(entries[k]);
-        verdicts.assign(places.size(), Verdict::NoStart);
+        // The places of every entry, each once in the stream's order, with how many name it.
+        std::sort(places.begin(), places.end());
+        size_t kept = 0;
+        for (size_t k = 0; k < places.size(); ++k) {
+            if (kept > 0 && places[kept - 1] == places[k]) {
+                ++namedBy[kept - 1];
+                continue;
+            }
+            places[kept++] = places[k];
+            namedBy.push_back(1);
+        }
+        places.resize(kept);
         for (Bound& b : bounds) {
-            if (version < 8) b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
+            if (version < 8) b.name = decodeBytes(decoder, b.rawName.constData(), b.rawName.size());
             sheets.push_back({b.name, b.offset});
         }
     }
     return true;
 }
 
-bool XlsWorkbook::Book::isStart(size_t i) {
-    while (decided <= i) {
-        decide(decided);
-        if (file->readError()) {
-            walk = Walk();
-            return true;  // bytes the system refused: the read is refused for them, nothing kept
-        }
-        const int64_t place = places[decided];
-        if (verdicts[decided] != Verdict::NoStart) lastStart = place;
-        // An entry whose place holds a BOF but is no start, or may be none, may have lost its
-        // own (the entries of places holding none are counted by their bytes).
-        if (verdicts[decided] != Verdict::Start && place >= globalsEnd && isBof(typeAt(place)))
-            ++misplacedDecided;
-        ++decided;
-    }
-    return verdicts[i] != Verdict::NoStart;
+// Where a sheet's records lie, by invariants of the file rather than by inference from how a
+// damaged sheet's records meet the next:
+//  - A place the sheet list gives that holds a BOF record id (of any BOF type, whatever its
+//    length or version) bounds the sheets before it: no sheet's records are read at or past the
+//    next such place after its own start (the last sheet's, past the end of the stream). A sheet
+//    whose records do not reach their EOF by that bound (a record running over it, no EOF
+//    before it) is refused. The places are sorted once, so the list's order never matters.
+//  - A place holding no BOF id (within the globals, past the stream, or anything else) refuses
+//    its own sheet and bounds nothing: the sheet before reads on over it.
+//  - Every sheet listed at a place that several entries name is refused: the list may name them
+//    in any order, so nothing in the file tells which entry was damaged.
+//  - Two sheets run together show it (scanSheet): a sheet whose records hold a second
+//    DIMENSIONS or WINDOW2, or a BOF that opens no embedded chart, or write one cell twice, is
+//    refused. An embedded chart's own records are its own.
+// So no two sheets read the same bytes, and each read walks its own sheet's bytes only: time is
+// linear in the stream, whatever the damage. A sound sheet beside damage may be refused (the
+// sheet before a place a damaged entry gives inside it); another sheet's records are never read
+// as its own.
+bool XlsWorkbook::Book::bounds() {
+    if (holdsBof.size() == places.size()) return true;
+    std::vector<bool> holds(places.size());
+    for (size_t i = 0; i < places.size(); ++i)
+        holds[i] = places[i] >= globalsEnd && isBof(typeAt(places[i]));
+    if (file->readError()) return false;  // the read is refused for the bytes: nothing kept
+    boundOf.assign(places.size(), -1);
+    for (size_t i = places.size(); i-- > 1;) boundOf[i - 1] = holds[i] ? places[i] : boundOf[i];
+    holdsBof = std::move(holds);
+    return true;
 }
 
-// Where the sheets start. Each place the sheet list gives is judged once, in the stream's order,
-// from the file's bytes and records alone: neither the order in which the list names the sheets
-// nor whether the sheet before is itself sound changes a verdict. The sheet before a place is the
-// one whose records lie before it: the last start before it (before the first, the sheet right
-// after the globals), or a sheet that no entry names where one follows that sheet's EOF.
-//
-//  - Verdict::NoStart: the place lies within the globals or past the stream, or holds no BOF, or
-//    lies within a record of the sheet before (below). The sheet given it is refused ("not where
-//    the workbook says"), and the sheet before reads on over it to its own end.
-//  - Verdict::Start: a BOF lies at the place and the sheet before leaves its bytes alone: its
-//    records land on the place, or end (or cannot be read on) before it. The sheet before ends
-//    there, so the records from the place are never read as its own: one of its records that
-//    runs over the place, or an EOF it lacks there, refuses it.
-//  - Verdict::Untold: a start whose own sheet is refused ("the sheet before it runs over its
-//    place") as well as the sheet before (which runs over it): the file cannot tell which of
-//    the two is damaged, and neither is shown with the other's records.
-//
-// Where a record of the sheet before runs over a BOF at the place, either the place lies within
-// that record (a cell whose bytes spell a BOF, an entry misplaced there) or the record is damaged
-// (an EOF made another record, a length that steps over the sheet's end). overrun() tells them
-// apart:
-//  - bytes that make no whole BOF of the workbook's kind (the globals' BOF type, length and
-//    version) are the record's: NoStart. A number's 8 bytes never hold one;
-//  - the records from the place and the sheet before, read on past its record, are followed side
-//    by side as far as the next place. Where they meet they are one run of records either way,
-//    and only the sheet list tells: Start (the record over the place is the damage), unless the
-//    stream holds a sheet that no entry names beyond what misplaced entries explain, which may be
-//    the one this place's entry lost: Untold;
-//  - where they do not meet, the sheet before read on tells: one that makes a whole sheet (its
-//    EOF followed by the stream's end, zeros to that end, or a BOF of the workbook's kind) is
-//    sound, so the place lies within it (NoStart), unless the records from the place make a whole
-//    sheet too (Untold); one that makes none is damaged anyway: Start, and the records from the
-//    place are judged as their sheet's own when it is read. (Damaged sheets may run on over
-//    many others: past a few times the stream's length of such walking, nothing is told, and
-//    the place is Untold.)
-// A place that several entries name is decided the same way, and every sheet listed there is
-// refused (atItsPlace): the list may name the sheets in any order, so nothing in the file tells
-// which entry lost its own place.
-void XlsWorkbook::Book::decide(size_t i) {
-    const int64_t place = places[i];
-    verdicts[i] = Verdict::NoStart;
-    if (place < globalsEnd || !isBof(typeAt(place))) return;
-    if (walkFrom != lastStart) {
-        walkFrom = lastStart;
-        walkSheet = lastStart >= 0 ? lastStart : globalsEnd;
-        beginWalk(walk, walkSheet);
+bool XlsWorkbook::Book::atItsPlace(const Sheet& sheet, QString* why, int64_t* end) {
+    *end = -1;
+    if (version <= 4) return true;
+    if (!bounds()) return true;  // the read is refused for the bytes the system would not give
+    const size_t i = static_cast<size_t>(
+        std::lower_bound(places.begin(), places.end(), sheet.offset) - places.begin());
+    if (!holdsBof[i]) {
+        *why = QStringLiteral("a sheet is not where the workbook says");
+        return false;
     }
-    verdicts[i] = reach(walk, place) != Reach::Spans ? Verdict::Start : overrun(i);
-}
-
-Verdict XlsWorkbook::Book::overrun(size_t i) {
-    const int64_t place = places[i];
-    if (!bofOfKindAt(place)) return Verdict::NoStart;
-    const int64_t limit =
-        i + 1 < places.size() ? std::min(places[i + 1], stream->size()) : stream->size();
-    // The sheet before, from its record over the place, and the records from the place, side by
-    // side, so that a record either reaches is seen by both.
-    Walk& before = ahead;
-    resumeWalk(before, walk.pos(), walk.depth);
-    step(before, kNoBound);
-    beginWalk(own, place);
-    while (!own.done) {
-        if (!before.done && before.pos() == own.pos())
-            return unlistedSheetLeft() ? Verdict::Untold : Verdict::Start;
-        if (!before.done && before.pos() < own.pos())
-            step(before, limit);
-        else
-            step(own, limit);
+    if (namedBy[i] > 1) {
+        *why = QStringLiteral("another sheet is listed at its place");
+        return false;
     }
-    const bool ownWhole = own.ended && endsASheet(own.end);
-    switch (wholeOf(walkSheet)) {
-        case Whole::Yes:
-            return ownWhole ? Verdict::Untold : Verdict::NoStart;
-        case Whole::No:
-            return Verdict::Start;
-        case Whole::Unknown:
-            break;
-    }
-    return Verdict::Untold;
+    *end = boundOf[i];
+    return true;
 }
 
 int XlsWorkbook::Book::typeAt(int64_t at) const {
@@ -807,191 +731,8 @@ int XlsWorkbook::Book::typeAt(int64_t at) const {
     return le16(b);
 }
 
-bool XlsWorkbook::Book::bofOfKindAt(int64_t at) const {
-    unsigned char b[6];
-    if (at < 0 || at > stream->size() - 6 || stream->read(at, reinterpret_cast<char*>(b), 6) != 6)
-        return false;
-    return le16(b) == bofType && le16(b + 2) == bofLength && le16(b + 4) == bofVersion;
-}
-
-bool XlsWorkbook::Book::endsASheet(int64_t at) {
-    if (at >= stream->size() || bofOfKindAt(at)) return true;
-    if (zerosFrom < 0) {
-        // The zeros that pad the stream, read back from its end.
-        zerosFrom = stream->size();
-        char b[4096];
-        for (bool zeros = true; zeros && zerosFrom > 0;) {
-            const int64_t n = std::min<int64_t>(sizeof b, zerosFrom);
-            if (stream->read(zerosFrom - n, b, n) != n) break;
-            int64_t k = n;
-            while (k > 0 && b[k - 1] == 0) --k;
-            zeros = k == 0;
-            zerosFrom -= n - k;
-        }
-    }
-    return at >= zerosFrom;
-}
-
-Whole XlsWorkbook::Book::wholeOf(int64_t from) {
-    const auto known = sheetsWhole.find(from);
-    if (known != sheetsWhole.end()) return known->second;
-    // Each sheet is walked once, but damaged sheets may run on over the next ones: the walks
-    // together go no further than a few times the stream, and past that nothing is told.
-    if (walkBudget < 0) walkBudget = 4 * stream->size() + (int64_t(1) << 20);
-    Walk w;
-    beginWalk(w, from);
-    while (!w.done && walkBudget > 0) {
-        const int64_t pos = w.pos();
-        if (step(w, kNoBound)) walkBudget -= w.pos() - pos;
-    }
-    const Whole whole = !w.done                        ? Whole::Unknown
-                        : w.ended && endsASheet(w.end) ? Whole::Yes
-                                                       : Whole::No;
-    sheetsWhole.emplace(from, whole);
-    return whole;
-}
-
-bool XlsWorkbook::Book::unlistedSheetLeft() {
-    if (unlisted < 0) {
-        // Entries that name no sheet by their bytes: all but one of the entries that name each
-        // place, and that one too where the place lies within the globals or past the stream, or
-        // holds no BOF.
-        misplaced = static_cast<int64_t>(entries.size() - places.size());
-        for (int64_t at : places)
-            if (at < globalsEnd || !isBof(typeAt(at))) ++misplaced;
-        // Sheets that no entry names: a BOF of the workbook's kind right after the globals, or
-        // after the EOF of a sheet, where no place is listed; followed sheet after sheet from the
-        // globals' end and from every place, as far as the next place.
-        unlisted = 0;
-        Walk w;
-        auto from = std::lower_bound(places.begin(), places.end(), globalsEnd);
-        for (int64_t at = globalsEnd; at < stream->size();) {
-            const auto next = std::upper_bound(from, places.end(), at);
-            const int64_t bound =
-                next != places.end() ? std::min(*next, stream->size()) : stream->size();
-            if (!listed(at) && bofOfKindAt(at)) ++unlisted;
-            for (;;) {
-                beginWalk(w, at);
-                while (step(w, bound)) {
-                }
-                if (!w.ended || w.end >= bound || !bofOfKindAt(w.end)) break;
-                ++unlisted;
-                at = w.end;
-            }
-            if (next == places.end()) break;
-            at = *next;
-            from = next;
-        }
-    }
-    return unlisted > misplaced + misplacedDecided;
-}
-
-void XlsWorkbook::Book::beginWalk(Walk& w, int64_t from) const {
-    resumeWalk(w, from, -1);  // its own BOF, still to be walked over, makes the depth 0
-    // A sheet whose first record is no BOF of a BOF's length is damaged from its start: no
-    // record of it is taken to reach anywhere.
-    int type = 0, length = 0;
-    w.done = !w.records->head(&type, &length) || !isBof(type) || length < 4 || length > 20;
-}
-
-void XlsWorkbook::Book::resumeWalk(Walk& w, int64_t at, int depth) const {
-    if (w.records)
-        w.records->seek(at);
-    else
-        w.records = std::make_unique<Records>(*stream, at);
-    w.from = at;
-    w.depth = depth;
-    w.done = w.ended = false;
-    w.end = -1;
-}
-
-bool XlsWorkbook::Book::step(Walk& w, int64_t bound) const {
-    if (w.done) return false;
-    const int64_t pos = w.pos();
-    int type = 0, length = 0;
-    Record r;
-    if (pos >= bound || !w.records->head(&type, &length) || pos + 4 + length > bound ||
-        !w.records->next(&r)) {
-        w.done = true;
-        return false;
-    }
-    if (isBof(type)) {
-        ++w.depth;
-    } else if (type == kEof && w.depth-- == 0) {
-        w.done = w.ended = true;
-        w.end = w.pos();
-    }
-    return true;
-}
-
-Reach XlsWorkbook::Book::reach(Walk& w, int64_t place) {
-    int type = 0, length = 0;
-    for (;;) {
-        const int64_t pos = w.pos();
-        if (pos == place) return Reach::Lands;
-        // A sheet that no entry names may follow the sheet's EOF: its records are the sheet
-        // before the place then.
-        if (w.ended && pos < place && bofOfKindAt(pos)) {
-            beginWalk(w, pos);
-            walkSheet = pos;
-            continue;
-        }
-        if (w.done || pos > place) return Reach::Before;
-        // A record that runs past the stream is damage, not a record over the place.
-        if (w.records->head(&type, &length) && pos + 4 + length <= w.records->size() &&
-            pos + 4 + length > place)
-            return Reach::Spans;
-        step(w, kNoBound);
-    }
-}
-
-// A sheet's records end where the next sheet starts, whatever its kind, so that records
-// running over its end are never read as its own; a chart embedded in a sheet lies within it.
-int64_t XlsWorkbook::Book::sheetEnd(int64_t offset) {
-    const auto after = std::upper_bound(places.begin(), places.end(), offset);
-    for (size_t i = static_cast<size_t>(after - places.begin()); i < places.size(); ++i)
-        if (isStart(i)) return places[i];
-    return -1;
-}
-
-bool XlsWorkbook::Book::scanToNextStart(const Sheet& sheet, Extent* extent, int64_t* end) {
-    if (version <= 4) return false;
-    const size_t i = placeIndex(sheet.offset) + 1;
-    if (decided != i || i >= places.size() || places[i] >= stream->size() ||
-        !isBof(typeAt(places[i])))
-        return false;
-    ReadError ignored;
-    int64_t ended = -1;
-    if (!scanSheet(sheet, places[i], extent, nullptr, &ignored, &ended) || ended != places[i] ||
-        file->readError())
-        return false;
-    verdicts[i] = Verdict::Start;
-    lastStart = *end = places[i];
-    ++decided;
-    return true;
-}
-
-bool XlsWorkbook::Book::atItsPlace(const Sheet& sheet, QString* why) {
-    if (version <= 4) return true;
-    const size_t i = placeIndex(sheet.offset);
-    if (!isStart(i)) {
-        *why = QStringLiteral("a sheet is not where the workbook says");
-        return false;
-    }
-    if (file->readError()) return true;  // the read is refused for the bytes
-    if (verdicts[i] == Verdict::Untold) {
-        *why = QStringLiteral("the sheet before it runs over its place");
-        return false;
-    }
-    if (namedBy(sheet.offset) > 1) {
-        *why = QStringLiteral("another sheet is listed at its place");
-        return false;
-    }
-    return true;
-}
-
 bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
-                                  ReadError* error, int64_t* endedAt) const {
+                                  ReadError* error) const {
     const QString where = QStringLiteral(" (sheet %1)").arg(sheet.name);
     const bool nextSheet = end >= 0 && end < stream->size();
     Records records(*stream, sheet.offset, end);
@@ -999,14 +740,23 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     int type = 0, length = 0;
     if (!records.head(&type, &length) || !isBof(type))
         return failDamaged(error, QStringLiteral("a sheet is not where the workbook says") + where);
-    // A BOF record holds 4 to 20 bytes in every version.
-    if (length < 4 || length > 20 || !records.next(&r))
+    // A BOF record holds 4 to 20 bytes in every version; where sheets are listed, each starts with
+    // a BOF of the type and length of the globals' one.
+    if (length < 4 || length > 20 || (version >= 5 && (type != bofType || length != bofLength)) ||
+        !records.next(&r))
         return failDamaged(error, QStringLiteral("the sheet's first record is damaged") + where);
     const TextDecoder decoder(codePage);
     // The extent comes from the cells themselves. DIMENSIONS is not trusted for it: writers
     // leave it far beyond the cells.
     *extent = Extent();
     bool beyondLastColumn = false;
+    // Where sheets are listed, what shows a second sheet's records run into this one: a second
+    // DIMENSIONS or WINDOW2, a BOF that opens no embedded chart, a cell written twice.
+    bool sawDimensions = false, sawWindow2 = false, writtenTwice = false;
+    auto runTogether = [&]() {
+        return failDamaged(error,
+                           QStringLiteral("a sheet holds the records of another sheet") + where);
+    };
     bool pendingText = false;  // a formula's text result comes in the next STRING record
     uint32_t pendingRow = 0, pendingCol = 0;
     int depth = 0;
@@ -1035,14 +785,23 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
         if (!text.held()) text = fill->table->keepText(valueToText(strings.cellAt(index)));
         fill->table->setCellAt(static_cast<size_t>(row - 1) * fill->extent.cols + col, text);
     };
-    // A cell record of a row whose last cell is in `lastCol`; a blank one only needs to lie
-    // within the sheet's columns.
-    auto reach = [&](uint32_t row, uint32_t lastCol, bool holdsValue = true) {
+    // A cell record of a row whose cells lie in `firstCol` … `lastCol`; a blank one only needs to
+    // lie within the sheet's columns. Where sheets are listed, a cell written twice is a second
+    // sheet's records run into this one's (seen as the cells are filled, within the extent).
+    auto reach = [&](uint32_t row, uint32_t firstCol, uint32_t lastCol, bool holdsValue = true) {
         if (lastCol >= kColumns) {
             beyondLastColumn = true;
         } else if (holdsValue) {
             extent->rows = std::max(extent->rows, row + 1);
             extent->cols = std::max(extent->cols, lastCol + 1);
+        }
+        if (!fill || version < 5 || row >= fill->extent.rows) return;
+        const size_t at = static_cast<size_t>(row) * fill->extent.cols;
+        for (uint32_t c = firstCol; c <= lastCol && c < fill->extent.cols; ++c) {
+            const size_t bit = at + c;
+            uint64_t& word = fill->written[bit / 64];
+            if (word & (uint64_t(1) << (bit % 64))) writtenTwice = true;
+            word |= uint64_t(1) << (bit % 64);
         }
     };
     auto kindOf = [&](const unsigned char* body) {
@@ -1072,6 +831,8 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                              QStringLiteral("a record runs past the end of the stream") + where);
         }
         if (isBof(r.type)) {
+            if (version >= 5 && (r.length < 4 || le16(r.body + 2) != kChartSubstream))
+                return runTogether();
             ++depth;
             continue;
         }
@@ -1080,6 +841,11 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             break;
         }
         if (depth > 0) continue;
+        if (version >= 5 && (r.type == kDimensions || r.type == kWindow2)) {
+            bool& saw = r.type == kDimensions ? sawDimensions : sawWindow2;
+            if (saw) return runTogether();
+            saw = true;
+        }
         const unsigned char* b = r.body;
         const int len = r.length;
         switch (r.type) {
@@ -1092,7 +858,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                                        QStringLiteral("a cell names a shared string that is not "
                                                       "there") +
                                            where);
-                reach(row, col);
+                reach(row, col, col);
                 pendingText = false;
                 putShared(row, col, index);
                 break;
@@ -1102,7 +868,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if ((r.type == kNumber2) != biff2) break;
                 if (len < cellHead + 8) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
-                reach(row, col);
+                reach(row, col, col);
                 pendingText = false;
                 if (fill) {
                     bool text = false;
@@ -1115,7 +881,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (!biff2) break;
                 if (len < 9) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
-                reach(row, col);
+                reach(row, col, col);
                 pendingText = false;
                 if (fill) {
                     const XlsDateKind kind = kindOf(b);
@@ -1130,7 +896,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (biff2) break;
                 if (len < 10) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
-                reach(row, col);
+                reach(row, col, col);
                 pendingText = false;
                 if (fill) {
                     double d = 0;
@@ -1147,7 +913,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (len < 12 || (len - 6) % 6 != 0) return tooShort();
                 const uint32_t row = le16(b), first = le16(b + 2);
                 const int n = (len - 6) / 6;
-                reach(row, first + n - 1);
+                reach(row, first, first + n - 1);
                 pendingText = false;
                 if (fill)
                     for (int i = 0; i < n; ++i) {
@@ -1165,13 +931,13 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             case kBlank2:
                 if ((r.type == kBlank2) != biff2) break;
                 if (len < cellHead) return tooShort();
-                reach(le16(b), le16(b + 2), false);
+                reach(le16(b), le16(b + 2), le16(b + 2), false);
                 pendingText = false;
                 break;
             case kMulBlank: {
                 if (version < 5) break;
                 if (len < 8 || len % 2 != 0) return tooShort();
-                reach(le16(b), le16(b + 2) + (len - 6) / 2 - 1, false);
+                reach(le16(b), le16(b + 2), le16(b + 2) + (len - 6) / 2 - 1, false);
                 pendingText = false;
                 break;
             }
@@ -1180,7 +946,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if ((r.type == kBoolErr2) != biff2) break;
                 if (len < cellHead + 2) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
-                reach(row, col);
+                reach(row, col, col);
                 pendingText = false;
                 // An error value reads as null.
                 if (!b[cellHead + 1]) put(row, col, Value(b[cellHead] != 0), false);
@@ -1198,7 +964,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 const bool ok = version == 8 ? c.unicodeString(2, out)
                                              : c.byteString(biff2 ? 1 : 2, decoder, out);
                 if (!ok) return tooLong();
-                reach(row, col);
+                reach(row, col, col);
                 pendingText = false;
                 put(row, col, Value(std::move(text)), true);
                 break;
@@ -1211,7 +977,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (len < cellHead + 8) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 const unsigned char* result = b + cellHead;
-                reach(row, col);
+                reach(row, col, col);
                 pendingText = false;
                 if (le16(result + 6) != 0xFFFF) {
                     bool text = false;
@@ -1255,7 +1021,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     }
     if (beyondLastColumn)
         return failDamaged(error, QStringLiteral("a cell lies beyond the last column") + where);
-    if (endedAt) *endedAt = records.pos();
+    if (writtenTwice) return runTogether();
     return true;
 }
 
@@ -1347,7 +1113,8 @@ TablePtr XlsWorkbook::readSheet(const QString& sheetName, ReadError* error) {
 TablePtr XlsWorkbook::readSheetAt(size_t index, ReadError* error) {
     const Sheet& sheet = book_->sheets[index];
     QString why;
-    if (!book_->atItsPlace(sheet, &why)) {
+    int64_t end = -1;
+    if (!book_->atItsPlace(sheet, &why, &end)) {
         failDamaged(error, QStringLiteral("%1 (sheet %2)").arg(why, sheet.name));
         return nullptr;
     }
@@ -1357,11 +1124,7 @@ TablePtr XlsWorkbook::readSheetAt(size_t index, ReadError* error) {
     // table holds that rectangle and no more, however far a formatted blank cell or DIMENSIONS
     // reaches; the second fills it.
     Fill fill;
-    int64_t end = -1;
-    if (!book_->scanToNextStart(sheet, &fill.extent, &end)) {
-        end = book_->sheetEnd(sheet.offset);
-        if (!book_->scanSheet(sheet, end, &fill.extent, nullptr, error)) return nullptr;
-    }
+    if (!book_->scanSheet(sheet, end, &fill.extent, nullptr, error)) return nullptr;
     const uint32_t rows = fill.extent.rows, cols = fill.extent.cols;
     if (rows == 0 || cols == 0) return table;
 
@@ -1370,6 +1133,7 @@ TablePtr XlsWorkbook::readSheetAt(size_t index, ReadError* error) {
     fill.textColumn.assign(cols, false);
     fill.anyValue.assign(cols, false);
     fill.shared.resize(book_->strings.cellCount());
+    fill.written.resize((static_cast<size_t>(rows) * cols + 63) / 64);
     table->resizeCells(static_cast<size_t>(rows - 1) * cols);
     Extent again;
     if (!book_->scanSheet(sheet, end, &again, &fill, error)) return nullptr;

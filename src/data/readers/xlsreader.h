@@ -18,27 +18,26 @@
 // globals and its sheet list, never a sheet's records: damage there (a sector chain that loops
 // or leaves the file, a record longer than the stream) refuses the workbook as a whole, with a
 // reason. A sheet is read only when asked for, and damage in its own records, its first record
-// included (a BOF that is no BOF or not of a BOF's length, a cell's text longer than its record,
-// a cell beyond column IV, no end), or in the place the sheet list gives it, refuses that sheet,
-// naming it; the other sheets still open and read as they would without it. Where each sheet
-// starts is decided from the file's bytes and records, never from the order of the sheet list
-// (the rule and its outcomes are written once, above Book::decide in the source): a sheet's
-// records end at the next start after its own (the last sheet's at the end of the stream), so a
-// record that runs over it, or a sheet that reaches it without its end, is damage of that sheet
-// and the next sheet's records are never read as its own; a chart embedded in a sheet lies within
-// it. Where the file cannot tell a damaged sheet from bytes within another, both are refused;
-// every sheet listed at a place that several entries name is refused. Deciding the places reads
-// the first bytes of each and walks the records of the sheet before it up to it, once, and further
-// only where a record runs over a place. Reading a sheet holds its cells from A1 to the extent
-// above, so one read holds at most one full sheet (65 536 rows of 256 columns), whatever the other
-// sheets hold. A number format longer than its record is cut at the record's end, and a FORMULA
-// record under the number of an older version is read as a FORMULA. An encrypted workbook is
-// refused with "the workbook is protected by a password".
+// included (no BOF, or none of the type and length of the globals' one, a cell's text longer
+// than its record, a cell beyond column IV, no end), or in the place the sheet list gives it,
+// refuses that sheet, naming it; the other sheets still open and read as they would without it.
+// Where a sheet's records may lie follows from invariants of the file, written once above
+// Book::bounds in the source: the next listed place that holds a BOF ends a sheet's records, a
+// sheet that holds a second sheet's records is refused, and so is every sheet at a place several
+// entries name. No two sheets are read from the same bytes, and reading a sheet walks its own
+// bytes only. Reading a sheet holds its cells from A1 to the extent above, so one read holds at
+// most one full sheet (65 536 rows of 256 columns), whatever the other sheets hold. A number
+// format longer than its record is cut at the record's end, and a FORMULA record under the
+// number of an older version is read as a FORMULA. An encrypted workbook is refused with "the
+// workbook is protected by a password". The text of BIFF2-7 is read in the code page the
+// workbook names (UTF-16 as Gnumeric writes it included); a workbook in a code page no decoder
+// here knows is refused, naming it.
 //
 // Each failure has its kind: damage (ReadFailure::Damaged); a compound file cut short, or a
 // bare Excel 2.x-4.0 file ending inside its records (CutShort); a file that is no workbook of
-// these versions, or is encrypted (NotSupported); bytes the system would not give, with its
-// error number (CannotRead), also a sheet name the workbook does not have (without one).
+// these versions, is encrypted, or has a code page that cannot be decoded (NotSupported, the
+// code page in ReadError::codePage); bytes the system would not give, with its error number
+// (CannotRead), also a sheet name the workbook does not have (without one).
 //
 // The workbook stream is not held: its records are read from the file as they are needed, a
 // window of them at a time. The shared strings are held as a table holds its text (their
