@@ -50,7 +50,8 @@ platform::StoreError clearClassTables(platform::OwnDb& db, QStringList* refused)
 // The rows each class table holds, as the classification window and class printing count them;
 // 0 for a table that cannot be read. A table the store refuses to open is named in *problems;
 // a failure of the store itself is said there once for the four, unless one has been said
-// already (`storeFailureSaid`).
+// already (`storeFailureSaid`). Unless it has, nothing added to *problems means every count was
+// read.
 std::array<int, 4> classRowCounts(platform::OwnDb& db, QStringList* problems,
                                   bool storeFailureSaid = false);
 

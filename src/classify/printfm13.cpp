@@ -45,10 +45,16 @@ void printFm13::Form_Load() {
     classCount_ = {};
     if (const platform::OwnDbPtr& db = core::state().ownDbConnection)
         classCount_ = classify::classRowCounts(*db, &problems);
-    for (int k = 0; k < 4; ++k) Text1[k]->setText(QString::number(classCount_[k]));
-    if (!problems.isEmpty())
+    // A count that could not be read is named among the problems. The window then says why and
+    // does not open, rather than show a count it does not know: the next 打印归类记录 reads them
+    // again.
+    if (!problems.isEmpty()) {
         platform::dialogs().messageBox(problems.join(QLatin1Char('\n')), platform::MsgButtons::Ok,
                                        platform::MsgIcon::None, QStringLiteral("提示信息"));
+        closeForm();
+        return;
+    }
+    for (int k = 0; k < 4; ++k) Text1[k]->setText(QString::number(classCount_[k]));
 }
 
 void printFm13::Command1_Click(int index) {

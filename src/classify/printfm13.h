@@ -16,7 +16,8 @@ class printFm13 : public platform::Form {
 public:
     printFm13();
 
-    // Counts the rows of the four class tables; a table that cannot be opened is reported.
+    // Counts the rows of the four class tables. When a table cannot be read, says why and
+    // closes: the window opens only on counts it read.
     void Form_Load() override;
 
     // Hands class index (0 aTable … 3 dTable) to the label window and closes; nothing for a

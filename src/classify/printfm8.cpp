@@ -55,18 +55,22 @@ void printFm8::Form_Load() {
     if (!core::isClassTable(table)) return;
     platform::StoreError error;
     if (s.ownDbConnection) records_ = s.ownDbConnection->openTable(table, &error);
+    // A class that cannot be read is said why, naming the class as the classification window
+    // shows it, and the browser does not open rather than show an empty grid: the next 浏览
+    // reads the class again.
+    if (error.failed()) {
+        platform::dialogs().messageBox(
+            error.failureMessage(QStringLiteral("不能读取 ") +
+                                 classify::className(core::classTableNames().indexOf(table))),
+            platform::MsgButtons::Ok, platform::MsgIcon::None, platform::programTitle());
+        closeForm();
+        return;
+    }
     if (platform::isOpen(records_)) DataGrid1->bind(records_);
     Label1->setText(table);
     Label1->adjustSize();
     if (platform::isOpen(records_)) writePosition();
     Text2->setText(QStringLiteral("1"));
-    // A class that cannot be read leaves the grid empty, and says why, naming the class as the
-    // classification window shows it.
-    if (error.failed())
-        platform::dialogs().messageBox(
-            error.failureMessage(QStringLiteral("不能读取 ") +
-                                 classify::className(core::classTableNames().indexOf(table))),
-            platform::MsgButtons::Ok, platform::MsgIcon::None, platform::programTitle());
 }
 
 void printFm8::writePosition() {

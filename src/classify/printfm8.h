@@ -19,6 +19,7 @@ public:
     printFm8();
 
     // Opens the class table that currentTable names (nothing when it names no class table).
+    // When the table cannot be read, says why and closes.
     void Form_Load() override;
 
     void Command2_Click(int index);  // 0 "<<", 1 "<", 2 ">", 3 ">>"

@@ -119,9 +119,10 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_BROWSER_STORES";
 
 }  // namespace
 
-// The own database cannot be read when the browser opens on a class, as on a user's machine: the
-// grid stays empty and a box with the program's title says what failed (the class named as the
-// classification window shows it), the store and why, and what helps; a store held by another
+// The own database cannot be read when the browser opens on a class, as on a user's machine: a
+// box with the program's title says what failed (the class named as the classification window
+// shows it), the store and why, and what helps, and the browser does not open (no empty grid as
+// if the class had no rows); a store held by another
 // program is waited for once, with the hourglass up, and down again once the wait ends. A full
 // disk or a file-size limit, which keep the store from growing, and a store let go during the
 // wait still let the class be browsed.
@@ -137,17 +138,21 @@ TEST_F(Browser, AClassThatCannotBeReadIsSaidWhyAndWhatHelps) {
         const QString shown =
             classifytest::failureShown(c, QStringLiteral("信封标签打印软件"),
                                        QStringLiteral("不能读取 C 类数据（地址字段超长）"), store);
-        const QString grid = c.failure ? QStringLiteral("0, ") : QStringLiteral("3, 1/3");
+        const QString grid = c.failure ? QStringLiteral("not open") : QStringLiteral("3, 1/3");
         EXPECT_EXIT(
             {
                 useStoreIn(caseFolder);
                 classifytest::fillClassTable(QStringLiteral("cTable"), 3);
                 storetest::countStoreWaits();
                 if (!storetest::makeCondition(c.condition, store)) std::_Exit(2);
-                printFm8* w = open(QStringLiteral("cTable"));
-                storetest::endShowing(*dlg, QStringLiteral("rows: %1, %2\n%3")
-                                                .arg(w->DataGrid1->model()->rowCount())
-                                                .arg(w->Text1->text(), storetest::waitsShown()));
+                open(QStringLiteral("cTable"));
+                const printFm8* w = platform::forms().find<printFm8>();
+                storetest::endShowing(*dlg, QStringLiteral("rows: %1\n%2")
+                                                .arg(w ? QStringLiteral("%1, %2")
+                                                             .arg(w->DataGrid1->model()->rowCount())
+                                                             .arg(w->Text1->text())
+                                                       : QStringLiteral("not open"),
+                                                     storetest::waitsShown()));
             },
             testing::ExitedWithCode(0),
             testsupport::regexLiteral(

@@ -131,6 +131,16 @@ TEST_F(ClassPrint, AClassTableThatCannotBeOpenedIsReported) {
     EXPECT_EQ(s.printRecordset, user);
     EXPECT_EQ(s.currentTable, "t");
     EXPECT_EQ(platform::forms().find<printFm13>(), w);
+
+    // Opened again, it cannot count that class: it names the table and does not open.
+    w->close();
+    dlg->clear();
+    EXPECT_EQ(openClassPrint(labels), nullptr);
+    ASSERT_EQ(dlg->shown.size(), 1u);
+    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能打开数据表 bTable："))
+        << dlg->shown[0].text.toStdString();
+    EXPECT_EQ(s.printRecordset, user);
+    EXPECT_EQ(s.currentTable, "t");
 }
 
 namespace {
@@ -140,11 +150,12 @@ constexpr char kStoresVariable[] = "ENVLABELS_TEST_CLASSPRINT_STORES";
 
 }  // namespace
 
-// The own database cannot be read as class printing opens, as on a user's machine: the four
-// classes count 0, and one box says what failed, the store and why, and what helps; a store held
-// by another program is waited for once for the four, with the hourglass up, and down again
-// once the wait ends. A full disk or a file-size limit, which keep the store from growing, and a
-// store let go during the wait still let the classes be counted.
+// The own database cannot be read as class printing opens, as on a user's machine: one box says
+// what failed, the store and why, and what helps, and the window does not open (no count it
+// could not read shows as 0); a store held by another program is waited for once for the four,
+// with the hourglass up, and down again once the wait ends. A full disk or a file-size limit,
+// which keep the store from growing, and a store let go during the wait still let the classes
+// be counted.
 TEST_F(ClassPrint, ClassesThatCannotBeCountedAreSaidOnceAndWaitedForOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const storetest::SharedFolder shared(kStoresVariable);
@@ -163,10 +174,11 @@ TEST_F(ClassPrint, ClassesThatCannotBeCountedAreSaidOnceAndWaitedForOnce) {
                 printFm1* labels = openLabels();
                 storetest::countStoreWaits();
                 if (!storetest::makeCondition(c.condition, store)) std::_Exit(2);
-                printFm13* w = openClassPrint(labels);
-                if (!w) std::_Exit(2);
                 QStringList counts;
-                for (QLineEdit* box : w->Text1) counts << box->text();
+                if (const printFm13* w = openClassPrint(labels))
+                    for (const QLineEdit* box : w->Text1) counts << box->text();
+                else
+                    counts << QStringLiteral("not open");
                 storetest::endShowing(
                     *dlg, QStringLiteral("counts: %1\n%2")
                               .arg(counts.join(QLatin1Char('|')), storetest::waitsShown()));
@@ -175,7 +187,7 @@ TEST_F(ClassPrint, ClassesThatCannotBeCountedAreSaidOnceAndWaitedForOnce) {
             testsupport::regexLiteral(
                 QStringLiteral("messages:\n%1end\ncounts: %2\nwaits: %3, naps without the "
                                "hourglass: 0, pointer left: no")
-                    .arg(shown, c.failure ? QStringLiteral("0|0|0|0") : QStringLiteral("0|5|0|0"))
+                    .arg(shown, c.failure ? QStringLiteral("not open") : QStringLiteral("0|5|0|0"))
                     .arg(c.waits)));
     }
 }
