@@ -302,6 +302,51 @@ TEST(XlsReader, EveryCellRecordOfBiff8) {
     for (size_t i = 0; i < t->cellCount(); ++i) EXPECT_EQ(v4->cellAt(i), t->cellAt(i)) << i;
 }
 
+TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
+    // A sheet has one DIMENSIONS, one WINDOW2 for each window of the workbook (WINDOW1), no
+    // BOF but an embedded chart's and no cell twice: more is a second sheet's records run into
+    // it. The workbook of every cell record, read as itself or refused, by what its sheet holds.
+    const QByteArray window1 = record(0x003D, QByteArray(18, '\0'));
+    const QByteArray window2 = record(0x023E, QByteArray(18, '\0'));
+    const QByteArray macro = bof8(0x0040) + record(0x0203, cell(9, 9) + f64(1)) + record(0x000A);
+    const struct {
+        const char* what;
+        QByteArray windows;  // the WINDOW1 records of the globals
+        QByteArray more;     // records after the cells
+        bool reads;
+    } cases[] = {
+        {"a WINDOW2", {}, window2, true},
+        {"a WINDOW2 for each of two windows", window1 + window1, window2 + window2, true},
+        {"two WINDOW2 in a workbook of one window", window1, window2 + window2, false},
+        {"three WINDOW2 for two windows", window1 + window1, window2 + window2 + window2, false},
+        {"a second DIMENSIONS", {}, record(0x0200, QByteArray(14, '\0')), false},
+        {"a macro sheet within it", {}, macro, false},
+        {"a worksheet within it", {}, sheet8(QByteArray()), false},
+        {"a number at A1 again", {}, record(0x0203, cell(0, 0) + f64(1)), false},
+        {"a blank over a value", {}, record(0x0201, cell(2, 4)), false},
+        {"a blank where no cell is", {}, record(0x0201, cell(3, 4)), true},
+    };
+    ReadError error;
+    const TablePtr sound = readBuilt(compoundFile(globals8(sst8()) + sheet8(cells8())), &error);
+    ASSERT_TRUE(sound) << error.detail.toStdString();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ReadError why;
+        const TablePtr t =
+            readBuilt(compoundFile(globals8(sst8(), k.windows) + sheet8(cells8() + k.more)), &why);
+        if (!k.reads) {
+            EXPECT_FALSE(t);
+            EXPECT_EQ(why.kind, ReadFailure::Damaged);
+            EXPECT_TRUE(why.detail.contains(QLatin1String("the records of another sheet")))
+                << why.detail.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(t) << why.detail.toStdString();
+        ASSERT_EQ(t->cellCount(), sound->cellCount());
+        for (size_t i = 0; i < t->cellCount(); ++i) EXPECT_EQ(t->cellAt(i), sound->cellAt(i)) << i;
+    }
+}
+
 TEST(XlsReader, Biff2To4SingleSheetFiles) {
     // The same sheet in the three bare record streams of Excel 2.x, 3.0 and 4.0, with code
     // page 936 text, a date by the second FORMAT record and a formula's text result.

@@ -29,6 +29,7 @@ enum : int {
     kBof = 0x0809,
     kEof = 0x000A,
     kDimensions = 0x0200,
+    kWindow1 = 0x003D,
     kWindow2 = 0x023E,
     kFilePass = 0x002F,
     kCodePage = 0x0042,
@@ -395,6 +396,7 @@ struct XlsWorkbook::Book {
     int64_t globalsEnd = 0;
     // The globals' BOF: each sheet of the workbook starts with a BOF of its type and length.
     int bofType = 0, bofLength = 0;
+    int windows = 1;  // the workbook's windows (WINDOW1), of which each sheet has a WINDOW2
     // Where each sheet's records may lie (see bounds). The places the sheet list gives, each once
     // and sorted, worksheets, charts and macro sheets alike, with the number of entries naming
     // each.
@@ -513,6 +515,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     std::vector<Bound> bounds;
     uint32_t namedCodePage = 0;
     uint32_t formatCount = 0;
+    int windowsNamed = 0;
     bool sawSst = false, sawEof = false;
     int depth = 0;
     while (records.pos() < records.size()) {
@@ -536,6 +539,9 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                                     QStringLiteral("the workbook is protected by a password"));
             case kCodePage:
                 if (r.length >= 2) namedCodePage = le16(r.body);
+                break;
+            case kWindow1:
+                ++windowsNamed;
                 break;
             case kDateMode:
                 if (r.length >= 2) date1904 = le16(r.body) == 1;
@@ -623,6 +629,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         }
     }
     if (!sawEof) return endsEarly(error, QStringLiteral("the workbook globals have no end"));
+    windows = std::max(windowsNamed, 1);
 
     if (version < 8) {
         codePage = decoderCodePage(namedCodePage);
@@ -688,8 +695,9 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
 //  - Every sheet listed at a place that several entries name is refused: the list may name them
 //    in any order, so nothing in the file tells which entry was damaged.
 //  - Two sheets run together show it (scanSheet): a sheet whose records hold a second
-//    DIMENSIONS or WINDOW2, or a BOF that opens no embedded chart, or write one cell twice, is
-//    refused. An embedded chart's own records are its own.
+//    DIMENSIONS, more WINDOW2 than the workbook has windows (WINDOW1), or a BOF that opens no
+//    embedded chart, or write one cell twice, is refused. An embedded chart's own records are
+//    its own.
 // So no two sheets read the same bytes, and each read walks its own sheet's bytes only: time is
 // linear in the stream, whatever the damage. A sound sheet beside damage may be refused (the
 // sheet before a place a damaged entry gives inside it); another sheet's records are never read
@@ -751,8 +759,10 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     *extent = Extent();
     bool beyondLastColumn = false;
     // Where sheets are listed, what shows a second sheet's records run into this one: a second
-    // DIMENSIONS or WINDOW2, a BOF that opens no embedded chart, a cell written twice.
-    bool sawDimensions = false, sawWindow2 = false, writtenTwice = false;
+    // DIMENSIONS, more WINDOW2 than the workbook has windows (a sheet has one for each), a BOF
+    // that opens no embedded chart, a cell written twice.
+    bool sawDimensions = false, writtenTwice = false;
+    int window2s = 0;
     auto runTogether = [&]() {
         return failDamaged(error,
                            QStringLiteral("a sheet holds the records of another sheet") + where);
@@ -841,11 +851,11 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             break;
         }
         if (depth > 0) continue;
-        if (version >= 5 && (r.type == kDimensions || r.type == kWindow2)) {
-            bool& saw = r.type == kDimensions ? sawDimensions : sawWindow2;
-            if (saw) return runTogether();
-            saw = true;
+        if (version >= 5 && r.type == kDimensions) {
+            if (sawDimensions) return runTogether();
+            sawDimensions = true;
         }
+        if (version >= 5 && r.type == kWindow2 && ++window2s > windows) return runTogether();
         const unsigned char* b = r.body;
         const int len = r.length;
         switch (r.type) {
