@@ -56,40 +56,24 @@ QString LayoutStore::layoutsName() const {
     return core::savedLayoutNames(kind_).shownAs;
 }
 
-platform::StoreError LayoutStore::readTables(platform::RecordsetPtr* settings,
-                                             platform::RecordsetPtr* fontStyles,
-                                             platform::OwnDb::IfHeld ifHeld) const {
-    for (auto [rs, table] :
-         {std::pair{settings, settingsTable()}, std::pair{fontStyles, fontStyleTable()}}) {
-        platform::StoreError failure;
-        *rs = db_->openTable(table, &failure, ifHeld);
-        if (!platform::isOpen(*rs)) return failure;
-        if ((*rs)->fieldIndex(tagColumn()) < 0)
-            return platform::StoreError::refused(
-                QStringLiteral("保存%1的数据表缺少“标记”列").arg(layoutsName()));
-    }
-    return platform::StoreError();
-}
-
 bool LayoutStore::reload(QString* error, platform::OwnDb::IfHeld ifHeld, const QString& failed) {
     if (!db_) {
         if (error) *error = QStringLiteral("本程序的数据库没有打开。");
         return false;
     }
-    platform::RecordsetPtr settings, fontStyles;
-    const platform::StoreError failure = readTables(&settings, &fontStyles, ifHeld);
+    core::SavedLayoutTables tables;
+    const platform::StoreError failure = core::readSavedLayoutTables(*db_, kind_, ifHeld, &tables);
     if (failure.failed()) {
         const bool refreshOnly = ifHeld == platform::OwnDb::IfHeld::FailAtOnce;
         if (error)
             *error = refreshOnly && failure.inUse()
                          ? QString()
                          : failure.failureMessage(
-                               failed.isEmpty() ? QStringLiteral("无法读取保存的") + layoutsName()
-                                                : failed);
+                               failed.isEmpty() ? core::savedLayoutsUnreadable(kind_) : failed);
         return false;
     }
-    settings_ = settings;
-    fontStyles_ = fontStyles;
+    settings_ = tables.settings;
+    fontStyles_ = tables.fontStyles;
     return true;
 }
 
@@ -168,9 +152,9 @@ bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues
     int64_t newId = 0;
     platform::StoreError failure = insertRow(fontStyleTable(), fontStyleRow, nullptr);
     if (!failure.failed()) failure = insertRow(settingsTable(), settingsRow, &newId);
-    platform::RecordsetPtr settings, fontStyles;
+    core::SavedLayoutTables tables;
     if (!failure.failed())
-        failure = readTables(&settings, &fontStyles, platform::OwnDb::IfHeld::Wait);
+        failure = core::readSavedLayoutTables(*db_, kind_, platform::OwnDb::IfHeld::Wait, &tables);
     // A commit that fails ends the transaction itself.
     if (failure.failed())
         static_cast<void>(db_->rollback());
@@ -180,8 +164,8 @@ bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues
         describe(failure, notSaved, error);
         return false;
     }
-    settings_ = settings;
-    fontStyles_ = fontStyles;
+    settings_ = tables.settings;
+    fontStyles_ = tables.fontStyles;
     if (position) {
         *position = 0;
         for (int p = 1; p <= layoutCount(); ++p)
@@ -204,9 +188,9 @@ bool LayoutStore::deletePair(int position, QString* error) {
     platform::StoreError failure = deleteRow(settingsTable(), settingsId, &gone);
     if (!failure.failed() && !gone && partnerId != 0)
         failure = deleteRow(fontStyleTable(), partnerId, &gone);
-    platform::RecordsetPtr settings, fontStyles;
+    core::SavedLayoutTables tables;
     if (!failure.failed() && !gone)
-        failure = readTables(&settings, &fontStyles, platform::OwnDb::IfHeld::Wait);
+        failure = core::readSavedLayoutTables(*db_, kind_, platform::OwnDb::IfHeld::Wait, &tables);
     // A commit that fails ends the transaction itself.
     if (failure.failed() || gone)
         static_cast<void>(db_->rollback());
@@ -222,8 +206,8 @@ bool LayoutStore::deletePair(int position, QString* error) {
         describe(failure, notDeleted, error);
         return false;
     }
-    settings_ = settings;
-    fontStyles_ = fontStyles;
+    settings_ = tables.settings;
+    fontStyles_ = tables.fontStyles;
     return true;
 }
 

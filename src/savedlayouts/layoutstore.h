@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/savedlayoutnames.h"
+#include "core/savedlayouttables.h"
 #include "data/owndb.h"
 #include "data/recordset.h"
 
@@ -21,7 +22,7 @@ using LayoutKind = core::LayoutKind;
 
 // The column holding the tag, in both tables of either kind.
 inline QString tagColumn() {
-    return QStringLiteral("标记");
+    return core::savedLayoutTagColumn();
 }
 
 // A row as it is written: the values by column name, in the order of writing.
@@ -37,11 +38,11 @@ public:
     // The layouts as their window calls them: "标签设置", "信封设置".
     QString layoutsName() const;
 
-    // Reads both tables anew; false and *error when they cannot be read, the rows read before
-    // then kept. The message says that `failed` failed, by default that the window's saved
-    // layouts cannot be read (naming them as the window does). A read that only refreshes what
-    // is shown (IfHeld::FailAtOnce) and finds the store held by another program has nothing to
-    // say: *error is empty then.
+    // Reads both tables anew, as every reader of them does (core::readSavedLayoutTables); false and
+    // *error when they cannot be read, the rows read before then kept. The message says that
+    // `failed` failed, by default that the window's saved layouts cannot be read (naming them as
+    // the window does). A read that only refreshes what is shown (IfHeld::FailAtOnce) and finds the
+    // store held by another program has nothing to say: *error is empty then.
     bool reload(QString* error = nullptr,
                 platform::OwnDb::IfHeld ifHeld = platform::OwnDb::IfHeld::Wait,
                 const QString& failed = QString());
@@ -78,11 +79,6 @@ public:
     bool deletePair(int position, QString* error);
 
 private:
-    // Both tables read anew into *settings and *fontStyles; the failure, if any (a table without
-    // the tag column is refused).
-    platform::StoreError readTables(platform::RecordsetPtr* settings,
-                                    platform::RecordsetPtr* fontStyles,
-                                    platform::OwnDb::IfHeld ifHeld) const;
     // One row written or deleted through the own database: its failure, if any; a row to
     // delete that is no longer there sets *gone.
     platform::StoreError insertRow(const QString& table, const ColumnValues& row, int64_t* rowId);
