@@ -38,14 +38,19 @@ public:
     // The layouts as their window calls them: "标签设置", "信封设置".
     QString layoutsName() const;
 
-    // Reads both tables anew, as every reader of them does (core::readSavedLayoutTables); false and
-    // *error when they cannot be read, the rows read before then kept. The message says that
-    // `failed` failed, by default that the window's saved layouts cannot be read (naming them as
-    // the window does). A read that only refreshes what is shown (IfHeld::FailAtOnce) and finds the
-    // store held by another program has nothing to say: *error is empty then.
-    bool reload(QString* error = nullptr,
-                platform::OwnDb::IfHeld ifHeld = platform::OwnDb::IfHeld::Wait,
-                const QString& failed = QString());
+    // What reading the tables anew came to.
+    enum class Reading {
+        Read,    // the rows held are the tables as they are now
+        Held,    // a read that only refreshes what is shown (IfHeld::FailAtOnce) found the store
+                 // held by another program: the rows read before stay, and nothing is to be said
+        Failed,  // the tables cannot be read: the rows read before stay, and *error says why
+    };
+    // Reads both tables anew (as every reader of them does: core::readSavedLayoutTables). The
+    // message of a failure says that `failed` failed, by default that the window's saved
+    // layouts cannot be read (naming them as the window does).
+    Reading reload(QString* error = nullptr,
+                   platform::OwnDb::IfHeld ifHeld = platform::OwnDb::IfHeld::Wait,
+                   const QString& failed = QString());
 
     // The settings rows and the font-style rows as last read, in table order.
     const platform::RecordsetPtr& settings() const { return settings_; }
@@ -73,9 +78,10 @@ public:
                     int* position, QString* error);
     // Deletes settings row `position` together with the font-style row of its tag (the first
     // one; a layout without one is deleted alone), in one transaction, inside which the tables
-    // are read anew. False, nothing deleted and *error set when the database refuses: the rows
-    // held stay as they were, as the store still holds them. A row no longer there deletes
-    // nothing either; the tables are read anew then.
+    // are read anew. False, nothing deleted and *error saying why otherwise: when the database
+    // refuses, the rows held stay as they were, as the store still holds them; a row no longer
+    // there deletes nothing either, and the tables are read anew; a position that is no row
+    // held deletes nothing.
     bool deletePair(int position, QString* error);
 
 private:
