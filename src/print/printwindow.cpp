@@ -5,6 +5,7 @@
 #include "basic/pointer.h"
 #include "basic/twips.h"
 #include "basic/vb.h"
+#include "core/savedlayouttables.h"
 #include "core/stateevents.h"
 #include "device/printercanvas.h"
 #include "print/windows.h"
@@ -558,16 +559,15 @@ void PrintWindow::chooseSavedLayout(core::LayoutKind kind) {
     if (!platform::isOpen(s.printRecordset) || !s.ownDbConnection) return;
     // Nothing to choose while no layout of the window is saved; layouts that cannot be read
     // are no such thing.
-    const core::SavedLayoutNames& names = core::savedLayoutNames(kind);
-    platform::StoreError failure;
-    const platform::RecordsetPtr saved =
-        s.ownDbConnection->openTable(names.settingsTable, &failure);
+    core::SavedLayoutTables saved;
+    const platform::StoreError failure = core::readSavedLayoutTables(
+        *s.ownDbConnection, kind, platform::OwnDb::IfHeld::Wait, &saved);
     if (failure.failed()) {
-        showError(failure.failureMessage(QStringLiteral("无法读取保存的") + names.shownAs));
+        showError(failure.failureMessage(core::savedLayoutsUnreadable(kind)));
         return;
     }
-    if (!platform::hasRecords(saved)) return;
-    s.layoutChooserMode = names.chooserMode;
+    if (!platform::hasRecords(saved.settings)) return;
+    s.layoutChooserMode = core::savedLayoutNames(kind).chooserMode;
     try {
         print::showWindow(print::WindowName::LayoutChooser);
     } catch (...) {
@@ -578,16 +578,13 @@ void PrintWindow::chooseSavedLayout(core::LayoutKind kind) {
 void PrintWindow::refreshSavedLayoutRows(core::LayoutKind kind) {
     core::AppState& s = core::state();
     if (!s.ownDbConnection) return;
-    const core::SavedLayoutNames& names = core::savedLayoutNames(kind);
-    constexpr auto atOnce = platform::OwnDb::IfHeld::FailAtOnce;
-    const platform::RecordsetPtr settings =
-        s.ownDbConnection->openTable(names.settingsTable, nullptr, atOnce);
-    if (!platform::isOpen(settings)) return;
-    const platform::RecordsetPtr fontStyles =
-        s.ownDbConnection->openTable(names.fontStyleTable, nullptr, atOnce);
-    if (!platform::isOpen(fontStyles)) return;
-    s.layoutRecordset = settings;
-    s.layoutFontRecordset = fontStyles;
+    core::SavedLayoutTables saved;
+    if (core::readSavedLayoutTables(*s.ownDbConnection, kind, platform::OwnDb::IfHeld::FailAtOnce,
+                                    &saved)
+            .failed())
+        return;
+    s.layoutRecordset = saved.settings;
+    s.layoutFontRecordset = saved.fontStyles;
 }
 
 QString PrintWindow::describe(std::exception_ptr e) {

@@ -222,12 +222,13 @@ protected:
 
     // 选择设置 of a window with saved layouts: nothing while the print records are not open or
     // no layout of `kind` is saved; else the layout chooser is shown for them, a failure to
-    // show it reported under "提示信息". Layouts that cannot be read are said under "提示信息"
-    // too, named as the window calls them ("标签设置", "信封设置").
+    // show it reported under "提示信息". Layouts that cannot be read (as the chooser reads them:
+    // core::readSavedLayoutTables) are said under "提示信息" too, named as the window calls them
+    // ("标签设置", "信封设置").
     void chooseSavedLayout(core::LayoutKind kind);
-    // The shared saved-layout rows (layoutRecordset, layoutFontRecordset) read anew as the
-    // window's activation reads them: only a refresh, so a store another program holds is not
-    // waited for, and rows that cannot be read leave those read before.
+    // The shared saved-layout rows (layoutRecordset, layoutFontRecordset) read anew, in the same
+    // way, as the window's activation reads them: only a refresh, so a store another program
+    // holds is not waited for, and rows that cannot be read leave those read before.
     static void refreshSavedLayoutRows(core::LayoutKind kind);
 
     static QString describe(std::exception_ptr e);

@@ -33,7 +33,8 @@ bool storeUnlessSaved(const LayoutInForce& layout, bool* written, QString* error
     core::AppState& s = core::state();
     platform::Dialogs& d = platform::dialogs();
     LayoutStore store(s.ownDbConnection, layout.kind);
-    if (!store.reload(error, platform::OwnDb::IfHeld::Wait, QStringLiteral("设置没有保存")))
+    if (store.reload(error, platform::OwnDb::IfHeld::Wait, QStringLiteral("设置没有保存")) !=
+        LayoutStore::Reading::Read)
         return false;
 
     for (int p = 1; p <= store.layoutCount(); ++p) {

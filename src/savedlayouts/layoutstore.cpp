@@ -31,6 +31,10 @@ platform::Value valueIn(const platform::RecordsetPtr& rs, int position, const QS
     return field < 0 ? platform::Value() : rs->fieldAt(position, field);
 }
 
+QString noStore() {
+    return QStringLiteral("本程序的数据库没有打开。");
+}
+
 // The description of a failure of the own database, after what failed.
 void describe(const platform::StoreError& failure, const QString& what, QString* error) {
     if (error) *error = failure.failureMessage(what);
@@ -56,41 +60,22 @@ QString LayoutStore::layoutsName() const {
     return core::savedLayoutNames(kind_).shownAs;
 }
 
-platform::StoreError LayoutStore::readTables(platform::RecordsetPtr* settings,
-                                             platform::RecordsetPtr* fontStyles,
-                                             platform::OwnDb::IfHeld ifHeld) const {
-    for (auto [rs, table] :
-         {std::pair{settings, settingsTable()}, std::pair{fontStyles, fontStyleTable()}}) {
-        platform::StoreError failure;
-        *rs = db_->openTable(table, &failure, ifHeld);
-        if (!platform::isOpen(*rs)) return failure;
-        if ((*rs)->fieldIndex(tagColumn()) < 0)
-            return platform::StoreError::refused(
-                QStringLiteral("保存%1的数据表缺少“标记”列").arg(layoutsName()));
-    }
-    return platform::StoreError();
-}
-
-bool LayoutStore::reload(QString* error, platform::OwnDb::IfHeld ifHeld, const QString& failed) {
+LayoutStore::Reading LayoutStore::reload(QString* error, platform::OwnDb::IfHeld ifHeld,
+                                         const QString& failed) {
     if (!db_) {
-        if (error) *error = QStringLiteral("本程序的数据库没有打开。");
-        return false;
+        if (error) *error = noStore();
+        return Reading::Failed;
     }
-    platform::RecordsetPtr settings, fontStyles;
-    const platform::StoreError failure = readTables(&settings, &fontStyles, ifHeld);
+    core::SavedLayoutTables tables;
+    const platform::StoreError failure = core::readSavedLayoutTables(*db_, kind_, ifHeld, &tables);
     if (failure.failed()) {
-        const bool refreshOnly = ifHeld == platform::OwnDb::IfHeld::FailAtOnce;
-        if (error)
-            *error = refreshOnly && failure.inUse()
-                         ? QString()
-                         : failure.failureMessage(
-                               failed.isEmpty() ? QStringLiteral("无法读取保存的") + layoutsName()
-                                                : failed);
-        return false;
+        if (ifHeld == platform::OwnDb::IfHeld::FailAtOnce && failure.inUse()) return Reading::Held;
+        describe(failure, failed.isEmpty() ? core::savedLayoutsUnreadable(kind_) : failed, error);
+        return Reading::Failed;
     }
-    settings_ = settings;
-    fontStyles_ = fontStyles;
-    return true;
+    settings_ = tables.settings;
+    fontStyles_ = tables.fontStyles;
+    return Reading::Read;
 }
 
 int LayoutStore::layoutCount() const {
@@ -157,7 +142,7 @@ platform::StoreError LayoutStore::deleteRow(const QString& table, int64_t rowId,
 bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues& fontStyleRow,
                              int* position, QString* error) {
     if (!db_) {
-        if (error) *error = QStringLiteral("本程序的数据库没有打开。");
+        if (error) *error = noStore();
         return false;
     }
     const QString notSaved = QStringLiteral("设置没有保存");
@@ -168,9 +153,9 @@ bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues
     int64_t newId = 0;
     platform::StoreError failure = insertRow(fontStyleTable(), fontStyleRow, nullptr);
     if (!failure.failed()) failure = insertRow(settingsTable(), settingsRow, &newId);
-    platform::RecordsetPtr settings, fontStyles;
+    core::SavedLayoutTables tables;
     if (!failure.failed())
-        failure = readTables(&settings, &fontStyles, platform::OwnDb::IfHeld::Wait);
+        failure = core::readSavedLayoutTables(*db_, kind_, platform::OwnDb::IfHeld::Wait, &tables);
     // A commit that fails ends the transaction itself.
     if (failure.failed())
         static_cast<void>(db_->rollback());
@@ -180,8 +165,8 @@ bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues
         describe(failure, notSaved, error);
         return false;
     }
-    settings_ = settings;
-    fontStyles_ = fontStyles;
+    settings_ = tables.settings;
+    fontStyles_ = tables.fontStyles;
     if (position) {
         *position = 0;
         for (int p = 1; p <= layoutCount(); ++p)
@@ -191,7 +176,11 @@ bool LayoutStore::appendPair(const ColumnValues& settingsRow, const ColumnValues
 }
 
 bool LayoutStore::deletePair(int position, QString* error) {
-    if (!db_ || position < 1 || position > layoutCount()) return false;
+    const QString gone = QStringLiteral("该记录已不在数据库中。");
+    if (!db_ || position < 1 || position > layoutCount()) {
+        if (error) *error = db_ ? gone : noStore();
+        return false;
+    }
     const int64_t settingsId = settings_->rowIdAt(position);
     const int partner = fontStyleRowOf(tagOf(position));
     const int64_t partnerId = partner > 0 ? fontStyles_->rowIdAt(partner) : 0;
@@ -200,20 +189,20 @@ bool LayoutStore::deletePair(int position, QString* error) {
         describe(begun, notDeleted, error);
         return false;
     }
-    bool gone = false;  // a row no longer there
-    platform::StoreError failure = deleteRow(settingsTable(), settingsId, &gone);
-    if (!failure.failed() && !gone && partnerId != 0)
-        failure = deleteRow(fontStyleTable(), partnerId, &gone);
-    platform::RecordsetPtr settings, fontStyles;
-    if (!failure.failed() && !gone)
-        failure = readTables(&settings, &fontStyles, platform::OwnDb::IfHeld::Wait);
+    bool rowGone = false;  // a row no longer there
+    platform::StoreError failure = deleteRow(settingsTable(), settingsId, &rowGone);
+    if (!failure.failed() && !rowGone && partnerId != 0)
+        failure = deleteRow(fontStyleTable(), partnerId, &rowGone);
+    core::SavedLayoutTables tables;
+    if (!failure.failed() && !rowGone)
+        failure = core::readSavedLayoutTables(*db_, kind_, platform::OwnDb::IfHeld::Wait, &tables);
     // A commit that fails ends the transaction itself.
-    if (failure.failed() || gone)
+    if (failure.failed() || rowGone)
         static_cast<void>(db_->rollback());
     else
         failure = db_->commit();
-    if (gone) {
-        if (error) *error = QStringLiteral("该记录已不在数据库中。");
+    if (rowGone) {
+        if (error) *error = gone;
         // The rows held were out of date: the store's as they are now.
         reload();
         return false;
@@ -222,8 +211,8 @@ bool LayoutStore::deletePair(int position, QString* error) {
         describe(failure, notDeleted, error);
         return false;
     }
-    settings_ = settings;
-    fontStyles_ = fontStyles;
+    settings_ = tables.settings;
+    fontStyles_ = tables.fontStyles;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/savedlayoutnames.h"
+#include "core/savedlayouttables.h"
 #include "data/owndb.h"
 #include "data/recordset.h"
 
@@ -21,7 +22,7 @@ using LayoutKind = core::LayoutKind;
 
 // The column holding the tag, in both tables of either kind.
 inline QString tagColumn() {
-    return QStringLiteral("标记");
+    return core::savedLayoutTagColumn();
 }
 
 // A row as it is written: the values by column name, in the order of writing.
@@ -37,14 +38,19 @@ public:
     // The layouts as their window calls them: "标签设置", "信封设置".
     QString layoutsName() const;
 
-    // Reads both tables anew; false and *error when they cannot be read, the rows read before
-    // then kept. The message says that `failed` failed, by default that the window's saved
-    // layouts cannot be read (naming them as the window does). A read that only refreshes what
-    // is shown (IfHeld::FailAtOnce) and finds the store held by another program has nothing to
-    // say: *error is empty then.
-    bool reload(QString* error = nullptr,
-                platform::OwnDb::IfHeld ifHeld = platform::OwnDb::IfHeld::Wait,
-                const QString& failed = QString());
+    // What reading the tables anew came to.
+    enum class Reading {
+        Read,    // the rows held are the tables as they are now
+        Held,    // a read that only refreshes what is shown (IfHeld::FailAtOnce) found the store
+                 // held by another program: the rows read before stay, and nothing is to be said
+        Failed,  // the tables cannot be read: the rows read before stay, and *error says why
+    };
+    // Reads both tables anew (as every reader of them does: core::readSavedLayoutTables). The
+    // message of a failure says that `failed` failed, by default that the window's saved
+    // layouts cannot be read (naming them as the window does).
+    Reading reload(QString* error = nullptr,
+                   platform::OwnDb::IfHeld ifHeld = platform::OwnDb::IfHeld::Wait,
+                   const QString& failed = QString());
 
     // The settings rows and the font-style rows as last read, in table order.
     const platform::RecordsetPtr& settings() const { return settings_; }
@@ -72,17 +78,13 @@ public:
                     int* position, QString* error);
     // Deletes settings row `position` together with the font-style row of its tag (the first
     // one; a layout without one is deleted alone), in one transaction, inside which the tables
-    // are read anew. False, nothing deleted and *error set when the database refuses: the rows
-    // held stay as they were, as the store still holds them. A row no longer there deletes
-    // nothing either; the tables are read anew then.
+    // are read anew. False, nothing deleted and *error saying why otherwise: when the database
+    // refuses, the rows held stay as they were, as the store still holds them; a row no longer
+    // there deletes nothing either, and the tables are read anew; a position that is no row
+    // held deletes nothing.
     bool deletePair(int position, QString* error);
 
 private:
-    // Both tables read anew into *settings and *fontStyles; the failure, if any (a table without
-    // the tag column is refused).
-    platform::StoreError readTables(platform::RecordsetPtr* settings,
-                                    platform::RecordsetPtr* fontStyles,
-                                    platform::OwnDb::IfHeld ifHeld) const;
     // One row written or deleted through the own database: its failure, if any; a row to
     // delete that is no longer there sets *gone.
     platform::StoreError insertRow(const QString& table, const ColumnValues& row, int64_t* rowId);

@@ -114,11 +114,16 @@ void printFm7::Form_Activate() {
 bool printFm7::openFor(LayoutKind kind, int position, platform::OwnDb::IfHeld ifHeld) {
     savedlayouts::LayoutStore store(core::state().ownDbConnection, kind);
     QString error;
-    if (!store.reload(&error, ifHeld)) {
-        if (!error.isEmpty())
+    switch (store.reload(&error, ifHeld)) {
+        case savedlayouts::LayoutStore::Reading::Read:
+            break;
+        case savedlayouts::LayoutStore::Reading::Held:
+            // Only a refresh: the rows listed stay, without a word.
+            return false;
+        case savedlayouts::LayoutStore::Reading::Failed:
             platform::dialogs().messageBox(error, platform::MsgButtons::Ok, platform::MsgIcon::None,
                                            QStringLiteral("提示信息"));
-        return false;
+            return false;
     }
     store_ = std::move(store);
     const platform::RecordsetPtr& rs = store_.settings();
@@ -177,13 +182,14 @@ void printFm7::Command4_Click(int index) {
 }
 
 void printFm7::Command3_Click() {
-    if (store_.layoutCount() == 0) return;
+    // Nothing to delete without a current row (none without rows).
+    const int position = currentPosition();
+    if (position == 0) return;
     platform::Dialogs& d = platform::dialogs();
     if (d.messageBox(QStringLiteral("确实要删除这条记录吗 ？"), platform::MsgButtons::OkCancel,
                      platform::MsgIcon::Question,
                      QStringLiteral("提示信息")) != platform::MsgAnswer::Ok)
         return;
-    const int position = currentPosition();
     QString error;
     const bool deleted = store_.deletePair(position, &error);
     // The row after the deleted one, or the new last row.
@@ -192,7 +198,7 @@ void printFm7::Command3_Click() {
     if (count > 0) rs->setAbsolutePosition(std::min(position, count));
     DataGrid1->bind(rs);
     writePosition();
-    if (!deleted && !error.isEmpty())
+    if (!deleted)
         d.messageBox(error, platform::MsgButtons::Ok, platform::MsgIcon::None,
                      QStringLiteral("提示信息"));
 }

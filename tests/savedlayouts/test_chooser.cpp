@@ -394,6 +394,42 @@ TEST_F(SavedLayoutTest, ChooseOpensNothingWithoutPrintRecordsOrLayouts) {
     EXPECT_TRUE(dlg->shown.empty());
 }
 
+// A table of the saved layouts without its tag column cannot be read: 选择设置 says so, as the
+// chooser does, whether or not layouts are saved, and opens nothing.
+TEST_F(SavedLayoutTest, ChooseRefusesATableWithoutItsTagColumnAsTheChooserDoes) {
+    const struct {
+        const char* table;
+        bool saved;  // a layout saved before the column went
+    } cases[] = {
+        {kSettings, true},
+        {kSettings, false},
+        {kStyles, true},
+        {kStyles, false},
+    };
+    const QStringList refused = {
+        QStringLiteral("无法读取保存的标签设置：保存标签设置的数据表缺少“标记”列")};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.table) + (k.saved ? " with a layout" : " without layouts"));
+        printFm1* w = openLabels();
+        if (k.saved) save(w, {QStringLiteral("甲")});
+        const auto renameTag = [&](const char* from, const char* to) {
+            sql(QStringLiteral("ALTER TABLE %1 RENAME COLUMN \"%2\" TO \"%3\"")
+                    .arg(QString::fromLatin1(k.table), QString::fromUtf8(from),
+                         QString::fromUtf8(to)));
+            // The store reads a table's columns once a run.
+            restart();
+        };
+        renameTag("标记", "标签");
+        w = openLabels();
+        dlg->clear();
+        EXPECT_EQ(choose(w), nullptr);
+        EXPECT_EQ(dlg->messages(), refused);
+        renameTag("标签", "标记");
+        sql(QStringLiteral("DELETE FROM structureTable1"));
+        sql(QStringLiteral("DELETE FROM structureTable11"));
+    }
+}
+
 TEST_F(SavedLayoutTest, AnApplyOnEmptyPrintRecordsTakesEveryValueAndKeepsNoPages) {
     printFm1* w = openLabels();
     setDistinctLayout(layoutOf<printFm1>());

@@ -214,7 +214,7 @@ TEST_F(SavedLayoutTest, NothingIsSavedWithoutOpenPrintRecords) {
 TEST_F(SavedLayoutTest, TheStoreFindsAFontStyleRowByItsWholeTag) {
     using savedlayouts::ColumnValues;
     savedlayouts::LayoutStore store(s.ownDbConnection, savedlayouts::LayoutKind::Label);
-    ASSERT_TRUE(store.reload());
+    ASSERT_EQ(store.reload(), savedlayouts::LayoutStore::Reading::Read);
     // Tags that would change a statement spliced from them, and a tag that only such a
     // statement would match.
     const QStringList tagsToStore = {QStringLiteral("O'Neil"), QStringLiteral("a\"b"),

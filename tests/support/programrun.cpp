@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include <errno.h>
 #include <unistd.h>
@@ -109,21 +110,31 @@ qint64 activityOfProcessesWith(const QByteArray& entry) {
     return sum;
 }
 
-ProgressWatch::ProgressWatch(int stallSeconds) : stallSeconds_(stallSeconds) {
-    sinceStart_.start();
-    sinceChange_.start();
+WatchClock systemClock() {
+    return [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
+}
+
+ProgressWatch::ProgressWatch(int stallSeconds, WatchClock clock)
+    : stallSeconds_(stallSeconds), clock_(std::move(clock)) {
+    start_ = changed_ = lastNote_ = clock_();
 }
 
 bool ProgressWatch::note(const QByteArray& sign) {
+    lastNote_ = clock_();
     if (sign != sign_) {
         sign_ = sign;
-        sinceChange_.restart();
+        changed_ = lastNote_;
     }
-    return sinceChange_.elapsed() < qint64(stallSeconds_) * 1000;
+    return lastNote_ - changed_ < qint64(stallSeconds_) * 1000;
 }
 
-bool waitForProgram(QProcess& p, const QString& what, QString* why, int stallSeconds) {
-    ProgressWatch watch(stallSeconds);
+bool waitForProgram(QProcess& p, const QString& what, QString* why, int stallSeconds,
+                    const WatchClock& clock) {
+    ProgressWatch watch(stallSeconds, clock);
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(250) &&
            p.state() != QProcess::NotRunning) {
         const qint64 pid = p.processId();
@@ -145,12 +156,13 @@ bool waitForProgram(QProcess& p, const QString& what, QString* why, int stallSec
     return true;
 }
 
-ProgramRun runProgram(const QString& program, const QStringList& args, int stallSeconds) {
+ProgramRun runProgram(const QString& program, const QStringList& args, int stallSeconds,
+                      const WatchClock& clock) {
     ProgramRun run;
     QProcess p;
     p.start(program, args);
     const QString what = QStringList(QStringList{program} + args).join(QLatin1Char(' '));
-    const bool ended = waitForProgram(p, what, &run.notFinished, stallSeconds);
+    const bool ended = waitForProgram(p, what, &run.notFinished, stallSeconds, clock);
     run.out = p.readAllStandardOutput();
     run.err = p.readAllStandardError();
     if (ended) {
@@ -160,8 +172,8 @@ ProgramRun runProgram(const QString& program, const QStringList& args, int stall
     return run;
 }
 
-TestProgramWatchdog::TestProgramWatchdog(int stallSeconds)
-    : stallSeconds_(stallSeconds), thread_([this] { watch(); }) {}
+TestProgramWatchdog::TestProgramWatchdog(int stallSeconds, WatchClock clock)
+    : stallSeconds_(stallSeconds), clock_(std::move(clock)), thread_([this] { watch(); }) {}
 
 TestProgramWatchdog::~TestProgramWatchdog() {
     {
@@ -176,7 +188,7 @@ void TestProgramWatchdog::watch() {
     // A look about ten times per limit, at most every 5 s: the look at the programs started
     // reads every process's entry, which costs a few milliseconds on a busy machine.
     const auto pause = std::chrono::milliseconds(std::clamp(stallSeconds_ * 100, 100, 5000));
-    ProgressWatch watch(stallSeconds_);
+    ProgressWatch watch(stallSeconds_, clock_);
     std::unique_lock<std::mutex> lock(mutex_);
     while (!wake_.wait_for(lock, pause, [this] { return stop_; })) {
         // This thread's own time and reads are left out: looking is no progress.

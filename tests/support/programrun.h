@@ -7,11 +7,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -35,28 +35,35 @@ qint64 processActivity(qint64 pid);
 // The same for the processes whose environment holds `entry` (as "NAME=value").
 qint64 activityOfProcessesWith(const QByteArray& entry);
 
+// The time a watch goes by: milliseconds from a moment of the clock's own. The system's
+// monotonic clock unless a test hands a watch a scripted one, on which the stall limit passes in
+// a few looks while what is watched still really works or stands still.
+using WatchClock = std::function<qint64()>;
+WatchClock systemClock();
+
 // Tells whether what is watched still moves: note() is given a sign of its state (anything
 // that changes while it works) from time to time, and says false once the sign has stayed the
-// same for `stallSeconds`.
+// same for `stallSeconds` on `clock`. The clock is read once at the start and once a note.
 class ProgressWatch {
 public:
-    explicit ProgressWatch(int stallSeconds = kStallSeconds);
+    explicit ProgressWatch(int stallSeconds = kStallSeconds, WatchClock clock = systemClock());
     bool note(const QByteArray& sign);
-    // Seconds since the watch started, and since the sign last changed.
-    qint64 secondsWaited() const { return sinceStart_.elapsed() / 1000; }
-    qint64 secondsStill() const { return sinceChange_.elapsed() / 1000; }
+    // Seconds from the watch's start, and from the sign's last change, to the last note.
+    qint64 secondsWaited() const { return (lastNote_ - start_) / 1000; }
+    qint64 secondsStill() const { return (lastNote_ - changed_) / 1000; }
 
 private:
     const int stallSeconds_;
-    QElapsedTimer sinceStart_, sinceChange_;
+    WatchClock clock_;
+    qint64 start_, changed_, lastNote_;
     QByteArray sign_;
 };
 
 // Waits for the started program `p` to end while it shows progress, giving it up after
-// `stallSeconds` without any. False when it could not be started or was given up (it is then
-// ended); `why` says so, naming the program `what` and how long it was waited for.
+// `stallSeconds` without any (on `clock`). False when it could not be started or was given up
+// (it is then ended); `why` says so, naming the program `what` and how long it was waited for.
 bool waitForProgram(QProcess& p, const QString& what, QString* why,
-                    int stallSeconds = kStallSeconds);
+                    int stallSeconds = kStallSeconds, const WatchClock& clock = systemClock());
 
 struct ProgramRun {
     QByteArray out, err;
@@ -71,17 +78,18 @@ struct ProgramRun {
 
 // Runs `program` with `args` to its end, as waitForProgram() waits.
 ProgramRun runProgram(const QString& program, const QStringList& args,
-                      int stallSeconds = kStallSeconds);
+                      int stallSeconds = kStallSeconds, const WatchClock& clock = systemClock());
 
 // Watches the test program it lives in from a thread of its own, so that a test that hangs ends
 // its program rather than holding it until ctest's limit, however slow a busy machine makes the
 // run. Progress is the processor time of the program's other threads and the activity of the
-// programs it started (processActivity). After `stallSeconds` without any it writes which test
-// was running (and for how long the program was watched) to the standard error and ends the
-// program with status 1.
+// programs it started (processActivity). After `stallSeconds` without any (on `clock`, which
+// its thread reads) it writes which test was running (and for how long the program was watched)
+// to the standard error and ends the program with status 1.
 class TestProgramWatchdog {
 public:
-    explicit TestProgramWatchdog(int stallSeconds = kTestProgramStallSeconds);
+    explicit TestProgramWatchdog(int stallSeconds = kTestProgramStallSeconds,
+                                 WatchClock clock = systemClock());
     ~TestProgramWatchdog();
     TestProgramWatchdog(const TestProgramWatchdog&) = delete;
     TestProgramWatchdog& operator=(const TestProgramWatchdog&) = delete;
@@ -90,6 +98,7 @@ private:
     void watch();
 
     const int stallSeconds_;
+    const WatchClock clock_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
