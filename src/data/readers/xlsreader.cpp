@@ -698,6 +698,9 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
 //    DIMENSIONS, more WINDOW2 than the workbook has windows (WINDOW1), or a BOF that opens no
 //    embedded chart, or write one cell twice, is refused. An embedded chart's own records are
 //    its own.
+//  - A sheet starts with a BOF of the type and length of the globals' one (scanSheet): a BOF
+//    header spelled inside a cell, of another length, would lead back into the records of the
+//    sheet whose cell it is.
 // So no two sheets read the same bytes, and each read walks its own sheet's bytes only: time is
 // linear in the stream, whatever the damage. A sound sheet beside damage may be refused (the
 // sheet before a place a damaged entry gives inside it); another sheet's records are never read
