@@ -23,8 +23,8 @@ platform::StoreError readSavedLayoutTables(platform::OwnDb& db, LayoutKind kind,
                        ? failure
                        : platform::StoreError::refused(QStringLiteral("缺少数据表：") + table);
         if ((*rs)->fieldIndex(savedLayoutTagColumn()) < 0)
-            return platform::StoreError::refused(
-                QStringLiteral("保存%1的数据表缺少“标记”列").arg(names.shownAs));
+            return platform::StoreError::refused(QStringLiteral("保存%1的数据表缺少“%2”列")
+                                                     .arg(names.shownAs, savedLayoutTagColumn()));
     }
     *tables = std::move(read);
     return platform::StoreError();
