@@ -109,6 +109,13 @@ QString readFailureText(const platform::ReadError& failure, const QString& what,
         case ReadFailure::CutShort:
             return QStringLiteral("%1“%2”不完整（文件被截断），无法读取。").arg(what, name);
         case ReadFailure::NotSupported:
+            // Only Excel 5.0/95 text in code page 1200 (UTF-16) is written two ways.
+            if (failure.codePage != 0 && failure.untoldText)
+                return QStringLiteral(
+                           "%1“%2”的文字采用代码页 %3（UTF-16）写成，其中有的文字无法判断是何种"
+                           "写法。请用 Excel 把工作簿另存为“Excel 97-2003 工作簿”后再打开。")
+                    .arg(what, name)
+                    .arg(failure.codePage);
             if (failure.codePage != 0)
                 return QStringLiteral("%1“%2”的文字采用代码页 %3 编码，本程序不能读取这种编码。")
                     .arg(what, name)

@@ -22,7 +22,11 @@ struct ReadError {
     QString detail;       // the reader's own words
     int systemError = 0;  // the system's error number behind CannotRead, when there is one
     int codePage = 0;     // the code page behind NotSupported, when the file's text is in one
-                          // this program cannot decode
+                          // this program cannot decode, or (untoldText) cannot tell how to read
+    // With codePage: the code page is decoded, but some of the file's text could be written two
+    // ways in it and nothing tells which (Excel 5.0/95 in code page 1200, whose text is written
+    // byte for byte or as UTF-16): the file is to be saved in a format that says.
+    bool untoldText = false;
 
     bool failed() const { return kind != ReadFailure::None; }
 };

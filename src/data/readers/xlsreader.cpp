@@ -5,6 +5,7 @@
 #include "data/readers/readfail.h"
 #include "data/readers/textdecoder.h"
 #include "data/readers/xlsformat.h"
+#include "data/readers/xlstext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -157,41 +158,18 @@ private:
 
 constexpr int kUtf16CodePage = 1200;
 
-// Whether `u` is one of the Chinese characters of GB2312, the 6 763 in everyday use.
-bool isGb2312Hanzi(char16_t u) {
-    static const std::vector<bool> hanzi = [] {
-        QByteArray all;
-        for (int lead = 0xB0; lead <= 0xF7; ++lead)
-            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-                all.append(static_cast<char>(lead));
-                all.append(static_cast<char>(trail));
-            }
-        std::vector<bool> set(0x10000, false);
-        for (QChar c : decodeCodePage(all, 936))
-            if (c.unicode() != 0xFFFD) set[c.unicode()] = true;
-        return set;
-    }();
-    return hanzi[u];
-}
-
-// A text of BIFF2-7 in the workbook's code page. Under code page 1200 (UTF-16LE, which Gnumeric
-// keeps when it writes a workbook it read from a BIFF8 one as Excel 5.0/95) a text of ASCII
-// characters is stored as it is and any other text as UTF-16LE, its count in bytes either way.
-// ASCII text has no zero byte and no byte from 0x80 on, and a UTF-16LE text of an odd count is
-// none, so those decide; the rest could be either, and is read as Chinese when every character
-// it makes is one of GB2312's (单位, 地址), else as ASCII (Sheet1, long-strings, John).
-QString decodeBytes(const TextDecoder& decoder, const char* data, int size) {
-    if (decoder.codePage() != kUtf16CodePage) return decoder.decode(data, size);
-    if (size % 2 == 1) return QString::fromLatin1(data, size);
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const bool plain =
-        std::none_of(p, p + size, [](unsigned char b) { return b == 0 || b >= 0x80; });
-    QString text(size / 2, Qt::Uninitialized);
-    for (int i = 0; i < size / 2; ++i) text[i] = QChar(le16(p + 2 * i));
-    if (plain &&
-        !std::all_of(text.begin(), text.end(), [](QChar c) { return isGb2312Hanzi(c.unicode()); }))
-        return QString::fromLatin1(data, size);
-    return text;
+// The refusal of a text of BIFF2-7 in code page 1200 that nothing tells how to read (xlstext.h).
+bool untoldText(ReadError* error, const QString& what) {
+    fail(error, ReadFailure::NotSupported,
+         QStringLiteral("the workbook's text is in code page 1200 (UTF-16), and nothing tells "
+                        "whether %1 is written byte for byte or as UTF-16: save it as an Excel "
+                        "97-2003 workbook")
+             .arg(what));
+    if (error) {
+        error->codePage = kUtf16CodePage;
+        error->untoldText = true;
+    }
+    return false;
 }
 
 // Reads the bytes of one record or, given the records it came from, of a record and the
@@ -275,17 +253,16 @@ public:
         return skip(uint64_t(runs) * 4 + ext);
     }
 
-    // A text of BIFF2-7: a count of `countBytes` bytes, then the bytes in the code page.
-    bool byteString(int countBytes, const TextDecoder& decoder, QString* out) {
+    // A text of BIFF2-7: a count of `countBytes` bytes, then the bytes in the code page, which
+    // *bytes is given (within the record's body).
+    bool byteString(int countBytes, QByteArrayView* bytes) {
         uint32_t count = 0;
         if (!(countBytes == 1 ? u8(&count) : u16(&count))) return false;
-        if (out) out->clear();
+        *bytes = QByteArrayView();
         if (count == 0) return true;
         if (atEnd()) return false;
         if (static_cast<uint32_t>(size_ - at_) < count) return false;
-        if (out)
-            *out = decodeBytes(decoder, reinterpret_cast<const char*>(p_ + at_),
-                               static_cast<int>(count));
+        *bytes = QByteArrayView(p_ + at_, static_cast<qsizetype>(count));
         at_ += static_cast<int>(count);
         return true;
     }
@@ -363,6 +340,7 @@ struct Sheet {
 struct Extent {
     uint32_t rows = 0;
     uint32_t cols = 0;
+    XlsSheetTexts texts;  // in code page 1200, how the texts of each group are written
 };
 
 // Where a sheet's cells go when it is read: the table of its extent, found first. Each shared
@@ -513,6 +491,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         QString name;
     };
     std::vector<Bound> bounds;
+    XlsTextGroup names;  // BIFF2-7: the names of every entry, charts and macro sheets included
     uint32_t namedCodePage = 0;
     uint32_t formatCount = 0;
     int windowsNamed = 0;
@@ -597,6 +576,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 if (!ok)
                     return failDamaged(error,
                                        QStringLiteral("a sheet name is longer than its record"));
+                names.add(b.rawName);
                 if (kind == 0) bounds.push_back(std::move(b));
                 break;
             }
@@ -642,9 +622,15 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         }
     }
     const TextDecoder decoder(codePage);
+    const bool utf16 = version < 8 && codePage == kUtf16CodePage;
     std::map<uint32_t, XlsDateKind> kinds;
-    for (const auto& f : formats)
-        kinds[f.first] = xlsFormatKind(decodeBytes(decoder, f.second.constData(), f.second.size()));
+    if (utf16) {
+        if (!xlsFormatKinds(formats, &kinds))
+            return untoldText(error, QStringLiteral("a number format"));
+    } else {
+        for (const auto& f : formats)
+            kinds[f.first] = xlsFormatKind(decoder.decode(f.second.constData(), f.second.size()));
+    }
     for (const auto& f : unicodeFormats) kinds[f.first] = xlsFormatKind(f.second);
     xfKinds.reserve(xfFormats.size());
     for (uint32_t f : xfFormats) {
@@ -676,7 +662,14 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         }
         places.resize(kept);
         for (Bound& b : bounds) {
-            if (version < 8) b.name = decodeBytes(decoder, b.rawName.constData(), b.rawName.size());
+            if (utf16) {
+                const XlsTextWay way = names.wayOf(b.rawName);
+                if (way == XlsTextWay::Untold)
+                    return untoldText(error, QStringLiteral("a sheet name"));
+                b.name = xlsText(b.rawName, way);
+            } else if (version < 8) {
+                b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
+            }
             sheets.push_back({b.name, b.offset});
         }
     }
@@ -815,6 +808,21 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             uint64_t& word = fill->written[bit / 64];
             if (word & (uint64_t(1) << (bit % 64))) writtenTwice = true;
             word |= uint64_t(1) << (bit % 64);
+        }
+    };
+    // A cell's text of BIFF2-7 into *out, when there is one. In code page 1200 the first pass
+    // notes how the texts of each group are written, and the second reads each text so.
+    const bool utf16 = version < 8 && codePage == kUtf16CodePage;
+    bool untold = false;
+    auto byteText = [&](uint32_t row, uint32_t col, QByteArrayView bytes, QString* out) {
+        if (!utf16) {
+            if (out) *out = decoder.decode(bytes.data(), static_cast<int>(bytes.size()));
+        } else if (!fill) {
+            extent->texts.add(row, col, bytes);
+        } else {
+            const XlsTextWay way = fill->extent.texts.wayOf(row, col, bytes);
+            untold = untold || way == XlsTextWay::Untold;
+            if (out) *out = xlsText(bytes, way);
         }
     };
     auto kindOf = [&](const unsigned char* body) {
@@ -974,9 +982,11 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 Cursor c(b + cellHead, len - cellHead);
                 QString text;
                 QString* out = fill ? &text : nullptr;
-                const bool ok = version == 8 ? c.unicodeString(2, out)
-                                             : c.byteString(biff2 ? 1 : 2, decoder, out);
+                QByteArrayView bytes;
+                const bool ok =
+                    version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes);
                 if (!ok) return tooLong();
+                if (version < 8) byteText(row, col, bytes, out);
                 reach(row, col, col);
                 pendingText = false;
                 put(row, col, Value(std::move(text)), true);
@@ -1022,9 +1032,11 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 Cursor c(b, len, version == 8 ? &records : nullptr);
                 QString text;
                 QString* out = fill ? &text : nullptr;
-                const bool ok = version == 8 ? c.unicodeString(2, out)
-                                             : c.byteString(biff2 ? 1 : 2, decoder, out);
+                QByteArrayView bytes;
+                const bool ok =
+                    version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes);
                 if (!ok) return tooLong();
+                if (version < 8) byteText(pendingRow, pendingCol, bytes, out);
                 put(pendingRow, pendingCol, Value(std::move(text)), true);
                 break;
             }
@@ -1035,6 +1047,8 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     if (beyondLastColumn)
         return failDamaged(error, QStringLiteral("a cell lies beyond the last column") + where);
     if (writtenTwice) return runTogether();
+    if (untold || (utf16 && !fill && extent->texts.undecided()))
+        return untoldText(error, QStringLiteral("a text") + where);
     return true;
 }
 
