@@ -76,10 +76,15 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
           {QStringLiteral("只有代码"), Refused},  // a column of two-character codes only
           {QStringLiteral("两种都有"), Refused},  // a column told both ways, and No
           {QStringLiteral("通讯录"), Reads}}},
-        // 0.0% is untold, beside formats told both ways, and of no date either way.
+        // 0.0% is untold, beside formats told both ways, and of no date either way; the sheet
+        // name 数据 is untold, told by 日期 (UTF-16).
         {"gnm-cp1200-formats-biff8.xls",
          "beyond-xlrd/gnm-cp1200-formats-biff7.xls",
-         {{QStringLiteral("日期"), Reads}}},
+         {{QStringLiteral("日期"), Reads}, {QStringLiteral("数据"), Reads}}},
+        // The sheet name Sheet1 is untold, told by Names (byte for byte).
+        {"gnm-cp1200-sheets-biff8.xls",
+         "beyond-xlrd/gnm-cp1200-sheets-biff7.xls",
+         {{"Names", Reads}, {"Sheet1", Reads}}},
         // hh is a time, or as UTF-16 no date, beside formats told both ways.
         {"gnm-cp1200-hh-biff8.xls",
          "beyond-xlrd/gnm-cp1200-hh-biff7.xls",
