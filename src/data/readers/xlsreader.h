@@ -30,14 +30,19 @@
 // format longer than its record is cut at the record's end, and a FORMULA record under the
 // number of an older version is read as a FORMULA. An encrypted workbook is refused with "the
 // workbook is protected by a password". The text of BIFF2-7 is read in the code page the
-// workbook names (UTF-16 as Gnumeric writes it included); a workbook in a code page no decoder
-// here knows is refused, naming it.
+// workbook names; a workbook in a code page no decoder here knows is refused, naming it. In code
+// page 1200 (UTF-16), where Gnumeric writes a text byte for byte or as UTF-16 without saying
+// which, a text is read one way only where its bytes or the other texts of its group tell
+// (xlstext.h): a cell's text that nothing tells refuses its sheet, a sheet name or a number
+// format refuses the workbook.
 //
 // Each failure has its kind: damage (ReadFailure::Damaged); a compound file cut short, or a
 // bare Excel 2.x-4.0 file ending inside its records (CutShort); a file that is no workbook of
 // these versions, is encrypted, or has a code page that cannot be decoded (NotSupported, the
-// code page in ReadError::codePage); bytes the system would not give, with its error number
-// (CannotRead), also a sheet name the workbook does not have (without one).
+// code page in ReadError::codePage), or text in code page 1200 that nothing tells how to read
+// (NotSupported, codePage 1200 and ReadError::untoldText); bytes the system would not give,
+// with its error number (CannotRead), also a sheet name the workbook does not have (without
+// one).
 //
 // The workbook stream is not held: its records are read from the file as they are needed, a
 // window of them at a time. The shared strings are held as a table holds its text (their
