@@ -158,8 +158,9 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
 
     // The mini FAT, as many sectors as the header counts, and the mini stream, the root
     // entry's chain for the root entry's size. Where the mini stream is empty its FAT serves
-    // nothing, and its chain may end before its count: 46904.xls (tests/fixtures) counts one
-    // mini FAT sector and has none.
+    // nothing, and its chain may end before its count: the writer of 46904.xls, a public test
+    // workbook (a row of tests/readers/test_compoundfile.cpp has its shape), counts one mini
+    // FAT sector and writes none.
     const uint64_t miniFatBytes = uint64_t(le32(h + 0x40)) * sectorSize_;
     if (!runs(le32(h + 0x3C), miniFatBytes, entries_[0].size != 0, holderName(Holder::MiniFat),
               &miniFatRuns_, error))
