@@ -281,7 +281,7 @@ TEST(CompoundFile, RealWritersFilesThatBendTheRulesRead) {
     // 47245_test.xls: no whole number of sectors long, and a mini FAT without a mini stream
     // (python3-xlrd warns and reads it). The workbook opens and lists its sheets.
     {
-        readers::BufferSource source(fileBytes(fixture("xls-poi/47245_test.xls")));
+        readers::BufferSource source(fileBytes(fixture("xls-corpus/47245_test.xls")));
         ASSERT_GT(source.size(), 0);
         ASSERT_NE(source.size() % 512, 0);
         ReadError error;
