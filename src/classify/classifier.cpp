@@ -54,7 +54,9 @@ platform::StoreError clearClassTables(platform::OwnDb& db, QStringList* refused)
     if (const platform::StoreError begun = db.beginTransaction(); begun.failed()) return begun;
     QStringList tables;
     for (const QString& name : core::classTableNames()) {
-        const platform::StoreError cleared = db.clearTable(name);
+        // A table another program dropped is made again, empty.
+        platform::StoreError cleared = db.restoreTable(name);
+        if (!cleared.failed()) cleared = db.clearTable(name);
         if (!cleared.failed()) continue;
         if (cleared.ofStore()) {
             // The store has ended the transaction: every table keeps its rows.
@@ -71,19 +73,26 @@ platform::StoreError clearClassTables(platform::OwnDb& db, QStringList* refused)
 std::array<int, 4> classRowCounts(platform::OwnDb& db, QStringList* problems,
                                   bool storeFailureSaid) {
     std::array<int, 4> counts{};
+    bool gone = false;  // a class table another program dropped
     for (int k = 0; k < 4; ++k) {
         const QString& name = core::classTableNames()[k];
         platform::StoreError error;
         const platform::RecordsetPtr rows = db.openTable(name, &error);
+        const QString unreadable = QStringLiteral("不能读取 ") + className(k);
         if (platform::isOpen(rows)) {
             counts[k] = rows->recordCount();
+        } else if (error.tableMissing()) {
+            *problems << core::classTableGone(unreadable);
+            gone = true;
         } else if (!error.ofStore()) {
-            *problems << error.failureMessage(QStringLiteral("不能打开数据表 %1").arg(name));
+            *problems << error.failureMessage(unreadable);
         } else if (!storeFailureSaid) {
             *problems << error.failureMessage(QStringLiteral("不能读取归类表"));
             storeFailureSaid = true;
         }
     }
+    // What helps, once for the classes gone.
+    if (gone) *problems << core::classTablesMadeAgain();
     return counts;
 }
 
@@ -148,10 +157,12 @@ Setback openTarget(platform::OwnDb& db, int k, const QStringList& columns, Targe
     t->name = core::classTableNames()[k];
     const QString& name = t->name;
     const QString shown = className(k);
-    if (const platform::StoreError error = db.clearTable(name); error.failed())
+    // A table another program dropped is made again, empty.
+    platform::StoreError error = db.restoreTable(name);
+    if (!error.failed()) error = db.clearTable(name);
+    if (error.failed())
         return classStep(error, QStringLiteral("不能清空 %1").arg(shown),
                          QStringLiteral("不能清空数据表 %1").arg(name));
-    platform::StoreError error;
     const platform::RecordsetPtr rows = db.openTable(name, &error);
     if (!platform::isOpen(rows))
         return classStep(error, QStringLiteral("不能读取 %1").arg(shown),

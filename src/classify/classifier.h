@@ -41,17 +41,19 @@ QString className(int classIndex);
 // The text a class shows after a run: its prefix, "记录条数： " and the count.
 QString countText(int classIndex, int count);
 
-// Empties the four class tables together, in one transaction of the own database: a table
-// that refuses (a statement it does not take) keeps its rows and is named in *refused, the
-// others are emptied. The failure that kept every table from being emptied (the own database
-// itself failing, a commit refused): then none is emptied, and *refused stays as it was.
+// Empties the four class tables together, in one transaction of the own database (a table
+// another program dropped is made again, empty): a table that refuses (a statement it does not
+// take) keeps its rows and is named in *refused, the others are emptied. The failure that kept
+// every table from being emptied (the own database itself failing, a commit refused): then none is
+// emptied, and *refused stays as it was.
 platform::StoreError clearClassTables(platform::OwnDb& db, QStringList* refused);
 
 // The rows each class table holds, as the classification window and class printing count them;
-// 0 for a table that cannot be read. A table the store refuses to open is named in *problems;
-// a failure of the store itself is said there once for the four, unless one has been said
-// already (`storeFailureSaid`). Unless it has, nothing added to *problems means every count was
-// read.
+// 0 for a table that cannot be read. A class whose table the store refuses to open is named in
+// *problems as the classification window names it (a table gone, core::classTableGone, followed
+// once by what helps); a failure of the store itself is said there once for the four, unless one
+// has been said already (`storeFailureSaid`). Unless it has, nothing added to *problems means
+// every count was read.
 std::array<int, 4> classRowCounts(platform::OwnDb& db, QStringList* problems,
                                   bool storeFailureSaid = false);
 
@@ -78,13 +80,14 @@ using LineChars = std::function<int()>;
 // the four class tables, then writes one row per record to the table of its class, asking
 // `lineChars` for the address line length at every record. The address and organisation are found
 // by the field map; one that is null or not paired counts as empty text. A row a table refuses
-// is dropped and the run goes on; the last failure is reported. The run is one transaction of
-// the own database; `pause` is called every `pauseMs` milliseconds. When the print records are
-// replaced or closed meanwhile (or `pause` says stop), the run stops and leaves the class tables
-// empty. When the own database itself fails (it cannot be written or read: a full disk, the
-// file-size limit …), the run ends there, its transaction ended with nothing of it kept, and
-// says once what failed, why and what helps (Failed). Afterwards the print records stand on
-// their last record, unless the run failed.
+// is dropped and the run goes on; the last failure is reported. A class table another program
+// dropped is made again. The run is one transaction of the own database; `pause` is called
+// every `pauseMs` milliseconds. When the print records are replaced or closed meanwhile (or
+// `pause` says stop), the run stops and leaves the class tables empty. When the own database
+// itself fails (it cannot be written or read: a full disk, the file-size limit …), the run ends
+// there, its transaction ended with nothing of it kept, and says once what failed, why and what
+// helps (Failed). Afterwards the print records stand on their last record, unless the run
+// failed.
 RunResult classifyPrintRecords(const LineChars& lineChars, const Pause& pause, int pauseMs);
 
 }  // namespace classify

@@ -60,8 +60,9 @@ void printFm8::Form_Load() {
     // reads the class again.
     if (error.failed()) {
         platform::dialogs().messageBox(
-            error.failureMessage(QStringLiteral("不能读取 ") +
-                                 classify::className(core::classTableNames().indexOf(table))),
+            core::classReadFailure(error,
+                                   QStringLiteral("不能读取 ") +
+                                       classify::className(core::classTableNames().indexOf(table))),
             platform::MsgButtons::Ok, platform::MsgIcon::None, platform::programTitle());
         closeForm();
         return;

@@ -19,6 +19,21 @@ bool isWrappedClassTable(const QString& tableName) {
     return isClassTable(tableName) && tableName != classTableNames().first();
 }
 
+QString classReadFailure(const platform::StoreError& error, const QString& what) {
+    if (!error.tableMissing()) return error.failureMessage(what);
+    return classTableGone(what) + QLatin1Char('\n') + classTablesMadeAgain();
+}
+
+QString classTableGone(const QString& what) {
+    return what +
+           QStringLiteral("：本程序的数据库中已没有这一类的归类表（可能被另一个程序删除了）。");
+}
+
+QString classTablesMadeAgain() {
+    return QStringLiteral(
+        "请再运行一次“记录归类”（标签窗口的“超长记录处理”菜单），归类表会重新建立。");
+}
+
 QString labelFieldValue(const platform::Recordset& rs, const QStringList& list3,
                         const QString& name) {
     return isClassTable(rs.sourceName()) ? source::fieldByName(rs, name)

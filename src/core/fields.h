@@ -2,6 +2,7 @@
 // standard field of a print record.
 #pragma once
 
+#include "data/owndb.h"
 #include "data/recordset.h"
 
 #include <QString>
@@ -17,6 +18,15 @@ const QStringList& classTableNames();
 bool isClassTable(const QString& tableName);
 // The three class tables of over-long records, whose labels wrap: "bTable", "cTable", "dTable".
 bool isWrappedClassTable(const QString& tableName);
+
+// Why a class cannot be read, as the windows that read one say it: `what` failed ("不能读取 "
+// and the class as the classification window names it), then why. A class table gone from the
+// own database (another program dropped it) is said without the table's name (classTableGone),
+// and on a line of its own what helps (classTablesMadeAgain).
+QString classReadFailure(const platform::StoreError& error, const QString& what);
+QString classTableGone(const QString& what);
+// A classification (记录归类) makes a class table gone again: its advice, as a whole sentence.
+QString classTablesMadeAgain();
 
 // A field read as the cutting label renderers read it: by column name when the table actually
 // behind rs (rs.sourceName()) is a class table, else by the field map; of the current record,

@@ -635,11 +635,16 @@ std::shared_ptr<OwnDb> OwnDb::open(const QString& folder, QString* error) {
                        : cannotCreate(faultOf(sql.lastError(), db->path_));
     }
     // The store waits for another program holding it itself (waitWhileHeld); with a driver
-    // that does not give its SQLite, SQLite's own wait stays.
+    // that does not give its SQLite, SQLite's own wait stays. A double-quoted name is only ever
+    // a name: one the table lacks (a column another program dropped) fails its statement,
+    // rather than being read as a text of its own letters, SQLite's legacy reading.
     const QVariant handle = sql.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        if (sqlite3* const connection = *static_cast<sqlite3* const*>(handle.constData()))
+        if (sqlite3* const connection = *static_cast<sqlite3* const*>(handle.constData())) {
             sqlite3_busy_handler(connection, &OwnDb::waitWhileHeld, db.get());
+            sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+            sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        }
     }
     const CallEnds ends(*db);
     if (create) {
@@ -715,6 +720,12 @@ StoreError StoreError::refused(const QString& reason) {
     return e;
 }
 
+StoreError StoreError::missingTable(const QString& table) {
+    StoreError e = refused(QStringLiteral("缺少数据表：") + table);
+    e.tableMissing_ = true;
+    return e;
+}
+
 QString StoreError::failureMessage(const QString& what) const {
     switch (kind_) {
         case Kind::None:
@@ -769,28 +780,33 @@ RecordsetPtr OwnDb::openTable(const QString& table, StoreError* error, IfHeld if
     if (!error) error = &ignored;
     *error = StoreError();
     if (!isOwnTable(table)) return std::make_shared<Recordset>();
-    const QSqlDatabase sql = database();
-    const Columns* columns = columnsOf(table, error);
-    if (!columns) return std::make_shared<Recordset>();
-    const std::vector<ColumnInfo>& cols = columns->list;
-    if (cols.empty()) {
-        *error = StoreError::refused(QStringLiteral("%1 中没有数据表 %2").arg(path_, table));
-        return std::make_shared<Recordset>();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    const Columns* columns = nullptr;
+    // The columns kept may be out of date: another program may have dropped the table or a
+    // column of it since they were read. A column gone fails the statement (a double-quoted
+    // name is never text here); the table is then read once more, on its columns as they are now.
+    for (int reading = 1;; ++reading) {
+        columns = columnsOf(table, error);
+        if (!columns) return std::make_shared<Recordset>();
+        if (columns->list.empty()) {
+            *error = StoreError::missingTable(table);
+            return std::make_shared<Recordset>();
+        }
+        QStringList names;
+        for (const ColumnInfo& c : columns->list) names << quoted(c.name);
+        if (q.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                       .arg(names.join(QLatin1Char(',')), quoted(table))))
+            break;
+        *error = failureOf(q.lastError(), Access::Read);
+        if (error->ofStore() || reading == 2) return std::make_shared<Recordset>();
+        *error = StoreError();
+        columns_.erase(table);
     }
+    const std::vector<ColumnInfo>& cols = columns->list;
     auto t = std::make_shared<Table>();
     t->name = table;
-    QStringList names;
-    for (const ColumnInfo& c : cols) {
-        t->columns.push_back({c.name, c.definedSize});
-        names << quoted(c.name);
-    }
-    QSqlQuery q(sql);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                    .arg(names.join(QLatin1Char(',')), quoted(table)))) {
-        *error = failureOf(q.lastError(), Access::Read);
-        return std::make_shared<Recordset>();
-    }
+    for (const ColumnInfo& c : cols) t->columns.push_back({c.name, c.definedSize});
     while (q.next()) {
         t->rowIds.push_back(q.value(0).toLongLong());
         for (size_t i = 0; i < cols.size(); ++i)
@@ -807,6 +823,26 @@ StoreError OwnDb::clearTable(const QString& table) {
     QSqlQuery q(database());
     if (q.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)))) return StoreError();
     return failureOf(q.lastError(), Access::Write);
+}
+
+StoreError OwnDb::restoreTable(const QString& table) {
+    const CallEnds ends(*this);
+    if (!isOwnTable(table))
+        return StoreError::refused(QStringLiteral("%1 不是本程序的数据表").arg(table));
+    if (ended_) return *ended_;
+    // The table's own statement of the schema: its quoted name, then its columns.
+    const QString create = QStringLiteral("CREATE TABLE ");
+    const QString named = quoted(table) + QStringLiteral(" (");
+    for (const QString& statement : schemaStatements()) {
+        if (!statement.startsWith(create + named)) continue;
+        QSqlQuery q(database());
+        if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + statement.mid(create.size())))
+            return failureOf(q.lastError(), Access::Write);
+        // Its columns are read anew at its next use.
+        columns_.erase(table);
+        return StoreError();
+    }
+    return StoreError::refused(QStringLiteral("本程序的数据表中没有 %1").arg(table));
 }
 
 StoreError OwnDb::prepare(QSqlQuery& query, const QString& statement) {

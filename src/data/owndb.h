@@ -27,11 +27,16 @@ public:
     StoreError() = default;  // none
     // A statement refused for `reason`, in the user's words.
     static StoreError refused(const QString& reason);
+    // One of the program's tables is not in the store (another program dropped it): a statement
+    // refused, whose reason names the table.
+    static StoreError missingTable(const QString& table);
 
     bool failed() const { return kind_ != Kind::None; }
     bool ofStore() const { return kind_ == Kind::Store; }
     // The store was held by another program.
     bool inUse() const { return inUse_; }
+    // The table asked for is not in the store (missingTable).
+    bool tableMissing() const { return tableMissing_; }
     // The reason in the user's words: a full disk, the file-size limit, a file that cannot be
     // written, the store in use, or "数据库出错：" and SQLite's own words.
     const QString& reason() const { return reason_; }
@@ -45,6 +50,7 @@ private:
     enum class Kind { None, Refused, Store };
     Kind kind_ = Kind::None;
     bool inUse_ = false;
+    bool tableMissing_ = false;
     QString reason_;
     QString store_;   // the store, its path and the reason: only for a failure of the store
     QString advice_;  // what helps against it, a whole sentence; may be empty
@@ -76,12 +82,17 @@ public:
 
     // All rows and columns of one of the program's tables, in the table's own order, as a
     // recordset whose edits write through. A recordset that is not open, and *error, when the
-    // table cannot be read; a name that is not one of the program's tables gives one that is
-    // not open without an error.
+    // table cannot be read (StoreError::tableMissing when it is not in the store); a name that is
+    // not one of the program's tables gives one that is not open without an error. A table
+    // another program changed since its columns were read is read with its columns as they are
+    // now.
     RecordsetPtr openTable(const QString& table, StoreError* error = nullptr,
                            IfHeld ifHeld = IfHeld::Wait);
     // Deletes every row of one of the program's tables.
     [[nodiscard]] StoreError clearTable(const QString& table);
+    // Makes one of the program's tables again, empty, as the schema makes it, when it is not in
+    // the store (another program dropped it); a table that is there stays as it is.
+    [[nodiscard]] StoreError restoreTable(const QString& table);
     // Appends rows to one of the program's tables in one statement: `cells` holds the values of
     // `columns` (which must be the table's own), row after row. A null value stays null, any
     // other is stored as its text. The rows are bound together as one value, so that many rows
@@ -126,7 +137,8 @@ private:
     OwnDb() = default;
     struct Columns;
     // The columns of a table as the schema made them, read once: the program never alters its
-    // tables while the store is open. nullptr and *error when they cannot be read.
+    // tables while the store is open (another program that does is met by openTable). nullptr
+    // and *error when they cannot be read.
     const Columns* columnsOf(const QString& table, StoreError* error);
 
     enum class Access { Read, Write };

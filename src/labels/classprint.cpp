@@ -31,7 +31,7 @@ bool useClassTableForLabels(const QString& name, const QString& shownAs, QString
     platform::StoreError failure;
     platform::RecordsetPtr records = s.ownDbConnection->openTable(name, &failure);
     if (!platform::isOpen(records)) {
-        if (error) *error = failure.failureMessage(QStringLiteral("不能读取 ") + shownAs);
+        if (error) *error = core::classReadFailure(failure, QStringLiteral("不能读取 ") + shownAs);
         return false;
     }
     if (records->recordCount() == 0) return false;

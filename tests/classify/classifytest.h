@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <vector>
@@ -115,6 +117,28 @@ inline void fillClassTable(const QString& table, int n,
         cells.emplace_back();
     }
     EXPECT_FALSE(core::state().ownDbConnection->appendRows(table, columns(), cells).failed());
+}
+
+// Another program drops class table `table` from the own database while the program runs.
+inline void dropAsAnotherProgram(const QString& table) {
+    const QString name = QStringLiteral("droppingProgram");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(core::state().ownDbConnection->path());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("DROP TABLE \"%1\"").arg(table)));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The box of a class whose table another program dropped: the class as the classification
+// window names it (`shownAs`), and what helps.
+inline QString classGone(const char* shownAs) {
+    return QStringLiteral(
+               "不能读取 %1：本程序的数据库中已没有这一类的归类表（可能被另一个程序删除"
+               "了）。\n请再运行一次“记录归类”（标签窗口的“超长记录处理”菜单），归类"
+               "表会重新建立。")
+        .arg(QString::fromUtf8(shownAs));
 }
 
 }  // namespace classifytest

@@ -112,6 +112,16 @@ TEST_F(Browser, OpenOnlyOnAClassTableAndBroughtToTheFrontOnTheOneItShows) {
     EXPECT_EQ(w->Text1->text(), "1/2");
 }
 
+// Another program drops the class's table: the browser says so, naming the class as the
+// classification window does, and what helps, and does not open.
+TEST_F(Browser, AClassTableGoneIsSaidByItsClass) {
+    classifytest::fillClassTable(QStringLiteral("cTable"), 3);
+    classifytest::dropAsAnotherProgram(QStringLiteral("cTable"));
+    open(QStringLiteral("cTable"));
+    EXPECT_EQ(platform::forms().find<printFm8>(), nullptr);
+    EXPECT_EQ(dlg->messages(), QStringList{classifytest::classGone("C 类数据（地址字段超长）")});
+}
+
 namespace {
 
 // The stores of the cases below, in folders the test made, found by its child processes.

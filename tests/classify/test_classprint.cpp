@@ -110,37 +110,53 @@ TEST_F(ClassPrint, NothingIsHandedOverWithoutAPageSizeOrWithoutTheLabelWindow) {
     EXPECT_TRUE(dlg->shown.empty());
 }
 
-TEST_F(ClassPrint, AClassTableThatCannotBeOpenedIsReported) {
+// Another program drops a class table while class printing is open: handing the class over, and
+// opening class printing again, say that the class's table is gone, naming the class as the
+// classification window does, and what helps; nothing changes. 记录归类 then makes the table
+// again, and class printing opens.
+TEST_F(ClassPrint, AClassTableGoneIsSaidByItsClassAndAClassificationMakesItAgain) {
     classifytest::fillClassTable(QStringLiteral("bTable"), 5);
     printFm1* labels = openLabels();
     const platform::RecordsetPtr user = s.printRecordset;
     printFm13* w = openClassPrint(labels);
-    // Another program takes the table away meanwhile.
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
-        db.setDatabaseName(s.ownDbConnection->path());
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("DROP TABLE \"bTable\""));
-    }
-    QSqlDatabase::removeDatabase("other");
+    ASSERT_NE(w, nullptr);
+    classifytest::dropAsAnotherProgram(QStringLiteral("bTable"));
+    const QStringList gone = {classifytest::classGone("B 类数据（地址，单位字段超长）")};
     w->Command1[1]->click();
+    EXPECT_EQ(dlg->messages(), gone);
     ASSERT_EQ(dlg->shown.size(), 1u);
-    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能读取 B 类数据（地址，单位字段超长）："))
-        << dlg->shown[0].text.toStdString();
     EXPECT_EQ(dlg->shown[0].title, "提示信息");
     EXPECT_EQ(s.printRecordset, user);
     EXPECT_EQ(s.currentTable, "t");
     EXPECT_EQ(platform::forms().find<printFm13>(), w);
 
-    // Opened again, it cannot count that class: it names the table and does not open.
+    // Opened again, it cannot count that class: it says so and does not open.
     w->close();
     dlg->clear();
     EXPECT_EQ(openClassPrint(labels), nullptr);
-    ASSERT_EQ(dlg->shown.size(), 1u);
-    EXPECT_TRUE(dlg->shown[0].text.startsWith("不能打开数据表 bTable："))
-        << dlg->shown[0].text.toStdString();
+    EXPECT_EQ(dlg->messages(), gone);
     EXPECT_EQ(s.printRecordset, user);
     EXPECT_EQ(s.currentTable, "t");
+
+    // 记录归类 makes the table again: class printing opens on the run's counts.
+    dlg->clear();
+    labels->menuItem(QStringLiteral("classRecord1"))->trigger();
+    printFm9* classify = platform::forms().find<printFm9>();
+    ASSERT_NE(classify, nullptr);
+    classify->Command2->click();
+    classify->Command1->click();
+    EXPECT_EQ(
+        dlg->messages(),
+        QStringList(
+            {QStringLiteral("确定要按地址和单位字段长归类记录，\n注意：上次的归类结果将会清空！"),
+             QStringLiteral("OK! ")}));
+    dlg->clear();
+    w = openClassPrint(labels);
+    EXPECT_EQ(dlg->messages(), QStringList());
+    ASSERT_NE(w, nullptr);
+    QStringList counts;
+    for (const QLineEdit* box : w->Text1) counts << box->text();
+    EXPECT_EQ(counts.join('|'), "20|0|0|0");
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -121,6 +122,55 @@ TEST(OwnDb, StoreLackingATableIsReported) {
     }
     EXPECT_FALSE(OwnDb::open(dir.path(), &error));
     EXPECT_TRUE(error.contains("cTable"));
+}
+
+// Another program changes the tables while the store is open. A column it dropped is read as
+// gone (on the store's connection a double-quoted name the table lacks is an error, never a text
+// of its letters); a table it dropped is missing, and restoreTable makes it again, empty, while a
+// table that is there keeps its rows.
+TEST(OwnDb, TablesChangedByAnotherProgramAreReadAsTheyAreNow) {
+    QTemporaryDir dir;
+    QString error;
+    auto db = OwnDb::open(dir.path(), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    QSqlQuery q(db->database());
+    ASSERT_TRUE(q.exec("INSERT INTO structureTable1 (\"标记\", \"纸宽\") VALUES ('甲', '210')"));
+    ASSERT_TRUE(q.exec("INSERT INTO aTable (\"地址\") VALUES ('地址')"));
+    EXPECT_FALSE(QSqlQuery(db->database()).exec("SELECT \"不是列\" FROM structureTable1"));
+    // The columns are read, and kept.
+    ASSERT_EQ(db->openTable("structureTable1")->field("标记"), Value("甲"));
+    ASSERT_TRUE(db->openTable("bTable")->isOpen());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(db->path());
+        ASSERT_TRUE(other.open());
+        QSqlQuery changes(other);
+        ASSERT_TRUE(changes.exec("ALTER TABLE structureTable1 DROP COLUMN \"标记\""));
+        ASSERT_TRUE(changes.exec("DROP TABLE bTable"));
+    }
+    QSqlDatabase::removeDatabase("other");
+
+    StoreError failure;
+    const RecordsetPtr settings = db->openTable("structureTable1", &failure);
+    EXPECT_FALSE(failure.failed());
+    ASSERT_TRUE(settings->isOpen());
+    EXPECT_EQ(settings->fieldCount(), 58);
+    EXPECT_EQ(settings->fieldIndex("标记"), -1);
+    EXPECT_EQ(settings->field("纸宽"), Value("210"));
+    EXPECT_FALSE(db->openTable("bTable", &failure)->isOpen());
+    EXPECT_TRUE(failure.tableMissing());
+    EXPECT_FALSE(failure.ofStore());
+    EXPECT_EQ(failure.failureMessage("不能读取"), "不能读取：缺少数据表：bTable");
+
+    EXPECT_FALSE(db->restoreTable("bTable").failed());
+    EXPECT_FALSE(db->restoreTable("aTable").failed());
+    const RecordsetPtr b = db->openTable("bTable", &failure);
+    EXPECT_FALSE(failure.failed());
+    ASSERT_TRUE(b->isOpen());
+    EXPECT_EQ(b->fieldCount(), 8);
+    EXPECT_EQ(b->recordCount(), 0);
+    EXPECT_EQ(db->openTable("aTable")->recordCount(), 1);
+    EXPECT_TRUE(db->restoreTable("sqlite_master").failed());  // only the program's own tables
 }
 
 TEST(OwnDb, EmptyFileIsAnEmptyStoreAndGetsItsTables) {

@@ -304,8 +304,9 @@ TEST(XlsReader, EveryCellRecordOfBiff8) {
 
 TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
     // A sheet has one DIMENSIONS, one WINDOW2 for each window of the workbook (WINDOW1), no
-    // BOF but an embedded chart's and no cell twice: more is a second sheet's records run into
-    // it. The workbook of every cell record, read as itself or refused, by what its sheet holds.
+    // BOF but an embedded chart's and no value twice in a cell: more is a second sheet's records
+    // run into it. A blank holds no value: writers put one in a cell and a value after it. The
+    // workbook of every cell record, read as itself or refused, by what its sheet holds.
     const QByteArray window1 = record(0x003D, QByteArray(18, '\0'));
     const QByteArray window2 = record(0x023E, QByteArray(18, '\0'));
     const QByteArray macro = bof8(0x0040) + record(0x0203, cell(9, 9) + f64(1)) + record(0x000A);
@@ -314,6 +315,7 @@ TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
         QByteArray windows;  // the WINDOW1 records of the globals
         QByteArray more;     // records after the cells
         bool reads;
+        QByteArray before = {};  // records before the cells
     } cases[] = {
         {"a WINDOW2", {}, window2, true},
         {"a WINDOW2 for each of two windows", window1 + window1, window2 + window2, true},
@@ -323,7 +325,12 @@ TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
         {"a macro sheet within it", {}, macro, false},
         {"a worksheet within it", {}, sheet8(QByteArray()), false},
         {"a number at A1 again", {}, record(0x0203, cell(0, 0) + f64(1)), false},
-        {"a blank over a value", {}, record(0x0201, cell(2, 4)), false},
+        {"a blank over a value", {}, record(0x0201, cell(2, 4)), true},
+        {"a row of blanks over values",
+         {},
+         record(0x00BE, u16(1) + u16(0) + u16(0) + u16(0) + u16(0) + u16(1)),
+         true},
+        {"a blank, then a value", {}, {}, true, record(0x0201, cell(3, 0))},
         {"a blank where no cell is", {}, record(0x0201, cell(3, 4)), true},
     };
     ReadError error;
@@ -332,8 +339,8 @@ TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         ReadError why;
-        const TablePtr t =
-            readBuilt(compoundFile(globals8(sst8(), k.windows) + sheet8(cells8() + k.more)), &why);
+        const TablePtr t = readBuilt(
+            compoundFile(globals8(sst8(), k.windows) + sheet8(k.before + cells8() + k.more)), &why);
         if (!k.reads) {
             EXPECT_FALSE(t);
             EXPECT_EQ(why.kind, ReadFailure::Damaged);
@@ -344,6 +351,105 @@ TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
         ASSERT_TRUE(t) << why.detail.toStdString();
         ASSERT_EQ(t->cellCount(), sound->cellCount());
         for (size_t i = 0; i < t->cellCount(); ++i) EXPECT_EQ(t->cellAt(i), sound->cellAt(i)) << i;
+    }
+}
+
+TEST(XlsReader, WhatWritersLeaveBetweenAndAroundSheetsReads) {
+    // Sheets whose BOF is of the other version's length, as Excel's save as 5.0/95 leaves them,
+    // and a chart no entry names after the last sheet, read; sheets of one name (ignoring case)
+    // are refused, since only one of them could be reached by it.
+    auto bof5 = [](int kind, bool biff8Length) {
+        return biff8Length ? record(0x0809, u16(0x0600) + u16(kind) + QByteArray(12, '\0'))
+                           : record(0x0809, u16(0x0500) + u16(kind) + u16(0) + u16(0));
+    };
+    auto cellsOf = [](int k) {
+        QByteArray cells;
+        const QStringList heading{QStringLiteral("邮编"), QStringLiteral("地址")};
+        for (int c = 0; c < 2; ++c) {
+            const QByteArray text = encodeCp936(heading[c]);
+            cells += record(0x0204, cell(0, c) + u16(text.size()) + text);
+        }
+        for (int r = 1; r <= 3; ++r) {
+            cells += record(0x0203, cell(r, 0) + f64((k + 1) * 100000 + r));
+            const QByteArray text = encodeCp936(QStringLiteral("北京市第%1街").arg(10 * k + r));
+            cells += record(0x0204, cell(r, 1) + u16(text.size()) + text);
+        }
+        return cells;
+    };
+    // A BIFF5 workbook of sheets named `names`, sheet k starting with BIFF8's BOF where
+    // `biff8Bof` says, followed by `after`.
+    auto workbook5 = [&](const QStringList& names, const std::vector<bool>& biff8Bof,
+                         const QByteArray& after = QByteArray()) {
+        std::vector<QByteArray> sheets;
+        for (int k = 0; k < names.size(); ++k)
+            sheets.push_back(bof5(0x0010, biff8Bof[k]) + cellsOf(k) + record(0x000A));
+        auto globals = [&](uint32_t at) {
+            QByteArray g = bof5(0x0005, false) + record(0x0042, u16(936));
+            for (int k = 0; k < names.size(); ++k) {
+                const QByteArray name = encodeCp936(names[k]);
+                g += record(0x0085, u32(at) + u8(0) + u8(0) + u8(name.size()) + name);
+                at += static_cast<uint32_t>(sheets[k].size());
+            }
+            return g + record(0x000A);
+        };
+        QByteArray stream = globals(static_cast<uint32_t>(globals(0).size()));
+        for (const QByteArray& sheet : sheets) stream += sheet;
+        return compoundFile(stream + after, QStringLiteral("Book"));
+    };
+    auto expectSheet = [&](const QByteArray& file, const QString& sheet, int k) {
+        SCOPED_TRACE(sheet.toStdString());
+        ReadError error;
+        const TablePtr t = readBuilt(file, &error, sheet);
+        ASSERT_TRUE(t) << error.detail.toStdString();
+        EXPECT_EQ(columnNames(t), (QStringList{QStringLiteral("邮编"), QStringLiteral("地址")}));
+        ASSERT_EQ(t->rowCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(text(t, r, 0), QString::number((k + 1) * 100000 + r + 1));
+            EXPECT_EQ(text(t, r, 1), QStringLiteral("北京市第%1街").arg(10 * k + r + 1));
+        }
+    };
+    const QStringList names{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
+    const QByteArray chart =
+        bof5(0x0020, false) + record(0x1002, QByteArray(16, '\0')) + record(0x000A);
+    for (const auto& [what, file] : std::vector<std::pair<const char*, QByteArray>>{
+             {"BIFF5", workbook5(names, {false, false, false})},
+             {"乙表 with BIFF8's BOF", workbook5(names, {false, true, false})},
+             {"every sheet with BIFF8's BOF", workbook5(names, {true, true, true})},
+             {"a chart no entry names after the last sheet",
+              workbook5(names, {false, false, false}, chart)}}) {
+        SCOPED_TRACE(what);
+        for (int k = 0; k < 3; ++k) expectSheet(file, names[k], k);
+    }
+    // BIFF8 with a sheet starting with BIFF5's BOF.
+    ReadError error;
+    const TablePtr sound = readBuilt(compoundFile(globals8(sst8()) + sheet8(cells8())), &error);
+    ASSERT_TRUE(sound) << error.detail.toStdString();
+    QByteArray biff5Bof = bof5(0x0010, false) +
+                          record(0x0200, u32(0) + u32(3) + u16(0) + u16(5) + u16(0)) + cells8() +
+                          record(0x000A);
+    const TablePtr shortBof = readBuilt(compoundFile(globals8(sst8()) + biff5Bof), &error);
+    ASSERT_TRUE(shortBof) << error.detail.toStdString();
+    ASSERT_EQ(shortBof->cellCount(), sound->cellCount());
+    for (size_t i = 0; i < sound->cellCount(); ++i)
+        EXPECT_EQ(shortBof->cellAt(i), sound->cellAt(i)) << i;
+
+    // Two sheets of one name, and two whose names differ only in case, beside a third.
+    for (const QStringList& same :
+         {QStringList{names[0], names[1], names[0]},
+          QStringList{QStringLiteral("Sheet"), names[1], QStringLiteral("SHEET")}}) {
+        SCOPED_TRACE(same.join(QLatin1Char(',')).toStdString());
+        const QByteArray file = workbook5(same, {false, false, false});
+        readers::BufferSource source(file);
+        const auto book = readers::XlsWorkbook::open(source, &error);
+        ASSERT_TRUE(book) << error.detail.toStdString();
+        EXPECT_EQ(book->sheetNames(), same);
+        for (const QString& name : {same[0], same[2]}) {
+            ReadError why;
+            EXPECT_FALSE(book->readSheet(name, &why));
+            EXPECT_TRUE(why.detail.contains(QLatin1String("another sheet has the same name")))
+                << why.detail.toStdString();
+        }
+        expectSheet(file, names[1], 1);
     }
 }
 
@@ -414,6 +520,27 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
     const int fat = 512, stream = 1536;
     const QByteArray g = globals8(sst8());
     const int firstCell = stream + g.size() + 20 + 18;  // after the sheet's BOF and DIMENSIONS
+    // The shared strings with one bytes in them changed: the table's count of strings, the last
+    // string's count of characters.
+    auto sstWith = [&](const QByteArray& was, const QByteArray& is) {
+        QByteArray globals = g;
+        globals.replace(globals.indexOf(was), was.size(), is);
+        return compoundFile(globals + sheet8(cells8()));
+    };
+    const QByteArray lastString = u16(6) + u8(1) + chars(QStringLiteral("上海市"), true);
+    // The cells without the STRING record (and its CONTINUE) of the formula's text result.
+    QByteArray noString = cells8();
+    const int stringAt = noString.indexOf(u16(0x0207) + u16(7));
+    ASSERT_GT(stringAt, 0);
+    noString.remove(stringAt, 11 + 7);
+    // A sheet's first record: a BOF of 4 bytes (an older version's, spelled in a cell), or of
+    // Excel 4.0's record id.
+    const QByteArray shortBof = record(0x0809, u16(0x0600) + u16(0x0010));
+    const QByteArray bof4Id = record(0x0409, u16(0x0600) + u16(0x0010) + QByteArray(12, '\0'));
+    auto sheetFrom = [](const QByteArray& bof) {
+        return bof + record(0x0200, u32(0) + u32(3) + u16(0) + u16(5) + u16(0)) + cells8() +
+               record(0x000A);
+    };
     // An Excel 4.0 file is its record stream: one that ends inside its records is cut short.
     const QByteArray bare4 = record(0x0409, u16(0x0400) + u16(0x0010) + u16(0) + u16(0)) +
                              record(0x0204, cell(0, 0) + u16(4) + "Name");
@@ -446,6 +573,45 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
          compoundFile(globals8(sst8("ab")) + sheet8(cells8())), F::Damaged,
          "longer than its records"},
         {"shared string not there", patched(firstCell + 10, u32(3)), F::Damaged, "not there"},
+        {"shared string bytes left over", compoundFile(globals8(sst8("abcd")) + sheet8(cells8())),
+         F::Damaged, "holds more than its strings"},
+        {"shared strings counted one less", sstWith(u32(5) + u32(3), u32(5) + u32(2)), F::Damaged,
+         "holds more than its strings"},
+        {"shared strings counted one more", sstWith(u32(5) + u32(3), u32(5) + u32(4)), F::Damaged,
+         "longer than its records"},
+        {"last shared string counted one character less",
+         sstWith(lastString, u16(5) + lastString.mid(2)), F::Damaged,
+         "holds more than its strings"},
+        {"last shared string's characters made wide", sstWith(u8(0) + "abc", u8(1) + "abc"),
+         F::Damaged, "longer than its records"},
+        {"formula's text result missing before the next cell", compoundFile(g + sheet8(noString)),
+         F::Damaged, "text result is missing"},
+        {"formula's text result missing at the sheet's end",
+         compoundFile(g + sheet8(cells8() + formula(5, 0, special(0)))), F::Damaged,
+         "text result is missing"},
+        {"record of no version in the globals",
+         compoundFile(globals8(sst8(), record(0x4A00, "xxxx")) + sheet8(cells8())), F::Damaged,
+         "no Excel version"},
+        {"record of no version in a sheet",
+         compoundFile(g + sheet8(cells8() + record(0x8A00, QByteArray(8, 'x')))), F::Damaged,
+         "no Excel version"},
+        {"record of no version within an embedded chart",
+         compoundFile(g + sheet8(bof8(0x0020) + record(0x2000) + record(0x000A) + cells8())),
+         F::Damaged, "no Excel version"},
+        {"globals ending early", compoundFile(globals8(sst8(), record(0x000A)) + sheet8(cells8())),
+         F::Damaged, "globals end before"},
+        {"bytes after the last sheet", compoundFile(g + sheet8(cells8()) + "\x01\x02\x03"),
+         F::Damaged, "followed by bytes of no sheet"},
+        {"a chart after the last sheet holding a record of no version",
+         compoundFile(g + sheet8(cells8()) + bof8(0x0020) + record(0x2000) + record(0x000A)),
+         F::Damaged, "followed by bytes of no sheet"},
+        {"half a sheet after the last",
+         compoundFile(g + sheet8(cells8()) + bof8(0x0010) + rk(0, 0, 2)), F::Damaged,
+         "followed by bytes of no sheet"},
+        {"sheet starting with a BOF of 4 bytes", compoundFile(g + sheetFrom(shortBof)), F::Damaged,
+         "first record is damaged"},
+        {"sheet starting with Excel 4.0's BOF", compoundFile(g + sheetFrom(bof4Id)), F::Damaged,
+         "first record is damaged"},
         // The chart sheet made a worksheet at offset 0, or at 表一's place, is refused when it is
         // chosen (表一 still reads: SheetAtADamagedPlaceIsRefusedAlone).
         {"sheet within the globals", patched(stream + g.indexOf("Chart1") - 3, u8(0)), F::Damaged,
@@ -824,7 +990,8 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
     // offset-at-record.xls, offset-in-record.xls, 乙表's place given as a record of 甲表 (3 bytes
     // into it), where no BOF lies: the damage is 乙表's, and 甲表 reads to its own EOF. Built:
     // 乙表's BOF claims 24 bytes, which the stream holds; 乙表 starts with a cell record where its
-    // BOF should be; 甲表 has no EOF and its records reach 乙表's; 甲表's last text runs into a
+    // BOF should be, so 甲表's EOF is followed by bytes of no sheet up to 丙表 and 甲表 is refused
+    // too; 甲表 has no EOF and its records reach 乙表's; 甲表's last text runs into a
     // chart sheet that follows it. Sheet k holds postcodes k00001 …, so a sheet that read another's
     // records would show.
     const QStringList names{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
@@ -869,6 +1036,8 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
         QString damaged;
         const char* says;
         bool sameInEachSheet = false;
+        QString beside = {};  // a sheet refused with it, which reads on into its place
+        const char* besideSays = "";
     } cases[] = {
         {"damaged-first-record.xls", fileBytes(fixtures + "damaged-first-record.xls"), names,
          names[1], "first record is damaged", true},
@@ -881,7 +1050,8 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
         {"offset-in-record.xls", fileBytes(fixtures + "offset-in-record.xls"), names, names[1],
          "not where the workbook says"},
         {"long-bof.xls", longBof, names, names[1], "first record is damaged"},
-        {"no-bof.xls", noBof, names, names[1], "not where the workbook says"},
+        {"no-bof.xls", noBof, names, names[1], "not where the workbook says", false, names[0],
+         "followed by bytes of no sheet"},
         {"no-eof.xls", noEof, names, names[0], "reaches the next sheet without its end"},
         {"into-a-chart.xls",
          intoChart,
@@ -908,7 +1078,13 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
                 for (int col = 0; col < 3; ++col) EXPECT_EQ(text(t, r, col), rows[r][col]);
         };
         for (const QString& sheet : k.sheets)
-            if (sheet != k.damaged) expectSound(sheet);
+            if (sheet != k.damaged && sheet != k.beside) expectSound(sheet);
+        if (!k.beside.isEmpty()) {
+            ReadError why;
+            EXPECT_FALSE(c->readTable(k.beside, &why));
+            EXPECT_TRUE(why.detail.contains(QLatin1String(k.besideSays)))
+                << why.detail.toStdString();
+        }
         ReadError why;
         EXPECT_FALSE(c->readTable(k.damaged, &why));
         EXPECT_EQ(why.kind, ReadFailure::Damaged);

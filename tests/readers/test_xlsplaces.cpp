@@ -32,7 +32,9 @@ QByteArray workbookStream(const QByteArray& file) {
     readers::CompoundFile cf;
     ReadError error;
     std::unique_ptr<readers::ByteSource> stream;
-    if (!cf.open(source, &error) || !cf.openRootStream(QStringLiteral("Workbook"), &stream, &error))
+    if (!cf.open(source, &error) ||
+        (!cf.openRootStream(QStringLiteral("Workbook"), &stream, &error) &&
+         !cf.openRootStream(QStringLiteral("Book"), &stream, &error)))
         return QByteArray();
     QByteArray bytes(static_cast<int>(stream->size()), '\0');
     stream->read(0, bytes.data(), bytes.size());
@@ -180,18 +182,25 @@ std::vector<Damage> damages(const Sound& s, const std::vector<std::pair<std::str
                 }
     const QByteArray workbookBof = s.stream.mid(place(0), 4 + u16At(s.stream, place(0) + 2));
     for (int k = 1; k < n; ++k) {
+        // The BOF's type zeroed, its length made one no writer gives (12), its version changed,
+        // or the BOF made BIFF5's (8 bytes, version 5), as Excel's save as 5.0/95 leaves it.
         const std::pair<std::string, std::function<void(QByteArray&, int)>> bofs[] = {
             {"type zeroed", [](QByteArray& b, int at) { b.replace(at, 2, u16(0)); }},
             {"length changed",
-             [](QByteArray& b, int at) { b.replace(at + 2, 2, u16(u16At(b, at + 2) - 8)); }},
-            {"version changed", [](QByteArray& b, int at) { b.replace(at + 4, 2, u16(0x0500)); }}};
+             [](QByteArray& b, int at) { b.replace(at + 2, 2, u16(u16At(b, at + 2) - 4)); }},
+            {"version changed", [](QByteArray& b, int at) { b.replace(at + 4, 2, u16(0x0500)); }},
+            {"made BIFF5's", [&s](QByteArray& b, int at) {
+                 const int drop = u16At(b, at + 2) - 8;
+                 b.replace(at + 2, 4, u16(8) + u16(0x0500));
+                 shift(b, s, at + 12, -drop);
+             }}};
         for (const auto& [how, change] : bofs)
             for (bool taken : {true, false}) {
                 Damage d;
                 d.what = "BOF of sheet " + std::to_string(k) + " " + how + ", EOF before " +
                          (taken ? "taken out" : "made a CONTINUE over it");
                 d.refused << s.names[k - 1];
-                if (how != "version changed") d.refused << s.names[k];
+                if (how == "type zeroed" || how == "length changed") d.refused << s.names[k];
                 d.apply = [&s, place, k, taken, change = change](QByteArray& b) {
                     change(b, place(k));
                     if (taken)
@@ -363,9 +372,10 @@ QStringList checkAll(const Sound& s, const std::vector<Damage>& all, int orders 
     return wrong;
 }
 
+// How many rows are wrong, and the first few of them.
 std::string firstOf(const QStringList& wrong) {
-    return QStringLiteral("%1 wrong:\n").arg(wrong.size()).toStdString() +
-           wrong.mid(0, 3000).join(QLatin1Char('\n')).toStdString();
+    return QStringLiteral("%1 wrong, the first:\n").arg(wrong.size()).toStdString() +
+           wrong.mid(0, 12).join(QLatin1Char('\n')).toStdString();
 }
 
 // Sheets of `n` rows of their own: sheet k holds postcodes (k+1)00001 … and its own name.
@@ -412,7 +422,9 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
         for (int entry : {0, 1}) {
             Damage d;
             d.what = "乙表's EOF over 丙表 and entry " + std::to_string(entry) + " given " + name;
-            d.refused = {three[1], three[entry]};
+            // 乙表 given another place lies unlisted after 甲表, and runs over 丙表's place: 甲表's
+            // end is followed by no whole sheet.
+            d.refused = {three[1], three[entry], three[0]};
             const auto more = xlwtRefuses.find(name);
             if (more != xlwtRefuses.end()) d.refused += more->second;
             d.apply = [&xlwt, entry, at = at](QByteArray& b) {
@@ -478,10 +490,12 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
         builtDamage.push_back(d);
     }
     // 乙表's entry given 丁表's place, so that 乙表 lies where no entry names it, and 丙表's given
-    // 乙表's text that leads back: 乙表 and 丁表 are refused, 丙表 shows what its place holds.
+    // 乙表's text that leads back: 乙表 and 丁表 are refused, 丙表 shows what its place holds, and
+    // 甲表, whose end is followed by the part of 乙表 before that place, no whole sheet, is
+    // refused.
     Damage lost;
     lost.what = "乙表's entry given 丁表's place and 丙表's the text in 乙表";
-    lost.refused = {four[1], four[3]};
+    lost.refused = {four[0], four[1], four[3]};
     lost.free = {four[2]};
     lost.apply = [&built, at = built.stream.indexOf(leadsBackToo)](QByteArray& b) {
         entryGives(b, built, 1, built.placeOf[3]);
@@ -516,5 +530,80 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
             }
         const QStringList manyWrong = checkAll(s, rows, 6);
         EXPECT_TRUE(manyWrong.isEmpty()) << firstOf(manyWrong);
+    }
+}
+
+// Two sectors of the workbook stream swapped, the sizes kept, as a damaged file system leaves
+// them: every pair of the stream's 512-byte sectors, in workbooks of several writers. The workbook
+// is refused, or lists its sheets as before and each sheet is refused or reads as before: a sheet
+// never ends with another sheet's rows.
+TEST(XlsSheetPlaces, SwappedSectorsShowNoOtherRows) {
+    const QString fixtures = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/");
+    std::vector<std::pair<QString, QByteArray>> streams;
+    for (const char* name :
+         {"bof-in-number.xls", "xls-corpus/gnm-addresses-biff8.xls",
+          "xls-corpus/gnm-formulas-biff7.xls", "xls-corpus/lo-addresses.xls", "biff5.xls"})
+        streams.emplace_back(QString::fromLatin1(name),
+                             workbookStream(fileBytes(fixtures + QLatin1String(name))));
+    // Three sheets of 45 rows, each over several sectors.
+    QList<QPair<QString, QByteArray>> sheets;
+    const QStringList three{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
+    for (int k = 0; k < 3; ++k) sheets.append({three[k], cellsOf(k, three[k], 45)});
+    streams.emplace_back(QStringLiteral("built"), stream8(sheets));
+
+    constexpr int kSector = 512;
+    for (const auto& [name, stream] : streams) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(stream.isEmpty());
+        readers::BufferSource soundFile(compoundFile(stream));
+        ReadError error;
+        const auto sound = readers::XlsWorkbook::open(soundFile, &error);
+        ASSERT_TRUE(sound) << error.detail.toStdString();
+        std::map<QString, TablePtr> want;
+        for (const QString& sheet : sound->sheetNames())
+            want[sheet] = sound->readSheet(sheet, &error);
+        const int sectors = (static_cast<int>(stream.size()) + kSector - 1) / kSector;
+        QStringList wrong;
+        int swaps = 0;
+        for (int i = 0; i < sectors; ++i)
+            for (int j = i + 1; j < sectors; ++j) {
+                QByteArray swapped = stream;
+                swapped.append(QByteArray(sectors * kSector - stream.size(), '\0'));
+                const QByteArray a = swapped.mid(i * kSector, kSector);
+                swapped.replace(i * kSector, kSector, swapped.mid(j * kSector, kSector));
+                swapped.replace(j * kSector, kSector, a);
+                swapped.truncate(stream.size());
+                if (swapped == stream) continue;
+                ++swaps;
+                readers::BufferSource file(compoundFile(swapped));
+                const auto book = readers::XlsWorkbook::open(file, &error);
+                const QString what = QStringLiteral("sectors %1 and %2").arg(i).arg(j);
+                if (!book) continue;
+                if (book->sheetNames() != sound->sheetNames()) {
+                    wrong << what + QStringLiteral(": the sheet list: ") +
+                                 book->sheetNames().join(QLatin1Char('|'));
+                    continue;
+                }
+                for (const auto& [sheet, sheetWanted] : want) {
+                    const TablePtr t = book->readSheet(sheet, &error);
+                    if (!t || !sheetWanted) {
+                        if (t)
+                            wrong << what + QStringLiteral(": %1 read, refused before").arg(sheet);
+                        continue;
+                    }
+                    bool same = columnNames(t) == columnNames(sheetWanted) &&
+                                t->cellCount() == sheetWanted->cellCount();
+                    for (size_t c = 0; same && c < t->cellCount(); ++c)
+                        same = t->cellAt(c) == sheetWanted->cellAt(c);
+                    if (!same)
+                        wrong << what + QStringLiteral(": %1 shows %2 rows, the last %3")
+                                            .arg(sheet)
+                                            .arg(t->rowCount())
+                                            .arg(t->rowCount() ? text(t, t->rowCount() - 1, 0)
+                                                               : QString());
+                }
+            }
+        EXPECT_GT(swaps, 0);
+        EXPECT_TRUE(wrong.isEmpty()) << firstOf(wrong);
     }
 }

@@ -82,11 +82,12 @@ def value(cell, datemode):
 def sheets(path):
     # Ragged rows end at their last cell, so a stray far cell costs no padded rows.
     try:
-        book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True)
+        book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True, logfile=sys.stderr)
         return [sheet_values(book, sheet) for sheet in book.sheets()]
     except Exception:
         pass
-    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True, on_demand=True)
+    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True, on_demand=True,
+                               logfile=sys.stderr)
     out = []
     for index, name in enumerate(book.sheet_names()):
         try:

@@ -125,4 +125,137 @@ inline QByteArray workbook8(const QList<QPair<QString, QByteArray>>& sheets) {
     return compoundFile(stream8(sheets));
 }
 
+// A compound file laid out sector by sector, for damage to its chains: the root holds the
+// stream "Workbook" in regular sectors and, when `small` is not empty, the stream "Small" in the
+// mini stream. In the file's order: the FAT sectors, the DIFAT sectors, the directory (one
+// sector), the workbook, the mini FAT (one sector), the mini stream and `freeSectors` free
+// sectors (enough of them, 14 000 at 512 bytes, make a FAT of more than the header's 109
+// sectors, the rest listed in the DIFAT). Every chain runs forward through neighbouring sectors;
+// a version 4 header (shift 12) counts the directory's sectors.
+struct CompoundLayout {
+    QByteArray file;
+    int sectorSize = 512;
+    std::vector<uint32_t> fat, difat, directory, workbook, miniFat, miniStream, freeSectors;
+
+    uint32_t at(int64_t offset) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(file.constData()) + offset;
+        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    }
+    void put(int64_t offset, uint32_t value) {
+        file.replace(static_cast<int>(offset), 4, u32(value));
+    }
+    int64_t sectorAt(uint32_t id) const { return (int64_t(id) + 1) * sectorSize; }
+    // The FAT entry of sector `id`: the sector after it in its chain.
+    int64_t fatEntryAt(uint32_t id) const {
+        const uint32_t perSector = static_cast<uint32_t>(sectorSize / 4);
+        return sectorAt(fat[id / perSector]) + 4 * (id % perSector);
+    }
+    uint32_t next(uint32_t id) const { return at(fatEntryAt(id)); }
+    void setNext(uint32_t id, uint32_t value) { put(fatEntryAt(id), value); }
+    // The mini FAT entry of mini sector `id`.
+    void setMiniNext(uint32_t id, uint32_t value) { put(sectorAt(miniFat[0]) + 4 * id, value); }
+    // A field of the header.
+    void setHeader(int offset, uint32_t value) { put(offset, value); }
+    // The first sector and the size of directory entry `entry` (0 root, 1 Workbook, 2 Small).
+    void setStart(int entry, uint32_t value) {
+        put(sectorAt(directory[0]) + 128 * entry + 116, value);
+    }
+    void setSize(int entry, uint32_t value) {
+        put(sectorAt(directory[0]) + 128 * entry + 120, value);
+    }
+    uint32_t sectors() const { return static_cast<uint32_t>(file.size() / sectorSize - 1); }
+};
+
+inline CompoundLayout compoundLayout(QByteArray workbook, const QByteArray& small = QByteArray(),
+                                     int shift = 9, int freeSectors = 0) {
+    CompoundLayout l;
+    l.sectorSize = 1 << shift;
+    const int size = l.sectorSize, perSector = size / 4;
+    if (workbook.size() < 4096) workbook.append(QByteArray(4096 - workbook.size(), '\0'));
+    auto sectorsOf = [&](int bytes) { return (bytes + size - 1) / size; };
+    const int miniSectors = (small.size() + 63) / 64;
+    const int rest = 1 + sectorsOf(workbook.size()) +
+                     (small.isEmpty() ? 0 : 1 + sectorsOf(miniSectors * 64)) + freeSectors;
+    int fatCount = 1, difatCount = 0;
+    for (;;) {
+        const int need = (fatCount + difatCount + rest + perSector - 1) / perSector;
+        const int difatNeed = need > 109 ? (need - 109 + perSector - 2) / (perSector - 1) : 0;
+        if (need == fatCount && difatNeed == difatCount) break;
+        fatCount = need;
+        difatCount = difatNeed;
+    }
+    uint32_t id = 0;
+    auto take = [&](std::vector<uint32_t>* list, int count) {
+        for (int i = 0; i < count; ++i) list->push_back(id++);
+    };
+    take(&l.fat, fatCount);
+    take(&l.difat, difatCount);
+    take(&l.directory, 1);
+    take(&l.workbook, sectorsOf(workbook.size()));
+    if (!small.isEmpty()) {
+        take(&l.miniFat, 1);
+        take(&l.miniStream, sectorsOf(miniSectors * 64));
+    }
+    take(&l.freeSectors, freeSectors);
+
+    std::vector<uint32_t> next(static_cast<size_t>(fatCount) * perSector, kFree);
+    for (uint32_t s : l.fat) next[s] = 0xFFFFFFFD;
+    for (uint32_t s : l.difat) next[s] = 0xFFFFFFFC;
+    for (const auto* chain : {&l.directory, &l.workbook, &l.miniFat, &l.miniStream})
+        for (size_t i = 0; i < chain->size(); ++i)
+            next[(*chain)[i]] = i + 1 < chain->size() ? (*chain)[i + 1] : kEnd;
+
+    QByteArray header;
+    header += QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0');
+    header += u16(0x3E) + u16(shift == 12 ? 4 : 3) + u16(0xFFFE) + u16(shift) + u16(6) +
+              QByteArray(6, '\0');
+    header += u32(shift == 12 ? 1 : 0) + u32(fatCount) + u32(l.directory[0]) + u32(0) + u32(4096) +
+              u32(small.isEmpty() ? kEnd : l.miniFat[0]) + u32(small.isEmpty() ? 0 : 1) +
+              u32(difatCount ? l.difat[0] : kEnd) + u32(difatCount);
+    for (int i = 0; i < 109; ++i) header += u32(i < fatCount ? l.fat[i] : kFree);
+    header.append(QByteArray(size - header.size(), '\0'));
+
+    QByteArray body;
+    for (uint32_t n : next) body += u32(n);
+    for (int d = 0; d < difatCount; ++d) {
+        for (int i = 0; i < perSector - 1; ++i) {
+            const int k = 109 + d * (perSector - 1) + i;
+            body += u32(k < fatCount ? l.fat[k] : kFree);
+        }
+        body += u32(d + 1 < difatCount ? l.difat[d + 1] : kEnd);
+    }
+    auto entry = [](const QString& n, int type, uint32_t left, uint32_t right, uint32_t child,
+                    uint32_t start, uint32_t length) {
+        QByteArray e = chars(n, true);
+        e.append(QByteArray(64 - e.size(), '\0'));
+        e += u16(n.isEmpty() ? 0 : (n.size() + 1) * 2) + u8(type) + u8(1);
+        e += u32(left) + u32(right) + u32(child) + QByteArray(16 + 4 + 16, '\0');
+        return e + u32(start) + u32(length) + u32(0);
+    };
+    QByteArray dir =
+        entry(QStringLiteral("Root Entry"), 5, kFree, kFree, 1,
+              small.isEmpty() ? kEnd : l.miniStream[0], static_cast<uint32_t>(miniSectors * 64)) +
+        entry(QStringLiteral("Workbook"), 2, kFree, small.isEmpty() ? kFree : 2, kFree,
+              l.workbook[0], static_cast<uint32_t>(workbook.size()));
+    if (!small.isEmpty())
+        dir += entry(QStringLiteral("Small"), 2, kFree, kFree, kFree, 0,
+                     static_cast<uint32_t>(small.size()));
+    while (dir.size() < size) dir += entry(QString(), 0, kFree, kFree, kFree, 0, 0);
+    body += dir;
+    auto padded = [&](QByteArray b) {
+        b.append(QByteArray(sectorsOf(b.size()) * size - b.size(), '\0'));
+        return b;
+    };
+    body += padded(workbook);
+    if (!small.isEmpty()) {
+        QByteArray miniFat;
+        for (int i = 0; i < miniSectors; ++i) miniFat += u32(i + 1 < miniSectors ? i + 1 : kEnd);
+        while (miniFat.size() < size) miniFat += u32(kFree);
+        body += miniFat + padded(small + QByteArray(miniSectors * 64 - small.size(), '\0'));
+    }
+    body += QByteArray(freeSectors * size, '\0');
+    l.file = header + body;
+    return l;
+}
+
 }  // namespace xlsbuilder

@@ -8,8 +8,10 @@
 #include "savedlayouts/labelformat.h"
 #include "savedlayouts/layoutcolumns.h"
 #include "support/layoutaccess.h"
+#include "support/qtprint.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QSqlDatabase>
@@ -35,6 +37,29 @@ std::vector<std::vector<platform::RecordingCanvas::Item>> postcodesPerDrawing(
             drawings.back().push_back(item);
     }
     return drawings;
+}
+
+// Runs statements on the store at `path` through a connection of its own, as another program
+// would while this one runs.
+void asAnotherProgram(const QString& path, const QStringList& statements) {
+    const QString name = QStringLiteral("changingProgram");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The tags the chooser lists, in its order.
+QStringList listedTags(const printFm7* c) {
+    QStringList tags;
+    const QAbstractItemModel* m = c->DataGrid1->model();
+    for (int r = 0; r < m->rowCount(); ++r) tags << m->index(r, 0).data().toString();
+    return tags;
 }
 
 }  // namespace
@@ -427,6 +452,99 @@ TEST_F(SavedLayoutTest, ChooseRefusesATableWithoutItsTagColumnAsTheChooserDoes) 
         renameTag("标签", "标记");
         sql(QStringLiteral("DELETE FROM structureTable1"));
         sql(QStringLiteral("DELETE FROM structureTable11"));
+    }
+}
+
+// Another program damages the store, or changes a table of the saved layouts, while the label
+// window and the chooser are open. The chooser brought back and 选择设置 say why, as the other
+// failures of the store are said, and the chooser goes on listing the layouts it read (never a
+// column's name as their tags); 删除 deletes neither row of the layout and says why. (A store
+// another program only holds leaves the activation's refresh silent: test_heldstore.)
+TEST_F(SavedLayoutTest, AStoreDamagedOrChangedUnderTheChooserIsSaidAndNoHalfLayoutIsDeleted) {
+    const QString damaged = QStringLiteral(
+        "本程序的数据库 %1 已损坏，或不是本程序的数据库。\n请把这个文件移到别处（或改名），然后"
+        "重新启动本程序：程序会新建一个空的数据库。");
+    const QString noTag = QStringLiteral("保存标签设置的数据表缺少“标记”列");
+    const struct {
+        const char* name;
+        QStringList statements;  // the other program's; none: it writes over the store's header
+        QString why;             // of the refresh and of 选择设置; empty: they read the layouts
+        QString notDeleted;      // why 删除 deletes nothing
+    } cases[] = {
+        {"damaged", {}, damaged, damaged},
+        {"the settings' tag column dropped",
+         {QStringLiteral("ALTER TABLE structureTable1 DROP COLUMN \"标记\"")},
+         noTag,
+         noTag},
+        {"the font styles' tag column dropped",
+         {QStringLiteral("ALTER TABLE structureTable11 DROP COLUMN \"标记\"")},
+         noTag,
+         noTag},
+        {"the font-style row kept",
+         {QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON structureTable11 "
+                         "BEGIN SELECT RAISE(ABORT, '保留的行'); END")},
+         {},
+         QStringLiteral("数据库出错：保留的行")},
+    };
+    const QStringList saved = {QStringLiteral("t1"), QStringLiteral("t2")};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each case on a store of its own.
+        s.ownDbConnection.reset();
+        folder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(folder->isValid());
+        platform::setProgramFolder(folder->path());
+        restart();
+        const QString store = s.ownDbConnection->path();
+        const auto shown = [&](const QString& text) {
+            return QString(text).replace(QStringLiteral("%1"), QDir::toNativeSeparators(store));
+        };
+        const QStringList unreadable =
+            k.why.isEmpty()
+                ? QStringList()
+                : QStringList{QStringLiteral("无法读取保存的标签设置：") + shown(k.why)};
+        printFm1* w = openLabels();
+        saveDistinctLayouts(w, 2);
+        printFm7* c = choose(w);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(listedTags(c), saved);
+        platform::forms().activate(w);
+        QByteArray header;
+        if (k.statements.isEmpty()) {
+            QFile file(store);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            header = file.read(100);
+            ASSERT_TRUE(storetest::damageStore(store));
+        } else {
+            asAnotherProgram(store, k.statements);
+        }
+
+        dlg->clear();
+        platform::forms().activate(c);
+        EXPECT_EQ(dlg->messages(), unreadable) << "brought back";
+        EXPECT_EQ(listedTags(c), saved);
+
+        platform::forms().activate(w);
+        dlg->clear();
+        w->Command14_Click();
+        EXPECT_EQ(dlg->messages(), unreadable) << "选择设置";
+        EXPECT_EQ(platform::forms().find<printFm7>(), c);
+        EXPECT_EQ(listedTags(c), saved);
+
+        dlg->clear();
+        c->Command3_Click();
+        EXPECT_EQ(dlg->messages(),
+                  QStringList({QStringLiteral("确实要删除这条记录吗 ？"),
+                               QStringLiteral("设置没有删除：") + shown(k.notDeleted)}));
+        EXPECT_EQ(listedTags(c), saved);
+        if (!header.isEmpty()) {
+            // The other program puts the header back: the store holds what it held.
+            QFile file(store);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write(header), header.size());
+        }
+        EXPECT_EQ(rowCount(kSettings), 2);
+        EXPECT_EQ(rowCount(kStyles), 2);
     }
 }
 

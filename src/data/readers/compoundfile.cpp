@@ -13,6 +13,7 @@ constexpr uint32_t kNoStream = 0xFFFFFFFF;
 constexpr int kEntrySize = 128;
 constexpr int kHeaderFatIds = 109;
 constexpr uint32_t kLastSector = 0xFFFFFFF9;  // the numbers above name no sector
+constexpr uint64_t kWhole = UINT64_MAX;       // a chain's limit: all of it
 
 bool damaged(ReadError* error, const QString& why) {
     return fail(error, ReadFailure::Damaged, why);
@@ -38,6 +39,24 @@ bool CompoundFile::pastTheEnd(uint32_t id, ReadError* error) const {
     return damaged(error, QStringLiteral("a sector chain leaves the file"));
 }
 
+QString CompoundFile::holderName(Holder holder) {
+    switch (holder) {
+        case Holder::Fat:
+            return QStringLiteral("the sector table");
+        case Holder::Difat:
+            return QStringLiteral("the list of the sector table's sectors");
+        case Holder::Directory:
+            return QStringLiteral("the directory");
+        case Holder::MiniFat:
+            return QStringLiteral("the mini stream's sector table");
+        case Holder::MiniStream:
+            return QStringLiteral("the mini stream");
+        case Holder::None:
+            break;
+    }
+    return QString();
+}
+
 bool CompoundFile::open(ByteSource& file, ReadError* error) {
     file_ = &file;
     if (!hasSignature(file))
@@ -52,13 +71,13 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
     sectorSize_ = 1 << shift;
     miniSize_ = 1 << miniShift;
     miniCutoff_ = le32(h + 0x38);
-    firstMiniFat_ = le32(h + 0x3C);
     // Sector n lies at (n + 1) * sector size; the header fills the place of sector -1.
     const int64_t dataBytes = file.size() - sectorSize_;
     if (dataBytes <= 0) return cutShort(error);
     sectors_ = static_cast<uint32_t>(
         std::min<int64_t>((dataBytes + sectorSize_ - 1) / sectorSize_, 0xFFFFFFF0));
     partSector_ = dataBytes % sectorSize_ != 0;
+    holders_.assign(sectors_, Holder::None);
 
     // The FAT sectors: the first 109 are named in the header, the rest in the DIFAT chain.
     // Only as many as the file's sectors need are read.
@@ -71,15 +90,14 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
     for (int i = 0; i < kHeaderFatIds && fatSectors.size() < fatCount; ++i)
         fatSectors.push_back(le32(h + 0x4C + 4 * i));
     uint32_t difat = le32(h + 0x44);
-    std::vector<bool> seenDifat;
     while (fatSectors.size() < fatCount) {
         if (difat >= sectors_) {
             if (partSector_ || (difat <= kLastSector && difat < fatCovers_)) return cutShort(error);
             return damaged(error, QStringLiteral("the compound file's sector table is incomplete"));
         }
-        if (seenDifat.empty()) seenDifat.assign(sectors_, false);
-        if (seenDifat[difat]) return damaged(error, QStringLiteral("a sector chain loops"));
-        seenDifat[difat] = true;
+        if (holders_[difat] != Holder::None)
+            return damaged(error, QStringLiteral("a sector chain loops"));
+        holders_[difat] = Holder::Difat;
         const QByteArray s = file.bytes((int64_t(difat) + 1) * sectorSize_, sectorSize_);
         if (s.size() < sectorSize_) return cutShort(error);
         for (uint32_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
@@ -91,18 +109,31 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
     for (uint32_t k = 0; k < fatSectors.size(); ++k) {
         const uint32_t id = fatSectors[k];
         if (id >= sectors_) continue;
+        if (holders_[id] == Holder::Fat)
+            return damaged(error, QStringLiteral("the sector table lists a sector twice"));
+        if (holders_[id] != Holder::None)
+            return damaged(error, QStringLiteral("%1 shares a sector with %2")
+                                      .arg(holderName(Holder::Fat), holderName(holders_[id])));
+        holders_[id] = Holder::Fat;
         const QByteArray s = file.bytes((int64_t(id) + 1) * sectorSize_, sectorSize_);
         const uint32_t first = k * perSector;
         for (uint32_t i = 0; i < perSector && first + i < sectors_; ++i)
             if (4 * static_cast<int>(i) + 4 <= s.size()) fat_[first + i] = le32(bytesOf(s) + 4 * i);
     }
 
+    // The directory is its whole chain; a version 4 header also counts its sectors.
+    const bool version4 = shift == 12;
+    const uint32_t dirSectors = version4 ? le32(h + 0x28) : 0;
+    std::vector<Run> dirRuns;
     QByteArray dir;
-    if (!chain(le32(h + 0x30), 0, false, &dir, error)) return false;
+    if (!runs(le32(h + 0x30), dirSectors ? uint64_t(dirSectors) * sectorSize_ : kWhole,
+              dirSectors != 0, holderName(Holder::Directory), &dirRuns, error) ||
+        !readRuns(dirRuns, &dir, error))
+        return false;
+    hold(dirRuns, Holder::Directory);
     const int count = dir.size() / kEntrySize;
     if (count == 0) return damaged(error, QStringLiteral("the compound file has no directory"));
     entries_.resize(static_cast<size_t>(count));
-    const bool version4 = shift == 12;
     for (int e = 0; e < count; ++e) {
         const unsigned char* d = bytesOf(dir) + e * kEntrySize;
         Entry& en = entries_[static_cast<size_t>(e)];
@@ -124,25 +155,44 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
     }
     if (entries_[0].type != 5)
         return damaged(error, QStringLiteral("the compound file has no root storage"));
+
+    // The mini FAT, as many sectors as the header counts, and the mini stream, the root
+    // entry's chain for the root entry's size. Where the mini stream is empty its FAT serves
+    // nothing, and its chain may end before its count: the writer of 46904.xls, a public test
+    // workbook (a row of tests/readers/test_compoundfile.cpp has its shape), counts one mini
+    // FAT sector and writes none.
+    const uint64_t miniFatBytes = uint64_t(le32(h + 0x40)) * sectorSize_;
+    if (!runs(le32(h + 0x3C), miniFatBytes, entries_[0].size != 0, holderName(Holder::MiniFat),
+              &miniFatRuns_, error))
+        return false;
+    hold(miniFatRuns_, Holder::MiniFat);
+    if (!runs(entries_[0].start, entries_[0].size, true, holderName(Holder::MiniStream),
+              &miniStreamRuns_, error))
+        return false;
+    hold(miniStreamRuns_, Holder::MiniStream);
     return true;
 }
 
-// The runs of a chain of regular sectors: `size` bytes of it when `sized` (the chain may end
-// earlier), else the whole chain. Every run lies within the file.
-bool CompoundFile::runs(uint32_t start, uint64_t size, bool sized, std::vector<Run>* out,
-                        ReadError* error) const {
+bool CompoundFile::runs(uint32_t start, uint64_t limit, bool fill, const QString& what,
+                        std::vector<Run>* out, ReadError* error) const {
     out->clear();
-    if (sized) size = std::min<uint64_t>(size, static_cast<uint64_t>(file_->size()));
     std::vector<bool> seen(sectors_, false);
     uint64_t total = 0;
     uint32_t id = start;
-    while (!sized || total < size) {
-        if (id == kEndOfChain) break;
+    while (total < limit) {
+        if (id == kEndOfChain) {
+            if (!fill) break;
+            return damaged(error,
+                           QStringLiteral("the sector chain of %1 ends before its size").arg(what));
+        }
         if (id >= sectors_) return pastTheEnd(id, error);
         if (seen[id]) return damaged(error, QStringLiteral("a sector chain loops"));
         seen[id] = true;
-        uint64_t want = static_cast<uint64_t>(sectorSize_);
-        if (sized) want = std::min<uint64_t>(want, size - total);
+        if (holders_[id] != Holder::None)
+            return damaged(
+                error,
+                QStringLiteral("%1 shares a sector with %2").arg(what, holderName(holders_[id])));
+        const uint64_t want = std::min<uint64_t>(sectorSize_, limit - total);
         const int64_t offset = (int64_t(id) + 1) * sectorSize_;
         if (offset + static_cast<int64_t>(want) > file_->size()) return cutShort(error);
         if (!out->empty() && out->back().offset + out->back().length == offset)
@@ -155,33 +205,36 @@ bool CompoundFile::runs(uint32_t start, uint64_t size, bool sized, std::vector<R
     return true;
 }
 
+void CompoundFile::hold(const std::vector<Run>& chain, Holder holder) {
+    for (const Run& r : chain)
+        for (int64_t at = r.offset; at < r.offset + r.length; at += sectorSize_)
+            holders_[static_cast<size_t>(at / sectorSize_ - 1)] = holder;
+}
+
 // The bytes of a chain of regular sectors, read a run at a time.
-bool CompoundFile::chain(uint32_t start, uint64_t size, bool sized, QByteArray* out,
-                         ReadError* error) const {
+bool CompoundFile::readRuns(const std::vector<Run>& chain, QByteArray* out,
+                            ReadError* error) const {
     out->clear();
-    std::vector<Run> pieces;
-    if (!runs(start, size, sized, &pieces, error)) return false;
     int64_t total = 0;
-    for (const Run& r : pieces) total += r.length;
+    for (const Run& r : chain) total += r.length;
     out->resize(static_cast<qsizetype>(total));
     int64_t at = 0;
-    for (const Run& r : pieces) {
+    for (const Run& r : chain) {
         if (file_->read(r.offset, out->data() + at, r.length) < r.length) return cutShort(error);
         at += r.length;
     }
     return true;
 }
 
-bool CompoundFile::miniChain(uint32_t start, uint64_t size, QByteArray* out,
+// A stream of the mini stream: its mini chain holds the mini sectors its size needs.
+bool CompoundFile::miniChain(uint32_t start, uint64_t size, const QString& what, QByteArray* out,
                              ReadError* error) const {
     if (!miniRead_) {
         miniRead_ = true;
         QByteArray fatBytes;
-        if (!chain(entries_[0].start, entries_[0].size, true, &miniStream_, &miniError_) ||
-            !chain(firstMiniFat_, 0, false, &fatBytes, &miniError_)) {
+        if (!readRuns(miniStreamRuns_, &miniStream_, &miniError_) ||
+            !readRuns(miniFatRuns_, &fatBytes, &miniError_)) {
             miniStream_.clear();
-            if (!miniError_.failed())
-                damaged(&miniError_, QStringLiteral("the mini stream is damaged"));
         } else {
             miniFat_.resize(static_cast<size_t>(fatBytes.size() / 4));
             for (size_t i = 0; i < miniFat_.size(); ++i)
@@ -198,7 +251,10 @@ bool CompoundFile::miniChain(uint32_t start, uint64_t size, QByteArray* out,
     std::vector<bool> seen(count, false);
     uint32_t id = start;
     while (static_cast<uint64_t>(out->size()) < size) {
-        if (id == kEndOfChain) break;
+        if (id == kEndOfChain)
+            return damaged(
+                error,
+                QStringLiteral("the mini sector chain of %1 ends before its size").arg(what));
         if (id >= count) return damaged(error, QStringLiteral("a sector chain leaves the file"));
         if (seen[id]) return damaged(error, QStringLiteral("a sector chain loops"));
         seen[id] = true;
@@ -283,14 +339,15 @@ bool CompoundFile::openRootStream(const QString& name, std::unique_ptr<ByteSourc
     for (int i : rootChildren()) {
         const Entry& e = entries_[static_cast<size_t>(i)];
         if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        const QString what = QStringLiteral("the stream %1").arg(e.name);
         if (e.size < miniCutoff_) {
             QByteArray bytes;
-            if (!miniChain(e.start, e.size, &bytes, error)) return false;
+            if (!miniChain(e.start, e.size, what, &bytes, error)) return false;
             *out = std::make_unique<BufferSource>(std::move(bytes));
             return true;
         }
         std::vector<Run> sectors;
-        if (!runs(e.start, e.size, true, &sectors, error)) return false;
+        if (!runs(e.start, e.size, true, what, &sectors, error)) return false;
         std::vector<SectorStream::Piece> pieces;
         pieces.reserve(sectors.size());
         int64_t at = 0;

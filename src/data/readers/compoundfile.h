@@ -5,6 +5,11 @@
 // nothing larger than the file is ever held. A stream in regular sectors is read from the file
 // piece by piece, as its reader asks; only a stream of the mini stream is copied out.
 //
+// A chain holds the sectors its size needs: one that ends before is damaged, one that runs on
+// is read for its size only. Each sector those sizes need has one holder: the FAT and DIFAT
+// sectors, the directory, the mini FAT, the mini stream and the stream that is read; a sector
+// two of them claim is damage. Other streams are neither read nor checked.
+//
 // A file that is not whole sectors, or whose chain names a sector past its end that its FAT
 // covers, is cut short (ReadFailure::CutShort); any other chain that leaves the file, loops or
 // is otherwise wrong is damaged.
@@ -50,14 +55,23 @@ private:
         uint64_t size = 0;
     };
 
+    // What a sector of the file holds, as far as the structures read here need it.
+    enum class Holder : uint8_t { None, Fat, Difat, Directory, MiniFat, MiniStream };
+    static QString holderName(Holder holder);
+
     // A chain of regular sectors as runs of neighbouring sectors.
     struct Run {
         int64_t offset, length;  // in the file
     };
-    bool runs(uint32_t start, uint64_t size, bool sized, std::vector<Run>* out,
+    // The runs of the chain from `start`, up to `limit` bytes of it (it is not followed
+    // further); `fill`: the chain must hold them all. `what` names the chain in errors.
+    bool runs(uint32_t start, uint64_t limit, bool fill, const QString& what, std::vector<Run>* out,
               ReadError* error) const;
-    bool chain(uint32_t start, uint64_t size, bool sized, QByteArray* out, ReadError* error) const;
-    bool miniChain(uint32_t start, uint64_t size, QByteArray* out, ReadError* error) const;
+    // Marks the sectors of `chain` as held by `holder`.
+    void hold(const std::vector<Run>& chain, Holder holder);
+    bool readRuns(const std::vector<Run>& chain, QByteArray* out, ReadError* error) const;
+    bool miniChain(uint32_t start, uint64_t size, const QString& what, QByteArray* out,
+                   ReadError* error) const;
     std::vector<int> rootChildren() const;
     // The failure of a chain that names sector `id`, which the file does not hold.
     bool pastTheEnd(uint32_t id, ReadError* error) const;
@@ -69,9 +83,10 @@ private:
     uint32_t sectors_ = 0;     // sectors the file holds, the last one possibly cut short
     bool partSector_ = false;  // the file ends inside a sector
     uint64_t fatCovers_ = 0;   // the sectors the FAT's sectors, as the header counts them, cover
-    uint32_t firstMiniFat_ = 0;
     std::vector<uint32_t> fat_;
+    std::vector<Holder> holders_;  // each sector's holder
     std::vector<Entry> entries_;
+    std::vector<Run> miniFatRuns_, miniStreamRuns_;
     mutable bool miniRead_ = false;
     mutable QByteArray miniStream_;
     mutable std::vector<uint32_t> miniFat_;

@@ -72,6 +72,45 @@ bool isBof(int type) {
     return type == kBof || type == kBof4 || type == kBof3 || type == kBof2;
 }
 
+// Record ids that some BIFF version defines: 0x0000-0x08FF, and a chart's 0x1000-0x10FF. The bytes
+// of a sector from elsewhere, read as records, soon give another.
+bool isDefined(int type) {
+    return type <= 0x08FF || (type >= 0x1000 && type <= 0x10FF);
+}
+QString undefinedRecord() {
+    return QStringLiteral("a record of a kind no Excel version has");
+}
+
+// Whether a record of `type` is a cell of a sheet of `version` (2 to 8).
+bool isCell(int type, int version) {
+    switch (type) {
+        case kBlank2:
+        case kInteger2:
+        case kNumber2:
+        case kLabel2:
+        case kBoolErr2:
+            return version == 2;
+        case kBlank:
+        case kNumber:
+        case kLabel:
+        case kBoolErr:
+        case kRk:
+        case kRString:
+            return version != 2;
+        case kMulRk:
+        case kMulBlank:
+            return version >= 5;
+        case kLabelSst:
+            return version == 8;
+        case kFormula2:
+        case kFormula3:
+        case kFormula4:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QString damaged(const QString& why) {
     return QStringLiteral("the workbook is damaged: ") + why;
 }
@@ -332,6 +371,7 @@ double doubleAt(const unsigned char* p) {
 struct Sheet {
     QString name;
     int64_t offset = 0;
+    bool nameShared = false;  // another listed sheet has the same name (ignoring case)
 };
 
 // The rows and columns from A1 to the last row and column that a cell holding a value
@@ -375,19 +415,19 @@ struct XlsWorkbook::Book {
     // The globals' BOF: each sheet of the workbook starts with a BOF of its type and length.
     int bofType = 0, bofLength = 0;
     int windows = 1;  // the workbook's windows (WINDOW1), of which each sheet has a WINDOW2
-    // Where each sheet's records may lie (see bounds). The places the sheet list gives, each once
-    // and sorted, worksheets, charts and macro sheets alike, with the number of entries naming
-    // each.
-    std::vector<int64_t> places;
-    std::vector<uint32_t> namedBy;
-    // Once bounds ran: whether a place holds a BOF record id (within the stream, after the
-    // globals), and the bound of the sheet there: the next place after it that holds one, -1 for
-    // the end of the stream.
-    std::vector<bool> holdsBof;
-    std::vector<int64_t> boundOf;
+    // Where each sheet's records may lie (see bounds): the places the sheet list gives, each once
+    // and sorted, worksheets, charts and macro sheets alike.
+    struct Place {
+        int64_t at = 0;
+        uint32_t namedBy = 1;   // the entries that give it
+        bool holdsBof = false;  // a BOF record id lies there, after the globals (once bounds ran)
+        int64_t bound = -1;     // the next place after it that holds one; -1: the stream's end
+    };
+    std::vector<Place> places;
+    bool placesBound = false;
 
-    // Finds holdsBof and boundOf, reading the first two bytes at each place once; false (nothing
-    // kept) when the system refused those bytes.
+    // Finds each place's holdsBof and bound, reading the first two bytes at each place once; false
+    // (nothing kept) when the system refused those bytes.
     bool bounds();
     // Whether `sheet` is read at its place; else *why says why not. *end is where its records
     // end (-1 at the end of the stream).
@@ -400,6 +440,11 @@ struct XlsWorkbook::Book {
     // they reach and, with `fill`, the cells within fill->extent go to its table.
     bool scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
                    ReadError* error) const;
+    // After a sheet's or the globals' EOF, up to `until`: whole substreams only, and, where
+    // `zerosAfter`, zero bytes after the last.
+    bool filledExactly(Records* records, int64_t until, bool zerosAfter, bool whole = true) const;
+    // Whether the stream holds only zero bytes from `at` to its end.
+    bool zerosFrom(int64_t at) const;
     // The failure of records that end before their structure does: the file cut short when
     // the stream is the file, else damage.
     bool endsEarly(ReadError* error, const QString& why) const {
@@ -485,12 +530,14 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     std::map<uint32_t, QByteArray> formats;  // format number -> its text, still in the code page
     std::map<uint32_t, QString> unicodeFormats;
     std::vector<uint32_t> xfFormats;
-    struct Bound {
+    // The worksheets the sheet list names (BOUNDSHEET entries), BIFF5's names still in the code
+    // page.
+    struct Entry {
         int64_t offset;
         QByteArray rawName;
         QString name;
     };
-    std::vector<Bound> bounds;
+    std::vector<Entry> entries;
     XlsTextGroup names;  // BIFF2-7: the names of every entry, charts and macro sheets included
     uint32_t namedCodePage = 0;
     uint32_t formatCount = 0;
@@ -500,6 +547,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     while (records.pos() < records.size()) {
         if (!records.next(&r))
             return endsEarly(error, QStringLiteral("a record runs past the end of the stream"));
+        if (!isDefined(r.type)) return failDamaged(error, undefinedRecord());
         if (isBof(r.type)) {
             ++depth;
             continue;
@@ -560,9 +608,9 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 if (r.length < 7)
                     return failDamaged(error, QStringLiteral("a sheet entry is cut short"));
                 const int64_t offset = le32(r.body);
-                places.push_back(offset);
+                places.push_back({offset});
                 const int kind = r.body[5];
-                Bound b{offset, QByteArray(), QString()};
+                Entry b{offset, QByteArray(), QString()};
                 c.skip(6);
                 bool ok;
                 if (version == 8) {
@@ -577,7 +625,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                     return failDamaged(error,
                                        QStringLiteral("a sheet name is longer than its record"));
                 names.add(b.rawName);
-                if (kind == 0) bounds.push_back(std::move(b));
+                if (kind == 0) entries.push_back(std::move(b));
                 break;
             }
             case kSst: {
@@ -595,13 +643,19 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 strings.reserveRows(static_cast<int>(
                     std::min<int64_t>({unique, (records.size() - records.pos()) / 3,
                                        std::numeric_limits<int>::max()})));
-                for (uint32_t i = 0; i < unique && !sst.atEnd(); ++i) {
+                // The strings the table counts fill its records exactly: a string that runs past
+                // them, or bytes left over, show a count or a length that is wrong.
+                for (uint32_t i = 0; i < unique; ++i) {
                     QString s;
                     if (!sst.unicodeString(2, &s))
                         return failDamaged(
                             error, QStringLiteral("a shared string is longer than its records"));
                     strings.append(Value(std::move(s)));
                 }
+                if (!sst.atEnd())
+                    return failDamaged(
+                        error,
+                        QStringLiteral("the shared string table holds more than its strings"));
                 break;
             }
             default:
@@ -610,6 +664,18 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     }
     if (!sawEof) return endsEarly(error, QStringLiteral("the workbook globals have no end"));
     windows = std::max(windowsNamed, 1);
+    // Up to the first place the list gives, the globals are followed by substreams (sheets no entry
+    // names; the sheet at a place is that sheet's to check) and after the last, zero bytes only:
+    // an EOF read early, from a sector of elsewhere, is followed by more of the globals.
+    if (version >= 5) {
+        int64_t firstPlace = stream->size();
+        for (const Place& p : places)
+            if (p.at >= globalsEnd) firstPlace = std::min(firstPlace, p.at);
+        Records after(*stream, globalsEnd);
+        if (!filledExactly(&after, firstPlace, true, false))
+            return failDamaged(error,
+                               QStringLiteral("the workbook globals end before their records do"));
+    }
 
     if (version < 8) {
         codePage = decoderCodePage(namedCodePage);
@@ -650,18 +716,18 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         sheets.push_back({QStringLiteral("Sheet1"), 0});
     } else {
         // The places of every entry, each once in the stream's order, with how many name it.
-        std::sort(places.begin(), places.end());
+        std::sort(places.begin(), places.end(),
+                  [](const Place& a, const Place& b) { return a.at < b.at; });
         size_t kept = 0;
         for (size_t k = 0; k < places.size(); ++k) {
-            if (kept > 0 && places[kept - 1] == places[k]) {
-                ++namedBy[kept - 1];
+            if (kept > 0 && places[kept - 1].at == places[k].at) {
+                ++places[kept - 1].namedBy;
                 continue;
             }
             places[kept++] = places[k];
-            namedBy.push_back(1);
         }
         places.resize(kept);
-        for (Bound& b : bounds) {
+        for (Entry& b : entries) {
             if (utf16) {
                 const XlsTextWay way = names.wayOf(b.rawName);
                 if (way == XlsTextWay::Untold)
@@ -671,6 +737,13 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
             }
             sheets.push_back({b.name, b.offset});
+        }
+        // A name that several entries give reaches only one of their sheets, and nothing tells
+        // which entry is damaged: every sheet of it is refused.
+        std::map<QString, size_t> byName;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            const auto [it, added] = byName.emplace(sheets[i].name.toCaseFolded(), i);
+            if (!added) sheets[i].nameShared = sheets[it->second].nameShared = true;
         }
     }
     return true;
@@ -686,45 +759,59 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
 //  - A place holding no BOF id (within the globals, past the stream, or anything else) refuses
 //    its own sheet and bounds nothing: the sheet before reads on over it.
 //  - Every sheet listed at a place that several entries name is refused: the list may name them
-//    in any order, so nothing in the file tells which entry was damaged.
+//    in any order, so nothing in the file tells which entry was damaged. So is every sheet of a
+//    name that several entries give: only one of them could be reached by its name.
+//  - A sheet's place is filled exactly (scanSheet): its BOF, its records to its EOF, then up to
+//    its bound only whole substreams (charts or macro sheets no entry names) and, after the last
+//    sheet, zero bytes to the end of the stream. Each record is of a kind some version defines.
+//    A sector lost or swapped in the stream leaves bytes of elsewhere in some sheet's place.
 //  - Two sheets run together show it (scanSheet): a sheet whose records hold a second
 //    DIMENSIONS, more WINDOW2 than the workbook has windows (WINDOW1), or a BOF that opens no
-//    embedded chart, or write one cell twice, is refused. An embedded chart's own records are
-//    its own.
-//  - A sheet starts with a BOF of the type and length of the globals' one (scanSheet): a BOF
-//    header spelled inside a cell, of another length, would lead back into the records of the
-//    sheet whose cell it is.
+//    embedded chart, or write a value twice into one cell, is refused. An embedded chart's own
+//    records are its own.
+//  - A sheet starts with a BOF of the globals' record id and of a length BIFF5 and BIFF8 writers
+//    give it, 8 or 16 bytes, whatever its version (scanSheet): Excel's save as 5.0/95 leaves
+//    sheets with BIFF8's BOF, while the shorter BOF of an older version spelled inside a cell
+//    would lead back into the records of the sheet whose cell it is.
 // So no two sheets read the same bytes, and each read walks its own sheet's bytes only: time is
 // linear in the stream, whatever the damage. A sound sheet beside damage may be refused (the
 // sheet before a place a damaged entry gives inside it); another sheet's records are never read
 // as its own.
 bool XlsWorkbook::Book::bounds() {
-    if (holdsBof.size() == places.size()) return true;
+    if (placesBound) return true;
     std::vector<bool> holds(places.size());
     for (size_t i = 0; i < places.size(); ++i)
-        holds[i] = places[i] >= globalsEnd && isBof(typeAt(places[i]));
+        holds[i] = places[i].at >= globalsEnd && isBof(typeAt(places[i].at));
     if (file->readError()) return false;  // the read is refused for the bytes: nothing kept
-    boundOf.assign(places.size(), -1);
-    for (size_t i = places.size(); i-- > 1;) boundOf[i - 1] = holds[i] ? places[i] : boundOf[i];
-    holdsBof = std::move(holds);
+    int64_t next = -1;
+    for (size_t i = places.size(); i-- > 0;) {
+        places[i].holdsBof = holds[i];
+        places[i].bound = next;
+        if (holds[i]) next = places[i].at;
+    }
+    placesBound = true;
     return true;
 }
 
 bool XlsWorkbook::Book::atItsPlace(const Sheet& sheet, QString* why, int64_t* end) {
     *end = -1;
     if (version <= 4) return true;
+    if (sheet.nameShared) {
+        *why = QStringLiteral("another sheet has the same name");
+        return false;
+    }
     if (!bounds()) return true;  // the read is refused for the bytes the system would not give
-    const size_t i = static_cast<size_t>(
-        std::lower_bound(places.begin(), places.end(), sheet.offset) - places.begin());
-    if (!holdsBof[i]) {
+    const Place& place = *std::lower_bound(places.begin(), places.end(), sheet.offset,
+                                           [](const Place& p, int64_t at) { return p.at < at; });
+    if (!place.holdsBof) {
         *why = QStringLiteral("a sheet is not where the workbook says");
         return false;
     }
-    if (namedBy[i] > 1) {
+    if (place.namedBy > 1) {
         *why = QStringLiteral("another sheet is listed at its place");
         return false;
     }
-    *end = boundOf[i];
+    *end = place.bound;
     return true;
 }
 
@@ -741,13 +828,13 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     const bool nextSheet = end >= 0 && end < stream->size();
     Records records(*stream, sheet.offset, end);
     Record r;
-    int type = 0, length = 0;
-    if (!records.head(&type, &length) || !isBof(type))
-        return failDamaged(error, QStringLiteral("a sheet is not where the workbook says") + where);
     // A BOF record holds 4 to 20 bytes in every version; where sheets are listed, each starts with
-    // a BOF of the type and length of the globals' one.
-    if (length < 4 || length > 20 || (version >= 5 && (type != bofType || length != bofLength)) ||
-        !records.next(&r))
+    // a BOF of the globals' record id, of BIFF5's or BIFF8's length (see bounds).
+    int type = 0, length = 0;
+    const bool bofAtStart =
+        records.head(&type, &length) && isBof(type) && length >= 4 && length <= 20 &&
+        (version < 5 || (type == bofType && (length == 8 || length == 16))) && records.next(&r);
+    if (!bofAtStart)
         return failDamaged(error, QStringLiteral("the sheet's first record is damaged") + where);
     const TextDecoder decoder(codePage);
     // The extent comes from the cells themselves. DIMENSIONS is not trusted for it: writers
@@ -792,8 +879,9 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
         fill->table->setCellAt(static_cast<size_t>(row - 1) * fill->extent.cols + col, text);
     };
     // A cell record of a row whose cells lie in `firstCol` … `lastCol`; a blank one only needs to
-    // lie within the sheet's columns. Where sheets are listed, a cell written twice is a second
-    // sheet's records run into this one's (seen as the cells are filled, within the extent).
+    // lie within the sheet's columns. Where sheets are listed, a value written twice into one cell
+    // is a second sheet's records run into this one's (seen as the cells are filled, within the
+    // extent). A blank holds no value: writers put one in a cell and a value there after it.
     auto reach = [&](uint32_t row, uint32_t firstCol, uint32_t lastCol, bool holdsValue = true) {
         if (lastCol >= kColumns) {
             beyondLastColumn = true;
@@ -801,7 +889,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             extent->rows = std::max(extent->rows, row + 1);
             extent->cols = std::max(extent->cols, lastCol + 1);
         }
-        if (!fill || version < 5 || row >= fill->extent.rows) return;
+        if (!fill || !holdsValue || version < 5 || row >= fill->extent.rows) return;
         const size_t at = static_cast<size_t>(row) * fill->extent.cols;
         for (uint32_t c = firstCol; c <= lastCol && c < fill->extent.cols; ++c) {
             const size_t bit = at + c;
@@ -834,6 +922,9 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     auto tooLong = [&]() {
         return failDamaged(error, QStringLiteral("a text is longer than its record") + where);
     };
+    auto textMissing = [&]() {
+        return failDamaged(error, QStringLiteral("a formula's text result is missing") + where);
+    };
 
     for (;;) {
         if (records.pos() >= records.size()) {
@@ -851,6 +942,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             return endsEarly(error,
                              QStringLiteral("a record runs past the end of the stream") + where);
         }
+        if (!isDefined(r.type)) return failDamaged(error, undefinedRecord() + where);
         if (isBof(r.type)) {
             if (version >= 5 && (r.length < 4 || le16(r.body + 2) != kChartSubstream))
                 return runTogether();
@@ -859,9 +951,11 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
         }
         if (r.type == kEof) {
             if (depth-- > 0) continue;
+            if (pendingText) return textMissing();
             break;
         }
         if (depth > 0) continue;
+        if (pendingText && isCell(r.type, version)) return textMissing();
         if (version >= 5 && r.type == kDimensions) {
             if (sawDimensions) return runTogether();
             sawDimensions = true;
@@ -880,7 +974,6 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                                                       "there") +
                                            where);
                 reach(row, col, col);
-                pendingText = false;
                 putShared(row, col, index);
                 break;
             }
@@ -890,7 +983,6 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (len < cellHead + 8) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 reach(row, col, col);
-                pendingText = false;
                 if (fill) {
                     bool text = false;
                     Value v = number(doubleAt(b + cellHead), kindOf(b), &text);
@@ -903,7 +995,6 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (len < 9) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 reach(row, col, col);
-                pendingText = false;
                 if (fill) {
                     const XlsDateKind kind = kindOf(b);
                     bool text = false;
@@ -918,7 +1009,6 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (len < 10) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 reach(row, col, col);
-                pendingText = false;
                 if (fill) {
                     double d = 0;
                     Value v = rkValue(le32(b + 6), &d);
@@ -935,7 +1025,6 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 const uint32_t row = le16(b), first = le16(b + 2);
                 const int n = (len - 6) / 6;
                 reach(row, first, first + n - 1);
-                pendingText = false;
                 if (fill)
                     for (int i = 0; i < n; ++i) {
                         const unsigned char* e = b + 4 + 6 * i;
@@ -953,13 +1042,11 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if ((r.type == kBlank2) != biff2) break;
                 if (len < cellHead) return tooShort();
                 reach(le16(b), le16(b + 2), le16(b + 2), false);
-                pendingText = false;
                 break;
             case kMulBlank: {
                 if (version < 5) break;
                 if (len < 8 || len % 2 != 0) return tooShort();
                 reach(le16(b), le16(b + 2), le16(b + 2) + (len - 6) / 2 - 1, false);
-                pendingText = false;
                 break;
             }
             case kBoolErr:
@@ -968,7 +1055,6 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (len < cellHead + 2) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 reach(row, col, col);
-                pendingText = false;
                 // An error value reads as null.
                 if (!b[cellHead + 1]) put(row, col, Value(b[cellHead] != 0), false);
                 break;
@@ -988,7 +1074,6 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (!ok) return tooLong();
                 if (version < 8) byteText(row, col, bytes, out);
                 reach(row, col, col);
-                pendingText = false;
                 put(row, col, Value(std::move(text)), true);
                 break;
             }
@@ -1001,7 +1086,6 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 const uint32_t row = le16(b), col = le16(b + 2);
                 const unsigned char* result = b + cellHead;
                 reach(row, col, col);
-                pendingText = false;
                 if (le16(result + 6) != 0xFFFF) {
                     bool text = false;
                     Value v = number(doubleAt(result), kindOf(b), &text);
@@ -1047,8 +1131,44 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     if (beyondLastColumn)
         return failDamaged(error, QStringLiteral("a cell lies beyond the last column") + where);
     if (writtenTwice) return runTogether();
+    // Once, as the extent is found: what follows the EOF up to the sheet's bound.
+    if (version >= 5 && !fill && !filledExactly(&records, records.size(), !nextSheet))
+        return failDamaged(
+            error, QStringLiteral("a sheet's end is followed by bytes of no sheet") + where);
     if (untold || (utf16 && !fill && extent->texts.undecided()))
         return untoldText(error, QStringLiteral("a text") + where);
+    return true;
+}
+
+// From where `records` are, up to `until`: whole substreams (a chart or macro sheet that no entry
+// names, BOF … EOF, of defined records), and, where `zerosAfter`, zero bytes to the end of the
+// stream after the last of them. Unless `whole`, the last substream need only reach `until`.
+bool XlsWorkbook::Book::filledExactly(Records* records, int64_t until, bool zerosAfter,
+                                      bool whole) const {
+    Record r;
+    while (records->pos() < until) {
+        if (zerosAfter && zerosFrom(records->pos())) return true;
+        if (!records->next(&r) || !isBof(r.type)) return false;
+        for (int depth = 0;;) {
+            if (!whole && records->pos() >= until) return true;
+            if (!records->next(&r) || !isDefined(r.type)) return false;
+            if (isBof(r.type))
+                ++depth;
+            else if (r.type == kEof && depth-- == 0)
+                break;
+        }
+    }
+    return true;
+}
+
+bool XlsWorkbook::Book::zerosFrom(int64_t at) const {
+    char chunk[4096];
+    while (at < stream->size()) {
+        const int64_t n = std::min<int64_t>(sizeof chunk, stream->size() - at);
+        if (stream->read(at, chunk, n) != n) return false;
+        if (std::any_of(chunk, chunk + n, [](char c) { return c != 0; })) return false;
+        at += n;
+    }
     return true;
 }
 
