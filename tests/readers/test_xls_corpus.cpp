@@ -44,8 +44,9 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
     // code page 1200 (UTF-16), kept from LibreOffice's and xlwt's workbooks, where a text of
     // ASCII characters is stored as it is and any other as UTF-16LE, without saying which
     // (make_cp1200.py says what each sheet holds). There each sheet reads as the BIFF8 copy
-    // where every text is told, by its bytes or by its group, and is refused where one is not;
-    // a sheet name or number format that nothing tells refuses the workbook.
+    // where every text is told, by its bytes or by its group, and is refused where one is not,
+    // or where it shows a number in a format that nothing tells; a sheet name that nothing tells
+    // refuses the workbook.
     enum Expect { Reads, Refused, BookRefused };
     const struct {
         const char* biff8;
@@ -57,12 +58,13 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
          {{QStringLiteral("通讯录"), Reads},
           {QStringLiteral("隐藏"), Reads},
           {QStringLiteral("空表"), Reads}}},
-        // A Chinese date format told as UTF-16 beside ASCII ones: yyyy\-mm\-dd is untold.
+        // 通讯录 holds untold texts among Chinese ones (and shows dates in yyyy\-mm\-dd, untold
+        // beside a Chinese date format).
         {"gnm-lo-addresses-biff8.xls",
          "beyond-xlrd/gnm-lo-addresses-biff7.xls",
-         {{QStringLiteral("通讯录"), BookRefused},
-          {QStringLiteral("隐藏"), BookRefused},
-          {QStringLiteral("空表"), BookRefused}}},
+         {{QStringLiteral("通讯录"), Refused},
+          {QStringLiteral("隐藏"), Reads},
+          {QStringLiteral("空表"), Reads}}},
         // The one sheet name, long-strings, is untold.
         {"lo-long-strings.xls",
          "beyond-xlrd/gnm-lo-long-strings-biff7.xls",
@@ -71,30 +73,31 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
          "beyond-xlrd/gnm-cp1200-texts-biff7.xls",
          {{"Words", Reads},
           {"Codes", Reads},
-          {QStringLiteral("姓名表"), Reads},
+          {QStringLiteral("姓名表"), Refused},  // 李, 效 … untold among Chinese names
           {"Rules", Reads},
+          {QStringLiteral("中文列"), Refused},    // 效 and 李 among Chinese texts
+          {QStringLiteral("拼音混排"), Refused},  // Ng and He among Chinese names
           {QStringLiteral("只有代码"), Refused},  // a column of two-character codes only
           {QStringLiteral("两种都有"), Refused},  // a column told both ways, and No
-          {QStringLiteral("通讯录"), Reads}}},
-        // 0.0% is untold, beside formats told both ways, and of no date either way; the sheet
-        // name 数据 is untold, told by 日期 (UTF-16).
+          {"Addresses", Reads},
+          {QStringLiteral("通讯录"), Refused}}},  // 地址 among Chinese column names
+        // 0.0% is untold, beside formats told both ways, and of no date either way.
         {"gnm-cp1200-formats-biff8.xls",
          "beyond-xlrd/gnm-cp1200-formats-biff7.xls",
-         {{QStringLiteral("日期"), Reads}, {QStringLiteral("数据"), Reads}}},
+         {{QStringLiteral("日期"), Reads}, {QStringLiteral("比例"), Reads}}},
         // The sheet name Sheet1 is untold, told by Names (byte for byte).
         {"gnm-cp1200-sheets-biff8.xls",
          "beyond-xlrd/gnm-cp1200-sheets-biff7.xls",
          {{"Names", Reads}, {"Sheet1", Reads}}},
-        // hh is a time, or as UTF-16 no date, beside formats told both ways.
+        // hh is a time, or as UTF-16 no date, beside formats told both ways: the sheet that
+        // shows a time in it is refused.
         {"gnm-cp1200-hh-biff8.xls",
          "beyond-xlrd/gnm-cp1200-hh-biff7.xls",
-         {{QStringLiteral("日期"), BookRefused}}},
-        // Sheet1 is untold, beside 通讯录 (UTF-16) and Names (byte for byte).
+         {{QStringLiteral("日期"), Refused}, {QStringLiteral("其他"), Reads}}},
+        // Sheet2 is untold, beside 通讯录 (UTF-16), which tells nothing of it.
         {"gnm-cp1200-names-biff8.xls",
          "beyond-xlrd/gnm-cp1200-names-biff7.xls",
-         {{QStringLiteral("通讯录"), BookRefused},
-          {"Names", BookRefused},
-          {"Sheet1", BookRefused}}},
+         {{QStringLiteral("通讯录"), BookRefused}, {"Sheet2", BookRefused}}},
     };
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.biff5);
@@ -142,7 +145,8 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
 
 TEST(XlsCorpus, Biff5TextInCodePage1200IsToldByItsBytesOrItsGroup) {
     // Cells of Gnumeric's BIFF5 copy, each read the one way something tells: its own bytes when
-    // they tell, else the told texts of its column, of the first row or of the number formats.
+    // they tell, else the told texts of its column, of the first row or of the number formats,
+    // all byte for byte.
     const auto book =
         SourceConnection::open(SourceKind::Xls, kFolder + "beyond-xlrd/gnm-cp1200-texts-biff7.xls");
     ASSERT_TRUE(book->isOpen()) << book->error().toStdString();
@@ -161,16 +165,12 @@ TEST(XlsCorpus, Biff5TextInCodePage1200IsToldByItsBytesOrItsGroup) {
         {"Rules", 2, 4, "Rm 5\tBldg 2x", "a tab tells nothing: told by N/A"},
         {"Rules", 3, 4, "a\r\nb12", "a carriage return tells nothing: told by N/A"},
         {"Rules", 3, 5, "He", "its column, byte for byte (USA)"},
-        {"Rules", 1, 6, "张三", "its column, UTF-16 (国; 20 5F 09 4E)"},
-        {"Rules", 2, 6, "效", "its column, UTF-16 (国; 48 65, as He)"},
-        {"Rules", 3, 7, "He", "a formula's text: its column, byte for byte"},
-        {"Rules", 2, 8, "效", "a formula's text: its column, UTF-16"},
+        {"Rules", 3, 6, "He", "a formula's text: its column, byte for byte"},
         {"Rules", -1, 0, "zero", "the first row, byte for byte (odd, lines)"},
-        {"Rules", 0, 9, "14:30:00", "the format hh: the workbook's formats, byte for byte"},
-        {"姓名表", -1, 3, "名字", "the first row, UTF-16 (0D 54 57 5B)"},
-        {"姓名表", 0, 3, "张三", "its column below the first row, UTF-16"},
-        {"通讯录", 3, 0, "Ng", "its column, byte for byte (Lee), not 李"},
-        {"通讯录", 0, 1, "Jack", "its column, byte for byte (Tom), not 慊正"},
+        {"Rules", 0, 7, "14:30:00", "the format hh: the workbook's formats, byte for byte"},
+        {"Addresses", 3, 0, "Ng", "its column, byte for byte (Lee), not 李"},
+        {"Addresses", 0, 1, "Jack", "its column, byte for byte (Tom), not 慊正"},
+        {"Addresses", 0, 2, "Mr", "its column, byte for byte (Mrs), not 牍"},
     };
     for (const auto& c : cells) {
         SCOPED_TRACE(c.why);

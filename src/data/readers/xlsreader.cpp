@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace platform::readers {
@@ -409,6 +410,8 @@ struct XlsWorkbook::Book {
     int codePage = 936;
     bool date1904 = false;
     std::vector<XlsDateKind> xfKinds;
+    // Code page 1200: the XFs whose number format nothing tells how to read (xlstext.h).
+    std::vector<bool> untoldXfs;
     Table strings;  // the shared strings, one a row, held as compactly as any table's text
     std::vector<Sheet> sheets;
     int64_t globalsEnd = 0;
@@ -690,9 +693,9 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     const TextDecoder decoder(codePage);
     const bool utf16 = version < 8 && codePage == kUtf16CodePage;
     std::map<uint32_t, XlsDateKind> kinds;
+    std::set<uint32_t> untoldFormats;
     if (utf16) {
-        if (!xlsFormatKinds(formats, &kinds))
-            return untoldText(error, QStringLiteral("a number format"));
+        xlsFormatKinds(formats, &kinds, &untoldFormats);
     } else {
         for (const auto& f : formats)
             kinds[f.first] = xlsFormatKind(decoder.decode(f.second.constData(), f.second.size()));
@@ -701,15 +704,20 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     xfKinds.reserve(xfFormats.size());
     for (uint32_t f : xfFormats) {
         const auto it = kinds.find(f);
-        xfKinds.push_back(it != kinds.end() ? it->second
-                          : version >= 5    ? xlsBuiltinFormatKind(static_cast<int>(f))
-                                            : XlsDateKind::None);
+        xfKinds.push_back(it != kinds.end()             ? it->second
+                          : untoldFormats.count(f) != 0 ? XlsDateKind::None
+                          : version >= 5                ? xlsBuiltinFormatKind(static_cast<int>(f))
+                                                        : XlsDateKind::None);
+        untoldXfs.push_back(untoldFormats.count(f) != 0);
     }
     // BIFF2 cells name their format directly: keep the kinds by format number there.
     if (version == 2) {
         xfKinds.assign(64, XlsDateKind::None);
+        untoldXfs.assign(64, false);
         for (const auto& k : kinds)
             if (k.first < 64) xfKinds[k.first] = k.second;
+        for (uint32_t f : untoldFormats)
+            if (f < 64) untoldXfs[f] = true;
     }
 
     if (version <= 4) {
@@ -913,8 +921,14 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             if (out) *out = xlsText(bytes, way);
         }
     };
+    // The kind of a number's format; a format nothing tells how to read refuses the sheet.
+    bool untoldFormat = false;
+    auto kindOfXf = [&](uint32_t xf) {
+        if (xf < untoldXfs.size() && untoldXfs[xf]) untoldFormat = true;
+        return xfKind(xf);
+    };
     auto kindOf = [&](const unsigned char* body) {
-        return biff2 ? xfKind(body[5] & 0x3F) : xfKind(le16(body + 4));
+        return kindOfXf(biff2 ? body[5] & 0x3F : le16(body + 4));
     };
     auto tooShort = [&]() {
         return failDamaged(error, QStringLiteral("a cell record is cut short") + where);
@@ -1030,7 +1044,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                         const unsigned char* e = b + 4 + 6 * i;
                         double d = 0;
                         Value v = rkValue(le32(e + 2), &d);
-                        const XlsDateKind kind = xfKind(le16(e));
+                        const XlsDateKind kind = kindOfXf(le16(e));
                         bool text = false;
                         if (kind != XlsDateKind::None) v = number(d, kind, &text);
                         put(row, first + i, std::move(v), text);
@@ -1137,6 +1151,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             error, QStringLiteral("a sheet's end is followed by bytes of no sheet") + where);
     if (untold || (utf16 && !fill && extent->texts.undecided()))
         return untoldText(error, QStringLiteral("a text") + where);
+    if (untoldFormat) return untoldText(error, QStringLiteral("a number's format") + where);
     return true;
 }
 

@@ -33,8 +33,8 @@
 // workbook names; a workbook in a code page no decoder here knows is refused, naming it. In code
 // page 1200 (UTF-16), where Gnumeric writes a text byte for byte or as UTF-16 without saying
 // which, a text is read one way only where its bytes or the other texts of its group tell
-// (xlstext.h): a cell's text that nothing tells refuses its sheet, a sheet name or a number
-// format refuses the workbook.
+// (xlstext.h): a cell's text that nothing tells, or a number shown in a format that nothing
+// tells, refuses its sheet; a sheet name refuses the workbook.
 //
 // Each failure has its kind: damage (ReadFailure::Damaged); a compound file cut short, or a
 // bare Excel 2.x-4.0 file ending inside its records (CutShort); a file that is no workbook of

@@ -46,8 +46,8 @@ void XlsTextGroup::add(QByteArrayView bytes) {
 
 XlsTextWay XlsTextGroup::wayOf(QByteArrayView bytes) const {
     const XlsTextWay own = xlsTextWay(bytes);
-    if (own != XlsTextWay::Untold || bytes_ == utf16_) return own;
-    return bytes_ ? XlsTextWay::Bytes : XlsTextWay::Utf16;
+    if (own != XlsTextWay::Untold) return own;
+    return allBytes() ? XlsTextWay::Bytes : XlsTextWay::Untold;
 }
 
 void XlsSheetTexts::add(uint32_t row, uint32_t col, QByteArrayView bytes) {
@@ -65,8 +65,8 @@ bool XlsSheetTexts::undecided() const {
     return false;
 }
 
-bool xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
-                    std::map<uint32_t, XlsDateKind>* kinds) {
+void xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
+                    std::map<uint32_t, XlsDateKind>* kinds, std::set<uint32_t>* untold) {
     XlsTextGroup group;
     for (const auto& f : formats) group.add(f.second);
     for (const auto& [index, bytes] : formats) {
@@ -76,10 +76,11 @@ bool xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
             continue;
         }
         const XlsDateKind kind = xlsFormatKind(xlsText(bytes, XlsTextWay::Bytes));
-        if (kind != xlsFormatKind(xlsText(bytes, XlsTextWay::Utf16))) return false;
-        (*kinds)[index] = kind;
+        if (kind == xlsFormatKind(xlsText(bytes, XlsTextWay::Utf16)))
+            (*kinds)[index] = kind;
+        else
+            untold->insert(index);
     }
-    return true;
 }
 
 }  // namespace platform::readers

@@ -9,8 +9,11 @@
 //    writes those three byte for byte in an ASCII text (a line break in an address), so they tell
 //    nothing; the other control characters are taken to be no part of a text a user wrote.
 //  - else (an even count of printable ASCII bytes: untold) the told texts of its group, when they
-//    all read one way: a sheet's column below its first row, the sheet's first row (the column
-//    names), the workbook's sheet names, the workbook's number formats.
+//    are all byte for byte: a sheet's column below its first row, the sheet's first row (the
+//    column names), the workbook's sheet names, the workbook's number formats. Texts told as
+//    UTF-16 tell nothing of an untold one: "Ng" among Chinese names is as likely the surname as
+//    李 (the same two bytes), while among ASCII texts a Chinese one whose bytes are all printable
+//    is rare.
 // Where nothing tells, the text is not read: its sheet, or the workbook, is refused.
 #pragma once
 
@@ -23,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace platform::readers {
 
@@ -43,13 +47,14 @@ QString xlsText(QByteArrayView bytes, XlsTextWay way);
 class XlsTextGroup {
 public:
     void add(QByteArrayView bytes);
-    // How a text of the group is written: as its bytes tell, else as every told text of the group
-    // is, else Untold (no told text, or told texts of both ways).
+    // How a text of the group is written: as its bytes tell, else byte for byte where every told
+    // text of the group is (one at least), else Untold.
     XlsTextWay wayOf(QByteArrayView bytes) const;
     // Whether an untold text of the group has nothing that tells.
-    bool undecided() const { return untold_ && bytes_ == utf16_; }
+    bool undecided() const { return untold_ && !allBytes(); }
 
 private:
+    bool allBytes() const { return bytes_ && !utf16_; }
     bool bytes_ = false, utf16_ = false, untold_ = false;
 };
 
@@ -67,9 +72,10 @@ private:
 };
 
 // The kinds of a workbook's number formats (their bytes, by format number) into *kinds. A format
-// whose two readings are of one kind needs no telling, as only its kind is used. false when the
-// kind of a format depends on how it is written and nothing tells.
-bool xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
-                    std::map<uint32_t, XlsDateKind>* kinds);
+// whose two readings are of one kind needs no telling, as only its kind is used; the numbers of
+// those whose kind depends on how they are written, which nothing tells, go to *untold instead (a
+// number shown in one of them is refused).
+void xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
+                    std::map<uint32_t, XlsDateKind>* kinds, std::set<uint32_t>* untold);
 
 }  // namespace platform::readers
