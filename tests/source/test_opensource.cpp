@@ -189,15 +189,15 @@ TEST_F(OpenSource, Biff5TextNothingTellsIsRefusedWithAdvice) {
     const QString book = testFixture("xls-corpus/beyond-xlrd/gnm-cp1200-texts-biff7.xls");
     choose(book);
     trigger("openFileXLS");
-    chooseTable("通讯录");
+    chooseTable("Addresses");
     EXPECT_TRUE(dlg->messages().isEmpty());
-    EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
+    EXPECT_EQ(core::state().sourceTable, "[Addresses$]");
 
     choose(book);
     trigger("openFileXLS");
     chooseTable("只有代码");
     EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试\n工作表“只有代码”" + advice});
-    EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
+    EXPECT_EQ(core::state().sourceTable, "[Addresses$]");
 
     dlg->clear();
     choose(testFixture("xls-corpus/beyond-xlrd/gnm-cp1200-names-biff7.xls"));
@@ -205,7 +205,7 @@ TEST_F(OpenSource, Biff5TextNothingTellsIsRefusedWithAdvice) {
     EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试！\n文件“gnm-cp1200-names-"
                                            "biff7.xls”" +
                                            advice});
-    EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
+    EXPECT_EQ(core::state().sourceTable, "[Addresses$]");
 }
 
 TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {
