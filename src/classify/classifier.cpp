@@ -50,13 +50,21 @@ QString countText(int classIndex, int count) {
            QString::number(count);
 }
 
+namespace {
+
+// Empties a class table; one another program dropped is made again, empty.
+platform::StoreError emptyClassTable(platform::OwnDb& db, const QString& name) {
+    const platform::StoreError restored = db.restoreTable(name);
+    return restored.failed() ? restored : db.clearTable(name);
+}
+
+}  // namespace
+
 platform::StoreError clearClassTables(platform::OwnDb& db, QStringList* refused) {
     if (const platform::StoreError begun = db.beginTransaction(); begun.failed()) return begun;
     QStringList tables;
     for (const QString& name : core::classTableNames()) {
-        // A table another program dropped is made again, empty.
-        platform::StoreError cleared = db.restoreTable(name);
-        if (!cleared.failed()) cleared = db.clearTable(name);
+        const platform::StoreError cleared = emptyClassTable(db, name);
         if (!cleared.failed()) continue;
         if (cleared.ofStore()) {
             // The store has ended the transaction: every table keeps its rows.
@@ -157,9 +165,7 @@ Setback openTarget(platform::OwnDb& db, int k, const QStringList& columns, Targe
     t->name = core::classTableNames()[k];
     const QString& name = t->name;
     const QString shown = className(k);
-    // A table another program dropped is made again, empty.
-    platform::StoreError error = db.restoreTable(name);
-    if (!error.failed()) error = db.clearTable(name);
+    platform::StoreError error = emptyClassTable(db, name);
     if (error.failed())
         return classStep(error, QStringLiteral("不能清空 %1").arg(shown),
                          QStringLiteral("不能清空数据表 %1").arg(name));

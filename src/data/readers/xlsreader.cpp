@@ -907,18 +907,16 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
         }
     };
     // A cell's text of BIFF2-7 into *out, when there is one. In code page 1200 the first pass
-    // notes how the texts of each group are written, and the second reads each text so.
+    // notes how the texts of each group are written (a sheet with a text nothing tells is refused
+    // after it), and the second reads each text so.
     const bool utf16 = version < 8 && codePage == kUtf16CodePage;
-    bool untold = false;
     auto byteText = [&](uint32_t row, uint32_t col, QByteArrayView bytes, QString* out) {
         if (!utf16) {
             if (out) *out = decoder.decode(bytes.data(), static_cast<int>(bytes.size()));
         } else if (!fill) {
             extent->texts.add(row, col, bytes);
-        } else {
-            const XlsTextWay way = fill->extent.texts.wayOf(row, col, bytes);
-            untold = untold || way == XlsTextWay::Untold;
-            if (out) *out = xlsText(bytes, way);
+        } else if (out) {
+            *out = xlsText(bytes, fill->extent.texts.wayOf(row, col, bytes));
         }
     };
     // The kind of a number's format; a format nothing tells how to read refuses the sheet.
@@ -1149,7 +1147,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     if (version >= 5 && !fill && !filledExactly(&records, records.size(), !nextSheet))
         return failDamaged(
             error, QStringLiteral("a sheet's end is followed by bytes of no sheet") + where);
-    if (untold || (utf16 && !fill && extent->texts.undecided()))
+    if (utf16 && !fill && extent->texts.undecided())
         return untoldText(error, QStringLiteral("a text") + where);
     if (untoldFormat) return untoldText(error, QStringLiteral("a number's format") + where);
     return true;
