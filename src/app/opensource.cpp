@@ -105,6 +105,10 @@ QString readFailureText(const platform::ReadError& failure, const QString& what,
     using platform::ReadFailure;
     switch (failure.kind) {
         case ReadFailure::Damaged:
+            if (failure.sameName)
+                return QStringLiteral("%1“%2”已损坏，无法读取：工作簿中有两个工作表同名，"
+                                      "无法判断哪一个是它。")
+                    .arg(what, name);
             return QStringLiteral("%1“%2”已损坏，无法读取。").arg(what, name);
         case ReadFailure::CutShort:
             return QStringLiteral("%1“%2”不完整（文件被截断），无法读取。").arg(what, name);

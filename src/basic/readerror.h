@@ -27,6 +27,9 @@ struct ReadError {
     // ways in it and nothing tells which (Excel 5.0/95 in code page 1200, whose text is written
     // byte for byte or as UTF-16): the file is to be saved in a format that says.
     bool untoldText = false;
+    // With Damaged: a sheet another sheet of the workbook shares its name with (ignoring case),
+    // so that nothing tells which of their entries is damaged.
+    bool sameName = false;
 
     bool failed() const { return kind != ReadFailure::None; }
 };

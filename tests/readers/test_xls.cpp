@@ -1189,6 +1189,7 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
     const char* const nowhere = "not where the workbook says";
     const char* const runsOver = "a record runs into the next sheet";
     const char* const firstRecord = "the sheet's first record is damaged";
+    const char* const zeros = "zero bytes where records should be";
     const struct {
         const char* file;
         std::map<int, const char*> refused;  // by the sheet's number, what its refusal says
@@ -1198,7 +1199,7 @@ TEST(XlsReader, SheetAtADamagedPlaceIsRefusedAlone) {
         {"offset-in-globals.xls", {{1, nowhere}}},
         {"offset-7ffffff0.xls", {{1, nowhere}}},
         {"offset-ffffffff.xls", {{1, nowhere}}},
-        {"offset-in-number.xls", {{0, runsOver}, {1, runsOver}}},
+        {"offset-in-number.xls", {{0, runsOver}, {1, zeros}}},
         {"offset-in-number-after-eof.xls", {{0, runsOver}, {1, firstRecord}}},
         {"offset-in-writeaccess.xls", {{1, nowhere}}},
         {"offset-of-last.xls", {{0, elsewhere}, {2, elsewhere}}},

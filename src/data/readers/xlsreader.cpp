@@ -5,6 +5,7 @@
 #include "data/readers/readfail.h"
 #include "data/readers/textdecoder.h"
 #include "data/readers/xlsformat.h"
+#include "data/readers/xlsrecords.h"
 #include "data/readers/xlstext.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace platform::readers {
@@ -67,19 +70,16 @@ enum : int {
 };
 
 // The substream a BOF of BIFF5 and BIFF8 opens: a chart's, embedded in a sheet.
-constexpr uint32_t kChartSubstream = 0x0020;
+constexpr uint32_t kChartSubstream = static_cast<uint32_t>(XlsSubstream::Chart);
 
 bool isBof(int type) {
     return type == kBof || type == kBof4 || type == kBof3 || type == kBof2;
 }
 
-// Record ids that some BIFF version defines: 0x0000-0x08FF, and a chart's 0x1000-0x10FF. The bytes
-// of a sector from elsewhere, read as records, soon give another.
-bool isDefined(int type) {
-    return type <= 0x08FF || (type >= 0x1000 && type <= 0x10FF);
-}
-QString undefinedRecord() {
-    return QStringLiteral("a record of a kind no Excel version has");
+// The margin records after which one writer (of the public BOOK_in_capitals.xls) leaves a lone
+// record of four zero bytes.
+bool isMargin(int type) {
+    return type >= 0x0026 && type <= 0x0029;
 }
 
 // Whether a record of `type` is a cell of a sheet of `version` (2 to 8).
@@ -194,6 +194,50 @@ private:
     std::vector<unsigned char> window_;
     int64_t start_ = 0, held_ = 0;
     int64_t nextWindow_ = kFirstWindow;
+};
+
+// What every walk of the records holds each record to, whatever it reads of it (xlsrecords.h): an
+// id some version defines, in its place and of its length, and no zero bytes walked as records
+// (no record of any version has id 0 and no body: a block of zeros where records should be).
+// It follows the substreams that BOF and EOF records open and close.
+class RecordRules {
+public:
+    // `open`: the kind of the substream the walk starts inside, if any.
+    RecordRules(int version, std::optional<XlsSubstream> open) : version_(version) {
+        if (open) kinds_.push_back(static_cast<uint32_t>(*open));
+    }
+    // Whether `r` may stand where the walk is; else *why says why not.
+    bool admit(const Record& r, QString* why) {
+        const uint32_t kind = kinds_.empty() ? 0 : kinds_.back();
+        const int previous = std::exchange(previous_, r.type);
+        if (r.type == 0 && r.length == 0 && !isMargin(previous)) {
+            *why = QStringLiteral("zero bytes where records should be");
+            return false;
+        }
+        switch (xlsRecordFault(r.type, r.length, version_, kind)) {
+            case XlsRecordFault::None:
+                break;
+            case XlsRecordFault::Undefined:
+                *why = QStringLiteral("a record of a kind no Excel version has");
+                return false;
+            case XlsRecordFault::OutOfPlace:
+                *why = QStringLiteral("a record out of its place");
+                return false;
+            case XlsRecordFault::Length:
+                *why = QStringLiteral("a record of another length than its kind has");
+                return false;
+        }
+        if (isBof(r.type))
+            kinds_.push_back(r.length >= 4 ? le16(r.body + 2) : 0);
+        else if (r.type == kEof && !kinds_.empty())
+            kinds_.pop_back();
+        return true;
+    }
+
+private:
+    int version_;
+    std::vector<uint32_t> kinds_;  // the substreams open, the innermost last
+    int previous_ = -1;
 };
 
 constexpr int kUtf16CodePage = 1200;
@@ -375,6 +419,13 @@ struct Sheet {
     bool nameShared = false;  // another listed sheet has the same name (ignoring case)
 };
 
+// A worksheet's entry in the sheet list (BOUNDSHEET), BIFF5's name still in the code page.
+struct SheetEntry {
+    int64_t offset;
+    QByteArray rawName;
+    QString name;
+};
+
 // The rows and columns from A1 to the last row and column that a cell holding a value
 // reaches. Formatted blank cells (BLANK, MULBLANK) reach nothing; text, numbers, logical and
 // error values and formula results do, whatever they show.
@@ -438,14 +489,34 @@ struct XlsWorkbook::Book {
     // The record type at `at`, -1 past the stream.
     int typeAt(int64_t at) const;
 
+    // The globals, in named steps: the first BOF (the version), the records to the globals' EOF,
+    // what follows them, the code page, the number formats' kinds and the sheet list.
     bool readGlobals(const QString& streamName, ReadError* error);
+    bool readFirstBof(Records* records, const QString& streamName, ReadError* error);
+    bool readSharedStrings(const Record& sst, Records* records, ReadError* error);
+    bool globalsFilledExactly() const;
+    bool settleCodePage(uint32_t named, ReadError* error);
+    void settleFormats(const std::map<uint32_t, QByteArray>& formats,
+                       const std::map<uint32_t, QString>& unicodeFormats,
+                       const std::vector<uint32_t>& xfFormats);
+    bool listSheets(std::vector<SheetEntry>* entries, const XlsTextGroup& names,
+                    ReadError* error);
+    void markSharedNames();
+    // BIFF2-7 text in code page 1200 (xlstext.h).
+    bool utf16() const { return version < 8 && codePage == kUtf16CodePage; }
+
     // Reads a sheet's records once, up to `end` (see atItsPlace), checking each; *extent is what
     // they reach and, with `fill`, the cells within fill->extent go to its table.
     bool scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
                    ReadError* error) const;
-    // After a sheet's or the globals' EOF, up to `until`: whole substreams only, and, where
-    // `zerosAfter`, zero bytes after the last.
-    bool filledExactly(Records* records, int64_t until, bool zerosAfter, bool whole = true) const;
+    // What may follow the last whole substream after a sheet's or the globals' EOF: nothing up to
+    // the bound, or zero bytes to the end of the stream (its padding).
+    enum class After { Nothing, Padding };
+    // Whether the last substream must reach its EOF before the bound, or only the bound (where
+    // a sheet's place lies, whose records are that sheet's to check).
+    enum class Last { Whole, ReachesBound };
+    // From where `records` are, up to `until`: whole substreams only, then what `after` allows.
+    bool filledExactly(Records* records, int64_t until, After after, Last last) const;
     // Whether the stream holds only zero bytes from `at` to its end.
     bool zerosFrom(int64_t at) const;
     // The failure of records that end before their structure does: the file cut short when
@@ -496,61 +567,26 @@ int decoderCodePage(uint32_t named) {
 
 bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error) {
     Records records(*stream, 0);
-    Record r;
-    if (!records.next(&r) || !isBof(r.type) || r.length < 4)
-        return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
-    const uint32_t bofVersion = le16(r.body);
-    const uint32_t bofKind = le16(r.body + 2);
-    bofType = r.type;
-    bofLength = r.length;
-    switch (r.type) {
-        case kBof:
-            version = bofVersion == 0x0600                                                      ? 8
-                      : bofVersion == 0x0500                                                    ? 5
-                      : streamName.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ? 8
-                                                                                                : 5;
-            if (bofKind != 0x0005)
-                return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
-            break;
-        case kBof4:
-            version = 4;
-            break;
-        case kBof3:
-            version = 3;
-            break;
-        default:
-            version = 2;
-            break;
-    }
-    if (version <= 4 && bofKind != 0x0010) {
-        return notSupported(error, bofKind == 0x0100
-                                       ? QStringLiteral("an Excel 4.0 workbook of several sheets "
-                                                        "cannot be read")
-                                       : QStringLiteral("the file holds no worksheet"));
-    }
+    if (!readFirstBof(&records, streamName, error)) return false;
 
     // Globals come first in BIFF5 and BIFF8; BIFF2-4 files mix them with the one sheet's cells.
     std::map<uint32_t, QByteArray> formats;  // format number -> its text, still in the code page
     std::map<uint32_t, QString> unicodeFormats;
     std::vector<uint32_t> xfFormats;
-    // The worksheets the sheet list names (BOUNDSHEET entries), BIFF5's names still in the code
-    // page.
-    struct Entry {
-        int64_t offset;
-        QByteArray rawName;
-        QString name;
-    };
-    std::vector<Entry> entries;
+    std::vector<SheetEntry> entries;
     XlsTextGroup names;  // BIFF2-7: the names of every entry, charts and macro sheets included
     uint32_t namedCodePage = 0;
     uint32_t formatCount = 0;
     int windowsNamed = 0;
     bool sawSst = false, sawEof = false;
     int depth = 0;
+    RecordRules rules(version, version >= 5 ? std::optional(XlsSubstream::Globals) : std::nullopt);
+    Record r;
+    QString why;
     while (records.pos() < records.size()) {
         if (!records.next(&r))
             return endsEarly(error, QStringLiteral("a record runs past the end of the stream"));
-        if (!isDefined(r.type)) return failDamaged(error, undefinedRecord());
+        if (!rules.admit(r, &why)) return failDamaged(error, why);
         if (isBof(r.type)) {
             ++depth;
             continue;
@@ -613,7 +649,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 const int64_t offset = le32(r.body);
                 places.push_back({offset});
                 const int kind = r.body[5];
-                Entry b{offset, QByteArray(), QString()};
+                SheetEntry b{offset, QByteArray(), QString()};
                 c.skip(6);
                 bool ok;
                 if (version == 8) {
@@ -631,70 +667,113 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 if (kind == 0) entries.push_back(std::move(b));
                 break;
             }
-            case kSst: {
+            case kSst:
                 if (version != 8) break;
                 if (sawSst) return failDamaged(error, QStringLiteral("two shared string tables"));
                 sawSst = true;
-                // The strings run on in the CONTINUE records after it, read as they come.
-                Cursor sst(r.body, r.length, &records);
-                uint32_t total = 0, unique = 0;
-                if (!sst.u32(&total) || !sst.u32(&unique))
-                    return failDamaged(error,
-                                       QStringLiteral("the shared string table is cut short"));
-                strings.columns = {Column{QString(), kTextDefinedSize}};
-                // Each string takes at least 3 bytes: a count far beyond that is no count.
-                strings.reserveRows(static_cast<int>(
-                    std::min<int64_t>({unique, (records.size() - records.pos()) / 3,
-                                       std::numeric_limits<int>::max()})));
-                // The strings the table counts fill its records exactly: a string that runs past
-                // them, or bytes left over, show a count or a length that is wrong.
-                for (uint32_t i = 0; i < unique; ++i) {
-                    QString s;
-                    if (!sst.unicodeString(2, &s))
-                        return failDamaged(
-                            error, QStringLiteral("a shared string is longer than its records"));
-                    strings.append(Value(std::move(s)));
-                }
-                if (!sst.atEnd())
-                    return failDamaged(
-                        error,
-                        QStringLiteral("the shared string table holds more than its strings"));
+                if (!readSharedStrings(r, &records, error)) return false;
                 break;
-            }
             default:
                 break;
         }
     }
     if (!sawEof) return endsEarly(error, QStringLiteral("the workbook globals have no end"));
     windows = std::max(windowsNamed, 1);
-    // Up to the first place the list gives, the globals are followed by substreams (sheets no entry
-    // names; the sheet at a place is that sheet's to check) and after the last, zero bytes only:
-    // an EOF read early, from a sector of elsewhere, is followed by more of the globals.
-    if (version >= 5) {
-        int64_t firstPlace = stream->size();
-        for (const Place& p : places)
-            if (p.at >= globalsEnd) firstPlace = std::min(firstPlace, p.at);
-        Records after(*stream, globalsEnd);
-        if (!filledExactly(&after, firstPlace, true, false))
-            return failDamaged(error,
-                               QStringLiteral("the workbook globals end before their records do"));
-    }
+    if (version >= 5 && !globalsFilledExactly())
+        return failDamaged(error, QStringLiteral("the workbook globals end before their records do"));
+    if (version < 8 && !settleCodePage(namedCodePage, error)) return false;
+    settleFormats(formats, unicodeFormats, xfFormats);
+    return listSheets(&entries, names, error);
+}
 
-    if (version < 8) {
-        codePage = decoderCodePage(namedCodePage);
-        if (codePage != kUtf16CodePage && !*codePageName(codePage)) {
-            fail(error, ReadFailure::NotSupported,
-                 QStringLiteral("the workbook's text is in code page %1, which cannot be read")
-                     .arg(codePage));
-            if (error) error->codePage = codePage;
-            return false;
-        }
+bool XlsWorkbook::Book::readFirstBof(Records* records, const QString& streamName,
+                                     ReadError* error) {
+    Record r;
+    if (!records->next(&r) || !isBof(r.type) || r.length < 4)
+        return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
+    const uint32_t bofVersion = le16(r.body);
+    const uint32_t bofKind = le16(r.body + 2);
+    bofType = r.type;
+    bofLength = r.length;
+    switch (r.type) {
+        case kBof:
+            version = bofVersion == 0x0600                                                      ? 8
+                      : bofVersion == 0x0500                                                    ? 5
+                      : streamName.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ? 8
+                                                                                                : 5;
+            if (bofKind != static_cast<uint32_t>(XlsSubstream::Globals))
+                return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
+            break;
+        case kBof4:
+            version = 4;
+            break;
+        case kBof3:
+            version = 3;
+            break;
+        default:
+            version = 2;
+            break;
     }
+    if (version <= 4 && bofKind != static_cast<uint32_t>(XlsSubstream::Worksheet)) {
+        return notSupported(error, bofKind == 0x0100
+                                       ? QStringLiteral("an Excel 4.0 workbook of several sheets "
+                                                        "cannot be read")
+                                       : QStringLiteral("the file holds no worksheet"));
+    }
+    return true;
+}
+
+bool XlsWorkbook::Book::readSharedStrings(const Record& sst, Records* records, ReadError* error) {
+    // The strings run on in the CONTINUE records after it, read as they come.
+    Cursor c(sst.body, sst.length, records);
+    uint32_t total = 0, unique = 0;
+    if (!c.u32(&total) || !c.u32(&unique))
+        return failDamaged(error, QStringLiteral("the shared string table is cut short"));
+    strings.columns = {Column{QString(), kTextDefinedSize}};
+    // Each string takes at least 3 bytes: a count far beyond that is no count.
+    strings.reserveRows(static_cast<int>(std::min<int64_t>(
+        {unique, (records->size() - records->pos()) / 3, std::numeric_limits<int>::max()})));
+    // The strings the table counts fill its records exactly: a string that runs past them, or
+    // bytes left over, show a count or a length that is wrong.
+    for (uint32_t i = 0; i < unique; ++i) {
+        QString s;
+        if (!c.unicodeString(2, &s))
+            return failDamaged(error, QStringLiteral("a shared string is longer than its records"));
+        strings.append(Value(std::move(s)));
+    }
+    if (!c.atEnd())
+        return failDamaged(error,
+                           QStringLiteral("the shared string table holds more than its strings"));
+    return true;
+}
+
+// Up to the first place the list gives, the globals are followed by substreams (sheets no entry
+// names; the sheet at a place is that sheet's to check) and after the last, zero bytes only: an
+// EOF read early, from a sector of elsewhere, is followed by more of the globals.
+bool XlsWorkbook::Book::globalsFilledExactly() const {
+    int64_t firstPlace = stream->size();
+    for (const Place& p : places)
+        if (p.at >= globalsEnd) firstPlace = std::min(firstPlace, p.at);
+    Records after(*stream, globalsEnd);
+    return filledExactly(&after, firstPlace, After::Padding, Last::ReachesBound);
+}
+
+bool XlsWorkbook::Book::settleCodePage(uint32_t named, ReadError* error) {
+    codePage = decoderCodePage(named);
+    if (codePage == kUtf16CodePage || *codePageName(codePage)) return true;
+    fail(error, ReadFailure::NotSupported,
+         QStringLiteral("the workbook's text is in code page %1, which cannot be read").arg(codePage));
+    if (error) error->codePage = codePage;
+    return false;
+}
+
+void XlsWorkbook::Book::settleFormats(const std::map<uint32_t, QByteArray>& formats,
+                                      const std::map<uint32_t, QString>& unicodeFormats,
+                                      const std::vector<uint32_t>& xfFormats) {
     const TextDecoder decoder(codePage);
-    const bool utf16 = version < 8 && codePage == kUtf16CodePage;
     std::map<uint32_t, XlsDateKind> kinds;
     std::set<uint32_t> untoldFormats;
-    if (utf16) {
+    if (utf16()) {
         xlsFormatKinds(formats, &kinds, &untoldFormats);
     } else {
         for (const auto& f : formats)
@@ -719,42 +798,49 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         for (uint32_t f : untoldFormats)
             if (f < 64) untoldXfs[f] = true;
     }
+}
 
+bool XlsWorkbook::Book::listSheets(std::vector<SheetEntry>* entries, const XlsTextGroup& names,
+                                   ReadError* error) {
     if (version <= 4) {
         sheets.push_back({QStringLiteral("Sheet1"), 0});
-    } else {
-        // The places of every entry, each once in the stream's order, with how many name it.
-        std::sort(places.begin(), places.end(),
-                  [](const Place& a, const Place& b) { return a.at < b.at; });
-        size_t kept = 0;
-        for (size_t k = 0; k < places.size(); ++k) {
-            if (kept > 0 && places[kept - 1].at == places[k].at) {
-                ++places[kept - 1].namedBy;
-                continue;
-            }
-            places[kept++] = places[k];
-        }
-        places.resize(kept);
-        for (Entry& b : entries) {
-            if (utf16) {
-                const XlsTextWay way = names.wayOf(b.rawName);
-                if (way == XlsTextWay::Untold)
-                    return untoldText(error, QStringLiteral("a sheet name"));
-                b.name = xlsText(b.rawName, way);
-            } else if (version < 8) {
-                b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
-            }
-            sheets.push_back({b.name, b.offset});
-        }
-        // A name that several entries give reaches only one of their sheets, and nothing tells
-        // which entry is damaged: every sheet of it is refused.
-        std::map<QString, size_t> byName;
-        for (size_t i = 0; i < sheets.size(); ++i) {
-            const auto [it, added] = byName.emplace(sheets[i].name.toCaseFolded(), i);
-            if (!added) sheets[i].nameShared = sheets[it->second].nameShared = true;
-        }
+        return true;
     }
+    // The places of every entry, each once in the stream's order, with how many name it.
+    std::sort(places.begin(), places.end(),
+              [](const Place& a, const Place& b) { return a.at < b.at; });
+    size_t kept = 0;
+    for (size_t k = 0; k < places.size(); ++k) {
+        if (kept > 0 && places[kept - 1].at == places[k].at) {
+            ++places[kept - 1].namedBy;
+            continue;
+        }
+        places[kept++] = places[k];
+    }
+    places.resize(kept);
+    const TextDecoder decoder(codePage);
+    for (SheetEntry& b : *entries) {
+        if (utf16()) {
+            const XlsTextWay way = names.wayOf(b.rawName);
+            if (way == XlsTextWay::Untold) return untoldText(error, QStringLiteral("a sheet name"));
+            b.name = xlsText(b.rawName, way);
+        } else if (version < 8) {
+            b.name = decoder.decode(b.rawName.constData(), b.rawName.size());
+        }
+        sheets.push_back({b.name, b.offset});
+    }
+    markSharedNames();
     return true;
+}
+
+// A name that several entries give reaches only one of their sheets, and nothing tells which
+// entry is damaged: every sheet of it is refused.
+void XlsWorkbook::Book::markSharedNames() {
+    std::map<QString, size_t> byName;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const auto [it, added] = byName.emplace(sheets[i].name.toCaseFolded(), i);
+        if (!added) sheets[i].nameShared = sheets[it->second].nameShared = true;
+    }
 }
 
 // Where a sheet's records lie, by invariants of the file rather than by inference from how a
@@ -844,6 +930,8 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
         (version < 5 || (type == bofType && (length == 8 || length == 16))) && records.next(&r);
     if (!bofAtStart)
         return failDamaged(error, QStringLiteral("the sheet's first record is damaged") + where);
+    RecordRules rules(version, XlsSubstream::Worksheet);
+    QString why;
     const TextDecoder decoder(codePage);
     // The extent comes from the cells themselves. DIMENSIONS is not trusted for it: writers
     // leave it far beyond the cells.
@@ -937,6 +1025,18 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     auto textMissing = [&]() {
         return failDamaged(error, QStringLiteral("a formula's text result is missing") + where);
     };
+    // A cell's text (LABEL, RSTRING, a formula's STRING) for the cell at `row`, `col`, from `n`
+    // bytes at `p` and, where `more` is given, the CONTINUE records after them; into *out when
+    // one is given. False when the text is longer than its records.
+    auto readText = [&](const unsigned char* p, int n, Records* more, uint32_t row, uint32_t col,
+                        QString* out) {
+        Cursor c(p, n, more);
+        QByteArrayView bytes;
+        const bool ok =
+            version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes);
+        if (ok && version < 8) byteText(row, col, bytes, out);
+        return ok;
+    };
 
     for (;;) {
         if (records.pos() >= records.size()) {
@@ -954,7 +1054,12 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             return endsEarly(error,
                              QStringLiteral("a record runs past the end of the stream") + where);
         }
-        if (!isDefined(r.type)) return failDamaged(error, undefinedRecord() + where);
+        if (!rules.admit(r, &why)) {
+            // Zero bytes to the stream's end are its padding, which the sheet reached unended.
+            if (r.type == 0 && r.length == 0 && zerosFrom(records.pos() - 4))
+                return endsEarly(error, QStringLiteral("a sheet has no end") + where);
+            return failDamaged(error, why + where);
+        }
         if (isBof(r.type)) {
             if (version >= 5 && (r.length < 4 || le16(r.body + 2) != kChartSubstream))
                 return runTogether();
@@ -1077,14 +1182,10 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if ((r.type == kLabel2) != biff2) break;
                 if (len < cellHead) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
-                Cursor c(b + cellHead, len - cellHead);
                 QString text;
-                QString* out = fill ? &text : nullptr;
-                QByteArrayView bytes;
-                const bool ok =
-                    version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes);
-                if (!ok) return tooLong();
-                if (version < 8) byteText(row, col, bytes, out);
+                if (!readText(b + cellHead, len - cellHead, nullptr, row, col,
+                              fill ? &text : nullptr))
+                    return tooLong();
                 reach(row, col, col);
                 put(row, col, Value(std::move(text)), true);
                 break;
@@ -1123,16 +1224,18 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             }
             case kString:
             case kString2: {
-                if (!pendingText) break;
+                // A text result follows its formula only: a STRING after anything else is another
+                // record's bytes.
+                if (!pendingText) {
+                    if (version < 5) break;
+                    return failDamaged(
+                        error, QStringLiteral("a formula's text result without its formula") + where);
+                }
                 pendingText = false;
-                Cursor c(b, len, version == 8 ? &records : nullptr);
                 QString text;
-                QString* out = fill ? &text : nullptr;
-                QByteArrayView bytes;
-                const bool ok =
-                    version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes);
-                if (!ok) return tooLong();
-                if (version < 8) byteText(pendingRow, pendingCol, bytes, out);
+                if (!readText(b, len, version == 8 ? &records : nullptr, pendingRow, pendingCol,
+                              fill ? &text : nullptr))
+                    return tooLong();
                 put(pendingRow, pendingCol, Value(std::move(text)), true);
                 break;
             }
@@ -1144,7 +1247,9 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
         return failDamaged(error, QStringLiteral("a cell lies beyond the last column") + where);
     if (writtenTwice) return runTogether();
     // Once, as the extent is found: what follows the EOF up to the sheet's bound.
-    if (version >= 5 && !fill && !filledExactly(&records, records.size(), !nextSheet))
+    if (version >= 5 && !fill &&
+        !filledExactly(&records, records.size(), nextSheet ? After::Nothing : After::Padding,
+                       Last::Whole))
         return failDamaged(
             error, QStringLiteral("a sheet's end is followed by bytes of no sheet") + where);
     if (utf16 && !fill && extent->texts.undecided())
@@ -1153,18 +1258,19 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     return true;
 }
 
-// From where `records` are, up to `until`: whole substreams (a chart or macro sheet that no entry
-// names, BOF … EOF, of defined records), and, where `zerosAfter`, zero bytes to the end of the
-// stream after the last of them. Unless `whole`, the last substream need only reach `until`.
-bool XlsWorkbook::Book::filledExactly(Records* records, int64_t until, bool zerosAfter,
-                                      bool whole) const {
+// Whole substreams are charts or macro sheets that no entry names, BOF … EOF, of records that
+// may stand there.
+bool XlsWorkbook::Book::filledExactly(Records* records, int64_t until, After after,
+                                      Last last) const {
     Record r;
+    QString why;
     while (records->pos() < until) {
-        if (zerosAfter && zerosFrom(records->pos())) return true;
-        if (!records->next(&r) || !isBof(r.type)) return false;
+        if (after == After::Padding && zerosFrom(records->pos())) return true;
+        RecordRules rules(version, std::nullopt);
+        if (!records->next(&r) || !isBof(r.type) || !rules.admit(r, &why)) return false;
         for (int depth = 0;;) {
-            if (!whole && records->pos() >= until) return true;
-            if (!records->next(&r) || !isDefined(r.type)) return false;
+            if (last == Last::ReachesBound && records->pos() >= until) return true;
+            if (!records->next(&r) || !rules.admit(r, &why)) return false;
             if (isBof(r.type))
                 ++depth;
             else if (r.type == kEof && depth-- == 0)
@@ -1276,6 +1382,7 @@ TablePtr XlsWorkbook::readSheetAt(size_t index, ReadError* error) {
     int64_t end = -1;
     if (!book_->atItsPlace(sheet, &why, &end)) {
         failDamaged(error, QStringLiteral("%1 (sheet %2)").arg(why, sheet.name));
+        if (error) error->sameName = sheet.nameShared;
         return nullptr;
     }
     auto table = std::make_shared<Table>();
