@@ -106,8 +106,9 @@ QString readFailureText(const platform::ReadError& failure, const QString& what,
     switch (failure.kind) {
         case ReadFailure::Damaged:
             if (failure.sameName)
-                return QStringLiteral("%1“%2”已损坏，无法读取：工作簿中有两个工作表同名，"
-                                      "无法判断哪一个是它。")
+                return QStringLiteral(
+                           "%1“%2”已损坏，无法读取：工作簿中有两个工作表同名，"
+                           "无法判断哪一个是它。")
                     .arg(what, name);
             return QStringLiteral("%1“%2”已损坏，无法读取。").arg(what, name);
         case ReadFailure::CutShort:

@@ -1022,7 +1022,7 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
     QByteArray longBof = built, noBof = built, noEof = built, intoChart = built;
     longBof.replace(second + 2, 2, u16(24));
     noBof.replace(second, 2, u16(0x0203));
-    noEof.replace(second - eof.size(), 2, u16(0x0160));  // EOF made another record
+    noEof.replace(second - eof.size(), 2, u16(0x0014));  // EOF made an empty HEADER
     intoChart.replace(lastText + 2, 2, u16(label8(4, 2, rowsOf(0)[3][2]).size() - 4 + 8));
     const int chartKind = intoChart.indexOf(chars(names[1], true)) - 3;
     intoChart[chartKind] = 2;  // 乙表 is a chart sheet: no table, still the end of 甲表

@@ -204,7 +204,10 @@ class RecordRules {
 public:
     // `open`: the kind of the substream the walk starts inside, if any.
     RecordRules(int version, std::optional<XlsSubstream> open) : version_(version) {
-        if (open) kinds_.push_back(static_cast<uint32_t>(*open));
+        if (open) {
+            kinds_.push_back(static_cast<uint32_t>(*open));
+            pivots_.push_back(false);
+        }
     }
     // Whether `r` may stand where the walk is; else *why says why not.
     bool admit(const Record& r, QString* why) {
@@ -212,6 +215,20 @@ public:
         const int previous = std::exchange(previous_, r.type);
         if (r.type == 0 && r.length == 0 && !isMargin(previous)) {
             *why = QStringLiteral("zero bytes where records should be");
+            return false;
+        }
+        // A pivot table's records follow its SXVIEW, in the worksheet that holds it.
+        if (r.type == 0x00B0 && !pivots_.empty()) pivots_.back() = true;
+        if (version_ >= 5 && xlsPivotViewRecord(r.type) &&
+            (kind != static_cast<uint32_t>(XlsSubstream::Worksheet) || !pivots_.back())) {
+            *why = QStringLiteral("a record out of its place");
+            return false;
+        }
+        // MSODRAWINGSELECTION is one drawing record (type 0xF119) of the rest of its length.
+        if (version_ >= 5 && r.type == 0x00ED &&
+            (r.length < 8 || le16(r.body + 2) != 0xF119 ||
+             le32(r.body + 4) != static_cast<uint32_t>(r.length - 8))) {
+            *why = QStringLiteral("a record of another length than its kind has");
             return false;
         }
         switch (xlsRecordFault(r.type, r.length, version_, kind)) {
@@ -227,16 +244,20 @@ public:
                 *why = QStringLiteral("a record of another length than its kind has");
                 return false;
         }
-        if (isBof(r.type))
+        if (isBof(r.type)) {
             kinds_.push_back(r.length >= 4 ? le16(r.body + 2) : 0);
-        else if (r.type == kEof && !kinds_.empty())
+            pivots_.push_back(false);
+        } else if (r.type == kEof && !kinds_.empty()) {
             kinds_.pop_back();
+            pivots_.pop_back();
+        }
         return true;
     }
 
 private:
     int version_;
     std::vector<uint32_t> kinds_;  // the substreams open, the innermost last
+    std::vector<bool> pivots_;     // for each, whether a pivot table (SXVIEW) began in it
     int previous_ = -1;
 };
 
@@ -268,6 +289,9 @@ public:
             if (!nextPiece()) return true;
         return false;
     }
+
+    // The bytes of the current record not read yet.
+    int left() const { return size_ - at_; }
 
     bool u8(uint32_t* v) {
         if (atEnd()) return false;
@@ -464,6 +488,10 @@ struct XlsWorkbook::Book {
     // Code page 1200: the XFs whose number format nothing tells how to read (xlstext.h).
     std::vector<bool> untoldXfs;
     Table strings;  // the shared strings, one a row, held as compactly as any table's text
+    // The shared strings holding a zero character. No writer puts one in a text; a block of zero
+    // bytes inside the long records of the shared strings (or of a formula's text result) leaves
+    // them there, where no record's header shows it. A sheet that shows one is refused.
+    std::vector<bool> zeroInString;
     std::vector<Sheet> sheets;
     int64_t globalsEnd = 0;
     // The globals' BOF: each sheet of the workbook starts with a BOF of its type and length.
@@ -499,8 +527,7 @@ struct XlsWorkbook::Book {
     void settleFormats(const std::map<uint32_t, QByteArray>& formats,
                        const std::map<uint32_t, QString>& unicodeFormats,
                        const std::vector<uint32_t>& xfFormats);
-    bool listSheets(std::vector<SheetEntry>* entries, const XlsTextGroup& names,
-                    ReadError* error);
+    bool listSheets(std::vector<SheetEntry>* entries, const XlsTextGroup& names, ReadError* error);
     void markSharedNames();
     // BIFF2-7 text in code page 1200 (xlstext.h).
     bool utf16() const { return version < 8 && codePage == kUtf16CodePage; }
@@ -680,7 +707,8 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     if (!sawEof) return endsEarly(error, QStringLiteral("the workbook globals have no end"));
     windows = std::max(windowsNamed, 1);
     if (version >= 5 && !globalsFilledExactly())
-        return failDamaged(error, QStringLiteral("the workbook globals end before their records do"));
+        return failDamaged(error,
+                           QStringLiteral("the workbook globals end before their records do"));
     if (version < 8 && !settleCodePage(namedCodePage, error)) return false;
     settleFormats(formats, unicodeFormats, xfFormats);
     return listSheets(&entries, names, error);
@@ -739,6 +767,10 @@ bool XlsWorkbook::Book::readSharedStrings(const Record& sst, Records* records, R
         QString s;
         if (!c.unicodeString(2, &s))
             return failDamaged(error, QStringLiteral("a shared string is longer than its records"));
+        if (s.contains(QChar(0))) {
+            zeroInString.resize(unique);
+            zeroInString[i] = true;
+        }
         strings.append(Value(std::move(s)));
     }
     if (!c.atEnd())
@@ -762,7 +794,8 @@ bool XlsWorkbook::Book::settleCodePage(uint32_t named, ReadError* error) {
     codePage = decoderCodePage(named);
     if (codePage == kUtf16CodePage || *codePageName(codePage)) return true;
     fail(error, ReadFailure::NotSupported,
-         QStringLiteral("the workbook's text is in code page %1, which cannot be read").arg(codePage));
+         QStringLiteral("the workbook's text is in code page %1, which cannot be read")
+             .arg(codePage));
     if (error) error->codePage = codePage;
     return false;
 }
@@ -1022,19 +1055,24 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     auto tooLong = [&]() {
         return failDamaged(error, QStringLiteral("a text is longer than its record") + where);
     };
+    auto zeroInText = [&]() {
+        return failDamaged(error, QStringLiteral("a text holds zero bytes") + where);
+    };
     auto textMissing = [&]() {
         return failDamaged(error, QStringLiteral("a formula's text result is missing") + where);
     };
     // A cell's text (LABEL, RSTRING, a formula's STRING) for the cell at `row`, `col`, from `n`
     // bytes at `p` and, where `more` is given, the CONTINUE records after them; into *out when
-    // one is given. False when the text is longer than its records.
+    // one is given. False when the text is longer than its records; *rest: the bytes of its last
+    // record after it.
     auto readText = [&](const unsigned char* p, int n, Records* more, uint32_t row, uint32_t col,
-                        QString* out) {
+                        QString* out, int* rest) {
         Cursor c(p, n, more);
         QByteArrayView bytes;
         const bool ok =
             version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes);
         if (ok && version < 8) byteText(row, col, bytes, out);
+        *rest = c.left();
         return ok;
     };
 
@@ -1090,6 +1128,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                                        QStringLiteral("a cell names a shared string that is not "
                                                       "there") +
                                            where);
+                if (index < zeroInString.size() && zeroInString[index]) return zeroInText();
                 reach(row, col, col);
                 putShared(row, col, index);
                 break;
@@ -1183,9 +1222,15 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (len < cellHead) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 QString text;
+                int rest = 0;
                 if (!readText(b + cellHead, len - cellHead, nullptr, row, col,
-                              fill ? &text : nullptr))
+                              fill ? &text : nullptr, &rest))
                     return tooLong();
+                // A LABEL's text fills its record; the writer of the public 51670.xls pads it
+                // with two bytes. More is another record's bytes, or a damaged length.
+                if (version >= 5 && r.type == kLabel && rest > 2)
+                    return failDamaged(error,
+                                       QStringLiteral("a text is shorter than its record") + where);
                 reach(row, col, col);
                 put(row, col, Value(std::move(text)), true);
                 break;
@@ -1196,6 +1241,11 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 // Some writers keep the record number of an older version; the layout is
                 // the one of the stream's version whichever number the record has.
                 if (len < cellHead + 8) return tooShort();
+                // BIFF5 and BIFF8: the result, flags, a reserved field and the formula's length
+                // in bytes, then the formula, within the record.
+                if (version >= 5 && (len < 22 || static_cast<int>(le16(b + 20)) > len - 22))
+                    return failDamaged(
+                        error, QStringLiteral("a formula is longer than its record") + where);
                 const uint32_t row = le16(b), col = le16(b + 2);
                 const unsigned char* result = b + cellHead;
                 reach(row, col, col);
@@ -1229,13 +1279,20 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (!pendingText) {
                     if (version < 5) break;
                     return failDamaged(
-                        error, QStringLiteral("a formula's text result without its formula") + where);
+                        error,
+                        QStringLiteral("a formula's text result without its formula") + where);
                 }
                 pendingText = false;
                 QString text;
+                int rest = 0;
                 if (!readText(b, len, version == 8 ? &records : nullptr, pendingRow, pendingCol,
-                              fill ? &text : nullptr))
+                              fill ? &text : nullptr, &rest))
                     return tooLong();
+                // A formula's text result fills its records exactly, in every writer's files.
+                if (version >= 5 && rest != 0)
+                    return failDamaged(error,
+                                       QStringLiteral("a text is shorter than its record") + where);
+                if (text.contains(QChar(0))) return zeroInText();
                 put(pendingRow, pendingCol, Value(std::move(text)), true);
                 break;
             }

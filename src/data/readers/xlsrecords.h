@@ -31,9 +31,15 @@ enum class XlsRecordFault {
 //    which some writers keep), a chart's record stands only inside a chart's substream, the
 //    globals hold no cells or rows, a worksheet none of the globals' own tables (shared strings,
 //    sheet list, formats, fonts);
-//  - in BIFF5 and BIFF8, a cell of a number, a shared string or a blank, and a row record, have
-//    their one length: so they have in every file of every writer seen, and a record of another
-//    length is another record's bytes.
+//  - in BIFF5 and BIFF8, the records of one length (settings of the workbook, the sheet and the
+//    page, the cells of a number, a shared string or a blank, a row) have it, and those made of a
+//    count of parts of one size (page breaks, INDEX, EXTERNSHEET) are whole parts long: so they
+//    are in every file of every writer seen, and a record of another length is another record's
+//    bytes, or its length is damaged.
 XlsRecordFault xlsRecordFault(int type, int length, int version, uint32_t kind);
+
+// Whether a record of `type` belongs to a pivot table's view, which begins with SXVIEW (0x00B0) in
+// a worksheet: one before it is out of its place.
+bool xlsPivotViewRecord(int type);
 
 }  // namespace platform::readers
