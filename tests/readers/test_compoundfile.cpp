@@ -129,6 +129,13 @@ struct Item {
 struct TreeLayout : CompoundLayout {
     std::vector<std::vector<uint32_t>> chains;  // of each entry: its sectors or mini sectors
 
+    // The left sibling, right sibling and child of entry `entry`.
+    void setLinks(int entry, uint32_t left, uint32_t right, uint32_t child) {
+        const int64_t at = sectorAt(directory[0]) + 128 * entry + 68;
+        put(at, left);
+        put(at + 4, right);
+        put(at + 8, child);
+    }
     void rename(int entry, const QString& name) {
         QByteArray field = chars(name, true);
         field.append(QByteArray(64 - field.size(), '\0'));
@@ -206,12 +213,11 @@ TreeLayout treeLayout(const std::vector<Item>& items) {
         right[e] = tree(in, mid + 1, hi);
         return static_cast<uint32_t>(e);
     };
-    for (int storage = 0; storage < entries; ++storage) {
-        std::vector<int> in;
-        for (size_t k = 0; k < items.size(); ++k)
-            if (items[k].parent + 1 == storage) in.push_back(static_cast<int>(k) + 1);
-        child[storage] = tree(in, 0, static_cast<int>(in.size()) - 1);
-    }
+    std::vector<std::vector<int>> in(static_cast<size_t>(entries));
+    for (size_t k = 0; k < items.size(); ++k)
+        in[static_cast<size_t>(items[k].parent + 1)].push_back(static_cast<int>(k) + 1);
+    for (int storage = 0; storage < entries; ++storage)
+        child[storage] = tree(in[storage], 0, static_cast<int>(in[storage].size()) - 1);
 
     QByteArray header;
     header += QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0');
@@ -534,6 +540,13 @@ TEST(CompoundFile, EveryStreamClaimsItsSectorsAndNamesAreOneToAStorage) {
         {QStringLiteral("Workbook"), 2, -1, workbook},
     });
 
+    // A stream 2 000 storages down.
+    std::vector<Item> deepItems{{QStringLiteral("Workbook"), 2, -1, workbook}};
+    for (int d = 0; d < 2000; ++d)
+        deepItems.push_back({QStringLiteral("S%1").arg(d), 1, d == 0 ? -1 : d, {}});
+    deepItems.push_back({QStringLiteral("Deep"), 2, 2000, QByteArray(4096, 'd')});
+    const TreeLayout deep = treeLayout(deepItems);
+
     struct Case {
         const char* name;
         const TreeLayout* base;
@@ -603,6 +616,21 @@ TEST(CompoundFile, EveryStreamClaimsItsSectorsAndNamesAreOneToAStorage) {
          [](TreeLayout& l) { l.setMiniNext(3, kEnd); }, Reads, "", "Small"},
         {"another stream's mini chain loops", &tree, [](TreeLayout& l) { l.setMiniNext(5, 3); },
          Reads, "", "Small"},
+
+        // Links that loop or run deep: each entry is taken once, in the storage it is first
+        // reached from.
+        {"a storage is its own child", &tree, [](TreeLayout& l) { l.setLinks(2, 1, kFree, 2); },
+         Reads},
+        {"an entry of a storage links back to the root's", &tree,
+         [](TreeLayout& l) { l.setLinks(4, 1, 5, kFree); }, Reads},
+        {"a stream two storages down links to the storage above", &tree,
+         [](TreeLayout& l) { l.setLinks(9, 7, 8, 0); }, Reads},
+        {"sound, a stream 2 000 storages down", &deep, [](TreeLayout&) {}, Reads},
+        {"a stream 2 000 storages down runs into the workbook", &deep,
+         [](TreeLayout& l) { l.setNext(l.chains[2002][3], l.workbook[5]); }, Damaged,
+         "the stream Deep in the storage S1999 shares a sector with the stream Workbook"},
+        {"another stream's size past the file's end", &tree,
+         [](TreeLayout& l) { l.setSize(9, 0xFFFFFFF0); }, Reads},
 
         // Two entries of one storage whose names differ only in case.
         {"two entries of the root named Workbook", &tree,
