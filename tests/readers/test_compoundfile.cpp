@@ -1,9 +1,11 @@
 // The compound file around a workbook holds its invariants: a stream's chain holds the sectors
 // its size needs (one that ends before refuses the file, one that runs on is read for its size
-// only), and no sector that a size needs has two holders among the FAT, the DIFAT, the
-// directory, the mini FAT, the mini stream and the stream read. Crafted damage to small files
-// built in memory (xlsbuilder.h), real writers' files that bend the rules, and a FAT entry of a
-// real workbook made to skip forward from every sector of its workbook stream.
+// only), no sector that a size needs has two holders among the FAT, the DIFAT, the directory,
+// the mini FAT, the mini stream and the streams of every storage (nor a mini sector two
+// streams), and no storage holds two entries of one name. Crafted damage to small files built
+// in memory (xlsbuilder.h, and a directory of storages below), real writers' files that bend the
+// rules, a FAT entry of a real workbook made to skip forward from every sector of its workbook
+// stream, and the workbook stream's chain sent into an embedded workbook's.
 #include "data/readers/compoundfile.h"
 #include "data/readers/xlsreader.h"
 
@@ -31,12 +33,14 @@ bool readStream(const QByteArray& file, const QString& name, QByteArray* out, Re
 }
 
 // A workbook of two sheets whose records fill several sectors, padded with zeros to whole
-// sectors and one more, so that its last sector holds nothing but zeros.
-QByteArray workbookStream() {
+// sectors and one more, so that its last sector holds nothing but zeros. Other words of the same
+// lengths make another workbook of the same layout, each record where this one's is.
+QByteArray workbookStream(const QString& first3 = QStringLiteral("第一表"),
+                          const QString& second6 = QStringLiteral("second")) {
     QByteArray first, second;
     for (int r = 0; r < 100; ++r) {
-        first += label8(r, 0, QStringLiteral("第一表 %1 行").arg(r));
-        second += label8(r, 0, QStringLiteral("second %1").arg(r));
+        first += label8(r, 0, QStringLiteral("%1 %2 行").arg(first3).arg(r));
+        second += label8(r, 0, QStringLiteral("%1 %2").arg(second6).arg(r));
     }
     QByteArray stream = stream8({{QStringLiteral("一"), first}, {QStringLiteral("二"), second}});
     return stream + QByteArray(512 + (512 - stream.size() % 512) % 512, '\0');
@@ -74,6 +78,192 @@ QString fixture(const char* name) {
     return QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/") + QString::fromUtf8(name);
 }
 
+enum Outcome { Reads, Damaged, CutShort };
+
+// Reads the stream `stream` of `file` and, for a workbook stream, its sheets: each as in
+// `sound` (its stream `soundBytes`) where the outcome is Reads, else refused with `words` by
+// both the compound file and the Excel reader.
+void expectOutcome(const QByteArray& file, const QByteArray& sound, const QString& stream,
+                   const QByteArray& soundBytes, Outcome outcome, const char* words) {
+    QByteArray got;
+    ReadError why;
+    const bool read = readStream(file, stream, &got, &why);
+    if (outcome == Reads) {
+        EXPECT_TRUE(read) << why.detail.toStdString();
+        EXPECT_EQ(got, soundBytes);
+    } else {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(why.kind, outcome == Damaged ? ReadFailure::Damaged : ReadFailure::CutShort)
+            << why.detail.toStdString();
+        EXPECT_TRUE(why.detail.contains(QLatin1String(words))) << why.detail.toStdString();
+    }
+    if (stream != "Workbook") return;
+    // The Excel reader refuses the same workbook with the same words, or reads its sheets.
+    ReadError excel;
+    const std::vector<QStringList> sheets = sheetsOf(file, &excel);
+    if (outcome == Reads) {
+        ReadError none;
+        EXPECT_EQ(sheets, sheetsOf(sound, &none)) << excel.detail.toStdString();
+        EXPECT_EQ(sheets.size(), 2u);
+    } else {
+        EXPECT_TRUE(sheets.empty());
+        EXPECT_EQ(excel.kind, why.kind);
+        EXPECT_EQ(excel.detail.toStdString(),
+                  "the workbook is damaged: " + why.detail.toStdString());
+    }
+}
+
+// A directory entry for treeLayout: a storage (type 1) or a stream (type 2, `bytes` in the mini
+// stream below 4 096 bytes) in the storage `parent`, an index into the list (-1: the root).
+struct Item {
+    QString name;
+    int type;
+    int parent;
+    QByteArray bytes;
+};
+
+// A version 3 compound file whose directory holds `items` as entries 1, 2, ... after the root,
+// each storage's entries linked as a balanced tree (left and right siblings). In the file's
+// order: the FAT, the directory, each regular stream in the list's order, the mini FAT and the
+// mini stream, each mini stream's mini sectors in the list's order. Every chain runs forward.
+struct TreeLayout : CompoundLayout {
+    std::vector<std::vector<uint32_t>> chains;  // of each entry: its sectors or mini sectors
+
+    // The left sibling, right sibling and child of entry `entry`.
+    void setLinks(int entry, uint32_t left, uint32_t right, uint32_t child) {
+        const int64_t at = sectorAt(directory[0]) + 128 * entry + 68;
+        put(at, left);
+        put(at + 4, right);
+        put(at + 8, child);
+    }
+    void rename(int entry, const QString& name) {
+        QByteArray field = chars(name, true);
+        field.append(QByteArray(64 - field.size(), '\0'));
+        file.replace(static_cast<int>(sectorAt(directory[0]) + 128 * entry), 64, field);
+        file.replace(static_cast<int>(sectorAt(directory[0]) + 128 * entry + 64), 2,
+                     u16((name.size() + 1) * 2));
+    }
+};
+
+TreeLayout treeLayout(const std::vector<Item>& items) {
+    TreeLayout l;
+    constexpr int size = 512, perSector = size / 4;
+    const int entries = static_cast<int>(items.size()) + 1;
+    const int dirSectors = (entries + 3) / 4;
+    l.chains.resize(static_cast<size_t>(entries));
+    int regular = 0, mini = 0;
+    for (const Item& it : items) {
+        if (it.type != 2) continue;
+        if (it.bytes.size() >= 4096)
+            regular += (it.bytes.size() + size - 1) / size;
+        else
+            mini += (it.bytes.size() + 63) / 64;
+    }
+    const int miniFatSectors = (mini + perSector - 1) / perSector;
+    const int miniStreamSectors = (mini * 64 + size - 1) / size;
+    const int rest = dirSectors + regular + miniFatSectors + miniStreamSectors;
+    int fatCount = 1;
+    while (fatCount * perSector < fatCount + rest) ++fatCount;
+    uint32_t id = 0;
+    auto take = [&](std::vector<uint32_t>* list, int count) {
+        for (int i = 0; i < count; ++i) list->push_back(id++);
+    };
+    take(&l.fat, fatCount);
+    take(&l.directory, dirSectors);
+    uint32_t miniId = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const Item& it = items[k];
+        if (it.type == 2 && it.bytes.size() >= 4096)
+            take(&l.chains[k + 1], (it.bytes.size() + size - 1) / size);
+    }
+    take(&l.miniFat, miniFatSectors);
+    take(&l.miniStream, miniStreamSectors);
+    for (size_t k = 0; k < items.size(); ++k) {
+        const Item& it = items[k];
+        if (it.type == 2 && it.bytes.size() < 4096)
+            for (int i = 0; i < (it.bytes.size() + 63) / 64; ++i)
+                l.chains[k + 1].push_back(miniId++);
+    }
+    l.workbook = l.chains[1];
+
+    std::vector<uint32_t> next(static_cast<size_t>(fatCount) * perSector, kFree);
+    for (uint32_t s : l.fat) next[s] = 0xFFFFFFFD;
+    auto link = [](std::vector<uint32_t>* table, const std::vector<uint32_t>& chain) {
+        for (size_t i = 0; i < chain.size(); ++i)
+            (*table)[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : kEnd;
+    };
+    link(&next, l.directory);
+    link(&next, l.miniFat);
+    link(&next, l.miniStream);
+    std::vector<uint32_t> miniNext(static_cast<size_t>(miniFatSectors) * perSector, kFree);
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (items[k].type != 2) continue;
+        link(items[k].bytes.size() >= 4096 ? &next : &miniNext, l.chains[k + 1]);
+    }
+
+    // Each storage's entries as a balanced tree: the middle one its child, the halves either
+    // side its left and right siblings.
+    std::vector<uint32_t> left(entries, kFree), right(entries, kFree), child(entries, kFree);
+    std::function<uint32_t(const std::vector<int>&, int, int)> tree =
+        [&](const std::vector<int>& in, int lo, int hi) -> uint32_t {
+        if (lo > hi) return kFree;
+        const int mid = (lo + hi) / 2;
+        const int e = in[mid];
+        left[e] = tree(in, lo, mid - 1);
+        right[e] = tree(in, mid + 1, hi);
+        return static_cast<uint32_t>(e);
+    };
+    std::vector<std::vector<int>> in(static_cast<size_t>(entries));
+    for (size_t k = 0; k < items.size(); ++k)
+        in[static_cast<size_t>(items[k].parent + 1)].push_back(static_cast<int>(k) + 1);
+    for (int storage = 0; storage < entries; ++storage)
+        child[storage] = tree(in[storage], 0, static_cast<int>(in[storage].size()) - 1);
+
+    QByteArray header;
+    header += QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0');
+    header += u16(0x3E) + u16(3) + u16(0xFFFE) + u16(9) + u16(6) + QByteArray(6, '\0');
+    header += u32(0) + u32(fatCount) + u32(l.directory[0]) + u32(0) + u32(4096) +
+              u32(mini ? l.miniFat[0] : kEnd) + u32(miniFatSectors) + u32(kEnd) + u32(0);
+    for (int i = 0; i < 109; ++i) header += u32(i < fatCount ? l.fat[i] : kFree);
+    header.append(QByteArray(size - header.size(), '\0'));
+
+    QByteArray body;
+    for (uint32_t n : next) body += u32(n);
+    auto entry = [&](const QString& n, int type, int e, uint32_t start, uint32_t length) {
+        QByteArray b = chars(n, true);
+        b.append(QByteArray(64 - b.size(), '\0'));
+        b += u16((n.size() + 1) * 2) + u8(type) + u8(1);
+        b += u32(left[e]) + u32(right[e]) + u32(child[e]) + QByteArray(16 + 4 + 16, '\0');
+        return b + u32(start) + u32(length) + u32(0);
+    };
+    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 0, mini ? l.miniStream[0] : kEnd,
+                           static_cast<uint32_t>(mini * 64));
+    for (size_t k = 0; k < items.size(); ++k) {
+        const Item& it = items[k];
+        const auto& chain = l.chains[k + 1];
+        dir += entry(it.name, it.type, static_cast<int>(k) + 1, chain.empty() ? kEnd : chain[0],
+                     static_cast<uint32_t>(it.bytes.size()));
+    }
+    dir.append(QByteArray(dirSectors * size - dir.size(), '\0'));
+    body += dir;
+    auto padded = [](QByteArray b, int to) {
+        b.append(QByteArray((to - b.size() % to) % to, '\0'));
+        return b;
+    };
+    QByteArray miniStream;
+    for (const Item& it : items) {
+        if (it.type != 2) continue;
+        if (it.bytes.size() >= 4096)
+            body += padded(it.bytes, size);
+        else
+            miniStream += padded(it.bytes, 64);
+    }
+    for (uint32_t n : miniNext) body += u32(n);
+    body += padded(miniStream, size);
+    l.file = header + body;
+    return l;
+}
+
 }  // namespace
 
 TEST(CompoundFile, ChainsHoldTheirSizesAndEachSectorOneHolder) {
@@ -91,7 +281,6 @@ TEST(CompoundFile, ChainsHoldTheirSizesAndEachSectorOneHolder) {
     const std::vector<uint32_t>& wb = v3.workbook;
     const uint32_t past = v3.sectors();
 
-    enum Outcome { Reads, Damaged, CutShort };
     struct Case {
         const char* name;
         const CompoundLayout* base;
@@ -222,7 +411,8 @@ TEST(CompoundFile, ChainsHoldTheirSizesAndEachSectorOneHolder) {
         {"the mini chain loops", &v3, [](CompoundLayout& l) { l.setMiniNext(2, 1); }, Damaged,
          "loops", "Small"},
         {"the mini chain leaves the mini stream", &v3,
-         [](CompoundLayout& l) { l.setMiniNext(2, 40); }, Damaged, "leaves the file", "Small"},
+         [](CompoundLayout& l) { l.setMiniNext(2, 40); }, Damaged,
+         "the mini sector chain of the stream Small leaves the mini stream", "Small"},
         {"the mini chain runs on past its size", &v3,
          [](CompoundLayout& l) { l.setMiniNext(4, 0); }, Reads, "", "Small"},
     };
@@ -231,32 +421,8 @@ TEST(CompoundFile, ChainsHoldTheirSizesAndEachSectorOneHolder) {
         CompoundLayout l = *k.base;
         k.damage(l);
         const QString name = QString::fromLatin1(k.stream);
-        const QByteArray sound = name == "Small" ? small : workbook;
-        QByteArray got;
-        ReadError why;
-        const bool read = readStream(l.file, name, &got, &why);
-        if (k.outcome == Reads) {
-            EXPECT_TRUE(read) << why.detail.toStdString();
-            EXPECT_EQ(got, sound);
-        } else {
-            EXPECT_FALSE(read);
-            EXPECT_EQ(why.kind, k.outcome == Damaged ? ReadFailure::Damaged : ReadFailure::CutShort)
-                << why.detail.toStdString();
-            EXPECT_TRUE(why.detail.contains(QLatin1String(k.words))) << why.detail.toStdString();
-        }
-        if (name != "Workbook") continue;
-        // The Excel reader refuses the same workbook with the same words, or reads its sheets.
-        ReadError excel;
-        const std::vector<QStringList> sheets = sheetsOf(l.file, &excel);
-        if (k.outcome == Reads) {
-            ReadError none;
-            EXPECT_EQ(sheets, sheetsOf(k.base->file, &none)) << excel.detail.toStdString();
-            EXPECT_EQ(sheets.size(), 2u);
-        } else {
-            EXPECT_TRUE(sheets.empty());
-            EXPECT_EQ(excel.kind, why.kind);
-            EXPECT_EQ(excel.detail, QStringLiteral("the workbook is damaged: ") + why.detail);
-        }
+        expectOutcome(l.file, k.base->file, name, name == "Small" ? small : workbook, k.outcome,
+                      k.words);
     }
 }
 
@@ -331,4 +497,208 @@ TEST(CompoundFile, FatEntrySkippingForwardNeverShowsOtherRows) {
             }
         }
     }
+}
+
+// A workbook beside an embedded workbook of the same layout (a storage holding its own stream
+// Workbook, as Office writes an embedded object), streams of the mini stream in the root and in
+// that storage, and a stream two storages down. Entries: 1 Workbook, 2 MBD0001, 3 MBD0001's
+// Workbook, 4 its Ole (3 mini sectors), 5 SummaryInformation (4), 6 Small (5), 7 ObjectPool,
+// 8 _948116489 in it, 9 Contents in that.
+TreeLayout embeddingLayout() {
+    QByteArray contents;
+    for (int i = 0; i < 5000; ++i) contents += static_cast<char>(i * 13);
+    return treeLayout({
+        {QStringLiteral("Workbook"), 2, -1, workbookStream()},
+        {QStringLiteral("MBD0001"), 1, -1, {}},
+        {QStringLiteral("Workbook"), 2, 1,
+         workbookStream(QStringLiteral("他人表"), QStringLiteral("others"))},
+        {QStringLiteral("\x01Ole"), 2, 1, QByteArray(150, 'o')},
+        {QStringLiteral("\x05SummaryInformation"), 2, -1, QByteArray(200, 's')},
+        {QStringLiteral("Small"), 2, -1, smallStream()},
+        {QStringLiteral("ObjectPool"), 1, -1, {}},
+        {QStringLiteral("_948116489"), 1, 6, {}},
+        {QStringLiteral("Contents"), 2, 7, contents},
+    });
+}
+
+TEST(CompoundFile, EveryStreamClaimsItsSectorsAndNamesAreOneToAStorage) {
+    const TreeLayout tree = embeddingLayout();
+    const QByteArray workbook = workbookStream();
+    const QByteArray small = smallStream();
+    const std::vector<uint32_t>& wb = tree.chains[1];
+    const std::vector<uint32_t>& embedded = tree.chains[3];
+    const std::vector<uint32_t>& contents = tree.chains[9];
+    ASSERT_EQ(embedded.size(), wb.size());
+    ASSERT_EQ(tree.chains[4], (std::vector<uint32_t>{0, 1, 2}));
+    ASSERT_EQ(tree.chains[5], (std::vector<uint32_t>{3, 4, 5, 6}));
+    ASSERT_EQ(tree.chains[6], (std::vector<uint32_t>{7, 8, 9, 10, 11}));
+    ASSERT_EQ(contents.size(), 10u);
+    // Another workbook stream earlier in the root than Workbook.
+    const TreeLayout earlier = treeLayout({
+        {QStringLiteral("Other"), 2, -1,
+         workbookStream(QStringLiteral("他人表"), QStringLiteral("others"))},
+        {QStringLiteral("Workbook"), 2, -1, workbook},
+    });
+
+    // A stream 2 000 storages down.
+    std::vector<Item> deepItems{{QStringLiteral("Workbook"), 2, -1, workbook}};
+    for (int d = 0; d < 2000; ++d)
+        deepItems.push_back({QStringLiteral("S%1").arg(d), 1, d == 0 ? -1 : d, {}});
+    deepItems.push_back({QStringLiteral("Deep"), 2, 2000, QByteArray(4096, 'd')});
+    const TreeLayout deep = treeLayout(deepItems);
+
+    struct Case {
+        const char* name;
+        const TreeLayout* base;
+        std::function<void(TreeLayout&)> damage;
+        Outcome outcome;
+        const char* words = "";
+        const char* stream = "Workbook";
+    } cases[] = {
+        {"sound: one name in two storages", &tree, [](TreeLayout&) {}, Reads},
+        {"sound, a stream of the mini stream", &tree, [](TreeLayout&) {}, Reads, "", "Small"},
+        {"sound, another workbook beside", &earlier, [](TreeLayout&) {}, Reads},
+
+        // A chain into another stream's sectors, either way, or a stream's start on them.
+        {"the workbook runs into the embedded workbook", &tree,
+         [&](TreeLayout& l) { l.setNext(wb[3], embedded[4]); }, Damaged,
+         "the stream Workbook in the storage MBD0001 shares a sector with the stream Workbook"},
+        {"the embedded workbook runs into the workbook", &tree,
+         [&](TreeLayout& l) { l.setNext(embedded[3], wb[4]); }, Damaged,
+         "the stream Workbook in the storage MBD0001 shares a sector with the stream Workbook"},
+        {"the workbook starts on the embedded workbook", &tree,
+         [&](TreeLayout& l) { l.setStart(1, embedded[0]); }, Damaged,
+         "the stream Workbook in the storage MBD0001 shares a sector with the stream Workbook"},
+        {"a stream two storages down runs into the workbook", &tree,
+         [&](TreeLayout& l) { l.setNext(contents[2], wb[5]); }, Damaged,
+         "the stream Contents in the storage _948116489 shares a sector with the stream Workbook"},
+        {"another stream runs into the directory", &tree,
+         [&](TreeLayout& l) { l.setNext(contents[1], l.directory[1]); }, Damaged,
+         "the stream Contents in the storage _948116489 shares a sector with the directory"},
+        {"another stream runs into the mini stream", &tree,
+         [&](TreeLayout& l) { l.setNext(embedded[2], l.miniStream[0]); }, Damaged,
+         "the stream Workbook in the storage MBD0001 shares a sector with the mini stream"},
+        {"another stream starts on the mini FAT", &tree,
+         [&](TreeLayout& l) { l.setStart(9, l.miniFat[0]); }, Damaged,
+         "the stream Contents in the storage _948116489 shares a sector with the mini stream's "
+         "sector table"},
+
+        // Another stream's chain that breaks claims the sectors before the break; it is never
+        // read, so the workbook reads.
+        {"another stream's chain ends before its size", &tree,
+         [&](TreeLayout& l) { l.setNext(embedded[3], kEnd); }, Reads},
+        {"another stream's chain loops", &tree,
+         [&](TreeLayout& l) { l.setNext(embedded[5], embedded[1]); }, Reads},
+        {"another stream's chain leaves the file", &tree,
+         [&](TreeLayout& l) { l.setNext(embedded[2], 0xFFFFFF00); }, Reads},
+        {"another stream's chain runs through a free sector", &tree,
+         [&](TreeLayout& l) { l.setNext(contents[4], kFree); }, Reads},
+        {"another stream runs on past its size into the workbook", &tree,
+         [&](TreeLayout& l) { l.setNext(contents.back(), wb[0]); }, Reads},
+
+        // Mini sectors: two streams' mini chains meet.
+        {"a mini chain runs into another stream's", &tree,
+         [](TreeLayout& l) { l.setMiniNext(4, 8); }, Damaged,
+         "the stream Small shares a mini sector with the stream SummaryInformation", "Small"},
+        {"a mini chain in a storage runs into a root stream's", &tree,
+         [](TreeLayout& l) { l.setMiniNext(0, 8); }, Damaged,
+         "the stream Small shares a mini sector with the stream Ole in the storage MBD0001",
+         "Small"},
+        {"a stream starts on another stream's mini sectors", &tree,
+         [](TreeLayout& l) { l.setStart(6, 4); }, Damaged,
+         "the stream Small shares a mini sector with the stream SummaryInformation", "Small"},
+        {"the workbook refused for mini sectors two streams claim", &tree,
+         [](TreeLayout& l) { l.setMiniNext(4, 8); }, Damaged,
+         "the stream Small shares a mini sector with the stream SummaryInformation"},
+        {"another stream's mini chain leaves the mini stream", &tree,
+         [](TreeLayout& l) { l.setMiniNext(4, 40); }, Reads, "", "Small"},
+        {"another stream's mini chain ends before its size", &tree,
+         [](TreeLayout& l) { l.setMiniNext(3, kEnd); }, Reads, "", "Small"},
+        {"another stream's mini chain loops", &tree, [](TreeLayout& l) { l.setMiniNext(5, 3); },
+         Reads, "", "Small"},
+
+        // Links that loop or run deep: each entry is taken once, in the storage it is first
+        // reached from.
+        {"a storage is its own child", &tree, [](TreeLayout& l) { l.setLinks(2, 1, kFree, 2); },
+         Reads},
+        {"an entry of a storage links back to the root's", &tree,
+         [](TreeLayout& l) { l.setLinks(4, 1, 5, kFree); }, Reads},
+        {"a stream two storages down links to the storage above", &tree,
+         [](TreeLayout& l) { l.setLinks(9, 7, 8, 0); }, Reads},
+        {"sound, a stream 2 000 storages down", &deep, [](TreeLayout&) {}, Reads},
+        {"a stream 2 000 storages down runs into the workbook", &deep,
+         [](TreeLayout& l) { l.setNext(l.chains[2002][3], l.workbook[5]); }, Damaged,
+         "the stream Deep in the storage S1999 shares a sector with the stream Workbook"},
+        {"another stream's size past the file's end", &tree,
+         [](TreeLayout& l) { l.setSize(9, 0xFFFFFFF0); }, Reads},
+
+        // Two entries of one storage whose names differ only in case.
+        {"two entries of the root named Workbook", &tree,
+         [](TreeLayout& l) { l.rename(6, QStringLiteral("WORKBOOK")); }, Damaged,
+         "the root storage holds two entries named WORKBOOK"},
+        {"an earlier entry of the root named Workbook holds another workbook", &earlier,
+         [](TreeLayout& l) { l.rename(1, QStringLiteral("workBOOK")); }, Damaged,
+         "the root storage holds two entries named Workbook"},
+        {"a storage and a stream of one name", &tree,
+         [](TreeLayout& l) { l.rename(2, QStringLiteral("workbook")); }, Damaged,
+         "the root storage holds two entries named workbook"},
+        {"two entries of a storage", &tree,
+         [](TreeLayout& l) { l.rename(4, QStringLiteral("WorkBook")); }, Damaged,
+         "the storage MBD0001 holds two entries named WorkBook"},
+        {"a storage named as the stream it holds", &tree,
+         [](TreeLayout& l) { l.rename(8, QStringLiteral("CONTENTS")); }, Reads},
+        {"Workbook beside Book", &tree, [](TreeLayout& l) { l.rename(6, QStringLiteral("Book")); },
+         Reads},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TreeLayout l = *k.base;
+        k.damage(l);
+        const QString name = QString::fromLatin1(k.stream);
+        expectOutcome(l.file, k.base->file, name, name == "Small" ? small : workbook, k.outcome,
+                      k.words);
+    }
+}
+
+TEST(CompoundFile, WorkbookChainSentIntoAnEmbeddedWorkbookNeverShowsIt) {
+    // The FAT entry of each sector of the workbook stream pointed at each sector of the embedded
+    // workbook's chain, and the workbook's start moved onto each: the workbook is refused, or
+    // (the last sector's entry lies past its size) reads as the sound file; pointed at the
+    // embedded sector of its own next place it would read on as the other workbook, cell for
+    // cell, where the two chains were not both claimed.
+    const TreeLayout tree = embeddingLayout();
+    ReadError error;
+    const std::vector<QStringList> sound = sheetsOf(tree.file, &error);
+    ASSERT_EQ(sound.size(), 2u) << error.detail.toStdString();
+    const std::vector<uint32_t>& wb = tree.chains[1];
+    const std::vector<uint32_t>& embedded = tree.chains[3];
+    ASSERT_GE(wb.size(), 10u);
+    int refused = 0, read = 0;
+    auto check = [&](const TreeLayout& damaged) {
+        ReadError why;
+        const std::vector<QStringList> sheets = sheetsOf(damaged.file, &why);
+        if (sheets.empty()) {
+            ++refused;
+            EXPECT_EQ(why.kind, ReadFailure::Damaged) << why.detail.toStdString();
+        } else {
+            ++read;
+            EXPECT_EQ(sheets, sound);
+        }
+    };
+    for (size_t k = 0; k < wb.size(); ++k) {
+        for (size_t j = 0; j < embedded.size(); ++j) {
+            SCOPED_TRACE(testing::Message() << "sector " << k << " into " << j);
+            TreeLayout damaged = tree;
+            damaged.setNext(wb[k], embedded[j]);
+            check(damaged);
+        }
+    }
+    for (size_t j = 0; j < embedded.size(); ++j) {
+        SCOPED_TRACE(testing::Message() << "start on " << j);
+        TreeLayout damaged = tree;
+        damaged.setStart(1, embedded[j]);
+        check(damaged);
+    }
+    EXPECT_EQ(read, static_cast<int>(embedded.size()));  // from the last sector only
+    EXPECT_EQ(refused, static_cast<int>(wb.size() * embedded.size()));
 }

@@ -2,6 +2,8 @@
 
 #include "data/readers/readfail.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace platform::readers {
@@ -23,6 +25,13 @@ bool cutShort(ReadError* error) {
     return fail(error, ReadFailure::CutShort, QStringLiteral("the compound file is cut short"));
 }
 
+// An entry's name for a message: names such as "\x05SummaryInformation" start with a control
+// character.
+QString shown(QString name) {
+    name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    return name;
+}
+
 const unsigned char* bytesOf(const QByteArray& b) {
     return reinterpret_cast<const unsigned char*>(b.constData());
 }
@@ -34,13 +43,20 @@ bool CompoundFile::hasSignature(ByteSource& file) {
     return file.bytes(0, 8) == QByteArray(sig, 8);
 }
 
-bool CompoundFile::pastTheEnd(uint32_t id, ReadError* error) const {
+bool CompoundFile::pastTheEnd(uint32_t id, const QString& why, ReadError* error) const {
     if (partSector_ || (id <= kLastSector && id < fatCovers_)) return cutShort(error);
-    return damaged(error, QStringLiteral("a sector chain leaves the file"));
+    return damaged(error, why);
 }
 
-QString CompoundFile::holderName(Holder holder) {
-    switch (holder) {
+QString CompoundFile::streamName(uint32_t entry) const {
+    const Entry& e = entries_[entry];
+    if (e.storage == 0) return QStringLiteral("the stream %1").arg(shown(e.name));
+    return QStringLiteral("the stream %1 in the storage %2")
+        .arg(shown(e.name), shown(entries_[e.storage].name));
+}
+
+QString CompoundFile::holderName(Hold hold) const {
+    switch (hold.holder) {
         case Holder::Fat:
             return QStringLiteral("the sector table");
         case Holder::Difat:
@@ -51,6 +67,8 @@ QString CompoundFile::holderName(Holder holder) {
             return QStringLiteral("the mini stream's sector table");
         case Holder::MiniStream:
             return QStringLiteral("the mini stream");
+        case Holder::Stream:
+            return streamName(hold.entry);
         case Holder::None:
             break;
     }
@@ -77,7 +95,7 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
     sectors_ = static_cast<uint32_t>(
         std::min<int64_t>((dataBytes + sectorSize_ - 1) / sectorSize_, 0xFFFFFFF0));
     partSector_ = dataBytes % sectorSize_ != 0;
-    holders_.assign(sectors_, Holder::None);
+    holders_.assign(sectors_, Hold{});
 
     // The FAT sectors: the first 109 are named in the header, the rest in the DIFAT chain.
     // Only as many as the file's sectors need are read.
@@ -91,13 +109,12 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
         fatSectors.push_back(le32(h + 0x4C + 4 * i));
     uint32_t difat = le32(h + 0x44);
     while (fatSectors.size() < fatCount) {
-        if (difat >= sectors_) {
-            if (partSector_ || (difat <= kLastSector && difat < fatCovers_)) return cutShort(error);
-            return damaged(error, QStringLiteral("the compound file's sector table is incomplete"));
-        }
-        if (holders_[difat] != Holder::None)
+        if (difat >= sectors_)
+            return pastTheEnd(
+                difat, QStringLiteral("the compound file's sector table is incomplete"), error);
+        if (holders_[difat].holder != Holder::None)
             return damaged(error, QStringLiteral("a sector chain loops"));
-        holders_[difat] = Holder::Difat;
+        holders_[difat].holder = Holder::Difat;
         const QByteArray s = file.bytes((int64_t(difat) + 1) * sectorSize_, sectorSize_);
         if (s.size() < sectorSize_) return cutShort(error);
         for (uint32_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
@@ -109,12 +126,12 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
     for (uint32_t k = 0; k < fatSectors.size(); ++k) {
         const uint32_t id = fatSectors[k];
         if (id >= sectors_) continue;
-        if (holders_[id] == Holder::Fat)
+        if (holders_[id].holder == Holder::Fat)
             return damaged(error, QStringLiteral("the sector table lists a sector twice"));
-        if (holders_[id] != Holder::None)
+        if (holders_[id].holder != Holder::None)
             return damaged(error, QStringLiteral("%1 shares a sector with %2")
-                                      .arg(holderName(Holder::Fat), holderName(holders_[id])));
-        holders_[id] = Holder::Fat;
+                                      .arg(holderName({Holder::Fat}), holderName(holders_[id])));
+        holders_[id].holder = Holder::Fat;
         const QByteArray s = file.bytes((int64_t(id) + 1) * sectorSize_, sectorSize_);
         const uint32_t first = k * perSector;
         for (uint32_t i = 0; i < perSector && first + i < sectors_; ++i)
@@ -127,7 +144,8 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
     std::vector<Run> dirRuns;
     QByteArray dir;
     if (!runs(le32(h + 0x30), dirSectors ? uint64_t(dirSectors) * sectorSize_ : kWhole,
-              dirSectors != 0, holderName(Holder::Directory), &dirRuns, error) ||
+              dirSectors ? ChainEnd::AtLimit : ChainEnd::MayEndEarly, Hold{},
+              holderName({Holder::Directory}), &dirRuns, error) ||
         !readRuns(dirRuns, &dir, error))
         return false;
     hold(dirRuns, Holder::Directory);
@@ -157,23 +175,29 @@ bool CompoundFile::open(ByteSource& file, ReadError* error) {
         return damaged(error, QStringLiteral("the compound file has no root storage"));
 
     // The mini FAT, as many sectors as the header counts, and the mini stream, the root
-    // entry's chain for the root entry's size. Where the mini stream is empty its FAT serves
-    // nothing, and its chain may end before its count: the writer of 46904.xls, a public test
-    // workbook (a row of tests/readers/test_compoundfile.cpp has its shape), counts one mini
-    // FAT sector and writes none.
-    const uint64_t miniFatBytes = uint64_t(le32(h + 0x40)) * sectorSize_;
-    if (!runs(le32(h + 0x3C), miniFatBytes, entries_[0].size != 0, holderName(Holder::MiniFat),
-              &miniFatRuns_, error))
+    // entry's chain for the root entry's size.
+    // Where the mini stream is empty its FAT serves nothing, and its chain may end before its
+    // count: the writer of 46904.xls, a public test workbook (a row of
+    // tests/readers/test_compoundfile.cpp has its shape), counts one mini FAT sector and writes
+    // none.
+    const ChainEnd miniFatEnd = entries_[0].size == 0 ? ChainEnd::MayEndEarly : ChainEnd::AtLimit;
+    std::vector<Run> miniFatRuns;
+    QByteArray miniFatBytes;
+    if (!runs(le32(h + 0x3C), uint64_t(le32(h + 0x40)) * sectorSize_, miniFatEnd, Hold{},
+              holderName({Holder::MiniFat}), &miniFatRuns, error) ||
+        !readRuns(miniFatRuns, &miniFatBytes, error))
         return false;
-    hold(miniFatRuns_, Holder::MiniFat);
-    if (!runs(entries_[0].start, entries_[0].size, true, holderName(Holder::MiniStream),
-              &miniStreamRuns_, error))
+    hold(miniFatRuns, Holder::MiniFat);
+    miniFat_.resize(static_cast<size_t>(miniFatBytes.size() / 4));
+    for (size_t i = 0; i < miniFat_.size(); ++i) miniFat_[i] = le32(bytesOf(miniFatBytes) + 4 * i);
+    if (!runs(entries_[0].start, entries_[0].size, ChainEnd::AtLimit, Hold{},
+              holderName({Holder::MiniStream}), &miniStreamRuns_, error))
         return false;
     hold(miniStreamRuns_, Holder::MiniStream);
-    return true;
+    return claimStreams(error);
 }
 
-bool CompoundFile::runs(uint32_t start, uint64_t limit, bool fill, const QString& what,
+bool CompoundFile::runs(uint32_t start, uint64_t limit, ChainEnd end, Hold own, const QString& what,
                         std::vector<Run>* out, ReadError* error) const {
     out->clear();
     std::vector<bool> seen(sectors_, false);
@@ -181,14 +205,16 @@ bool CompoundFile::runs(uint32_t start, uint64_t limit, bool fill, const QString
     uint32_t id = start;
     while (total < limit) {
         if (id == kEndOfChain) {
-            if (!fill) break;
+            if (end == ChainEnd::MayEndEarly) break;
             return damaged(error,
                            QStringLiteral("the sector chain of %1 ends before its size").arg(what));
         }
-        if (id >= sectors_) return pastTheEnd(id, error);
+        if (id >= sectors_)
+            return pastTheEnd(
+                id, QStringLiteral("the sector chain of %1 leaves the file").arg(what), error);
         if (seen[id]) return damaged(error, QStringLiteral("a sector chain loops"));
         seen[id] = true;
-        if (holders_[id] != Holder::None)
+        if (holders_[id].holder != Holder::None && holders_[id] != own)
             return damaged(
                 error,
                 QStringLiteral("%1 shares a sector with %2").arg(what, holderName(holders_[id])));
@@ -208,7 +234,7 @@ bool CompoundFile::runs(uint32_t start, uint64_t limit, bool fill, const QString
 void CompoundFile::hold(const std::vector<Run>& chain, Holder holder) {
     for (const Run& r : chain)
         for (int64_t at = r.offset; at < r.offset + r.length; at += sectorSize_)
-            holders_[static_cast<size_t>(at / sectorSize_ - 1)] = holder;
+            holders_[static_cast<size_t>(at / sectorSize_ - 1)] = Hold{holder};
 }
 
 // The bytes of a chain of regular sectors, read a run at a time.
@@ -231,15 +257,7 @@ bool CompoundFile::miniChain(uint32_t start, uint64_t size, const QString& what,
                              ReadError* error) const {
     if (!miniRead_) {
         miniRead_ = true;
-        QByteArray fatBytes;
-        if (!readRuns(miniStreamRuns_, &miniStream_, &miniError_) ||
-            !readRuns(miniFatRuns_, &fatBytes, &miniError_)) {
-            miniStream_.clear();
-        } else {
-            miniFat_.resize(static_cast<size_t>(fatBytes.size() / 4));
-            for (size_t i = 0; i < miniFat_.size(); ++i)
-                miniFat_[i] = le32(bytesOf(fatBytes) + 4 * i);
-        }
+        if (!readRuns(miniStreamRuns_, &miniStream_, &miniError_)) miniStream_.clear();
     }
     if (miniError_.failed()) {
         if (error) *error = miniError_;
@@ -255,7 +273,10 @@ bool CompoundFile::miniChain(uint32_t start, uint64_t size, const QString& what,
             return damaged(
                 error,
                 QStringLiteral("the mini sector chain of %1 ends before its size").arg(what));
-        if (id >= count) return damaged(error, QStringLiteral("a sector chain leaves the file"));
+        if (id >= count)
+            return damaged(
+                error,
+                QStringLiteral("the mini sector chain of %1 leaves the mini stream").arg(what));
         if (seen[id]) return damaged(error, QStringLiteral("a sector chain loops"));
         seen[id] = true;
         const int want = static_cast<int>(std::min<uint64_t>(miniSize_, size - out->size()));
@@ -267,27 +288,94 @@ bool CompoundFile::miniChain(uint32_t start, uint64_t size, const QString& what,
     return true;
 }
 
-// The entries of the root storage: its child and the siblings of the child's tree.
-std::vector<int> CompoundFile::rootChildren() const {
-    std::vector<int> out;
+bool CompoundFile::claimStreams(ReadError* error) {
+    // The storages from the root down, each storage's entries found through its child and the
+    // siblings of the child's tree; every entry is taken once, however the links run.
     std::vector<bool> seen(entries_.size(), false);
-    std::vector<uint32_t> todo{entries_[0].child};
-    while (!todo.empty()) {
-        const uint32_t id = todo.back();
-        todo.pop_back();
-        if (id >= entries_.size() || seen[id]) continue;
-        seen[id] = true;
-        out.push_back(static_cast<int>(id));
-        todo.push_back(entries_[id].right);
-        todo.push_back(entries_[id].left);
+    seen[0] = true;
+    std::vector<uint32_t> storages{0}, streams;
+    for (size_t s = 0; s < storages.size(); ++s) {
+        const uint32_t storage = storages[s];
+        std::vector<uint32_t> children;
+        std::vector<uint32_t> todo{entries_[storage].child};
+        while (!todo.empty()) {
+            const uint32_t id = todo.back();
+            todo.pop_back();
+            if (id >= entries_.size() || seen[id]) continue;
+            seen[id] = true;
+            entries_[id].storage = storage;
+            children.push_back(id);
+            todo.push_back(entries_[id].right);
+            todo.push_back(entries_[id].left);
+        }
+        std::sort(children.begin(), children.end());
+        // Names are looked up ignoring case: two that differ only in case could each be the
+        // stream read.
+        QSet<QString> names;
+        for (uint32_t id : children) {
+            const Entry& e = entries_[id];
+            if (e.type != 1 && e.type != 2) continue;
+            const QString folded = e.name.toCaseFolded();
+            if (names.contains(folded))
+                return damaged(error,
+                               QStringLiteral("%1 holds two entries named %2")
+                                   .arg(storage == 0 ? QStringLiteral("the root storage")
+                                                     : QStringLiteral("the storage %1")
+                                                           .arg(shown(entries_[storage].name)),
+                                        shown(e.name)));
+            names.insert(folded);
+            (e.type == 1 ? storages : streams).push_back(id);
+        }
+        if (storage == 0) rootChildren_.assign(children.begin(), children.end());
     }
-    std::sort(out.begin(), out.end());
-    return out;
+
+    // Each stream claims the sectors, or mini sectors, its size needs.
+    std::sort(streams.begin(), streams.end());
+    const uint64_t miniSectors = (entries_[0].size + miniSize_ - 1) / miniSize_;
+    std::vector<uint32_t> miniOwners(static_cast<size_t>(miniSectors), kNoStream);
+    for (uint32_t id : streams) {
+        if (!(entries_[id].size < miniCutoff_ ? claimMiniSectors(id, &miniOwners, error)
+                                              : claimSectors(id, error)))
+            return false;
+    }
+    return true;
+}
+
+// The stream opened follows its chain again and refuses it where it breaks; another stream is
+// never read, so a break only ends its claim: the sectors before it stay claimed.
+bool CompoundFile::claimSectors(uint32_t entry, ReadError* error) {
+    const Hold own{Holder::Stream, entry};
+    uint64_t left = entries_[entry].size;
+    for (uint32_t id = entries_[entry].start; left > 0 && id < sectors_; id = fat_[id]) {
+        if (holders_[id] == own) break;  // the chain loops
+        if (holders_[id].holder != Holder::None)
+            return damaged(error, QStringLiteral("%1 shares a sector with %2")
+                                      .arg(streamName(entry), holderName(holders_[id])));
+        holders_[id] = own;
+        left -= std::min<uint64_t>(left, static_cast<uint64_t>(sectorSize_));
+    }
+    return true;
+}
+
+bool CompoundFile::claimMiniSectors(uint32_t entry, std::vector<uint32_t>* owners,
+                                    ReadError* error) const {
+    uint64_t left = entries_[entry].size;
+    for (uint32_t id = entries_[entry].start; left > 0 && id < owners->size();
+         id = id < miniFat_.size() ? miniFat_[id] : kNoStream) {
+        uint32_t& owner = (*owners)[id];
+        if (owner == entry) break;  // the chain loops
+        if (owner != kNoStream)
+            return damaged(error, QStringLiteral("%1 shares a mini sector with %2")
+                                      .arg(streamName(entry), streamName(owner)));
+        owner = entry;
+        left -= std::min<uint64_t>(left, static_cast<uint64_t>(miniSize_));
+    }
+    return true;
 }
 
 QStringList CompoundFile::rootStreams() const {
     QStringList names;
-    for (int i : rootChildren())
+    for (int i : rootChildren_)
         if (entries_[static_cast<size_t>(i)].type == 2)
             names << entries_[static_cast<size_t>(i)].name;
     return names;
@@ -336,10 +424,10 @@ private:
 
 bool CompoundFile::openRootStream(const QString& name, std::unique_ptr<ByteSource>* out,
                                   ReadError* error) const {
-    for (int i : rootChildren()) {
+    for (int i : rootChildren_) {
         const Entry& e = entries_[static_cast<size_t>(i)];
         if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        const QString what = QStringLiteral("the stream %1").arg(e.name);
+        const QString what = streamName(static_cast<uint32_t>(i));
         if (e.size < miniCutoff_) {
             QByteArray bytes;
             if (!miniChain(e.start, e.size, what, &bytes, error)) return false;
@@ -347,7 +435,9 @@ bool CompoundFile::openRootStream(const QString& name, std::unique_ptr<ByteSourc
             return true;
         }
         std::vector<Run> sectors;
-        if (!runs(e.start, e.size, true, what, &sectors, error)) return false;
+        if (!runs(e.start, e.size, ChainEnd::AtLimit,
+                  Hold{Holder::Stream, static_cast<uint32_t>(i)}, what, &sectors, error))
+            return false;
         std::vector<SectorStream::Piece> pieces;
         pieces.reserve(sectors.size());
         int64_t at = 0;

@@ -7,12 +7,18 @@
 //
 // A chain holds the sectors its size needs: one that ends before is damaged, one that runs on
 // is read for its size only. Each sector those sizes need has one holder: the FAT and DIFAT
-// sectors, the directory, the mini FAT, the mini stream and the stream that is read; a sector
-// two of them claim is damage. Other streams are neither read nor checked.
+// sectors, the directory, the mini FAT, the mini stream, or one stream of the directory (every
+// stream of every storage reached from the root); each mini sector a stream's size needs has
+// one stream. A sector two of them claim is damage, and so are two entries of one storage
+// whose names differ only in case: either could make one stream read in place of another.
+// The chain of a stream that is not opened is followed only to claim its sectors: where it
+// breaks (ends before its size, loops, leaves the file) the sectors before the break stay
+// claimed and the file still opens, as that stream is never read.
 //
-// A file that is not whole sectors, or whose chain names a sector past its end that its FAT
-// covers, is cut short (ReadFailure::CutShort); any other chain that leaves the file, loops or
-// is otherwise wrong is damaged.
+// The file may end inside its last sector (47245_test.xls, a real workbook, does) as long as
+// no size needs the missing bytes. A chain that needs bytes past the file's end is cut short
+// (ReadFailure::CutShort) where the file ends inside a sector or its FAT covers the sector
+// named; any other chain that leaves the file, loops or is otherwise wrong is damaged.
 #pragma once
 
 #include "basic/readerror.h"
@@ -53,28 +59,44 @@ private:
         uint32_t left = 0, right = 0, child = 0;
         uint32_t start = 0;
         uint64_t size = 0;
+        uint32_t storage = 0;  // the storage it was reached from
     };
 
     // What a sector of the file holds, as far as the structures read here need it.
-    enum class Holder : uint8_t { None, Fat, Difat, Directory, MiniFat, MiniStream };
-    static QString holderName(Holder holder);
+    enum class Holder : uint8_t { None, Fat, Difat, Directory, MiniFat, MiniStream, Stream };
+    struct Hold {
+        Holder holder = Holder::None;
+        uint32_t entry = 0;  // the directory entry of a Stream
+        bool operator==(const Hold& o) const { return holder == o.holder && entry == o.entry; }
+        bool operator!=(const Hold& o) const { return !(*this == o); }
+    };
+    QString holderName(Hold hold) const;
+    // "the stream NAME", with the storage that holds it where that is not the root.
+    QString streamName(uint32_t entry) const;
 
     // A chain of regular sectors as runs of neighbouring sectors.
     struct Run {
         int64_t offset, length;  // in the file
     };
+    // Whether a chain must hold all of the limit it is followed for, or may end before.
+    enum class ChainEnd { AtLimit, MayEndEarly };
     // The runs of the chain from `start`, up to `limit` bytes of it (it is not followed
-    // further); `fill`: the chain must hold them all. `what` names the chain in errors.
-    bool runs(uint32_t start, uint64_t limit, bool fill, const QString& what, std::vector<Run>* out,
-              ReadError* error) const;
+    // further). Its sectors may be held by nobody or by `own`. `what` names it in errors.
+    bool runs(uint32_t start, uint64_t limit, ChainEnd end, Hold own, const QString& what,
+              std::vector<Run>* out, ReadError* error) const;
     // Marks the sectors of `chain` as held by `holder`.
     void hold(const std::vector<Run>& chain, Holder holder);
     bool readRuns(const std::vector<Run>& chain, QByteArray* out, ReadError* error) const;
+    // Walks the storages from the root: no storage holds two entries of one name, and every
+    // stream claims its sectors (claimSectors) or mini sectors (claimMiniSectors).
+    bool claimStreams(ReadError* error);
+    bool claimSectors(uint32_t entry, ReadError* error);
+    bool claimMiniSectors(uint32_t entry, std::vector<uint32_t>* owners, ReadError* error) const;
     bool miniChain(uint32_t start, uint64_t size, const QString& what, QByteArray* out,
                    ReadError* error) const;
-    std::vector<int> rootChildren() const;
-    // The failure of a chain that names sector `id`, which the file does not hold.
-    bool pastTheEnd(uint32_t id, ReadError* error) const;
+    // The failure of a chain that names sector `id`, which the file does not hold: cut short,
+    // or damaged with `why`.
+    bool pastTheEnd(uint32_t id, const QString& why, ReadError* error) const;
 
     ByteSource* file_ = nullptr;
     int sectorSize_ = 512;
@@ -84,12 +106,13 @@ private:
     bool partSector_ = false;  // the file ends inside a sector
     uint64_t fatCovers_ = 0;   // the sectors the FAT's sectors, as the header counts them, cover
     std::vector<uint32_t> fat_;
-    std::vector<Holder> holders_;  // each sector's holder
+    std::vector<Hold> holders_;  // each sector's holder
     std::vector<Entry> entries_;
-    std::vector<Run> miniFatRuns_, miniStreamRuns_;
+    std::vector<int> rootChildren_;  // the entries of the root storage, in directory order
+    std::vector<Run> miniStreamRuns_;
+    std::vector<uint32_t> miniFat_;
     mutable bool miniRead_ = false;
     mutable QByteArray miniStream_;
-    mutable std::vector<uint32_t> miniFat_;
     mutable ReadError miniError_;
 };
 
