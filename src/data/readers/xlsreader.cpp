@@ -381,7 +381,7 @@ struct Sheet {
 struct Extent {
     uint32_t rows = 0;
     uint32_t cols = 0;
-    XlsSheetTexts texts;  // in code page 1200, how the texts of each group are written
+    bool untold = false;  // in code page 1200, a text its bytes do not tell how to read
 };
 
 // Where a sheet's cells go when it is read: the table of its extent, found first. Each shared
@@ -541,7 +541,6 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         QString name;
     };
     std::vector<Entry> entries;
-    XlsTextGroup names;  // BIFF2-7: the names of every entry, charts and macro sheets included
     uint32_t namedCodePage = 0;
     uint32_t formatCount = 0;
     int windowsNamed = 0;
@@ -627,7 +626,6 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 if (!ok)
                     return failDamaged(error,
                                        QStringLiteral("a sheet name is longer than its record"));
-                names.add(b.rawName);
                 if (kind == 0) entries.push_back(std::move(b));
                 break;
             }
@@ -737,7 +735,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         places.resize(kept);
         for (Entry& b : entries) {
             if (utf16) {
-                const XlsTextWay way = names.wayOf(b.rawName);
+                const XlsTextWay way = xlsTextWay(b.rawName);
                 if (way == XlsTextWay::Untold)
                     return untoldText(error, QStringLiteral("a sheet name"));
                 b.name = xlsText(b.rawName, way);
@@ -906,17 +904,17 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             word |= uint64_t(1) << (bit % 64);
         }
     };
-    // A cell's text of BIFF2-7 into *out, when there is one. In code page 1200 the first pass
-    // notes how the texts of each group are written (a sheet with a text nothing tells is refused
-    // after it), and the second reads each text so.
+    // A cell's text of BIFF2-7 into *out, when there is one. In code page 1200 each text is read
+    // as its own bytes tell, wherever it lies; the first pass notes a text they do not tell (its
+    // sheet is refused after it).
     const bool utf16 = version < 8 && codePage == kUtf16CodePage;
-    auto byteText = [&](uint32_t row, uint32_t col, QByteArrayView bytes, QString* out) {
+    auto byteText = [&](uint32_t /*row*/, uint32_t /*col*/, QByteArrayView bytes, QString* out) {
         if (!utf16) {
             if (out) *out = decoder.decode(bytes.data(), static_cast<int>(bytes.size()));
         } else if (!fill) {
-            extent->texts.add(row, col, bytes);
+            if (xlsTextWay(bytes) == XlsTextWay::Untold) extent->untold = true;
         } else if (out) {
-            *out = xlsText(bytes, fill->extent.texts.wayOf(row, col, bytes));
+            *out = xlsText(bytes, xlsTextWay(bytes));
         }
     };
     // The kind of a number's format; a format nothing tells how to read refuses the sheet.
@@ -1147,7 +1145,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     if (version >= 5 && !fill && !filledExactly(&records, records.size(), !nextSheet))
         return failDamaged(
             error, QStringLiteral("a sheet's end is followed by bytes of no sheet") + where);
-    if (utf16 && !fill && extent->texts.undecided())
+    if (utf16 && !fill && extent->untold)
         return untoldText(error, QStringLiteral("a text") + where);
     if (untoldFormat) return untoldText(error, QStringLiteral("a number's format") + where);
     return true;
