@@ -232,7 +232,7 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         {"yyyy-mm-dd", W::Bytes},    // U+2D6D
         {"Zhao Lei", W::Bytes},      // 䰠
         {"a\r\nb", W::Bytes},        // ൡ (line breaks tell nothing of themselves)
-        {"㑁", W::Bytes, "A4"},      // 41 34: CJK extension A, which GBK lacks, reads as letters
+        {"㑁", W::Bytes, "A4"},      // 41 34: CJK extension A, no GBK code, reads as letters
         // Every character has a GBK code: nothing tells.
         {"He", W::Untold},        // 效
         {"Ng", W::Untold},        // 李

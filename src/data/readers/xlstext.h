@@ -14,8 +14,8 @@
 //    knows them) has no code for is byte for byte: the program's users write text that code
 //    page holds, and every CJK ideograph whose two bytes are printable has a code in it. This
 //    tells almost every digit text (100051 would be 〱〰ㄵ), phone numbers, Sheet1, yyyy-mm-dd.
-//    A character of CJK extension A, which GBK lacks, whose two bytes are printable is read as
-//    those two letters.
+//    A character of CJK extension A (GBK codes only a few of them) whose two bytes are
+//    printable is read as those two letters.
 // The texts around a text never tell it: a Chinese text whose two-byte units are all printable
 // has the very bytes of a text of letters (周杰 is "hTpg"), as likely among pinyin names as
 // anywhere. Where nothing tells (He, Ng, no, 张三), the text is not read: its sheet, or the
