@@ -180,32 +180,32 @@ TEST_F(OpenSource, ADamagedSheetIsRefusedAloneNamingIt) {
 
 TEST_F(OpenSource, Biff5TextNothingTellsIsRefusedWithAdvice) {
     // Gnumeric's Excel 5.0/95 copies of workbooks in code page 1200, whose texts are written byte
-    // for byte or as UTF-16 without saying which: a sheet with a column of two-character codes
-    // only is refused, naming it, and the other sheets read; a workbook whose sheet names nothing
-    // tells is refused as a file.
+    // for byte or as UTF-16 without saying which: a sheet with 周杰 and 李晨 (the bytes of "hTpg"
+    // and "Nghf") among pinyin names is refused, naming it, and the other sheets read; a
+    // workbook with a sheet name nothing tells (数据) is refused as a file.
     const QString advice = QStringLiteral(
         "的文字采用代码页 1200（UTF-16）写成，其中有的文字无法判断是何种写法。请用 Excel "
         "把工作簿另存为“Excel 97-2003 工作簿”后再打开。");
-    const QString book = testFixture("xls-corpus/beyond-xlrd/gnm-cp1200-texts-biff7.xls");
+    const QString book = testFixture("xls-corpus/beyond-xlrd/gnm-cp1200-told-biff7.xls");
     choose(book);
     trigger("openFileXLS");
-    chooseTable("Addresses");
+    chooseTable("通讯录");
     EXPECT_TRUE(dlg->messages().isEmpty());
-    EXPECT_EQ(core::state().sourceTable, "[Addresses$]");
+    EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
 
     choose(book);
     trigger("openFileXLS");
-    chooseTable("只有代码");
-    EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试\n工作表“只有代码”" + advice});
-    EXPECT_EQ(core::state().sourceTable, "[Addresses$]");
+    chooseTable("拼音夹中文");
+    EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试\n工作表“拼音夹中文”" + advice});
+    EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
 
     dlg->clear();
-    choose(testFixture("xls-corpus/beyond-xlrd/gnm-cp1200-names-biff7.xls"));
+    choose(testFixture("xls-corpus/beyond-xlrd/gnm-cp1200-untold-name-biff7.xls"));
     trigger("openFileXLS");
-    EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试！\n文件“gnm-cp1200-names-"
-                                           "biff7.xls”" +
+    EXPECT_EQ(dlg->messages(), QStringList{"数据库没有打开，请重试！\n文件“gnm-cp1200-untold-"
+                                           "name-biff7.xls”" +
                                            advice});
-    EXPECT_EQ(core::state().sourceTable, "[Addresses$]");
+    EXPECT_EQ(core::state().sourceTable, "[通讯录$]");
 }
 
 TEST_F(OpenSource, FailedOpenLeavesThePreviousSource) {

@@ -456,7 +456,7 @@ struct SheetEntry {
 struct Extent {
     uint32_t rows = 0;
     uint32_t cols = 0;
-    XlsSheetTexts texts;  // in code page 1200, how the texts of each group are written
+    bool untold = false;  // in code page 1200, a text its bytes do not tell how to read
 };
 
 // Where a sheet's cells go when it is read: the table of its extent, found first. Each shared
@@ -527,7 +527,7 @@ struct XlsWorkbook::Book {
     void settleFormats(const std::map<uint32_t, QByteArray>& formats,
                        const std::map<uint32_t, QString>& unicodeFormats,
                        const std::vector<uint32_t>& xfFormats);
-    bool listSheets(std::vector<SheetEntry>* entries, const XlsTextGroup& names, ReadError* error);
+    bool listSheets(std::vector<SheetEntry>* entries, ReadError* error);
     void markSharedNames();
     // BIFF2-7 text in code page 1200 (xlstext.h).
     bool utf16() const { return version < 8 && codePage == kUtf16CodePage; }
@@ -601,7 +601,6 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     std::map<uint32_t, QString> unicodeFormats;
     std::vector<uint32_t> xfFormats;
     std::vector<SheetEntry> entries;
-    XlsTextGroup names;  // BIFF2-7: the names of every entry, charts and macro sheets included
     uint32_t namedCodePage = 0;
     uint32_t formatCount = 0;
     int windowsNamed = 0;
@@ -690,7 +689,6 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 if (!ok)
                     return failDamaged(error,
                                        QStringLiteral("a sheet name is longer than its record"));
-                names.add(b.rawName);
                 if (kind == 0) entries.push_back(std::move(b));
                 break;
             }
@@ -711,7 +709,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                            QStringLiteral("the workbook globals end before their records do"));
     if (version < 8 && !settleCodePage(namedCodePage, error)) return false;
     settleFormats(formats, unicodeFormats, xfFormats);
-    return listSheets(&entries, names, error);
+    return listSheets(&entries, error);
 }
 
 bool XlsWorkbook::Book::readFirstBof(Records* records, const QString& streamName,
@@ -833,8 +831,7 @@ void XlsWorkbook::Book::settleFormats(const std::map<uint32_t, QByteArray>& form
     }
 }
 
-bool XlsWorkbook::Book::listSheets(std::vector<SheetEntry>* entries, const XlsTextGroup& names,
-                                   ReadError* error) {
+bool XlsWorkbook::Book::listSheets(std::vector<SheetEntry>* entries, ReadError* error) {
     if (version <= 4) {
         sheets.push_back({QStringLiteral("Sheet1"), 0});
         return true;
@@ -854,7 +851,7 @@ bool XlsWorkbook::Book::listSheets(std::vector<SheetEntry>* entries, const XlsTe
     const TextDecoder decoder(codePage);
     for (SheetEntry& b : *entries) {
         if (utf16()) {
-            const XlsTextWay way = names.wayOf(b.rawName);
+            const XlsTextWay way = xlsTextWay(b.rawName);
             if (way == XlsTextWay::Untold) return untoldText(error, QStringLiteral("a sheet name"));
             b.name = xlsText(b.rawName, way);
         } else if (version < 8) {
@@ -1027,19 +1024,6 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             word |= uint64_t(1) << (bit % 64);
         }
     };
-    // A cell's text of BIFF2-7 into *out, when there is one. In code page 1200 the first pass
-    // notes how the texts of each group are written (a sheet with a text nothing tells is refused
-    // after it), and the second reads each text so.
-    const bool utf16 = version < 8 && codePage == kUtf16CodePage;
-    auto byteText = [&](uint32_t row, uint32_t col, QByteArrayView bytes, QString* out) {
-        if (!utf16) {
-            if (out) *out = decoder.decode(bytes.data(), static_cast<int>(bytes.size()));
-        } else if (!fill) {
-            extent->texts.add(row, col, bytes);
-        } else if (out) {
-            *out = xlsText(bytes, fill->extent.texts.wayOf(row, col, bytes));
-        }
-    };
     // The kind of a number's format; a format nothing tells how to read refuses the sheet.
     bool untoldFormat = false;
     auto kindOfXf = [&](uint32_t xf) {
@@ -1061,19 +1045,26 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     auto textMissing = [&]() {
         return failDamaged(error, QStringLiteral("a formula's text result is missing") + where);
     };
-    // A cell's text (LABEL, RSTRING, a formula's STRING) for the cell at `row`, `col`, from `n`
-    // bytes at `p` and, where `more` is given, the CONTINUE records after them; into *out when
-    // one is given. False when the text is longer than its records; *rest: the bytes of its last
-    // record after it.
-    auto readText = [&](const unsigned char* p, int n, Records* more, uint32_t row, uint32_t col,
-                        QString* out, int* rest) {
+    // A cell's text (LABEL, RSTRING, a formula's STRING) from `n` bytes at `p` and, where `more` is
+    // given, the CONTINUE records after them, into *out when one is given. False when the text is
+    // longer than its records; *rest: the bytes of its last record after it. In code page 1200
+    // each text of BIFF2-7 is read as its own bytes tell (xlstext.h); the first pass notes one
+    // they do not tell, and the sheet is refused after it.
+    auto readText = [&](const unsigned char* p, int n, Records* more, QString* out, int* rest) {
         Cursor c(p, n, more);
         QByteArrayView bytes;
         const bool ok =
             version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes);
-        if (ok && version < 8) byteText(row, col, bytes, out);
         *rest = c.left();
-        return ok;
+        if (!ok || version == 8) return ok;
+        if (!utf16()) {
+            if (out) *out = decoder.decode(bytes.data(), static_cast<int>(bytes.size()));
+        } else if (xlsTextWay(bytes) == XlsTextWay::Untold) {
+            extent->untold = true;
+        } else if (out) {
+            *out = xlsText(bytes, xlsTextWay(bytes));
+        }
+        return true;
     };
 
     for (;;) {
@@ -1223,8 +1214,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 const uint32_t row = le16(b), col = le16(b + 2);
                 QString text;
                 int rest = 0;
-                if (!readText(b + cellHead, len - cellHead, nullptr, row, col,
-                              fill ? &text : nullptr, &rest))
+                if (!readText(b + cellHead, len - cellHead, nullptr, fill ? &text : nullptr, &rest))
                     return tooLong();
                 // A LABEL's text fills its record; the writer of the public 51670.xls pads it
                 // with two bytes. More is another record's bytes, or a damaged length.
@@ -1285,8 +1275,8 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 pendingText = false;
                 QString text;
                 int rest = 0;
-                if (!readText(b, len, version == 8 ? &records : nullptr, pendingRow, pendingCol,
-                              fill ? &text : nullptr, &rest))
+                if (!readText(b, len, version == 8 ? &records : nullptr, fill ? &text : nullptr,
+                              &rest))
                     return tooLong();
                 // A formula's text result fills its records exactly, in every writer's files.
                 if (version >= 5 && rest != 0)
@@ -1309,8 +1299,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                        Last::Whole))
         return failDamaged(
             error, QStringLiteral("a sheet's end is followed by bytes of no sheet") + where);
-    if (utf16 && !fill && extent->texts.undecided())
-        return untoldText(error, QStringLiteral("a text") + where);
+    if (!fill && extent->untold) return untoldText(error, QStringLiteral("a text") + where);
     if (untoldFormat) return untoldText(error, QStringLiteral("a number's format") + where);
     return true;
 }

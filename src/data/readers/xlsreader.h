@@ -32,7 +32,7 @@
 // workbook is protected by a password". The text of BIFF2-7 is read in the code page the
 // workbook names; a workbook in a code page no decoder here knows is refused, naming it. In code
 // page 1200 (UTF-16), where Gnumeric writes a text byte for byte or as UTF-16 without saying
-// which, a text is read one way only where its bytes or the other texts of its group tell
+// which, a text is read one way only where its own bytes tell, never by the texts around it
 // (xlstext.h): a cell's text that nothing tells, or a number shown in a format that nothing
 // tells, refuses its sheet; a sheet name refuses the workbook.
 //

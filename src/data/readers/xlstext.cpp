@@ -1,6 +1,44 @@
 #include "data/readers/xlstext.h"
 
+#include "data/readers/textdecoder.h"
+
+#include <array>
+
 namespace platform::readers {
+
+namespace {
+
+// A bit for each UTF-16 unit that has a one- or two-byte code in code page 936, made once from
+// the program's decoder. Surrogates have none (GBK codes no supplementary character), nor do
+// the two-byte codes the decoder cannot read (U+FFFD).
+class Cp936Units {
+public:
+    Cp936Units() {
+        for (char16_t u = 0; u < 0x80; ++u) set(u);
+        const TextDecoder decoder(936);
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F) continue;
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const QString s = decoder.decode(pair, 2);
+                if (s.size() == 1 && s[0] != QChar::ReplacementCharacter && !s[0].isSurrogate())
+                    set(s[0].unicode());
+            }
+        }
+    }
+    bool has(char16_t u) const { return (bits_[u / 64] >> (u % 64)) & 1; }
+
+private:
+    void set(char16_t u) { bits_[u / 64] |= uint64_t(1) << (u % 64); }
+    std::array<uint64_t, 65536 / 64> bits_{};
+};
+
+const Cp936Units& cp936Units() {
+    static const Cp936Units units;
+    return units;
+}
+
+}  // namespace
 
 XlsTextWay xlsTextWay(QByteArrayView bytes) {
     if (bytes.size() % 2 == 1 || bytes.isEmpty()) return XlsTextWay::Bytes;
@@ -9,6 +47,11 @@ XlsTextWay xlsTextWay(QByteArrayView bytes) {
         if (b >= 0x7F || (b < 0x20 && b != '\t' && b != '\n' && b != '\r'))
             return XlsTextWay::Utf16;
     }
+    // Every unit's bytes are printable, tab or line breaks, so none is a surrogate (D800-DFFF).
+    const Cp936Units& units = cp936Units();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); i += 2)
+        if (!units.has(static_cast<char16_t>(p[i] | (p[i + 1] << 8)))) return XlsTextWay::Bytes;
     return XlsTextWay::Untold;
 }
 
@@ -29,48 +72,10 @@ QString xlsText(QByteArrayView bytes, XlsTextWay way) {
     return QString();
 }
 
-void XlsTextGroup::add(QByteArrayView bytes) {
-    if (bytes.isEmpty()) return;
-    switch (xlsTextWay(bytes)) {
-        case XlsTextWay::Bytes:
-            bytes_ = true;
-            break;
-        case XlsTextWay::Utf16:
-            utf16_ = true;
-            break;
-        case XlsTextWay::Untold:
-            untold_ = true;
-            break;
-    }
-}
-
-XlsTextWay XlsTextGroup::wayOf(QByteArrayView bytes) const {
-    const XlsTextWay own = xlsTextWay(bytes);
-    if (own != XlsTextWay::Untold) return own;
-    return allBytes() ? XlsTextWay::Bytes : XlsTextWay::Untold;
-}
-
-void XlsSheetTexts::add(uint32_t row, uint32_t col, QByteArrayView bytes) {
-    if (col < kColumns) groups_[row == 0 ? kColumns : col].add(bytes);
-}
-
-XlsTextWay XlsSheetTexts::wayOf(uint32_t row, uint32_t col, QByteArrayView bytes) const {
-    if (col >= kColumns) return xlsTextWay(bytes);
-    return groups_[row == 0 ? kColumns : col].wayOf(bytes);
-}
-
-bool XlsSheetTexts::undecided() const {
-    for (const XlsTextGroup& g : groups_)
-        if (g.undecided()) return true;
-    return false;
-}
-
 void xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
                     std::map<uint32_t, XlsDateKind>* kinds, std::set<uint32_t>* untold) {
-    XlsTextGroup group;
-    for (const auto& f : formats) group.add(f.second);
     for (const auto& [index, bytes] : formats) {
-        const XlsTextWay way = group.wayOf(bytes);
+        const XlsTextWay way = xlsTextWay(bytes);
         if (way != XlsTextWay::Untold) {
             (*kinds)[index] = xlsFormatKind(xlsText(bytes, way));
             continue;
