@@ -45,6 +45,7 @@ enum : int {
     kXf3 = 0x0243,
     kXf4 = 0x0443,
     kXf = 0x00E0,
+    kFont = 0x0031,
     kBoundSheet = 0x0085,
     kSst = 0x00FC,
     kContinue = 0x003C,
@@ -224,10 +225,7 @@ public:
             *why = QStringLiteral("a record out of its place");
             return false;
         }
-        // MSODRAWINGSELECTION is one drawing record (type 0xF119) of the rest of its length.
-        if (version_ >= 5 && r.type == 0x00ED &&
-            (r.length < 8 || le16(r.body + 2) != 0xF119 ||
-             le32(r.body + 4) != static_cast<uint32_t>(r.length - 8))) {
+        if (version_ == 8 && !bodyFits(r)) {
             *why = QStringLiteral("a record of another length than its kind has");
             return false;
         }
@@ -255,6 +253,21 @@ public:
     }
 
 private:
+    // BIFF8 records whose length their body tells: MSODRAWINGSELECTION is one drawing record
+    // (type 0xF119) of the rest of its length; FONT ends with its name, which fills it.
+    static bool bodyFits(const Record& r) {
+        switch (r.type) {
+            case 0x00ED:
+                return r.length >= 8 && le16(r.body + 2) == 0xF119 &&
+                       le32(r.body + 4) == static_cast<uint32_t>(r.length - 8);
+            case kFont:
+                return r.length >= 16 &&
+                       r.length == 16 + r.body[14] * ((r.body[15] & 0x01) ? 2 : 1);
+            default:
+                return true;
+        }
+    }
+
     int version_;
     std::vector<uint32_t> kinds_;  // the substreams open, the innermost last
     std::vector<bool> pivots_;     // for each, whether a pivot table (SXVIEW) began in it
