@@ -453,6 +453,67 @@ TEST(XlsReader, WhatWritersLeaveBetweenAndAroundSheetsReads) {
     }
 }
 
+TEST(XlsReader, RecordsRealWritersLeaveRead) {
+    // What public workbooks of real writers hold that the record rules would otherwise refuse:
+    // each workbook reads as the one without it (or with the plain form of the record).
+    auto margin = [](int type) { return record(type, f64(0.75)); };
+    const QByteArray label = cell(5, 9) + text16("ab", false);
+    const QByteArray boolErr = cell(5, 9) + u8(1) + u8(0);
+    const struct {
+        const char* name;
+        QByteArray globals, sheet;  // records before the globals' own, and before the cells
+        QByteArray plainSheet = {};
+    } cases[] = {
+        {"a lone zero record after each margin record (BOOK_in_capitals.xls)",
+         {},
+         margin(0x0026) + record(0) + margin(0x0027) + record(0) + margin(0x0028) + record(0)},
+        {"a record of id 0 with a body (59074.xls)", {}, record(0, QByteArray(6, '\x01'))},
+        {"chart colours among the globals", record(0x105C, QByteArray(14, '\0')), {}},
+        {"the Jet engine's record and Excel 2010's in a sheet",
+         {},
+         record(0x0034, QByteArray(42, '\0')) + record(0x08C8, QByteArray(17, '\0'))},
+        {"an embedded chart of chart records",
+         {},
+         bof8(0x0020) + record(0x1001, u16(0)) + record(0x1033) + record(0x1034) + record(0x000A)},
+        {"two bytes after a LABEL's text (51670.xls)",
+         {},
+         record(0x0204, label + "zz"),
+         record(0x0204, label)},
+        {"a BOOLERR of 9 bytes (countblankExamples.xls)",
+         {},
+         record(0x0205, boolErr + u8(0)),
+         record(0x0205, boolErr)},
+        {"a COLINFO of 11 bytes (53984.xls)", {}, record(0x007D, QByteArray(11, '\0'))},
+        {"an INTERFACEEND of two bytes (47251.xls)", record(0x00E2, u16(0)), {}},
+        {"a pivot table's records after its SXVIEW, a drawing selection",
+         {},
+         record(0x00B0, QByteArray(44, '\0')) + record(0x00B1, QByteArray(10, '\0')) +
+             record(0x00F5, u16(1) + u16(0)) +
+             record(0x00ED, u16(0) + u16(0xF119) + u32(16) + QByteArray(16, '\x01'))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ReadError error;
+        const TablePtr sound =
+            readBuilt(compoundFile(globals8(sst8()) + sheet8(k.plainSheet + cells8())), &error);
+        ASSERT_TRUE(sound) << error.detail.toStdString();
+        const TablePtr t = readBuilt(
+            compoundFile(globals8(sst8(), k.globals) + sheet8(k.sheet + cells8())), &error);
+        ASSERT_TRUE(t) << error.detail.toStdString();
+        ASSERT_EQ(columnNames(t), columnNames(sound));
+        ASSERT_EQ(t->cellCount(), sound->cellCount());
+        for (size_t i = 0; i < sound->cellCount(); ++i)
+            EXPECT_EQ(t->cellAt(i), sound->cellAt(i)) << i;
+    }
+    // A DIMENSIONS of 16 bytes (61045_govdocs1_626534.xls).
+    ReadError error;
+    EXPECT_TRUE(readBuilt(compoundFile(globals8(sst8()) + bof8(0x0010) +
+                                       record(0x0200, u32(0) + u32(3) + u16(0) + u16(5) + u32(0)) +
+                                       cells8() + record(0x000A)),
+                          &error))
+        << error.detail.toStdString();
+}
+
 TEST(XlsReader, Biff2To4SingleSheetFiles) {
     // The same sheet in the three bare record streams of Excel 2.x, 3.0 and 4.0, with code
     // page 936 text, a date by the second FORMAT record and a formula's text result.
@@ -598,6 +659,58 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         {"record of no version within an embedded chart",
          compoundFile(g + sheet8(bof8(0x0020) + record(0x2000) + record(0x000A) + cells8())),
          F::Damaged, "no Excel version"},
+        // Bytes no record of its place can be: a block of zeros, a sector from elsewhere, a bit
+        // flipped in a record's header.
+        {"zeros among the globals' records",
+         compoundFile(globals8(sst8(), QByteArray(512, '\0')) + sheet8(cells8())), F::Damaged,
+         "zero bytes where records should be"},
+        {"zeros among a sheet's records",
+         compoundFile(g + sheet8(cells8() + QByteArray(512, '\0'))), F::Damaged,
+         "zero bytes where records should be"},
+        {"two zero records after a margin record",
+         compoundFile(g + sheet8(record(0x0026, f64(0.75)) + QByteArray(8, '\0') + cells8())),
+         F::Damaged, "zero bytes where records should be"},
+        {"a cell of Excel 2.1 in a BIFF8 sheet",
+         compoundFile(g + sheet8(cells8() + record(0x0003, cell(4, 0) + u8(0) + f64(1)))),
+         F::Damaged, "out of its place"},
+        {"a chart's record in a sheet",
+         compoundFile(g + sheet8(cells8() + record(0x1002, QByteArray(16, '\0')))), F::Damaged,
+         "out of its place"},
+        {"a cell in the globals",
+         compoundFile(globals8(sst8(), record(0x0203, cell(0, 0) + f64(1))) + sheet8(cells8())),
+         F::Damaged, "out of its place"},
+        {"shared strings in a sheet",
+         compoundFile(g + sheet8(cells8() + record(0x00FC, u32(0) + u32(0)))), F::Damaged,
+         "out of its place"},
+        {"a pivot table's record before its SXVIEW",
+         compoundFile(g + sheet8(cells8() + record(0x00F5, u16(0) + u16(0)))), F::Damaged,
+         "out of its place"},
+        {"a NUMBER of 16 bytes",
+         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1) + u16(0)))),
+         F::Damaged, "another length"},
+        {"a FONT whose name does not fill it",
+         compoundFile(
+             globals8(sst8(), record(0x0031, QByteArray(14, '\0') + u8(2) + u8(0) + "Abzz")) +
+             sheet8(cells8())),
+         F::Damaged, "another length"},
+        {"a LABEL three bytes longer than its text",
+         compoundFile(g +
+                      sheet8(cells8() + record(0x0204, cell(4, 0) + text16("ab", false) + "xyz"))),
+         F::Damaged, "shorter than its record"},
+        {"a formula's text result shorter than its record",
+         compoundFile(g + sheet8(cells8() + formula(4, 0, special(0)) +
+                                 record(0x0207, u16(1) + u8(0) + "xyz"))),
+         F::Damaged, "shorter than its record"},
+        {"a formula's text result without its formula",
+         compoundFile(g + sheet8(cells8() + record(0x0207, u16(1) + u8(0) + "x"))), F::Damaged,
+         "without its formula"},
+        {"a formula longer than its record",
+         compoundFile(
+             g + sheet8(cells8() + record(0x0006, cell(4, 0) + f64(1) + u16(0) + u32(0) + u16(5)))),
+         F::Damaged, "formula is longer than its record"},
+        {"a shared string holding a zero character",
+         compoundFile(globals8(sst8(QByteArray("a\0c", 3))) + sheet8(cells8())), F::Damaged,
+         "holds zero bytes"},
         {"globals ending early", compoundFile(globals8(sst8(), record(0x000A)) + sheet8(cells8())),
          F::Damaged, "globals end before"},
         {"bytes after the last sheet", compoundFile(g + sheet8(cells8()) + "\x01\x02\x03"),
