@@ -783,10 +783,13 @@ RecordsetPtr OwnDb::openTable(const QString& table, StoreError* error, IfHeld if
     QSqlQuery q(database());
     q.setForwardOnly(true);
     const Columns* columns = nullptr;
-    // The columns kept may be out of date: another program may have dropped the table or a
-    // column of it since they were read. A column gone fails the statement (a double-quoted
-    // name is never text here); the table is then read once more, on its columns as they are now.
+    // The columns are read anew at every read of the table: since the last one, another program
+    // may have dropped the table or a column of it, or put them back (a store restored whole
+    // from a backup), and a statement on the columns kept fails only where one of them is gone.
+    // A column dropped between the two statements fails the second (a double-quoted name is
+    // never text here); the table is then read once more.
     for (int reading = 1;; ++reading) {
+        columns_.erase(table);
         columns = columnsOf(table, error);
         if (!columns) return std::make_shared<Recordset>();
         if (columns->list.empty()) {
@@ -801,7 +804,6 @@ RecordsetPtr OwnDb::openTable(const QString& table, StoreError* error, IfHeld if
         *error = failureOf(q.lastError(), Access::Read);
         if (error->ofStore() || reading == 2) return std::make_shared<Recordset>();
         *error = StoreError();
-        columns_.erase(table);
     }
     const std::vector<ColumnInfo>& cols = columns->list;
     auto t = std::make_shared<Table>();

@@ -83,9 +83,9 @@ public:
     // All rows and columns of one of the program's tables, in the table's own order, as a
     // recordset whose edits write through. A recordset that is not open, and *error, when the
     // table cannot be read (StoreError::tableMissing when it is not in the store); a name that is
-    // not one of the program's tables gives one that is not open without an error. A table
-    // another program changed since its columns were read is read with its columns as they are
-    // now.
+    // not one of the program's tables gives one that is not open without an error. The table's
+    // columns are read anew at every read: a table another program changed (a column or the table
+    // dropped, or put back) is read with its columns as they are now.
     RecordsetPtr openTable(const QString& table, StoreError* error = nullptr,
                            IfHeld ifHeld = IfHeld::Wait);
     // Deletes every row of one of the program's tables.
@@ -136,9 +136,10 @@ public:
 private:
     OwnDb() = default;
     struct Columns;
-    // The columns of a table as the schema made them, read once: the program never alters its
-    // tables while the store is open (another program that does is met by openTable). nullptr
-    // and *error when they cannot be read.
+    // The columns of a table as last read: openTable reads them anew at every read of the table,
+    // as another program may change them while the store is open; appendRows takes those of the
+    // table's last read (a run reads its table before it writes to it). nullptr and *error when
+    // they cannot be read.
     const Columns* columnsOf(const QString& table, StoreError* error);
 
     enum class Access { Read, Write };

@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -179,6 +181,27 @@ inline bool damageStore(const QString& path) {
     QFile store(path);
     const QByteArray damage = QByteArray("no longer a store ").repeated(5);
     return store.open(QIODevice::ReadWrite) && store.write(damage) == damage.size();
+}
+
+// Another program copies the store at `from` whole over the one at `to` (made when missing)
+// through SQLite's backup API on connections of its own, as sqlite3's ".backup" and ".restore"
+// do. False when it could not.
+inline bool copyStoreAsAnotherProgram(const QString& from, const QString& to) {
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    bool copied = false;
+    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK &&
+        sqlite3_open_v2(QFile::encodeName(to).constData(), &target,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main")) {
+            copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+        }
+    }
+    sqlite3_close(source);
+    sqlite3_close(target);
+    return copied;
 }
 
 // The conditions above by name, for tables of cases: each made for the store at `path`, then

@@ -173,6 +173,70 @@ TEST(OwnDb, TablesChangedByAnotherProgramAreReadAsTheyAreNow) {
     EXPECT_TRUE(db->restoreTable("sqlite_master").failed());  // only the program's own tables
 }
 
+// Another program changes a table and puts it back, by statements or by restoring the store
+// whole from a backup (SQLite's backup API, as sqlite3's ".restore" does): each read sees the
+// table as it is now, whichever columns the read before it found, with no restart between.
+TEST(OwnDb, ATableChangedAndPutBackByAnotherProgramIsReadAsItIsNow) {
+    QTemporaryDir dir;
+    QString error;
+    auto db = OwnDb::open(dir.path(), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(QSqlQuery(db->database())
+                    .exec("INSERT INTO structureTable1 (\"标记\", \"纸宽\") VALUES ('甲', '210')"));
+    const QString store = db->path();
+    const QString whole = dir.filePath("whole.db"), noTag = dir.filePath("noTag.db");
+    ASSERT_TRUE(storetest::copyStoreAsAnotherProgram(store, whole));
+    const auto changed = [&](const char* statement) {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(store);
+        const bool done = other.open() && QSqlQuery(other).exec(QString::fromUtf8(statement));
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+        return done;
+    };
+    const struct {
+        const char* change;
+        std::function<bool()> make;
+        bool table;      // the table is there
+        bool tagColumn;  // with its column 标记
+        Value tag;       // holding this in its row
+    } steps[] = {
+        {"as made", [] { return true; }, true, true, Value("甲")},
+        {"the tag column dropped",
+         [&] {
+             return changed("ALTER TABLE structureTable1 DROP COLUMN \"标记\"") &&
+                    storetest::copyStoreAsAnotherProgram(store, noTag);
+         },
+         true, false, Value()},
+        {"restored whole", [&] { return storetest::copyStoreAsAnotherProgram(whole, store); }, true,
+         true, Value("甲")},
+        {"restored without the tag column",
+         [&] { return storetest::copyStoreAsAnotherProgram(noTag, store); }, true, false, Value()},
+        {"the tag column added again",
+         [&] { return changed("ALTER TABLE structureTable1 ADD COLUMN \"标记\" TEXT(10)"); }, true,
+         true, Value()},
+        {"the table dropped", [&] { return changed("DROP TABLE structureTable1"); }, false, false,
+         Value()},
+        {"the table restored whole",
+         [&] { return storetest::copyStoreAsAnotherProgram(whole, store); }, true, true,
+         Value("甲")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        ASSERT_TRUE(step.make());
+        StoreError failure;
+        const RecordsetPtr settings = db->openTable("structureTable1", &failure);
+        ASSERT_EQ(settings->isOpen(), step.table) << failure.failureMessage("").toStdString();
+        EXPECT_EQ(failure.tableMissing(), !step.table);
+        if (!step.table) continue;
+        EXPECT_FALSE(failure.failed());
+        EXPECT_EQ(settings->recordCount(), 1);
+        EXPECT_EQ(settings->field("纸宽"), Value("210"));
+        EXPECT_EQ(settings->fieldIndex("标记") >= 0, step.tagColumn);
+        if (step.tagColumn) EXPECT_EQ(settings->field("标记"), step.tag);
+    }
+}
+
 TEST(OwnDb, EmptyFileIsAnEmptyStoreAndGetsItsTables) {
     QTemporaryDir dir;
     {

@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "readers/readertest.h"
@@ -585,18 +587,32 @@ TEST(SourceConnection, AFileSavedByRenamingOverItWhileItIsReadIsReadWhole) {
     ASSERT_TRUE(readertest::writeFile(path, a));
     const auto c = SourceConnection::open(SourceKind::Dbf, path);
     ASSERT_TRUE(c->isOpen());
-    int saved = 0;
+    std::atomic<int> saved{0};
+    std::atomic<const char*> writerStopped{nullptr};  // why the writer stopped saving, if it did
     {
         testsupport::JoinedThread writer([&](const std::atomic<bool>& stop) {
             const QByteArray next = QFile::encodeName(dir.filePath("big.tmp"));
             for (int i = 0; !stop; ++i) {
-                if (!readertest::writeFile(QFile::decodeName(next), i % 2 ? a : b) ||
-                    ::rename(next.constData(), QFile::encodeName(path).constData()) != 0)
+                if (!readertest::writeFile(QFile::decodeName(next), i % 2 ? a : b)) {
+                    writerStopped = "it could not write big.tmp";
                     return;
+                }
+                if (::rename(next.constData(), QFile::encodeName(path).constData()) != 0) {
+                    writerStopped = "it could not rename big.tmp over big.dbf";
+                    return;
+                }
                 ++saved;
             }
         });
-        for (int i = 0; i < 30; ++i) {
+        // The reads begin once the writer has saved, and go on past the 30th until a save has
+        // finished while they ran: on a busy machine the writer may get no turn for a while, and
+        // the reads prove nothing without a save among them. Only a writer that stops ends the
+        // wait.
+        while (saved == 0 && !writerStopped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int savedBefore = saved;
+        int reads = 0;
+        for (; !writerStopped && (reads < 30 || saved == savedBefore); ++reads) {
             ReadError why;
             const TablePtr t = c->readTable(QStringLiteral("big"), &why);
             if (!t) {
@@ -606,8 +622,11 @@ TEST(SourceConnection, AFileSavedByRenamingOverItWhileItIsReadIsReadWhole) {
             EXPECT_EQ(t->rowCount(), 20000);
             ASSERT_NE(versionOf(t), '?') << "records of two versions";
         }
+        const char* const stopped = writerStopped;
+        ASSERT_EQ(stopped, nullptr) << "the writer stopped after " << saved.load() << " saves and "
+                                    << reads << " reads: " << stopped;
+        EXPECT_GT(saved, savedBefore);
     }
-    EXPECT_GT(saved, 0);
     const TablePtr settled = c->readTable(QStringLiteral("big"));
     ASSERT_TRUE(settled);
     EXPECT_EQ(settled->rowCount(), 20000);

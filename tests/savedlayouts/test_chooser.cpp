@@ -441,7 +441,7 @@ TEST_F(SavedLayoutTest, ChooseRefusesATableWithoutItsTagColumnAsTheChooserDoes) 
             sql(QStringLiteral("ALTER TABLE %1 RENAME COLUMN \"%2\" TO \"%3\"")
                     .arg(QString::fromLatin1(k.table), QString::fromUtf8(from),
                          QString::fromUtf8(to)));
-            // The store reads a table's columns once a run.
+            // The program starts again on the store so changed.
             restart();
         };
         renameTag("标记", "标签");
@@ -545,6 +545,45 @@ TEST_F(SavedLayoutTest, AStoreDamagedOrChangedUnderTheChooserIsSaidAndNoHalfLayo
         }
         EXPECT_EQ(rowCount(kSettings), 2);
         EXPECT_EQ(rowCount(kStyles), 2);
+    }
+}
+
+// Another program drops the tag column of a table of the saved layouts, then restores the store
+// whole from a backup made before (as sqlite3's ".restore" does). While the column is gone,
+// 选择设置 and 保留设置 say so; the next click after the store is mended works, without a
+// restart.
+TEST_F(SavedLayoutTest, ATagColumnPutBackByAnotherProgramIsReadAtTheNextClick) {
+    const QString noTag = QStringLiteral("保存标签设置的数据表缺少“标记”列");
+    for (const char* table : {kSettings, kStyles}) {
+        SCOPED_TRACE(table);
+        // Each case on a store of its own.
+        s.ownDbConnection.reset();
+        folder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(folder->isValid());
+        platform::setProgramFolder(folder->path());
+        restart();
+        const QString store = s.ownDbConnection->path();
+        const QString backup = folder->filePath(QStringLiteral("backup.db"));
+        printFm1* w = openLabels();
+        save(w, {QStringLiteral("甲")});
+        ASSERT_TRUE(storetest::copyStoreAsAnotherProgram(store, backup));
+        asAnotherProgram(store, {QStringLiteral("ALTER TABLE %1 DROP COLUMN \"标记\"")
+                                     .arg(QString::fromLatin1(table))});
+
+        dlg->clear();
+        EXPECT_EQ(choose(w), nullptr);
+        save(w, {});
+        EXPECT_EQ(dlg->messages(), QStringList({QStringLiteral("无法读取保存的标签设置：") + noTag,
+                                                QStringLiteral("设置没有保存：") + noTag}));
+
+        ASSERT_TRUE(storetest::copyStoreAsAnotherProgram(backup, store));
+        dlg->clear();
+        printFm7* c = choose(w);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(listedTags(c), QStringList{QStringLiteral("甲")});
+        platform::forms().activate(w);
+        save(w, {});
+        EXPECT_EQ(dlg->messages(), QStringList{QStringLiteral("该设置已保存，标记为甲")});
     }
 }
 
