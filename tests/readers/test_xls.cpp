@@ -708,6 +708,11 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
          compoundFile(
              g + sheet8(cells8() + record(0x0006, cell(4, 0) + f64(1) + u16(0) + u32(0) + u16(5)))),
          F::Damaged, "formula is longer than its record"},
+        {"a formula's record holding bytes after a formula of no array",
+         compoundFile(g +
+                      sheet8(cells8() + record(0x0006, cell(4, 0) + f64(1) + u16(0) + u32(0) +
+                                                           u16(3) + u8(0x1E) + u16(7) + "xyz"))),
+         F::Damaged, "holds more than its formula"},
         {"a shared string holding a zero character",
          compoundFile(globals8(sst8(QByteArray("a\0c", 3))) + sheet8(cells8())), F::Damaged,
          "holds zero bytes"},

@@ -6,6 +6,7 @@
 #include "data/readers/compoundfile.h"
 #include "data/readers/xlsreader.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -388,6 +389,79 @@ QByteArray cellsOf(int k, const QString& name, int rows = 4) {
     return cells;
 }
 
+// A workbook as it reads: whether it opens, its sheet list and each sheet (null where refused).
+struct WholeRead {
+    bool open = false;
+    QStringList names;
+    std::map<QString, TablePtr> sheets;
+};
+
+WholeRead readWhole(const QByteArray& file) {
+    WholeRead w;
+    readers::BufferSource source(file);
+    ReadError error;
+    const auto book = readers::XlsWorkbook::open(source, &error);
+    if (!book) return w;
+    w.open = true;
+    w.names = book->sheetNames();
+    for (const QString& sheet : w.names) w.sheets[sheet] = book->readSheet(sheet, &error);
+    return w;
+}
+
+// How damage may leave a sheet that still reads: as it was, or, where a record was made another
+// of its length that may stand in its place, with cells lost (every value it shows, an empty
+// text aside, the sound sheet's at that place).
+enum class Allowed { Same, CellsLost };
+
+bool sameTable(const TablePtr& t, const TablePtr& sound) {
+    if (columnNames(t) != columnNames(sound) || t->cellCount() != sound->cellCount()) return false;
+    for (size_t c = 0; c < t->cellCount(); ++c)
+        if (!(t->cellAt(c) == sound->cellAt(c))) return false;
+    return true;
+}
+
+bool onlyCellsLost(const TablePtr& t, const TablePtr& sound) {
+    const QStringList names = columnNames(t), soundNames = columnNames(sound);
+    for (int c = 0; c < names.size(); ++c)
+        if (c >= soundNames.size() ||
+            (names[c] != soundNames[c] && names[c] != QStringLiteral("F%1").arg(c + 1)))
+            return false;
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const Value v = t->cell(r, c);
+            if (v.isNull() || (v.isText() && valueToText(v).isEmpty())) continue;
+            if (r >= sound->rowCount() || c >= sound->columnCount() || !(sound->cell(r, c) == v))
+                return false;
+        }
+    return true;
+}
+
+// What the damaged workbook `file` (`what`) shows that the sound one does not, a row each: a
+// workbook that opens lists the same sheets, and each sheet is refused or reads as `allowed`.
+QStringList wrongSheets(const QByteArray& file, const WholeRead& sound, const QString& what,
+                        Allowed allowed = Allowed::Same) {
+    const WholeRead damaged = readWhole(file);
+    if (!damaged.open) return {};
+    if (damaged.names != sound.names)
+        return {what + QStringLiteral(": the sheet list: ") + damaged.names.join(QLatin1Char('|'))};
+    QStringList wrong;
+    for (const auto& [sheet, t] : damaged.sheets) {
+        const TablePtr& want = sound.sheets.at(sheet);
+        if (!t) continue;
+        if (!want) {
+            wrong << what + QStringLiteral(": %1 read, refused before").arg(sheet);
+            continue;
+        }
+        if (sameTable(t, want) || (allowed == Allowed::CellsLost && onlyCellsLost(t, want)))
+            continue;
+        wrong << what + QStringLiteral(": %1 shows %2 rows, the last %3")
+                            .arg(sheet)
+                            .arg(t->rowCount())
+                            .arg(t->rowCount() ? text(t, t->rowCount() - 1, 0) : QString());
+    }
+    return wrong;
+}
+
 }  // namespace
 
 TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
@@ -555,13 +629,8 @@ TEST(XlsSheetPlaces, SwappedSectorsShowNoOtherRows) {
     for (const auto& [name, stream] : streams) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_FALSE(stream.isEmpty());
-        readers::BufferSource soundFile(compoundFile(stream));
-        ReadError error;
-        const auto sound = readers::XlsWorkbook::open(soundFile, &error);
-        ASSERT_TRUE(sound) << error.detail.toStdString();
-        std::map<QString, TablePtr> want;
-        for (const QString& sheet : sound->sheetNames())
-            want[sheet] = sound->readSheet(sheet, &error);
+        const WholeRead sound = readWhole(compoundFile(stream));
+        ASSERT_TRUE(sound.open);
         const int sectors = (static_cast<int>(stream.size()) + kSector - 1) / kSector;
         QStringList wrong;
         int swaps = 0;
@@ -575,35 +644,97 @@ TEST(XlsSheetPlaces, SwappedSectorsShowNoOtherRows) {
                 swapped.truncate(stream.size());
                 if (swapped == stream) continue;
                 ++swaps;
-                readers::BufferSource file(compoundFile(swapped));
-                const auto book = readers::XlsWorkbook::open(file, &error);
-                const QString what = QStringLiteral("sectors %1 and %2").arg(i).arg(j);
-                if (!book) continue;
-                if (book->sheetNames() != sound->sheetNames()) {
-                    wrong << what + QStringLiteral(": the sheet list: ") +
-                                 book->sheetNames().join(QLatin1Char('|'));
-                    continue;
-                }
-                for (const auto& [sheet, sheetWanted] : want) {
-                    const TablePtr t = book->readSheet(sheet, &error);
-                    if (!t || !sheetWanted) {
-                        if (t)
-                            wrong << what + QStringLiteral(": %1 read, refused before").arg(sheet);
-                        continue;
-                    }
-                    bool same = columnNames(t) == columnNames(sheetWanted) &&
-                                t->cellCount() == sheetWanted->cellCount();
-                    for (size_t c = 0; same && c < t->cellCount(); ++c)
-                        same = t->cellAt(c) == sheetWanted->cellAt(c);
-                    if (!same)
-                        wrong << what + QStringLiteral(": %1 shows %2 rows, the last %3")
-                                            .arg(sheet)
-                                            .arg(t->rowCount())
-                                            .arg(t->rowCount() ? text(t, t->rowCount() - 1, 0)
-                                                               : QString());
-                }
+                wrong << wrongSheets(compoundFile(swapped), sound,
+                                     QStringLiteral("sectors %1 and %2").arg(i).arg(j));
             }
         EXPECT_GT(swaps, 0);
+        EXPECT_TRUE(wrong.isEmpty()) << firstOf(wrong);
+    }
+}
+
+// A block of zero bytes where the file's bytes should be, as a bad block read back as zeros, a
+// hole a crash leaves or a download cut off and preallocated leave it: 512 and 4 096 bytes at
+// every aligned place of the project's workbooks, real writers' among them, and of a workbook
+// of three sheets of 700 rows. The workbook is refused, or lists its sheets as before and each
+// sheet is refused or reads as before: zeros walked as records, or a zero character in a shared
+// string, are damage no writer leaves.
+TEST(XlsSheetPlaces, ZeroedBlocksShowNoOtherValues) {
+    std::vector<std::pair<QString, QByteArray>> files;
+    const QString fixtures = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/");
+    for (const char* folder : {"", "xls-corpus/", "xls-corpus/beyond-xlrd/", "xls-poi/"}) {
+        const QDir dir(fixtures + QLatin1String(folder));
+        for (const QString& name :
+             dir.entryList({QStringLiteral("*.xls")}, QDir::Files, QDir::Name))
+            files.emplace_back(QLatin1String(folder) + name, fileBytes(dir.filePath(name)));
+    }
+    ASSERT_GE(files.size(), 40u);
+    QList<QPair<QString, QByteArray>> sheets;
+    const QStringList three{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
+    for (int k = 0; k < 3; ++k) sheets.append({three[k], cellsOf(k, three[k], 700)});
+    files.emplace_back(QStringLiteral("built"), compoundLayout(stream8(sheets)).file);
+
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(bytes.isEmpty());
+        const WholeRead sound = readWhole(bytes);
+        if (!sound.open) continue;
+        QStringList wrong;
+        for (const int block : {512, 4096})
+            for (int at = 0; at < bytes.size(); at += block) {
+                const int n = std::min<int>(block, static_cast<int>(bytes.size()) - at);
+                QByteArray zeroed = bytes;
+                zeroed.replace(at, n, QByteArray(n, '\0'));
+                if (zeroed == bytes) continue;
+                wrong << wrongSheets(zeroed, sound,
+                                     QStringLiteral("%1 bytes at %2").arg(block).arg(at));
+            }
+        EXPECT_TRUE(wrong.isEmpty()) << firstOf(wrong);
+    }
+}
+
+// One bit of a record's header flipped, within the sheets of workbooks of three writers and of a
+// built one: each bit of each header from a sheet's BOF to its EOF. The workbook is refused, or
+// lists its sheets as before and each sheet is refused, reads as before or has lost cells: a
+// record made another that is of its length and may stand in its place (a shared-string cell
+// made a pivot table's record after its SXVIEW, a MULRK made a WINDOW1) cannot be told, but no
+// sheet shows a value it does not hold.
+TEST(XlsSheetPlaces, FlippedBitsInSheetsShowNoOtherValues) {
+    const QString fixtures = QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/");
+    std::vector<std::pair<QString, QByteArray>> streams;
+    for (const char* name : {"addresses.xls", "xls-corpus/gnm-addresses-biff8.xls",
+                             "xls-corpus/lo-addresses.xls", "bof-in-number.xls"})
+        streams.emplace_back(QString::fromLatin1(name),
+                             workbookStream(fileBytes(fixtures + QLatin1String(name))));
+    QList<QPair<QString, QByteArray>> sheets;
+    const QStringList three{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
+    for (int k = 0; k < 3; ++k) sheets.append({three[k], cellsOf(k, three[k], 20)});
+    streams.emplace_back(QStringLiteral("built"), stream8(sheets));
+
+    for (const auto& [name, stream] : streams) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(stream.isEmpty());
+        const WholeRead sound = readWhole(compoundFile(stream));
+        ASSERT_TRUE(sound.open);
+        // The headers of the records after the globals, up to the padding.
+        std::vector<int> heads;
+        bool globals = true;
+        for (int at = 0; at + 4 <= stream.size();) {
+            const int type = u16At(stream, at), length = u16At(stream, at + 2);
+            if (type == 0 && length == 0) break;
+            if (!globals) heads.push_back(at);
+            if (type == 0x000A) globals = false;
+            at += 4 + length;
+        }
+        ASSERT_GT(heads.size(), 20u);
+        QStringList wrong;
+        for (const int at : heads)
+            for (int bit = 0; bit < 32; ++bit) {
+                QByteArray flipped = stream;
+                flipped[at + bit / 8] = static_cast<char>(flipped[at + bit / 8] ^ (1 << (bit % 8)));
+                wrong << wrongSheets(compoundFile(flipped), sound,
+                                     QStringLiteral("bit %1 of the header at %2").arg(bit).arg(at),
+                                     Allowed::CellsLost);
+            }
         EXPECT_TRUE(wrong.isEmpty()) << firstOf(wrong);
     }
 }

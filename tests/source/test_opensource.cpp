@@ -5,6 +5,7 @@
 #include "app/tablefm1.h"
 #include "core/fields.h"
 #include "data/sourceconnection.h"
+#include "readers/xlsbuilder.h"
 #include "support/apptest.h"
 #include "support/dbfwriter.h"
 #include "support/qtprint.h"
@@ -176,6 +177,34 @@ TEST_F(OpenSource, ADamagedSheetIsRefusedAloneNamingIt) {
     EXPECT_TRUE(dlg->messages().isEmpty());
     EXPECT_EQ(core::state().sourceTable, "[丙表$]");
     EXPECT_EQ(main()->Text1->text(), "1/4");
+}
+
+TEST_F(OpenSource, SheetsOfOneNameAreRefusedSayingWhy) {
+    // Two sheets whose names differ only in case: nothing tells which entry of the sheet list is
+    // damaged, so each is refused saying so, and the third sheet reads.
+    using namespace xlsbuilder;
+    auto sheet = [](const QString& name) {
+        return label8(0, 0, QStringLiteral("姓名")) + label8(1, 0, name);
+    };
+    const QString path = QDir(folder->path()).filePath("same-name.xls");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(workbook8({{"Sheet", sheet("Sheet")},
+                       {QStringLiteral("乙表"), sheet(QStringLiteral("乙表"))},
+                       {"SHEET", sheet("SHEET")}}));
+    f.close();
+    choose(path);
+    trigger("openFileXLS");
+    chooseTable("SHEET");
+    EXPECT_EQ(dlg->messages(), QStringList{QStringLiteral(
+                                   "数据库没有打开，请重试\n工作表“SHEET”已损坏，无法读取：工作簿中"
+                                   "有两个工作表同名，无法判断哪一个是它。")});
+    dlg->clear();
+    choose(path);
+    trigger("openFileXLS");
+    chooseTable(QStringLiteral("乙表"));
+    EXPECT_TRUE(dlg->messages().isEmpty());
+    EXPECT_EQ(core::state().sourceTable, "[乙表$]");
 }
 
 TEST_F(OpenSource, Biff5TextNothingTellsIsRefusedWithAdvice) {

@@ -1249,6 +1249,17 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (version >= 5 && (len < 22 || static_cast<int>(le16(b + 20)) > len - 22))
                     return failDamaged(
                         error, QStringLiteral("a formula is longer than its record") + where);
+                // Data may follow the formula only for its array constants or areas kept with
+                // it (ptgArray, ptgMemArea): a formula none of whose bytes could be one of those
+                // tokens is followed by other records' bytes, or its length is damaged.
+                if (version >= 5 && len > 22 + static_cast<int>(le16(b + 20)) &&
+                    std::none_of(b + 22, b + 22 + le16(b + 20), [](unsigned char t) {
+                        return t == 0x20 || t == 0x40 || t == 0x60 || t == 0x26 || t == 0x46 ||
+                               t == 0x66;
+                    }))
+                    return failDamaged(
+                        error,
+                        QStringLiteral("a formula's record holds more than its formula") + where);
                 const uint32_t row = le16(b), col = le16(b + 2);
                 const unsigned char* result = b + cellHead;
                 reach(row, col, col);
