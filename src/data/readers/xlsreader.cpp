@@ -900,8 +900,10 @@ void XlsWorkbook::Book::markSharedNames() {
 //    name that several entries give: only one of them could be reached by its name.
 //  - A sheet's place is filled exactly (scanSheet): its BOF, its records to its EOF, then up to
 //    its bound only whole substreams (charts or macro sheets no entry names) and, after the last
-//    sheet, zero bytes to the end of the stream. Each record is of a kind some version defines.
-//    A sector lost or swapped in the stream leaves bytes of elsewhere in some sheet's place.
+//    sheet, such substreams, then zero bytes to the end of the stream. Each record passes the
+//    record rules (RecordRules: an id, a place and a length its kind has; no zeros as records).
+//    A sector lost, swapped or zeroed in the stream leaves bytes of elsewhere in some sheet's
+//    place.
 //  - Two sheets run together show it (scanSheet): a sheet whose records hold a second
 //    DIMENSIONS, more WINDOW2 than the workbook has windows (WINDOW1), or a BOF that opens no
 //    embedded chart, or write a value twice into one cell, is refused. An embedded chart's own
