@@ -697,6 +697,10 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
          compoundFile(g +
                       sheet8(cells8() + record(0x0204, cell(4, 0) + text16("ab", false) + "xyz"))),
          F::Damaged, "shorter than its record"},
+        {"an RSTRING whose formatting runs do not fill it",
+         compoundFile(g + sheet8(cells8() + record(0x00D6, cell(4, 0) + text16("ab", false) +
+                                                               u16(1) + u32(0) + u32(0)))),
+         F::Damaged, "shorter than its record"},
         {"a formula's text result shorter than its record",
          compoundFile(g + sheet8(cells8() + formula(4, 0, special(0)) +
                                  record(0x0207, u16(1) + u8(0) + "xyz"))),

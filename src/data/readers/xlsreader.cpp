@@ -1232,10 +1232,19 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (!readText(b + cellHead, len - cellHead, nullptr, fill ? &text : nullptr, &rest))
                     return tooLong();
                 // A LABEL's text fills its record; the writer of the public 51670.xls pads it
-                // with two bytes. More is another record's bytes, or a damaged length.
-                if (version >= 5 && r.type == kLabel && rest > 2)
-                    return failDamaged(error,
-                                       QStringLiteral("a text is shorter than its record") + where);
+                // with two bytes. An RSTRING's text is followed by a count of formatting runs
+                // (two bytes, BIFF5 one) and four bytes each (BIFF5 two), which fill it. More is
+                // another record's bytes, or a damaged length.
+                if (version >= 5) {
+                    const unsigned char* runs = b + len - rest;
+                    const bool filled =
+                        r.type == kLabel ? rest <= 2
+                        : version == 8   ? rest >= 2 && rest == 2 + 4 * static_cast<int>(le16(runs))
+                                         : rest >= 1 && rest == 1 + 2 * runs[0];
+                    if (!filled)
+                        return failDamaged(
+                            error, QStringLiteral("a text is shorter than its record") + where);
+                }
                 reach(row, col, col);
                 put(row, col, Value(std::move(text)), true);
                 break;
