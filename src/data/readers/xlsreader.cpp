@@ -205,31 +205,16 @@ class RecordRules {
 public:
     // `open`: the kind of the substream the walk starts inside, if any.
     RecordRules(int version, std::optional<XlsSubstream> open) : version_(version) {
-        if (open) {
-            kinds_.push_back(static_cast<uint32_t>(*open));
-            pivots_.push_back(false);
-        }
+        if (open) enter(static_cast<uint32_t>(*open));
     }
     // Whether `r` may stand where the walk is; else *why says why not.
     bool admit(const Record& r, QString* why) {
-        const uint32_t kind = kinds_.empty() ? 0 : kinds_.back();
         const int previous = std::exchange(previous_, r.type);
         if (r.type == 0 && r.length == 0 && !isMargin(previous)) {
             *why = QStringLiteral("zero bytes where records should be");
             return false;
         }
-        // A pivot table's records follow its SXVIEW, in the worksheet that holds it.
-        if (r.type == 0x00B0 && !pivots_.empty()) pivots_.back() = true;
-        if (version_ >= 5 && xlsPivotViewRecord(r.type) &&
-            (kind != static_cast<uint32_t>(XlsSubstream::Worksheet) || !pivots_.back())) {
-            *why = QStringLiteral("a record out of its place");
-            return false;
-        }
-        if (version_ == 8 && !bodyFits(r)) {
-            *why = QStringLiteral("a record of another length than its kind has");
-            return false;
-        }
-        switch (xlsRecordFault(r.type, r.length, version_, kind)) {
+        switch (table_.fault(r.type, r.length, version_, kind_)) {
             case XlsRecordFault::None:
                 break;
             case XlsRecordFault::Undefined:
@@ -242,12 +227,25 @@ public:
                 *why = QStringLiteral("a record of another length than its kind has");
                 return false;
         }
+        if (version_ == 8 && !bodyFits(r)) {
+            *why = QStringLiteral("a record of another length than its kind has");
+            return false;
+        }
+        // A pivot table's records follow its SXVIEW, in the worksheet that holds it.
+        if (r.type >= 0x00B0 && r.type <= 0x0103 && version_ >= 5) {
+            if (r.type == 0x00B0) pivot_ = true;
+            if (table_.pivotView(r.type) &&
+                (kind_ != static_cast<uint32_t>(XlsSubstream::Worksheet) || !pivot_)) {
+                *why = QStringLiteral("a record out of its place");
+                return false;
+            }
+        }
         if (isBof(r.type)) {
-            kinds_.push_back(r.length >= 4 ? le16(r.body + 2) : 0);
-            pivots_.push_back(false);
-        } else if (r.type == kEof && !kinds_.empty()) {
-            kinds_.pop_back();
-            pivots_.pop_back();
+            enter(r.length >= 4 ? le16(r.body + 2) : 0);
+        } else if (r.type == kEof && !open_.empty()) {
+            kind_ = open_.back().kind;
+            pivot_ = open_.back().pivot;
+            open_.pop_back();
         }
         return true;
     }
@@ -268,9 +266,24 @@ private:
         }
     }
 
+    // A substream opens inside the one the walk is in, which is kept to go back to at its EOF.
+    void enter(uint32_t kind) {
+        open_.push_back({kind_, pivot_});
+        kind_ = kind;
+        pivot_ = false;
+    }
+
+    const XlsRecordTable& table_ = XlsRecordTable::get();
     int version_;
-    std::vector<uint32_t> kinds_;  // the substreams open, the innermost last
-    std::vector<bool> pivots_;     // for each, whether a pivot table (SXVIEW) began in it
+    // The substream the walk is in (its BOF's kind; 0 in none), whether a pivot table (SXVIEW)
+    // began in it, and the same of those it lies in.
+    uint32_t kind_ = 0;
+    bool pivot_ = false;
+    struct Outer {
+        uint32_t kind;
+        bool pivot;
+    };
+    std::vector<Outer> open_;
     int previous_ = -1;
 };
 
@@ -1098,7 +1111,8 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             return endsEarly(error,
                              QStringLiteral("a record runs past the end of the stream") + where);
         }
-        if (!rules.admit(r, &why)) {
+        // The records are held to the rules once, as the extent is found.
+        if (!fill && !rules.admit(r, &why)) {
             // Zero bytes to the stream's end are its padding, which the sheet reached unended.
             if (r.type == 0 && r.length == 0 && zerosFrom(records.pos() - 4))
                 return endsEarly(error, QStringLiteral("a sheet has no end") + where);
@@ -1134,7 +1148,8 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                                        QStringLiteral("a cell names a shared string that is not "
                                                       "there") +
                                            where);
-                if (index < zeroInString.size() && zeroInString[index]) return zeroInText();
+                if (!zeroInString.empty() && index < zeroInString.size() && zeroInString[index])
+                    return zeroInText();
                 reach(row, col, col);
                 putShared(row, col, index);
                 break;

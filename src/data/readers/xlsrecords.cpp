@@ -1,15 +1,11 @@
 #include "data/readers/xlsrecords.h"
 
-#include <algorithm>
-#include <bitset>
-#include <iterator>
-#include <vector>
+#include <array>
+#include <cstddef>
 
 namespace platform::readers {
 
 namespace {
-
-constexpr int kIds = 0x1100;  // every defined id lies below
 
 // The record ids the BIFF2-8 documentation defines for the workbook and its sheets, charts'
 // aside.
@@ -80,36 +76,37 @@ constexpr uint16_t kOlderOnly[] = {0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x000
 // Excel writes its chart colours (0x105C) among the workbook's globals (35564.xls, 31661.xls).
 constexpr uint16_t kChartInGlobals = 0x105C;
 
-using Ids = std::bitset<kIds>;
-
-template <size_t N>
-Ids idsOf(const uint16_t (&list)[N]) {
-    Ids set;
-    for (uint16_t id : list) set.set(id);
-    return set;
+bool isPivotViewRecord(int type) {
+    switch (type) {
+        case 0x00B1:  // SXVD
+        case 0x00B2:  // SXVI
+        case 0x00B4:  // SXIVD
+        case 0x00B5:  // SXLI
+        case 0x00B6:  // SXPI
+        case 0x00C5:  // SXDI
+        case 0x00F0:  // SXRULE
+        case 0x00F1:  // SXEX
+        case 0x00F2:  // SXFILT
+        case 0x00F4:  // SXDXF
+        case 0x00F5:  // SXITM
+        case 0x00F6:  // SXNAME
+        case 0x00F7:  // SXSELECT
+        case 0x00F8:  // SXPAIR
+        case 0x00F9:  // SXFMLA
+        case 0x00FB:  // SXFORMAT
+        case 0x0100:  // SXVDEX
+        case 0x0103:  // SXFORMULA
+            return true;
+        default:
+            return false;
+    }
 }
 
-const Ids& defined() {
-    static const Ids ids = idsOf(kDefined);
-    return ids;
-}
-const Ids& chart() {
-    static const Ids ids = idsOf(kChart);
-    return ids;
-}
-const Ids& olderOnly() {
-    static const Ids ids = idsOf(kOlderOnly);
-    return ids;
-}
-
-}  // namespace
-
-namespace {
-
+// Where a record of `type` is out of its place, as a substream of `kind` holds it.
 bool outOfPlace(int type, uint32_t kind) {
     switch (static_cast<XlsSubstream>(kind)) {
         case XlsSubstream::Globals:
-            if (type == 0x00B0 || xlsPivotViewRecord(type)) return true;  // a sheet's pivot table
+            if (type == 0x00B0 || isPivotViewRecord(type)) return true;  // a sheet's pivot table
             switch (type) {
                 // a sheet's settings, its page's and its columns'
                 case 0x0014:  // HEADER
@@ -229,7 +226,6 @@ constexpr Length kLengths[] = {
     {0x0029, 8, 8},    // BOTTOMMARGIN
     {0x002A, 2, 2},    // PRINTHEADERS
     {0x002B, 2, 2},    // PRINTGRIDLINES
-    {0x003D, -1, 18},  // WINDOW1 (BIFF5: below)
     {0x0040, 2, 2},    // BACKUP
     {0x0042, 2, 2},    // CODEPAGE
     {0x0055, 2, 2},    // DEFCOLWIDTH
@@ -270,85 +266,91 @@ constexpr Length kLengths[] = {
     {0x027E, 10, 10},  // RK
 };
 
-// Whether a record of `type` in `version` may be `length` bytes long.
-bool lengthFits(int type, int length, int version) {
-    // BOOLERR is 8 bytes; the writer of the public countblankExamples.xls pads it with one.
-    if (type == 0x0205) return length == 8 || length == 9;
-    // INTERFACEEND is empty; the writers of 51670.xls and 47251.xls give it two bytes in BIFF8.
-    if (type == 0x00E2) return length == 0 || (version == 8 && length == 2);
-    // DIMENSIONS is 10 bytes in BIFF5, 14 in BIFF8; the writer of 61045_govdocs1_626534.xls
-    // pads it with two.
-    if (type == 0x0200) return version == 8 ? length == 14 || length == 16 : length == 10;
-    // Page breaks: their count, then six bytes each in BIFF8, two in BIFF5.
-    if (type == 0x001A || type == 0x001B)
-        return length >= 2 && (length - 2) % (version == 8 ? 6 : 2) == 0;
-    // BIFF8's EXTERNSHEET: a count, then six bytes each.
-    if (type == 0x0017 && version == 8) return length >= 2 && (length - 2) % 6 == 0;
-    // INDEX: 16 bytes (BIFF5: 12), then four for each block of rows.
-    if (type == 0x020B) {
-        const int head = version == 8 ? 16 : 12;
-        return length >= head && (length - head) % 4 == 0;
-    }
-    // BIFF5's WINDOW1 is 18 bytes; 10 in the public 64130.xls.
-    if (type == 0x003D && version == 5) return length == 18 || length == 10;
-    // COLINFO is 12 bytes; the writers of four public workbooks (NoGutsRecords.xls, 53984.xls …)
-    // leave off its last, unused byte.
-    if (type == 0x007D) return length == 11 || length == 12;
-    static const std::vector<Length> byType = [] {
-        std::vector<Length> v(std::begin(kLengths), std::end(kLengths));
-        std::sort(v.begin(), v.end(),
-                  [](const Length& a, const Length& b) { return a.type < b.type; });
-        return v;
-    }();
-    const auto it = std::lower_bound(byType.begin(), byType.end(), type,
-                                     [](const Length& l, int t) { return l.type < t; });
-    if (it == byType.end() || it->type != type) return true;
-    const int one = version == 8 ? it->biff8 : it->biff5;
-    return one < 0 || length == one;
-}
-
-}  // namespace
-
-bool xlsPivotViewRecord(int type) {
+// The records whose lengths are not one length (or not in both versions): whether one of
+// `type` in `version` may be `length` bytes long, in *fits; false for the other records.
+bool specialLength(int type, int length, int version, bool* fits) {
     switch (type) {
-        case 0x00B1:  // SXVD
-        case 0x00B2:  // SXVI
-        case 0x00B4:  // SXIVD
-        case 0x00B5:  // SXLI
-        case 0x00B6:  // SXPI
-        case 0x00C5:  // SXDI
-        case 0x00F0:  // SXRULE
-        case 0x00F1:  // SXEX
-        case 0x00F2:  // SXFILT
-        case 0x00F4:  // SXDXF
-        case 0x00F5:  // SXITM
-        case 0x00F6:  // SXNAME
-        case 0x00F7:  // SXSELECT
-        case 0x00F8:  // SXPAIR
-        case 0x00F9:  // SXFMLA
-        case 0x00FB:  // SXFORMAT
-        case 0x0100:  // SXVDEX
-        case 0x0103:  // SXFORMULA
+        case 0x0205:  // BOOLERR is 8 bytes; the writer of countblankExamples.xls pads it with one.
+            *fits = length == 8 || length == 9;
+            return true;
+        case 0x00E2:  // INTERFACEEND is empty; the writers of 51670.xls and 47251.xls give it two
+                      // bytes in BIFF8.
+            *fits = length == 0 || (version == 8 && length == 2);
+            return true;
+        case 0x0200:  // DIMENSIONS is 10 bytes in BIFF5, 14 in BIFF8; the writer of
+                      // 61045_govdocs1_626534.xls pads it with two.
+            *fits = version == 8 ? length == 14 || length == 16 : length == 10;
+            return true;
+        case 0x001A:  // page breaks: their count, then six bytes each in BIFF8, two in BIFF5
+        case 0x001B:
+            *fits = length >= 2 && (length - 2) % (version == 8 ? 6 : 2) == 0;
+            return true;
+        case 0x0017:  // BIFF8's EXTERNSHEET: a count, then six bytes each
+            *fits = version != 8 || (length >= 2 && (length - 2) % 6 == 0);
+            return true;
+        case 0x020B: {  // INDEX: 16 bytes (BIFF5: 12), then four for each block of rows
+            const int head = version == 8 ? 16 : 12;
+            *fits = length >= head && (length - head) % 4 == 0;
+            return true;
+        }
+        case 0x003D:  // WINDOW1 is 18 bytes; 10 in BIFF5's 64130.xls.
+            *fits = length == 18 || (version == 5 && length == 10);
+            return true;
+        case 0x007D:  // COLINFO is 12 bytes; the writers of four public workbooks
+                      // (NoGutsRecords.xls, 53984.xls …) leave off its last, unused byte.
+            *fits = length == 11 || length == 12;
             return true;
         default:
             return false;
     }
 }
 
-XlsRecordFault xlsRecordFault(int type, int length, int version, uint32_t kind) {
-    if (type < 0 || type >= kIds) return XlsRecordFault::Undefined;
-    const auto id = static_cast<size_t>(type);
-    const bool isChart = chart().test(id);
-    if (!isChart && !defined().test(id)) return XlsRecordFault::Undefined;
-    if (version < 5) return isChart ? XlsRecordFault::OutOfPlace : XlsRecordFault::None;
-    if (isChart) {
+}  // namespace
+
+const XlsRecordTable& XlsRecordTable::get() {
+    static const XlsRecordTable table;
+    return table;
+}
+
+XlsRecordTable::XlsRecordTable() {
+    for (uint16_t id : kDefined) info_[id].flags |= Defined;
+    for (uint16_t id : kChart) info_[id].flags |= Chart;
+    for (uint16_t id : kOlderOnly) info_[id].flags |= OlderOnly;
+    for (int id = 0; id < kIds; ++id) {
+        Info& info = info_[static_cast<size_t>(id)];
+        if (outOfPlace(id, static_cast<uint32_t>(XlsSubstream::Globals)))
+            info.flags |= NotInGlobals;
+        if (outOfPlace(id, static_cast<uint32_t>(XlsSubstream::Worksheet)))
+            info.flags |= NotInWorksheet;
+        if (isPivotViewRecord(id)) info.flags |= PivotView;
+        bool fits = false;
+        if (specialLength(id, 0, 8, &fits)) info.flags |= SpecialLength;
+    }
+    for (const Length& l : kLengths) {
+        info_[l.type].length5 = static_cast<int8_t>(l.biff5);
+        info_[l.type].length8 = static_cast<int8_t>(l.biff8);
+    }
+}
+
+XlsRecordFault XlsRecordTable::rarer(int type, int length, int version, uint32_t kind,
+                                     uint8_t flags) const {
+    if (flags & Chart) {
         const bool inChart =
             kind == static_cast<uint32_t>(XlsSubstream::Chart) ||
             (type == kChartInGlobals && kind == static_cast<uint32_t>(XlsSubstream::Globals));
         return inChart ? XlsRecordFault::None : XlsRecordFault::OutOfPlace;
     }
-    if (olderOnly().test(id) || outOfPlace(type, kind)) return XlsRecordFault::OutOfPlace;
-    return lengthFits(type, length, version) ? XlsRecordFault::None : XlsRecordFault::Length;
+    if ((flags & OlderOnly) ||
+        (kind == static_cast<uint32_t>(XlsSubstream::Globals) && (flags & NotInGlobals)) ||
+        (kind == static_cast<uint32_t>(XlsSubstream::Worksheet) && (flags & NotInWorksheet)))
+        return XlsRecordFault::OutOfPlace;
+    bool fits = true;
+    if (!specialLength(type, length, version, &fits)) {
+        const Info& info = info_[static_cast<size_t>(type)];
+        const int one = version == 8 ? info.length8 : info.length5;
+        fits = one < 0 || length == one;
+    }
+    return fits ? XlsRecordFault::None : XlsRecordFault::Length;
 }
 
 }  // namespace platform::readers
