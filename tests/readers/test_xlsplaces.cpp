@@ -389,6 +389,15 @@ QByteArray cellsOf(int k, const QString& name, int rows = 4) {
     return cells;
 }
 
+// The workbook stream of three sheets, 甲表, 乙表 and 丙表, of `rows` rows each (cellsOf).
+QByteArray threeSheets(int rows) {
+    QList<QPair<QString, QByteArray>> sheets;
+    for (const QString& name :
+         {QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")})
+        sheets.append({name, cellsOf(static_cast<int>(sheets.size()), name, rows)});
+    return stream8(sheets);
+}
+
 // A workbook as it reads: whether it opens, its sheet list and each sheet (null where refused).
 struct WholeRead {
     bool open = false;
@@ -620,10 +629,7 @@ TEST(XlsSheetPlaces, SwappedSectorsShowNoOtherRows) {
         streams.emplace_back(QString::fromLatin1(name),
                              workbookStream(fileBytes(fixtures + QLatin1String(name))));
     // Three sheets of 45 rows, each over several sectors.
-    QList<QPair<QString, QByteArray>> sheets;
-    const QStringList three{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
-    for (int k = 0; k < 3; ++k) sheets.append({three[k], cellsOf(k, three[k], 45)});
-    streams.emplace_back(QStringLiteral("built"), stream8(sheets));
+    streams.emplace_back(QStringLiteral("built"), threeSheets(45));
 
     constexpr int kSector = 512;
     for (const auto& [name, stream] : streams) {
@@ -668,10 +674,7 @@ TEST(XlsSheetPlaces, ZeroedBlocksShowNoOtherValues) {
             files.emplace_back(QLatin1String(folder) + name, fileBytes(dir.filePath(name)));
     }
     ASSERT_GE(files.size(), 40u);
-    QList<QPair<QString, QByteArray>> sheets;
-    const QStringList three{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
-    for (int k = 0; k < 3; ++k) sheets.append({three[k], cellsOf(k, three[k], 700)});
-    files.emplace_back(QStringLiteral("built"), compoundLayout(stream8(sheets)).file);
+    files.emplace_back(QStringLiteral("built"), compoundLayout(threeSheets(700)).file);
 
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name.toStdString());
@@ -705,10 +708,7 @@ TEST(XlsSheetPlaces, FlippedBitsInSheetsShowNoOtherValues) {
                              "xls-corpus/lo-addresses.xls", "bof-in-number.xls"})
         streams.emplace_back(QString::fromLatin1(name),
                              workbookStream(fileBytes(fixtures + QLatin1String(name))));
-    QList<QPair<QString, QByteArray>> sheets;
-    const QStringList three{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
-    for (int k = 0; k < 3; ++k) sheets.append({three[k], cellsOf(k, three[k], 20)});
-    streams.emplace_back(QStringLiteral("built"), stream8(sheets));
+    streams.emplace_back(QStringLiteral("built"), threeSheets(20));
 
     for (const auto& [name, stream] : streams) {
         SCOPED_TRACE(name.toStdString());

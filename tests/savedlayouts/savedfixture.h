@@ -3,6 +3,7 @@
 // layout tables read back by SQL, and a restart of the program on the same folder.
 #pragma once
 
+#include "basic/programfolder.h"
 #include "core/appstate.h"
 #include "data/owndb.h"
 #include "device/recordingcanvas.h"
@@ -132,6 +133,15 @@ protected:
         QString error;
         core::state().ownDbConnection = platform::OwnDb::open(folder->path(), &error);
         ASSERT_TRUE(core::state().ownDbConnection) << error.toStdString();
+    }
+
+    // The program starts again on a store of its own, in a new folder.
+    void restartOnNewStore() {
+        core::state().ownDbConnection.reset();
+        folder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(folder->isValid());
+        platform::setProgramFolder(folder->path());
+        restart();
     }
 
     QSqlQuery sql(const QString& statement) {

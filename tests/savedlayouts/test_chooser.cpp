@@ -490,11 +490,7 @@ TEST_F(SavedLayoutTest, AStoreDamagedOrChangedUnderTheChooserIsSaidAndNoHalfLayo
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         // Each case on a store of its own.
-        s.ownDbConnection.reset();
-        folder = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(folder->isValid());
-        platform::setProgramFolder(folder->path());
-        restart();
+        restartOnNewStore();
         const QString store = s.ownDbConnection->path();
         const auto shown = [&](const QString& text) {
             return QString(text).replace(QStringLiteral("%1"), QDir::toNativeSeparators(store));
@@ -557,11 +553,7 @@ TEST_F(SavedLayoutTest, ATagColumnPutBackByAnotherProgramIsReadAtTheNextClick) {
     for (const char* table : {kSettings, kStyles}) {
         SCOPED_TRACE(table);
         // Each case on a store of its own.
-        s.ownDbConnection.reset();
-        folder = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(folder->isValid());
-        platform::setProgramFolder(folder->path());
-        restart();
+        restartOnNewStore();
         const QString store = s.ownDbConnection->path();
         const QString backup = folder->filePath(QStringLiteral("backup.db"));
         printFm1* w = openLabels();
