@@ -110,6 +110,14 @@ QString readFailureText(const platform::ReadError& failure, const QString& what,
                            "%1“%2”已损坏，无法读取：工作簿中有两个工作表同名，"
                            "无法判断哪一个是它。")
                     .arg(what, name);
+            // A value written twice into one cell: damage, or a program that wrote the workbook
+            // cell by cell and wrote one twice; saved again, the cell holds one value.
+            if (!failure.cellWrittenTwice.isEmpty())
+                return QStringLiteral(
+                           "%1“%2”已损坏，无法读取：其中的单元格 %3 被写入了两次，无法判断哪一个"
+                           "值是它的。请用电子表格程序（如 "
+                           "Excel）打开这个工作簿，重新保存后再打开。")
+                    .arg(what, name, failure.cellWrittenTwice);
             return QStringLiteral("%1“%2”已损坏，无法读取。").arg(what, name);
         case ReadFailure::CutShort:
             return QStringLiteral("%1“%2”不完整（文件被截断），无法读取。").arg(what, name);

@@ -30,6 +30,9 @@ struct ReadError {
     // With Damaged: a sheet another sheet of the workbook shares its name with (ignoring case),
     // so that nothing tells which of their entries is damaged.
     bool sameName = false;
+    // With Damaged: the cell (as "B7") to which a sheet writes a value twice, which only damage or
+    // a faulty writer leaves.
+    QString cellWrittenTwice;
 
     bool failed() const { return kind != ReadFailure::None; }
 };

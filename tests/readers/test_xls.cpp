@@ -305,8 +305,9 @@ TEST(XlsReader, EveryCellRecordOfBiff8) {
 TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
     // A sheet has one DIMENSIONS, one WINDOW2 for each window of the workbook (WINDOW1), no
     // BOF but an embedded chart's and no value twice in a cell: more is a second sheet's records
-    // run into it. A blank holds no value: writers put one in a cell and a value after it. The
-    // workbook of every cell record, read as itself or refused, by what its sheet holds.
+    // run into it (or, for a cell, a writer that wrote it twice: the refusal names the cell). A
+    // blank holds no value: writers put one in a cell and a value after it. The workbook of every
+    // cell record, read as itself or refused, by what its sheet holds.
     const QByteArray window1 = record(0x003D, QByteArray(18, '\0'));
     const QByteArray window2 = record(0x023E, QByteArray(18, '\0'));
     const QByteArray macro = bof8(0x0040) + record(0x0203, cell(9, 9) + f64(1)) + record(0x000A);
@@ -315,7 +316,8 @@ TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
         QByteArray windows;  // the WINDOW1 records of the globals
         QByteArray more;     // records after the cells
         bool reads;
-        QByteArray before = {};  // records before the cells
+        QByteArray before = {};                             // records before the cells
+        const char* says = "the records of another sheet";  // where refused
     } cases[] = {
         {"a WINDOW2", {}, window2, true},
         {"a WINDOW2 for each of two windows", window1 + window1, window2 + window2, true},
@@ -324,11 +326,22 @@ TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
         {"a second DIMENSIONS", {}, record(0x0200, QByteArray(14, '\0')), false},
         {"a macro sheet within it", {}, macro, false},
         {"a worksheet within it", {}, sheet8(QByteArray()), false},
-        {"a number at A1 again", {}, record(0x0203, cell(0, 0) + f64(1)), false},
+        {"a number at A1 again",
+         {},
+         record(0x0203, cell(0, 0) + f64(1)),
+         false,
+         {},
+         "the cell A1 is written twice"},
+        {"a text at AB3 again",
+         {},
+         label8(2, 27, QStringLiteral("again")),
+         false,
+         label8(2, 27, QStringLiteral("once")),
+         "the cell AB3 is written twice"},
         {"a blank over a value", {}, record(0x0201, cell(2, 4)), true},
         {"a row of blanks over values",
          {},
-         record(0x00BE, u16(1) + u16(0) + u16(0) + u16(0) + u16(0) + u16(1)),
+         record(0x00BE, u16(1) + u16(0) + u16(0) + u16(0) + u16(0) + u16(2)),
          true},
         {"a blank, then a value", {}, {}, true, record(0x0201, cell(3, 0))},
         {"a blank where no cell is", {}, record(0x0201, cell(3, 4)), true},
@@ -344,8 +357,8 @@ TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
         if (!k.reads) {
             EXPECT_FALSE(t);
             EXPECT_EQ(why.kind, ReadFailure::Damaged);
-            EXPECT_TRUE(why.detail.contains(QLatin1String("the records of another sheet")))
-                << why.detail.toStdString();
+            EXPECT_TRUE(why.detail.contains(QLatin1String(k.says))) << why.detail.toStdString();
+            EXPECT_EQ(why.cellWrittenTwice.isEmpty(), !QByteArray(k.says).contains("twice"));
             continue;
         }
         ASSERT_TRUE(t) << why.detail.toStdString();

@@ -207,6 +207,32 @@ TEST_F(OpenSource, SheetsOfOneNameAreRefusedSayingWhy) {
     EXPECT_EQ(core::state().sourceTable, "[乙表$]");
 }
 
+TEST_F(OpenSource, ACellWrittenTwiceIsRefusedNamingIt) {
+    // A program writing a workbook cell by cell that writes one cell twice: the sheet is refused
+    // naming the cell, with the advice to save the workbook again; the other sheet reads.
+    using namespace xlsbuilder;
+    const QByteArray name = label8(0, 0, QStringLiteral("姓名"));
+    const QString path = QDir(folder->path()).filePath("twice.xls");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(workbook8({{QStringLiteral("甲表"), name + label8(6, 1, "a") + label8(6, 1, "b")},
+                       {QStringLiteral("乙表"), name + label8(1, 0, "c")}}));
+    f.close();
+    choose(path);
+    trigger("openFileXLS");
+    chooseTable(QStringLiteral("甲表"));
+    EXPECT_EQ(dlg->messages(), QStringList{QStringLiteral(
+                                   "数据库没有打开，请重试\n工作表“甲表”已损坏，无法读取：其中的"
+                                   "单元格 B7 被写入了两次，无法判断哪一个值是它的。请用电子"
+                                   "表格程序（如 Excel）打开这个工作簿，重新保存后再打开。")});
+    dlg->clear();
+    choose(path);
+    trigger("openFileXLS");
+    chooseTable(QStringLiteral("乙表"));
+    EXPECT_TRUE(dlg->messages().isEmpty());
+    EXPECT_EQ(core::state().sourceTable, "[乙表$]");
+}
+
 TEST_F(OpenSource, Biff5TextNothingTellsIsRefusedWithAdvice) {
     // Gnumeric's Excel 5.0/95 copies of workbooks in code page 1200, whose texts are written byte
     // for byte or as UTF-16 without saying which: a sheet with 周杰 and 李晨 (the bytes of "hTpg"

@@ -9,7 +9,12 @@ namespace platform::readers {
 
 // Sets *error (when there is one) and gives false.
 inline bool fail(ReadError* error, ReadFailure kind, const QString& detail, int systemError = 0) {
-    if (error) *error = ReadError{kind, detail, systemError};
+    if (error) {
+        *error = ReadError();
+        error->kind = kind;
+        error->detail = detail;
+        error->systemError = systemError;
+    }
     return false;
 }
 

@@ -26,91 +26,15 @@ constexpr int kTextDefinedSize = 255;
 constexpr int kNumberDefinedSize = 8;
 constexpr uint32_t kColumns = 256;  // a sheet of any BIFF version has columns A to IV
 
-// Record types.
-enum : int {
-    kBof2 = 0x0009,
-    kBof3 = 0x0209,
-    kBof4 = 0x0409,
-    kBof = 0x0809,
-    kEof = 0x000A,
-    kDimensions = 0x0200,
-    kWindow1 = 0x003D,
-    kWindow2 = 0x023E,
-    kFilePass = 0x002F,
-    kCodePage = 0x0042,
-    kDateMode = 0x0022,
-    kFormat2 = 0x001E,  // BIFF2 and BIFF3
-    kFormat = 0x041E,   // BIFF4 on
-    kXf2 = 0x0043,
-    kXf3 = 0x0243,
-    kXf4 = 0x0443,
-    kXf = 0x00E0,
-    kFont = 0x0031,
-    kBoundSheet = 0x0085,
-    kSst = 0x00FC,
-    kContinue = 0x003C,
-    kBlank2 = 0x0001,
-    kInteger2 = 0x0002,
-    kNumber2 = 0x0003,
-    kLabel2 = 0x0004,
-    kBoolErr2 = 0x0005,
-    kFormula2 = 0x0006,  // also BIFF5 and BIFF8, with another layout
-    kString2 = 0x0007,
-    kBlank = 0x0201,
-    kNumber = 0x0203,
-    kLabel = 0x0204,
-    kBoolErr = 0x0205,
-    kFormula3 = 0x0206,
-    kFormula4 = 0x0406,
-    kString = 0x0207,
-    kRk = 0x027E,
-    kMulRk = 0x00BD,
-    kMulBlank = 0x00BE,
-    kLabelSst = 0x00FD,
-    kRString = 0x00D6,
-};
-
 // The substream a BOF of BIFF5 and BIFF8 opens: a chart's, embedded in a sheet.
 constexpr uint32_t kChartSubstream = static_cast<uint32_t>(XlsSubstream::Chart);
 
-bool isBof(int type) {
-    return type == kBof || type == kBof4 || type == kBof3 || type == kBof2;
-}
-
-// The margin records after which one writer (of the public BOOK_in_capitals.xls) leaves a lone
-// record of four zero bytes.
-bool isMargin(int type) {
-    return type >= 0x0026 && type <= 0x0029;
-}
-
-// Whether a record of `type` is a cell of a sheet of `version` (2 to 8).
-bool isCell(int type, int version) {
-    switch (type) {
-        case kBlank2:
-        case kInteger2:
-        case kNumber2:
-        case kLabel2:
-        case kBoolErr2:
-            return version == 2;
-        case kBlank:
-        case kNumber:
-        case kLabel:
-        case kBoolErr:
-        case kRk:
-        case kRString:
-            return version != 2;
-        case kMulRk:
-        case kMulBlank:
-            return version >= 5;
-        case kLabelSst:
-            return version == 8;
-        case kFormula2:
-        case kFormula3:
-        case kFormula4:
-            return true;
-        default:
-            return false;
-    }
+// A cell's name as a sheet shows it: its column's letters (A to IV), then its row from 1.
+QString xlsCellName(uint32_t row, uint32_t col) {
+    QString name;
+    if (col >= 26) name += QChar('A' + static_cast<int>(col / 26) - 1);
+    name += QChar('A' + static_cast<int>(col % 26));
+    return name + QString::number(row + 1);
 }
 
 QString damaged(const QString& why) {
@@ -125,11 +49,7 @@ bool notSupported(ReadError* error, const QString& why) {
     return fail(error, ReadFailure::NotSupported, why);
 }
 
-struct Record {
-    int type = 0;
-    int length = 0;
-    const unsigned char* body = nullptr;
-};
+using Record = XlsRecord;
 
 // Reads a workbook stream record after record through a window of it held in memory, so no
 // more of the stream than the window is ever held; the window grows from a few kilobytes as
@@ -195,96 +115,6 @@ private:
     std::vector<unsigned char> window_;
     int64_t start_ = 0, held_ = 0;
     int64_t nextWindow_ = kFirstWindow;
-};
-
-// What every walk of the records holds each record to, whatever it reads of it (xlsrecords.h): an
-// id some version defines, in its place and of its length, and no zero bytes walked as records
-// (no record of any version has id 0 and no body: a block of zeros where records should be).
-// It follows the substreams that BOF and EOF records open and close.
-class RecordRules {
-public:
-    // `open`: the kind of the substream the walk starts inside, if any.
-    RecordRules(int version, std::optional<XlsSubstream> open) : version_(version) {
-        if (open) enter(static_cast<uint32_t>(*open));
-    }
-    // Whether `r` may stand where the walk is; else *why says why not.
-    bool admit(const Record& r, QString* why) {
-        const int previous = std::exchange(previous_, r.type);
-        if (r.type == 0 && r.length == 0 && !isMargin(previous)) {
-            *why = QStringLiteral("zero bytes where records should be");
-            return false;
-        }
-        switch (table_.fault(r.type, r.length, version_, kind_)) {
-            case XlsRecordFault::None:
-                break;
-            case XlsRecordFault::Undefined:
-                *why = QStringLiteral("a record of a kind no Excel version has");
-                return false;
-            case XlsRecordFault::OutOfPlace:
-                *why = QStringLiteral("a record out of its place");
-                return false;
-            case XlsRecordFault::Length:
-                *why = QStringLiteral("a record of another length than its kind has");
-                return false;
-        }
-        if (version_ == 8 && !bodyFits(r)) {
-            *why = QStringLiteral("a record of another length than its kind has");
-            return false;
-        }
-        // A pivot table's records follow its SXVIEW, in the worksheet that holds it.
-        if (r.type >= 0x00B0 && r.type <= 0x0103 && version_ >= 5) {
-            if (r.type == 0x00B0) pivot_ = true;
-            if (table_.pivotView(r.type) &&
-                (kind_ != static_cast<uint32_t>(XlsSubstream::Worksheet) || !pivot_)) {
-                *why = QStringLiteral("a record out of its place");
-                return false;
-            }
-        }
-        if (isBof(r.type)) {
-            enter(r.length >= 4 ? le16(r.body + 2) : 0);
-        } else if (r.type == kEof && !open_.empty()) {
-            kind_ = open_.back().kind;
-            pivot_ = open_.back().pivot;
-            open_.pop_back();
-        }
-        return true;
-    }
-
-private:
-    // BIFF8 records whose length their body tells: MSODRAWINGSELECTION is one drawing record
-    // (type 0xF119) of the rest of its length; FONT ends with its name, which fills it.
-    static bool bodyFits(const Record& r) {
-        switch (r.type) {
-            case 0x00ED:
-                return r.length >= 8 && le16(r.body + 2) == 0xF119 &&
-                       le32(r.body + 4) == static_cast<uint32_t>(r.length - 8);
-            case kFont:
-                return r.length >= 16 &&
-                       r.length == 16 + r.body[14] * ((r.body[15] & 0x01) ? 2 : 1);
-            default:
-                return true;
-        }
-    }
-
-    // A substream opens inside the one the walk is in, which is kept to go back to at its EOF.
-    void enter(uint32_t kind) {
-        open_.push_back({kind_, pivot_});
-        kind_ = kind;
-        pivot_ = false;
-    }
-
-    const XlsRecordTable& table_ = XlsRecordTable::get();
-    int version_;
-    // The substream the walk is in (its BOF's kind; 0 in none), whether a pivot table (SXVIEW)
-    // began in it, and the same of those it lies in.
-    uint32_t kind_ = 0;
-    bool pivot_ = false;
-    struct Outer {
-        uint32_t kind;
-        bool pivot;
-    };
-    std::vector<Outer> open_;
-    int previous_ = -1;
 };
 
 constexpr int kUtf16CodePage = 1200;
@@ -388,27 +218,44 @@ public:
     }
 
     // A text of BIFF2-7: a count of `countBytes` bytes, then the bytes in the code page, which
-    // *bytes is given (within the record's body).
-    bool byteString(int countBytes, QByteArrayView* bytes) {
+    // *bytes is given: within the record's body or, where the text goes on in the CONTINUE records
+    // after it (Gnumeric's BIFF5 export continues a text longer than a record holds, its bytes
+    // split where the record ends), gathered in *held.
+    bool byteString(int countBytes, QByteArrayView* bytes, QByteArray* held) {
         uint32_t count = 0;
         if (!(countBytes == 1 ? u8(&count) : u16(&count))) return false;
         *bytes = QByteArrayView();
         if (count == 0) return true;
         if (atEnd()) return false;
-        if (static_cast<uint32_t>(size_ - at_) < count) return false;
-        *bytes = QByteArrayView(p_ + at_, static_cast<qsizetype>(count));
-        at_ += static_cast<int>(count);
+        if (static_cast<uint32_t>(size_ - at_) >= count) {
+            *bytes = QByteArrayView(p_ + at_, static_cast<qsizetype>(count));
+            at_ += static_cast<int>(count);
+            return true;
+        }
+        held->clear();
+        while (count > 0) {
+            if (atEnd()) return false;
+            const uint32_t n = std::min(count, static_cast<uint32_t>(size_ - at_));
+            held->append(reinterpret_cast<const char*>(p_ + at_), static_cast<qsizetype>(n));
+            at_ += static_cast<int>(n);
+            count -= n;
+        }
+        *bytes = QByteArrayView(*held);
         return true;
     }
+
+    // Whether the bytes read went on into a CONTINUE record.
+    bool continued() const { return continued_; }
 
 private:
     // Moves on to the CONTINUE record that follows, if the records go on with one.
     bool nextPiece() {
         Record r;
-        if (!more_ || more_->peek() != kContinue || !more_->next(&r)) return false;
+        if (!more_ || more_->peek() != XlsId::Continue || !more_->next(&r)) return false;
         p_ = r.body;
         size_ = r.length;
         at_ = 0;
+        continued_ = true;
         return true;
     }
 
@@ -416,6 +263,7 @@ private:
     int size_;
     int at_ = 0;
     Records* more_;
+    bool continued_ = false;
 };
 
 // A number stored as RK: a 30-bit integer or the top 30 bits of a double, either possibly
@@ -632,18 +480,18 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     int windowsNamed = 0;
     bool sawSst = false, sawEof = false;
     int depth = 0;
-    RecordRules rules(version, version >= 5 ? std::optional(XlsSubstream::Globals) : std::nullopt);
+    XlsRecordRules rules(version, version >= 5 ? static_cast<uint32_t>(XlsSubstream::Globals) : 0);
     Record r;
-    QString why;
+    const char* why = nullptr;
     while (records.pos() < records.size()) {
         if (!records.next(&r))
             return endsEarly(error, QStringLiteral("a record runs past the end of the stream"));
-        if (!rules.admit(r, &why)) return failDamaged(error, why);
-        if (isBof(r.type)) {
+        if (!rules.admit(r, &why)) return failDamaged(error, QString::fromLatin1(why));
+        if (xlsIsBof(r.type)) {
             ++depth;
             continue;
         }
-        if (r.type == kEof) {
+        if (r.type == XlsId::Eof) {
             if (depth-- > 0) continue;
             sawEof = true;
             globalsEnd = records.pos();
@@ -652,20 +500,20 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
         if (depth > 0) continue;
         Cursor c(r.body, r.length);
         switch (r.type) {
-            case kFilePass:
+            case XlsId::FilePass:
                 return notSupported(error,
                                     QStringLiteral("the workbook is protected by a password"));
-            case kCodePage:
+            case XlsId::CodePage:
                 if (r.length >= 2) namedCodePage = le16(r.body);
                 break;
-            case kWindow1:
+            case XlsId::Window1:
                 ++windowsNamed;
                 break;
-            case kDateMode:
+            case XlsId::DateMode:
                 if (r.length >= 2) date1904 = le16(r.body) == 1;
                 break;
-            case kFormat:
-            case kFormat2: {
+            case XlsId::Format:
+            case XlsId::Format2: {
                 // BIFF5 and BIFF8 number their formats; before, the order does.
                 uint32_t index = formatCount++;
                 if (version >= 5 && !c.u16(&index))
@@ -684,17 +532,17 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 }
                 break;
             }
-            case kXf:
+            case XlsId::Xf:
                 if (version >= 5 && r.length >= 4) xfFormats.push_back(le16(r.body + 2));
                 break;
-            case kXf4:
-            case kXf3:
+            case XlsId::Xf4:
+            case XlsId::Xf3:
                 if (r.length >= 2) xfFormats.push_back(r.body[1]);
                 break;
-            case kXf2:
+            case XlsId::Xf2:
                 if (r.length >= 3) xfFormats.push_back(r.body[2] & 0x3F);
                 break;
-            case kBoundSheet: {
+            case XlsId::BoundSheet: {
                 if (version < 5) break;
                 if (r.length < 7)
                     return failDamaged(error, QStringLiteral("a sheet entry is cut short"));
@@ -718,7 +566,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
                 if (kind == 0) entries.push_back(std::move(b));
                 break;
             }
-            case kSst:
+            case XlsId::Sst:
                 if (version != 8) break;
                 if (sawSst) return failDamaged(error, QStringLiteral("two shared string tables"));
                 sawSst = true;
@@ -741,14 +589,14 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
 bool XlsWorkbook::Book::readFirstBof(Records* records, const QString& streamName,
                                      ReadError* error) {
     Record r;
-    if (!records->next(&r) || !isBof(r.type) || r.length < 4)
+    if (!records->next(&r) || !xlsIsBof(r.type) || r.length < 4)
         return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
     const uint32_t bofVersion = le16(r.body);
     const uint32_t bofKind = le16(r.body + 2);
     bofType = r.type;
     bofLength = r.length;
     switch (r.type) {
-        case kBof:
+        case XlsId::Bof:
             version = bofVersion == 0x0600                                                      ? 8
                       : bofVersion == 0x0500                                                    ? 5
                       : streamName.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ? 8
@@ -756,10 +604,10 @@ bool XlsWorkbook::Book::readFirstBof(Records* records, const QString& streamName
             if (bofKind != static_cast<uint32_t>(XlsSubstream::Globals))
                 return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
             break;
-        case kBof4:
+        case XlsId::Bof4:
             version = 4;
             break;
-        case kBof3:
+        case XlsId::Bof3:
             version = 3;
             break;
         default:
@@ -914,7 +762,8 @@ void XlsWorkbook::Book::markSharedNames() {
 //  - A sheet's place is filled exactly (scanSheet): its BOF, its records to its EOF, then up to
 //    its bound only whole substreams (charts or macro sheets no entry names) and, after the last
 //    sheet, such substreams, then zero bytes to the end of the stream. Each record passes the
-//    record rules (RecordRules: an id, a place and a length its kind has; no zeros as records).
+//    record rules (xlsrecords.h: an id, a place, an order and a length its kind has; no zeros as
+//    records).
 //    A sector lost, swapped or zeroed in the stream leaves bytes of elsewhere in some sheet's
 //    place.
 //  - Two sheets run together show it (scanSheet): a sheet whose records hold a second
@@ -933,7 +782,7 @@ bool XlsWorkbook::Book::bounds() {
     if (placesBound) return true;
     std::vector<bool> holds(places.size());
     for (size_t i = 0; i < places.size(); ++i)
-        holds[i] = places[i].at >= globalsEnd && isBof(typeAt(places[i].at));
+        holds[i] = places[i].at >= globalsEnd && xlsIsBof(typeAt(places[i].at));
     if (file->readError()) return false;  // the read is refused for the bytes: nothing kept
     int64_t next = -1;
     for (size_t i = places.size(); i-- > 0;) {
@@ -984,12 +833,12 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     // a BOF of the globals' record id, of BIFF5's or BIFF8's length (see bounds).
     int type = 0, length = 0;
     const bool bofAtStart =
-        records.head(&type, &length) && isBof(type) && length >= 4 && length <= 20 &&
+        records.head(&type, &length) && xlsIsBof(type) && length >= 4 && length <= 20 &&
         (version < 5 || (type == bofType && (length == 8 || length == 16))) && records.next(&r);
     if (!bofAtStart)
         return failDamaged(error, QStringLiteral("the sheet's first record is damaged") + where);
-    RecordRules rules(version, XlsSubstream::Worksheet);
-    QString why;
+    XlsRecordRules rules(version, static_cast<uint32_t>(XlsSubstream::Worksheet));
+    const char* why = nullptr;
     const TextDecoder decoder(codePage);
     // The extent comes from the cells themselves. DIMENSIONS is not trusted for it: writers
     // leave it far beyond the cells.
@@ -999,12 +848,15 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     // DIMENSIONS, more WINDOW2 than the workbook has windows (a sheet has one for each), a BOF
     // that opens no embedded chart, a cell written twice.
     bool sawDimensions = false, writtenTwice = false;
+    uint32_t twiceRow = 0, twiceCol = 0;  // the first cell written twice
     int window2s = 0;
     auto runTogether = [&]() {
         return failDamaged(error,
                            QStringLiteral("a sheet holds the records of another sheet") + where);
     };
-    bool pendingText = false;  // a formula's text result comes in the next STRING record
+    // Where a formula's text result goes, which comes in the next STRING record (the record
+    // rules hold that it does).
+    bool pendingText = false;
     uint32_t pendingRow = 0, pendingCol = 0;
     int depth = 0;
     const bool biff2 = version == 2;
@@ -1048,7 +900,11 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
         for (uint32_t c = firstCol; c <= lastCol && c < fill->extent.cols; ++c) {
             const size_t bit = at + c;
             uint64_t& word = fill->written[bit / 64];
-            if (word & (uint64_t(1) << (bit % 64))) writtenTwice = true;
+            if ((word & (uint64_t(1) << (bit % 64))) && !writtenTwice) {
+                writtenTwice = true;
+                twiceRow = row;
+                twiceCol = c;
+            }
             word |= uint64_t(1) << (bit % 64);
         }
     };
@@ -1067,23 +923,26 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     auto tooLong = [&]() {
         return failDamaged(error, QStringLiteral("a text is longer than its record") + where);
     };
+    auto textShorter = [&]() {
+        return failDamaged(error, QStringLiteral("a text is shorter than its records") + where);
+    };
     auto zeroInText = [&]() {
         return failDamaged(error, QStringLiteral("a text holds zero bytes") + where);
     };
-    auto textMissing = [&]() {
-        return failDamaged(error, QStringLiteral("a formula's text result is missing") + where);
-    };
     // A cell's text (LABEL, RSTRING, a formula's STRING) from `n` bytes at `p` and, where `more` is
     // given, the CONTINUE records after them, into *out when one is given. False when the text is
-    // longer than its records; *rest: the bytes of its last record after it. In code page 1200
-    // each text of BIFF2-7 is read as its own bytes tell (xlstext.h); the first pass notes one
-    // they do not tell, and the sheet is refused after it.
-    auto readText = [&](const unsigned char* p, int n, Records* more, QString* out, int* rest) {
+    // longer than its records, or goes on into CONTINUE records and does not fill them exactly
+    // (*shorter); the record rules hold a text within one record to its record's length. In code
+    // page 1200 each text of BIFF2-7 is read as its own bytes tell (xlstext.h); the first pass
+    // notes one they do not tell, and the sheet is refused after it.
+    QByteArray held;
+    auto readText = [&](const unsigned char* p, int n, Records* more, QString* out, bool* shorter) {
         Cursor c(p, n, more);
         QByteArrayView bytes;
-        const bool ok =
-            version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes);
-        *rest = c.left();
+        bool ok =
+            version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes, &held);
+        *shorter = ok && c.continued() && c.left() != 0;
+        ok = ok && !*shorter;
         if (!ok || version == 8) return ok;
         if (!utf16()) {
             if (out) *out = decoder.decode(bytes.data(), static_cast<int>(bytes.size()));
@@ -1116,30 +975,28 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
             // Zero bytes to the stream's end are its padding, which the sheet reached unended.
             if (r.type == 0 && r.length == 0 && zerosFrom(records.pos() - 4))
                 return endsEarly(error, QStringLiteral("a sheet has no end") + where);
-            return failDamaged(error, why + where);
+            return failDamaged(error, QString::fromLatin1(why) + where);
         }
-        if (isBof(r.type)) {
+        if (xlsIsBof(r.type)) {
             if (version >= 5 && (r.length < 4 || le16(r.body + 2) != kChartSubstream))
                 return runTogether();
             ++depth;
             continue;
         }
-        if (r.type == kEof) {
+        if (r.type == XlsId::Eof) {
             if (depth-- > 0) continue;
-            if (pendingText) return textMissing();
             break;
         }
         if (depth > 0) continue;
-        if (pendingText && isCell(r.type, version)) return textMissing();
-        if (version >= 5 && r.type == kDimensions) {
+        if (version >= 5 && r.type == XlsId::Dimensions) {
             if (sawDimensions) return runTogether();
             sawDimensions = true;
         }
-        if (version >= 5 && r.type == kWindow2 && ++window2s > windows) return runTogether();
+        if (version >= 5 && r.type == XlsId::Window2 && ++window2s > windows) return runTogether();
         const unsigned char* b = r.body;
         const int len = r.length;
         switch (r.type) {
-            case kLabelSst: {
+            case XlsId::LabelSst: {
                 if (version != 8) break;
                 if (len < 10) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2), index = le32(b + 6);
@@ -1154,9 +1011,9 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 putShared(row, col, index);
                 break;
             }
-            case kNumber:
-            case kNumber2: {
-                if ((r.type == kNumber2) != biff2) break;
+            case XlsId::Number:
+            case XlsId::Number2: {
+                if ((r.type == XlsId::Number2) != biff2) break;
                 if (len < cellHead + 8) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 reach(row, col, col);
@@ -1167,7 +1024,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 }
                 break;
             }
-            case kInteger2: {
+            case XlsId::Integer2: {
                 if (!biff2) break;
                 if (len < 9) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
@@ -1181,7 +1038,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 }
                 break;
             }
-            case kRk: {
+            case XlsId::Rk: {
                 if (biff2) break;
                 if (len < 10) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
@@ -1196,7 +1053,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 }
                 break;
             }
-            case kMulRk: {
+            case XlsId::MulRk: {
                 if (version < 5) break;
                 if (len < 12 || (len - 6) % 6 != 0) return tooShort();
                 const uint32_t row = le16(b), first = le16(b + 2);
@@ -1214,21 +1071,21 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                     }
                 break;
             }
-            case kBlank:
-            case kBlank2:
-                if ((r.type == kBlank2) != biff2) break;
+            case XlsId::Blank:
+            case XlsId::Blank2:
+                if ((r.type == XlsId::Blank2) != biff2) break;
                 if (len < cellHead) return tooShort();
                 reach(le16(b), le16(b + 2), le16(b + 2), false);
                 break;
-            case kMulBlank: {
+            case XlsId::MulBlank: {
                 if (version < 5) break;
                 if (len < 8 || len % 2 != 0) return tooShort();
                 reach(le16(b), le16(b + 2), le16(b + 2) + (len - 6) / 2 - 1, false);
                 break;
             }
-            case kBoolErr:
-            case kBoolErr2: {
-                if ((r.type == kBoolErr2) != biff2) break;
+            case XlsId::BoolErr:
+            case XlsId::BoolErr2: {
+                if ((r.type == XlsId::BoolErr2) != biff2) break;
                 if (len < cellHead + 2) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 reach(row, col, col);
@@ -1236,56 +1093,28 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (!b[cellHead + 1]) put(row, col, Value(b[cellHead] != 0), false);
                 break;
             }
-            case kLabel:
-            case kLabel2:
-            case kRString: {
-                if ((r.type == kLabel2) != biff2) break;
+            case XlsId::Label:
+            case XlsId::Label2:
+            case XlsId::RString: {
+                if ((r.type == XlsId::Label2) != biff2) break;
                 if (len < cellHead) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 QString text;
-                int rest = 0;
-                if (!readText(b + cellHead, len - cellHead, nullptr, fill ? &text : nullptr, &rest))
-                    return tooLong();
-                // A LABEL's text fills its record; the writer of the public 51670.xls pads it
-                // with two bytes. An RSTRING's text is followed by a count of formatting runs
-                // (two bytes, BIFF5 one) and four bytes each (BIFF5 two), which fill it. More is
-                // another record's bytes, or a damaged length.
-                if (version >= 5) {
-                    const unsigned char* runs = b + len - rest;
-                    const bool filled =
-                        r.type == kLabel ? rest <= 2
-                        : version == 8   ? rest >= 2 && rest == 2 + 4 * static_cast<int>(le16(runs))
-                                         : rest >= 1 && rest == 1 + 2 * runs[0];
-                    if (!filled)
-                        return failDamaged(
-                            error, QStringLiteral("a text is shorter than its record") + where);
-                }
+                bool shorter = false;
+                // Gnumeric's BIFF5 export goes on with a long LABEL's text in CONTINUE records.
+                Records* more = version == 5 && r.type == XlsId::Label ? &records : nullptr;
+                if (!readText(b + cellHead, len - cellHead, more, fill ? &text : nullptr, &shorter))
+                    return shorter ? textShorter() : tooLong();
                 reach(row, col, col);
                 put(row, col, Value(std::move(text)), true);
                 break;
             }
-            case kFormula2:
-            case kFormula3:
-            case kFormula4: {
+            case XlsId::Formula:
+            case XlsId::Formula3:
+            case XlsId::Formula4: {
                 // Some writers keep the record number of an older version; the layout is
                 // the one of the stream's version whichever number the record has.
                 if (len < cellHead + 8) return tooShort();
-                // BIFF5 and BIFF8: the result, flags, a reserved field and the formula's length
-                // in bytes, then the formula, within the record.
-                if (version >= 5 && (len < 22 || static_cast<int>(le16(b + 20)) > len - 22))
-                    return failDamaged(
-                        error, QStringLiteral("a formula is longer than its record") + where);
-                // Data may follow the formula only for its array constants or areas kept with
-                // it (ptgArray, ptgMemArea): a formula none of whose bytes could be one of those
-                // tokens is followed by other records' bytes, or its length is damaged.
-                if (version >= 5 && len > 22 + static_cast<int>(le16(b + 20)) &&
-                    std::none_of(b + 22, b + 22 + le16(b + 20), [](unsigned char t) {
-                        return t == 0x20 || t == 0x40 || t == 0x60 || t == 0x26 || t == 0x46 ||
-                               t == 0x66;
-                    }))
-                    return failDamaged(
-                        error,
-                        QStringLiteral("a formula's record holds more than its formula") + where);
                 const uint32_t row = le16(b), col = le16(b + 2);
                 const unsigned char* result = b + cellHead;
                 reach(row, col, col);
@@ -1312,26 +1141,17 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 }
                 break;
             }
-            case kString:
-            case kString2: {
-                // A text result follows its formula only: a STRING after anything else is another
-                // record's bytes.
-                if (!pendingText) {
-                    if (version < 5) break;
-                    return failDamaged(
-                        error,
-                        QStringLiteral("a formula's text result without its formula") + where);
-                }
+            case XlsId::String:
+            case XlsId::String2: {
+                // A text result follows its formula only (before BIFF5, a STRING after anything
+                // else is passed over).
+                if (!pendingText) break;
                 pendingText = false;
                 QString text;
-                int rest = 0;
+                bool shorter = false;
                 if (!readText(b, len, version == 8 ? &records : nullptr, fill ? &text : nullptr,
-                              &rest))
-                    return tooLong();
-                // A formula's text result fills its records exactly, in every writer's files.
-                if (version >= 5 && rest != 0)
-                    return failDamaged(error,
-                                       QStringLiteral("a text is shorter than its record") + where);
+                              &shorter))
+                    return shorter ? textShorter() : tooLong();
                 if (text.contains(QChar(0))) return zeroInText();
                 put(pendingRow, pendingCol, Value(std::move(text)), true);
                 break;
@@ -1342,7 +1162,15 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     }
     if (beyondLastColumn)
         return failDamaged(error, QStringLiteral("a cell lies beyond the last column") + where);
-    if (writtenTwice) return runTogether();
+    // A value written twice into one cell: a second sheet's records run into this one, or a
+    // writer that wrote the cell twice. Nothing tells which value is the cell's.
+    if (writtenTwice) {
+        const QString cell = xlsCellName(twiceRow, twiceCol);
+        fail(error, ReadFailure::Damaged,
+             damaged(QStringLiteral("the cell %1 is written twice").arg(cell) + where));
+        if (error) error->cellWrittenTwice = cell;
+        return false;
+    }
     // Once, as the extent is found: what follows the EOF up to the sheet's bound.
     if (version >= 5 && !fill &&
         !filledExactly(&records, records.size(), nextSheet ? After::Nothing : After::Padding,
@@ -1359,17 +1187,21 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
 bool XlsWorkbook::Book::filledExactly(Records* records, int64_t until, After after,
                                       Last last) const {
     Record r;
-    QString why;
+    const char* why = nullptr;
     while (records->pos() < until) {
         if (after == After::Padding && zerosFrom(records->pos())) return true;
-        RecordRules rules(version, std::nullopt);
-        if (!records->next(&r) || !isBof(r.type) || !rules.admit(r, &why)) return false;
+        XlsRecordRules rules(version, 0);
+        if (!records->next(&r) || !xlsIsBof(r.type) || !rules.admit(r, &why)) return false;
         for (int depth = 0;;) {
             if (last == Last::ReachesBound && records->pos() >= until) return true;
-            if (!records->next(&r) || !rules.admit(r, &why)) return false;
-            if (isBof(r.type))
+            if (!records->next(&r)) return false;
+            // A record that runs over the bound is cut there: the bytes past it are the next
+            // sheet's to judge, so its length is not held here.
+            const bool cut = last == Last::ReachesBound && records->pos() > until;
+            if (!(cut ? rules.admitCut(r, &why) : rules.admit(r, &why))) return false;
+            if (xlsIsBof(r.type))
                 ++depth;
-            else if (r.type == kEof && depth-- == 0)
+            else if (r.type == XlsId::Eof && depth-- == 0)
                 break;
         }
     }
@@ -1447,7 +1279,7 @@ bool XlsWorkbook::openBook(ReadError* error) {
         const QByteArray head = file.bytes(0, 4);
         const int type =
             head.size() == 4 ? le16(reinterpret_cast<const unsigned char*>(head.constData())) : -1;
-        if (type != kBof2 && type != kBof3 && type != kBof4)
+        if (type != XlsId::Bof2 && type != XlsId::Bof3 && type != XlsId::Bof4)
             return notSupported(error, QStringLiteral("not an Excel 95-2003 workbook"));
         book.bare = true;
     }

@@ -1,311 +1,712 @@
 #include "data/readers/xlsrecords.h"
 
-#include <array>
+#include "data/readers/bytesource.h"
+
+#include <algorithm>
 #include <cstddef>
 
 namespace platform::readers {
 
 namespace {
 
-// The record ids the BIFF2-8 documentation defines for the workbook and its sheets, charts'
-// aside.
-constexpr uint16_t kDefined[] = {
-    // BIFF2 on: cells, rows, the sheet's and the workbook's settings
-    0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, 0x0008, 0x0009, 0x000A, 0x000B,
-    0x000C, 0x000D, 0x000E, 0x000F, 0x0010, 0x0011, 0x0012, 0x0013, 0x0014, 0x0015, 0x0016, 0x0017,
-    0x0018, 0x0019, 0x001A, 0x001B, 0x001C, 0x001D, 0x001E, 0x001F, 0x0020, 0x0021, 0x0022, 0x0023,
-    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002F, 0x0031, 0x0032, 0x0033,
-    0x0036, 0x0037, 0x003C, 0x003D, 0x003E, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x004D,
-    0x0050, 0x0051, 0x0052, 0x0055, 0x0056, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
-    0x0060, 0x0061, 0x0063, 0x007D, 0x007E, 0x007F, 0x0080, 0x0081, 0x0082, 0x0083, 0x0084, 0x0085,
-    0x0086, 0x0087, 0x0088, 0x0089, 0x008C, 0x008D, 0x008E, 0x008F, 0x0090, 0x0091, 0x0092, 0x0094,
-    0x0095, 0x0096, 0x0097, 0x0098, 0x0099, 0x009A, 0x009B, 0x009C, 0x009D, 0x009E, 0x00A0, 0x00A1,
-    0x00A9, 0x00AB,
-    // scenarios, pivot tables, toolbars, drawings, shared strings
-    0x00AE, 0x00AF, 0x00B0, 0x00B1, 0x00B2, 0x00B4, 0x00B5, 0x00B6, 0x00B8, 0x00B9, 0x00BC, 0x00BD,
-    0x00BE, 0x00BF, 0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C5, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA,
-    0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D5, 0x00D6, 0x00D7,
-    0x00D8, 0x00D9, 0x00DA, 0x00DC, 0x00DD, 0x00DE, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E5,
-    0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EF, 0x00F0, 0x00F1, 0x00F2, 0x00F4, 0x00F5, 0x00F6,
-    0x00F7, 0x00F8, 0x00F9, 0x00FB, 0x00FC, 0x00FD, 0x00FF, 0x0100, 0x0103, 0x0122,
-    // revisions, users, links, conditional formats, validation, hyperlinks
-    0x0137, 0x0138, 0x013D, 0x0140, 0x014A, 0x014B, 0x014D, 0x014E, 0x014F, 0x0150, 0x0151, 0x0152,
-    0x0153, 0x0154, 0x0155, 0x0156, 0x0157, 0x015F, 0x0160, 0x0161, 0x0162, 0x0191, 0x0192, 0x0193,
-    0x0194, 0x0195, 0x0196, 0x0197, 0x0198, 0x01A9, 0x01AA, 0x01AB, 0x01AC, 0x01AD, 0x01AE, 0x01AF,
-    0x01B0, 0x01B1, 0x01B2, 0x01B5, 0x01B6, 0x01B7, 0x01B8, 0x01B9, 0x01BA, 0x01BB, 0x01BC, 0x01BD,
-    0x01BE, 0x01C0, 0x01C1, 0x01C2,
-    // BIFF3 on
-    0x0200, 0x0201, 0x0203, 0x0204, 0x0205, 0x0206, 0x0207, 0x0208, 0x0209, 0x020B, 0x0218, 0x0221,
-    0x0223, 0x0225, 0x0231, 0x0236, 0x023E, 0x0243, 0x027E, 0x0293,
-    // BIFF4 on
-    0x0406, 0x0409, 0x0418, 0x041E, 0x043C, 0x0443, 0x04BC,
-    // Excel 97 on: future records of later versions
-    0x0800, 0x0801, 0x0802, 0x0803, 0x0804, 0x0805, 0x0806, 0x0807, 0x0808, 0x0809, 0x080A, 0x080B,
-    0x080C, 0x080D, 0x080E, 0x080F, 0x0810, 0x0812, 0x0813, 0x0850, 0x0851, 0x0852, 0x0853, 0x0854,
-    0x0855, 0x0856, 0x0857, 0x0858, 0x0859, 0x085A, 0x0862, 0x0863, 0x0864, 0x0865, 0x0866, 0x0867,
-    0x0868, 0x086A, 0x086B, 0x086C, 0x0871, 0x0872, 0x0874, 0x0875, 0x0876, 0x0877, 0x0878, 0x0879,
-    0x087A, 0x087B, 0x087C, 0x087D, 0x087E, 0x087F, 0x0884, 0x0885, 0x0886, 0x0887, 0x0888, 0x0889,
-    0x088A, 0x088B, 0x088C, 0x088D, 0x088E, 0x088F, 0x0890, 0x0892, 0x0893, 0x0894, 0x0895, 0x0896,
-    0x0897, 0x0898, 0x0899, 0x089A, 0x089B, 0x089C, 0x089D, 0x089E, 0x089F, 0x08A3, 0x08A4, 0x08A5,
-    0x08A6, 0x08A7,
-    // Written by real writers beyond the documentation: the Jet database engine's export puts
-    // 0x0034 before each sheet's WINDOW2 (28772.xls, bug_42794.xls); Excel 2010 on writes
-    // 0x08C8 in sheets, 0x08D6 in the globals and 0x08C9-0x08CB in charts (48180.xls, 53972.xls).
-    0x0034, 0x08C8, 0x08C9, 0x08CA, 0x08CB, 0x08D6};
+using T = XlsRecordTable;
 
-// A chart's records.
-constexpr uint16_t kChart[] = {
-    0x1001, 0x1002, 0x1003, 0x1006, 0x1007, 0x1009, 0x100A, 0x100B, 0x100C, 0x100D, 0x1014, 0x1015,
-    0x1016, 0x1017, 0x1018, 0x1019, 0x101A, 0x101B, 0x101C, 0x101D, 0x101E, 0x101F, 0x1020, 0x1021,
-    0x1022, 0x1024, 0x1025, 0x1026, 0x1027, 0x1032, 0x1033, 0x1034, 0x1035, 0x103A, 0x103C, 0x103D,
-    0x103E, 0x103F, 0x1040, 0x1041, 0x1043, 0x1044, 0x1045, 0x1046, 0x1048, 0x104A, 0x104B, 0x104E,
-    0x104F, 0x1050, 0x1051, 0x105B, 0x105C, 0x105D, 0x105F, 0x1060, 0x1061, 0x1062, 0x1063, 0x1064,
-    0x1065, 0x1066, 0x1067, 0x1068,
-    // In a chart of 64130.xls, beyond the documentation.
-    0x1052, 0x1053, 0x1054, 0x1055, 0x1057, 0x1058};
+// The versions that define a record. Where a version numbers a record anew, the old id is
+// BIFF2-4's only; the rest are taken as every version's: files of one version hold records of
+// another (Excel's save as 5.0/95 leaves BIFF8's), and the ids are one numbering.
+enum class Versions : uint8_t {
+    All,
+    Older,  // only BIFF2-4: out of place in BIFF5 and BIFF8
+};
 
-// Ids only the versions before Excel 5.0 define: BIFF2's cells, rows and formats, BIFF3's and
-// BIFF4's own forms of records that BIFF5 numbers anew. (0x0000, BIFF2's DIMENSIONS, is left
-// out: 59074.xls holds a record of that id with a body. The older FORMULA ids are read as
-// formulas: some writers keep them.)
-constexpr uint16_t kOlderOnly[] = {0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0007, 0x0008,
-                                   0x000B, 0x001E, 0x001F, 0x0020, 0x0021, 0x0024, 0x0025,
-                                   0x0032, 0x0036, 0x0037, 0x003E, 0x0043, 0x0044, 0x0045,
-                                   0x0056, 0x007E, 0x0218, 0x0223, 0x0231, 0x0243, 0x0443};
+// Where a record may stand in BIFF5 and BIFF8.
+constexpr uint8_t Anywhere = T::InGlobals | T::InWorksheet | T::InChart | T::InOther;
+constexpr uint8_t Sheets = T::InWorksheet | T::InChart | T::InOther;  // not among the globals
+constexpr uint8_t Book = T::InGlobals | T::InChart | T::InOther;      // not in a worksheet
+constexpr uint8_t Chart = T::InChart;                                 // only in a chart
 
-// Excel writes its chart colours (0x105C) among the workbook's globals (35564.xls, 31661.xls).
-constexpr uint16_t kChartInGlobals = 0x105C;
+// The record a record must follow, in BIFF5 and BIFF8.
+enum class Follows : uint8_t {
+    Any,
+    Formula,       // right after a FORMULA (SHRFMLA, ARRAY, TABLE)
+    FormulaText,   // a formula whose result is text, before the next cell (STRING)
+    PivotView,     // a pivot table's SXVIEW, in the worksheet
+    QueryTable,    // a query table's QSI, in the worksheet
+    QueryOrPivot,  // either
+};
 
-bool isPivotViewRecord(int type) {
-    switch (type) {
-        case 0x00B1:  // SXVD
-        case 0x00B2:  // SXVI
-        case 0x00B4:  // SXIVD
-        case 0x00B5:  // SXLI
-        case 0x00B6:  // SXPI
-        case 0x00C5:  // SXDI
-        case 0x00F0:  // SXRULE
-        case 0x00F1:  // SXEX
-        case 0x00F2:  // SXFILT
-        case 0x00F4:  // SXDXF
-        case 0x00F5:  // SXITM
-        case 0x00F6:  // SXNAME
-        case 0x00F7:  // SXSELECT
-        case 0x00F8:  // SXPAIR
-        case 0x00F9:  // SXFMLA
-        case 0x00FB:  // SXFORMAT
-        case 0x0100:  // SXVDEX
-        case 0x0103:  // SXFORMULA
-            return true;
-        default:
-            return false;
-    }
-}
+// The body checks, for records whose length their body tells.
+enum class Body : uint8_t {
+    None,
+    Font,              // BIFF8: its name fills it
+    DrawingSelection,  // BIFF8: one drawing record (0xF119) of the rest of its length
+    Label,             // its text fills it (two spare bytes allowed)
+    RString,           // its text, then its formatting runs, fill it
+    String,            // its text fills it, or goes on in CONTINUE records
+    Formula,           // its formula lies within it; more only for array constants or kept areas
+    MulRk,             // six bytes a cell, ending at the last column it names
+    MulBlank,          // two bytes a cell, ending at the last column it names
+};
 
-// Where a record of `type` is out of its place, as a substream of `kind` holds it.
-bool outOfPlace(int type, uint32_t kind) {
-    switch (static_cast<XlsSubstream>(kind)) {
-        case XlsSubstream::Globals:
-            if (type == 0x00B0 || isPivotViewRecord(type)) return true;  // a sheet's pivot table
-            switch (type) {
-                // a sheet's settings, its page's and its columns'
-                case 0x0014:  // HEADER
-                case 0x0015:  // FOOTER
-                case 0x001A:  // VERTICALPAGEBREAKS
-                case 0x001B:  // HORIZONTALPAGEBREAKS
-                case 0x001D:  // SELECTION
-                case 0x0026:  // LEFTMARGIN
-                case 0x0027:  // RIGHTMARGIN
-                case 0x0028:  // TOPMARGIN
-                case 0x0029:  // BOTTOMMARGIN
-                case 0x002A:  // PRINTHEADERS
-                case 0x002B:  // PRINTGRIDLINES
-                case 0x0041:  // PANE
-                case 0x0055:  // DEFCOLWIDTH
-                case 0x007D:  // COLINFO
-                case 0x0080:  // GUTS
-                case 0x0081:  // WSBOOL
-                case 0x0082:  // GRIDSET
-                case 0x0083:  // HCENTER
-                case 0x0084:  // VCENTER
-                case 0x0099:  // STANDARDWIDTH
-                case 0x00A0:  // SCL
-                case 0x00A1:  // SETUP
-                case 0x00D7:  // DBCELL
-                case 0x00E5:  // MERGEDCELLS
-                case 0x01B2:  // DVAL
-                case 0x01B8:  // HLINK
-                case 0x01BE:  // DV
-                case 0x020B:  // INDEX
-                case 0x0225:  // DEFAULTROWHEIGHT
-                // cells and rows
-                case 0x0006:  // FORMULA
-                case 0x00BD:  // MULRK
-                case 0x00BE:  // MULBLANK
-                case 0x00D6:  // RSTRING
-                case 0x00FD:  // LABELSST
-                case 0x0200:  // DIMENSIONS
-                case 0x0201:  // BLANK
-                case 0x0203:  // NUMBER
-                case 0x0204:  // LABEL
-                case 0x0205:  // BOOLERR
-                case 0x0207:  // STRING
-                case 0x0208:  // ROW
-                case 0x023E:  // WINDOW2
-                case 0x027E:  // RK
-                    return true;
-                default:
-                    return false;
-            }
-        case XlsSubstream::Worksheet:
-            switch (type) {
-                // the workbook's own settings
-                case 0x0022:  // DATEMODE
-                case 0x0040:  // BACKUP
-                case 0x0042:  // CODEPAGE
-                case 0x005C:  // WRITEACCESS
-                case 0x0086:  // WRITEPROT
-                case 0x008D:  // HIDEOBJ
-                case 0x0092:  // PALETTE
-                case 0x009C:  // FNGROUPCOUNT
-                case 0x00B8:  // DOCROUTE
-                case 0x00B9:  // RECIPNAME
-                case 0x00C1:  // MMS
-                case 0x00DA:  // BOOKBOOL
-                case 0x00E1:  // INTERFACEHDR
-                case 0x00E2:  // INTERFACEEND
-                case 0x0160:  // USESELFS
-                case 0x0161:  // DSF
-                case 0x01AF:  // PROT4REV
-                case 0x01B7:  // REFRESHALL
-                case 0x01BC:  // PROT4REVPASS
-                // its tables
-                case 0x0031:  // FONT
-                case 0x0085:  // BOUNDSHEET
-                case 0x00E0:  // XF
-                case 0x00FC:  // SST
-                case 0x00FF:  // EXTSST
-                case 0x01AE:  // SUPBOOK
-                case 0x0293:  // STYLE
-                case 0x041E:  // FORMAT
-                    return true;
-                default:
-                    return false;
-            }
-        case XlsSubstream::Chart:
-            break;
-    }
-    return false;
-}
-
+// A record's length rule in BIFF5 and BIFF8 (-1: none in that version).
+enum class Size : uint8_t {
+    Any,
+    One,    // a (or b, where a writer gives another) bytes
+    Parts,  // a bytes, then whole parts of b bytes
+    Body,   // as its body check says
+};
 struct Length {
-    uint16_t type;
-    int16_t biff5, biff8;  // -1: of several lengths in that version
+    Size size = Size::Any;
+    int8_t a5 = -1, b5 = -1, a8 = -1, b8 = -1;
+    Body body = Body::None;
 };
-
-// The records of one length in BIFF5 and BIFF8, as documented and as every file of the public
-// corpus of real writers' workbooks has them: settings of the workbook, the sheet and the page,
-// and the cells of a number, a shared string or a blank, and a row. A record of another length
-// is another record's bytes, or its length is damaged.
-constexpr Length kLengths[] = {
-    {0x000A, 0, 0},    // EOF
-    {0x000C, 2, 2},    // CALCCOUNT
-    {0x000D, 2, 2},    // CALCMODE
-    {0x000E, 2, 2},    // PRECISION
-    {0x000F, 2, 2},    // REFMODE
-    {0x0010, 8, 8},    // DELTA
-    {0x0011, 2, 2},    // ITERATION
-    {0x0012, 2, 2},    // PROTECT
-    {0x0013, 2, 2},    // PASSWORD
-    {0x0019, 2, 2},    // WINDOWPROTECT
-    {0x0016, 2, 2},    // EXTERNCOUNT
-    {0x0022, 2, 2},    // DATEMODE
-    {0x0026, 8, 8},    // LEFTMARGIN
-    {0x0027, 8, 8},    // RIGHTMARGIN
-    {0x0028, 8, 8},    // TOPMARGIN
-    {0x0029, 8, 8},    // BOTTOMMARGIN
-    {0x002A, 2, 2},    // PRINTHEADERS
-    {0x002B, 2, 2},    // PRINTGRIDLINES
-    {0x0040, 2, 2},    // BACKUP
-    {0x0042, 2, 2},    // CODEPAGE
-    {0x0055, 2, 2},    // DEFCOLWIDTH
-    {0x005F, 2, 2},    // SAVERECALC
-    {0x0060, 0, 0},    // TEMPLATE
-    {0x0063, 2, 2},    // OBJPROTECT
-    {0x0080, 8, 8},    // GUTS
-    {0x0081, 2, 2},    // WSBOOL
-    {0x0082, 2, 2},    // GRIDSET
-    {0x0083, 2, 2},    // HCENTER
-    {0x0084, 2, 2},    // VCENTER
-    {0x008C, 4, 4},    // COUNTRY
-    {0x008D, 2, 2},    // HIDEOBJ
-    {0x009C, 2, 2},    // FNGROUPCOUNT
-    {0x009D, 2, 2},    // AUTOFILTERINFO
-    {0x00A0, 4, 4},    // SCL
-    {0x00A1, 34, 34},  // SETUP
-    {0x00BF, 0, 0},    // TOOLBARHDR
-    {0x00C0, 0, 0},    // TOOLBAREND
-    {0x00C1, 2, 2},    // MMS
-    {0x00DA, 2, 2},    // BOOKBOOL
-    {0x00DD, 2, 2},    // SCENPROTECT
-    {0x00E0, 16, 20},  // XF
-    {0x00E1, 0, 2},    // INTERFACEHDR
-    {0x00FD, -1, 10},  // LABELSST
-    {0x0160, 2, 2},    // USESELFS
-    {0x0161, 2, 2},    // DSF
-    {0x01AF, 2, 2},    // PROT4REV
-    {0x01B7, 2, 2},    // REFRESHALL
-    {0x01BC, 2, 2},    // PROT4REVPASS
-    {0x01BD, 0, 0},    // OBNOMACROS
-    {0x01C0, 0, 0},    // EXCEL9FILE
-    {0x01C1, 8, 8},    // RECALCID
-    {0x0201, 6, 6},    // BLANK
-    {0x0203, 14, 14},  // NUMBER
-    {0x0208, 16, 16},  // ROW
-    {0x0225, 4, 4},    // DEFAULTROWHEIGHT
-    {0x027E, 10, 10},  // RK
-};
-
-// The records whose lengths are not one length (or not in both versions): whether one of
-// `type` in `version` may be `length` bytes long, in *fits; false for the other records.
-bool specialLength(int type, int length, int version, bool* fits) {
-    switch (type) {
-        case 0x0205:  // BOOLERR is 8 bytes; the writer of countblankExamples.xls pads it with one.
-            *fits = length == 8 || length == 9;
-            return true;
-        case 0x00E2:  // INTERFACEEND is empty; the writers of 51670.xls and 47251.xls give it two
-                      // bytes in BIFF8.
-            *fits = length == 0 || (version == 8 && length == 2);
-            return true;
-        case 0x0200:  // DIMENSIONS is 10 bytes in BIFF5, 14 in BIFF8; the writer of
-                      // 61045_govdocs1_626534.xls pads it with two.
-            *fits = version == 8 ? length == 14 || length == 16 : length == 10;
-            return true;
-        case 0x001A:  // page breaks: their count, then six bytes each in BIFF8, two in BIFF5
-        case 0x001B:
-            *fits = length >= 2 && (length - 2) % (version == 8 ? 6 : 2) == 0;
-            return true;
-        case 0x0017:  // BIFF8's EXTERNSHEET: a count, then six bytes each
-            *fits = version != 8 || (length >= 2 && (length - 2) % 6 == 0);
-            return true;
-        case 0x020B: {  // INDEX: 16 bytes (BIFF5: 12), then four for each block of rows
-            const int head = version == 8 ? 16 : 12;
-            *fits = length >= head && (length - head) % 4 == 0;
-            return true;
-        }
-        case 0x003D:  // WINDOW1 is 18 bytes; 10 in BIFF5's 64130.xls.
-            *fits = length == 18 || (version == 5 && length == 10);
-            return true;
-        case 0x007D:  // COLINFO is 12 bytes; the writers of four public workbooks
-                      // (NoGutsRecords.xls, 53984.xls …) leave off its last, unused byte.
-            *fits = length == 11 || length == 12;
-            return true;
-        default:
-            return false;
-    }
+constexpr Length any() {
+    return {};
 }
+constexpr Length one(int n5, int n8) {
+    return {Size::One, static_cast<int8_t>(n5), -1, static_cast<int8_t>(n8), -1};
+}
+constexpr Length one(int n) {
+    return one(n, n);
+}
+// One of two lengths in each version.
+constexpr Length lengths(int a5, int b5, int a8, int b8) {
+    return {Size::One, static_cast<int8_t>(a5), static_cast<int8_t>(b5), static_cast<int8_t>(a8),
+            static_cast<int8_t>(b8)};
+}
+constexpr Length parts(int head5, int part5, int head8, int part8) {
+    return {Size::Parts, static_cast<int8_t>(head5), static_cast<int8_t>(part5),
+            static_cast<int8_t>(head8), static_cast<int8_t>(part8)};
+}
+constexpr Length body(Body check) {
+    return {Size::Body, -1, -1, -1, -1, check};
+}
+
+struct Row {
+    uint16_t id;
+    const char* name;
+    Versions versions;
+    uint8_t places;
+    Follows follows;
+    Length length;
+};
+
+constexpr Versions All = Versions::All, Older = Versions::Older;
+constexpr Follows Any = Follows::Any;
+
+// Every record id the BIFF2-8 documentation defines for the workbook stream, and those real
+// writers write beyond it (each naming a public workbook that holds it), in the order of their ids.
+// Lengths are held in BIFF5 and BIFF8 only, as every file of every writer in the public corpus of
+// real workbooks has them: a record of another length is another record's bytes, or its length is
+// damaged.
+constexpr Row kRows[] = {
+    // BIFF2 on: cells, rows, the sheet's and the workbook's settings
+    {0x0000, "Dimensions2", All, Anywhere, Any, any()},  // 59074.xls holds one with a body in BIFF8
+    {0x0001, "Blank2", Older, Anywhere, Any, any()},
+    {0x0002, "Integer2", Older, Anywhere, Any, any()},
+    {0x0003, "Number2", Older, Anywhere, Any, any()},
+    {0x0004, "Label2", Older, Anywhere, Any, any()},
+    {0x0005, "BoolErr2", Older, Anywhere, Any, any()},
+    {0x0006, "Formula", All, Sheets, Any, body(Body::Formula)},
+    {0x0007, "String2", Older, Anywhere, Any, any()},
+    {0x0008, "Row2", Older, Anywhere, Any, any()},
+    {0x0009, "Bof2", All, Anywhere, Any, any()},
+    {0x000A, "Eof", All, Anywhere, Any, one(0)},
+    {0x000B, "Index2", Older, Anywhere, Any, any()},
+    {0x000C, "CalcCount", All, Anywhere, Any, one(2)},
+    {0x000D, "CalcMode", All, Anywhere, Any, one(2)},
+    {0x000E, "CalcPrecision", All, Anywhere, Any, one(2)},
+    {0x000F, "CalcRefMode", All, Anywhere, Any, one(2)},
+    {0x0010, "CalcDelta", All, Anywhere, Any, one(8)},
+    {0x0011, "CalcIter", All, Anywhere, Any, one(2)},
+    {0x0012, "Protect", All, Anywhere, Any, one(2)},
+    {0x0013, "Password", All, Anywhere, Any, one(2)},
+    {0x0014, "Header", All, Sheets, Any, any()},
+    {0x0015, "Footer", All, Sheets, Any, any()},
+    {0x0016, "ExternCount", All, Anywhere, Any, one(2)},
+    {0x0017, "ExternSheet", All, Anywhere, Any, parts(-1, -1, 2, 6)},
+    {0x0018, "Lbl", All, Anywhere, Any, any()},
+    {0x0019, "WinProtect", All, Anywhere, Any, one(2)},
+    {0x001A, "VerticalPageBreaks", All, Sheets, Any, parts(2, 2, 2, 6)},
+    {0x001B, "HorizontalPageBreaks", All, Sheets, Any, parts(2, 2, 2, 6)},
+    {0x001C, "Note", All, Anywhere, Any, any()},
+    {0x001D, "Selection", All, Sheets, Any, any()},
+    {0x001E, "Format2", Older, Anywhere, Any, any()},
+    {0x001F, "BuiltInFmtCount2", Older, Anywhere, Any, any()},
+    {0x0020, "ColumnDefault2", Older, Anywhere, Any, any()},
+    {0x0021, "Array2", Older, Anywhere, Any, any()},
+    {0x0022, "Date1904", All, Book, Any, one(2)},
+    {0x0023, "ExternName", All, Anywhere, Any, any()},
+    {0x0024, "ColWidth2", Older, Anywhere, Any, any()},
+    {0x0025, "DefaultRowHeight2", Older, Anywhere, Any, any()},
+    {0x0026, "LeftMargin", All, Sheets, Any, one(8)},
+    {0x0027, "RightMargin", All, Sheets, Any, one(8)},
+    {0x0028, "TopMargin", All, Sheets, Any, one(8)},
+    {0x0029, "BottomMargin", All, Sheets, Any, one(8)},
+    {0x002A, "PrintRowCol", All, Sheets, Any, one(2)},
+    {0x002B, "PrintGrid", All, Sheets, Any, one(2)},
+    {0x002F, "FilePass", All, Anywhere, Any, any()},
+    {0x0031, "Font", All, Book, Any, body(Body::Font)},
+    {0x0032, "Font2", Older, Anywhere, Any, any()},
+    {0x0033, "PrintSize", All, Anywhere, Any, any()},
+    // Written by the Jet database engine's export before each sheet's WINDOW2 (28772.xls,
+    // bug_42794.xls, ex42564-21435.xls).
+    {0x0034, "(Jet export)", All, Anywhere, Any, any()},
+    {0x0036, "Table2", Older, Anywhere, Any, any()},
+    {0x0037, "Table2b", Older, Anywhere, Any, any()},
+    {0x003C, "Continue", All, Anywhere, Any, any()},
+    // 18 bytes; 10 in BIFF5's 64130.xls.
+    {0x003D, "Window1", All, Anywhere, Any, lengths(18, 10, 18, -1)},
+    {0x003E, "Window2_2", Older, Anywhere, Any, any()},
+    {0x0040, "Backup", All, Book, Any, one(2)},
+    {0x0041, "Pane", All, Sheets, Any, any()},
+    {0x0042, "CodePage", All, Book, Any, one(2)},
+    {0x0043, "Xf2", Older, Anywhere, Any, any()},
+    {0x0044, "Ixfe2", Older, Anywhere, Any, any()},
+    {0x0045, "EFont2", Older, Anywhere, Any, any()},
+    {0x004D, "Pls", All, Anywhere, Any, any()},
+    {0x0050, "DCon", All, Anywhere, Any, any()},
+    {0x0051, "DConRef", All, Anywhere, Any, any()},
+    {0x0052, "DConName", All, Anywhere, Any, any()},
+    {0x0055, "DefColWidth", All, Sheets, Any, one(2)},
+    {0x0056, "BuiltInFmtCount3", Older, Anywhere, Any, any()},
+    {0x0059, "XCT", All, Anywhere, Any, any()},
+    {0x005A, "CRN", All, Anywhere, Any, any()},
+    {0x005B, "FileSharing", All, Anywhere, Any, any()},
+    {0x005C, "WriteAccess", All, Book, Any, any()},
+    {0x005D, "Obj", All, Anywhere, Any, any()},
+    {0x005E, "Uncalced", All, Anywhere, Any, any()},
+    {0x005F, "CalcSaveRecalc", All, Anywhere, Any, one(2)},
+    {0x0060, "Template", All, Anywhere, Any, one(0)},
+    {0x0061, "Intl", All, Anywhere, Any, any()},
+    {0x0063, "ObjProtect", All, Anywhere, Any, one(2)},
+    // 12 bytes; the writers of four public workbooks (NoGutsRecords.xls, 53984.xls,
+    // 61045_govdocs1_626534.xls, OddStyleRecord.xls) leave off its last, unused byte.
+    {0x007D, "ColInfo", All, Sheets, Any, lengths(12, 11, 12, 11)},
+    {0x007E, "Rk2", Older, Anywhere, Any, any()},
+    {0x007F, "ImData", All, Anywhere, Any, any()},
+    {0x0080, "Guts", All, Sheets, Any, one(8)},
+    {0x0081, "WsBool", All, Sheets, Any, one(2)},
+    {0x0082, "GridSet", All, Sheets, Any, one(2)},
+    {0x0083, "HCenter", All, Sheets, Any, one(2)},
+    {0x0084, "VCenter", All, Sheets, Any, one(2)},
+    {0x0085, "BoundSheet", All, Book, Any, any()},
+    {0x0086, "WriteProtect", All, Book, Any, any()},
+    {0x0087, "AddIn", All, Anywhere, Any, any()},
+    {0x0088, "Edg", All, Anywhere, Any, any()},
+    {0x0089, "Pub", All, Anywhere, Any, any()},
+    {0x008C, "Country", All, Anywhere, Any, one(4)},
+    {0x008D, "HideObj", All, Book, Any, one(2)},
+    {0x008E, "BundleSoffset", All, Anywhere, Any, any()},
+    {0x008F, "BundleHeader", All, Anywhere, Any, any()},
+    {0x0090, "Sort", All, Anywhere, Any, any()},
+    {0x0091, "Sub", All, Anywhere, Any, any()},
+    {0x0092, "Palette", All, Book, Any, any()},
+    {0x0094, "LhRecord", All, Anywhere, Any, any()},
+    {0x0095, "LhnGraph", All, Anywhere, Any, any()},
+    {0x0096, "Sound", All, Anywhere, Any, any()},
+    {0x0097, "Sync", All, Anywhere, Any, any()},
+    {0x0098, "LPr", All, Anywhere, Any, any()},
+    {0x0099, "DxGCol", All, Sheets, Any, any()},
+    {0x009A, "FnGroupName", All, Anywhere, Any, any()},
+    {0x009B, "FilterMode", All, Anywhere, Any, any()},
+    {0x009C, "BuiltInFnGroupCount", All, Book, Any, one(2)},
+    {0x009D, "AutoFilterInfo", All, Anywhere, Any, one(2)},
+    {0x009E, "AutoFilter", All, Anywhere, Any, any()},
+    {0x00A0, "Scl", All, Sheets, Any, one(4)},
+    {0x00A1, "Setup", All, Sheets, Any, one(34)},
+    {0x00A9, "CoordList", All, Anywhere, Any, any()},
+    {0x00AB, "Gcw", All, Anywhere, Any, any()},
+    // scenarios, pivot tables, toolbars, drawings, shared strings
+    {0x00AE, "ScenMan", All, Anywhere, Any, any()},
+    {0x00AF, "Scenario", All, Anywhere, Any, any()},
+    {0x00B0, "SxView", All, Sheets, Any, any()},
+    {0x00B1, "Sxvd", All, Sheets, Follows::PivotView, any()},
+    {0x00B2, "Sxvi", All, Sheets, Follows::PivotView, any()},
+    {0x00B4, "SxIvd", All, Sheets, Follows::PivotView, any()},
+    {0x00B5, "SxLi", All, Sheets, Follows::PivotView, any()},
+    {0x00B6, "SxPi", All, Sheets, Follows::PivotView, any()},
+    {0x00B8, "DocRoute", All, Book, Any, any()},
+    {0x00B9, "RecipName", All, Book, Any, any()},
+    {0x00BC, "ShrFmla5", All, Anywhere, Follows::Formula, any()},
+    {0x00BD, "MulRk", All, Sheets, Any, body(Body::MulRk)},
+    {0x00BE, "MulBlank", All, Sheets, Any, body(Body::MulBlank)},
+    {0x00BF, "ToolbarHdr", All, Anywhere, Any, one(0)},
+    {0x00C0, "ToolbarEnd", All, Anywhere, Any, one(0)},
+    {0x00C1, "Mms", All, Book, Any, one(2)},
+    {0x00C2, "AddMenu", All, Anywhere, Any, any()},
+    {0x00C3, "DelMenu", All, Anywhere, Any, any()},
+    {0x00C5, "SxDi", All, Sheets, Follows::PivotView, any()},
+    {0x00C6, "SxDb", All, Anywhere, Any, any()},
+    {0x00C7, "SxFdb", All, Anywhere, Any, any()},
+    {0x00C8, "SxDbb", All, Anywhere, Any, any()},
+    {0x00C9, "SxNum", All, Anywhere, Any, any()},
+    {0x00CA, "SxBool", All, Anywhere, Any, any()},
+    {0x00CB, "SxErr", All, Anywhere, Any, any()},
+    {0x00CC, "SxInt", All, Anywhere, Any, any()},
+    {0x00CD, "SxString", All, Anywhere, Any, any()},
+    {0x00CE, "SxDtr", All, Anywhere, Any, any()},
+    {0x00CF, "SxNil", All, Anywhere, Any, any()},
+    {0x00D0, "SxTbl", All, Anywhere, Any, any()},
+    {0x00D1, "SxTbrgiitm", All, Anywhere, Any, any()},
+    {0x00D2, "SxTbpg", All, Anywhere, Any, any()},
+    {0x00D3, "ObProj", All, Anywhere, Any, any()},
+    {0x00D5, "SxStreamId", All, Anywhere, Any, any()},
+    {0x00D6, "RString", All, Sheets, Any, body(Body::RString)},
+    {0x00D7, "DbCell", All, Sheets, Any, any()},
+    {0x00D8, "SxRng", All, Anywhere, Any, any()},
+    {0x00D9, "SxIsxoper", All, Anywhere, Any, any()},
+    {0x00DA, "BookBool", All, Book, Any, one(2)},
+    // A query table's: 45365.xls, 57456.xls and MRExtraLines.xls hold it after its QSI.
+    {0x00DC, "DbOrParamQry", All, Anywhere, Follows::QueryTable, any()},
+    {0x00DD, "ScenarioProtect", All, Anywhere, Any, one(2)},
+    {0x00DE, "OleObjectSize", All, Anywhere, Any, any()},
+    {0x00DF, "UddDesc", All, Anywhere, Any, any()},
+    {0x00E0, "Xf", All, Book, Any, one(16, 20)},
+    {0x00E1, "InterfaceHdr", All, Book, Any, one(0, 2)},
+    // Empty; the writers of 51670.xls and 47251.xls give it two bytes in BIFF8.
+    {0x00E2, "InterfaceEnd", All, Book, Any, lengths(0, -1, 0, 2)},
+    {0x00E3, "SxVs", All, Anywhere, Any, any()},
+    {0x00E5, "MergeCells", All, Sheets, Any, any()},
+    {0x00E9, "BkHim", All, Anywhere, Any, any()},
+    {0x00EA, "TabIdConf", All, Anywhere, Any, any()},
+    {0x00EB, "MsoDrawingGroup", All, Anywhere, Any, any()},
+    {0x00EC, "MsoDrawing", All, Anywhere, Any, any()},
+    {0x00ED, "MsoDrawingSelection", All, Anywhere, Any, body(Body::DrawingSelection)},
+    {0x00EF, "PhoneticInfo", All, Anywhere, Any, any()},
+    {0x00F0, "SxRule", All, Sheets, Follows::PivotView, any()},
+    {0x00F1, "SxEx", All, Sheets, Follows::PivotView, any()},
+    {0x00F2, "SxFilt", All, Sheets, Follows::PivotView, any()},
+    {0x00F4, "SxDxf", All, Sheets, Follows::PivotView, any()},
+    {0x00F5, "SxItm", All, Sheets, Follows::PivotView, any()},
+    {0x00F6, "SxName", All, Sheets, Follows::PivotView, any()},
+    {0x00F7, "SxSelect", All, Sheets, Follows::PivotView, any()},
+    {0x00F8, "SxPair", All, Sheets, Follows::PivotView, any()},
+    {0x00F9, "SxFmla", All, Sheets, Follows::PivotView, any()},
+    {0x00FB, "SxFormat", All, Sheets, Follows::PivotView, any()},
+    {0x00FC, "Sst", All, Book, Any, any()},
+    {0x00FD, "LabelSst", All, Sheets, Any, one(-1, 10)},
+    {0x00FF, "ExtSst", All, Book, Any, any()},
+    {0x0100, "SxVdEx", All, Sheets, Follows::PivotView, any()},
+    {0x0103, "SxFormula", All, Sheets, Follows::PivotView, any()},
+    {0x0122, "SxDbEx", All, Anywhere, Any, any()},
+    // revisions, users, links, conditional formats, validation, hyperlinks
+    {0x0137, "RrdInsDel", All, Anywhere, Any, any()},
+    {0x0138, "RrdHead", All, Anywhere, Any, any()},
+    {0x013D, "RrTabId", All, Anywhere, Any, any()},
+    {0x0140, "RrdMove", All, Anywhere, Any, any()},
+    {0x014A, "RrFormat", All, Anywhere, Any, any()},
+    {0x014B, "RrAutoFmt", All, Anywhere, Any, any()},
+    {0x014D, "RrInsertSh", All, Anywhere, Any, any()},
+    {0x014E, "RrdMoveBegin", All, Anywhere, Any, any()},
+    {0x014F, "RrdMoveEnd", All, Anywhere, Any, any()},
+    {0x0150, "RrdInsDelBegin", All, Anywhere, Any, any()},
+    {0x0151, "RrdInsDelEnd", All, Anywhere, Any, any()},
+    {0x0152, "RrdConflict", All, Anywhere, Any, any()},
+    {0x0153, "RrdDefName", All, Anywhere, Any, any()},
+    {0x0154, "RrdRstEtxp", All, Anywhere, Any, any()},
+    {0x0155, "(revisions)", All, Anywhere, Any, any()},
+    {0x0156, "(revisions)", All, Anywhere, Any, any()},
+    {0x0157, "(revisions)", All, Anywhere, Any, any()},
+    {0x015F, "LRng", All, Anywhere, Any, any()},
+    {0x0160, "UsesElfs", All, Book, Any, one(2)},
+    {0x0161, "Dsf", All, Book, Any, one(2)},
+    {0x0162, "Xl5Modify", All, Anywhere, Any, any()},
+    {0x0191, "(shared workbook)", All, Anywhere, Any, any()},
+    {0x0192, "CbUsr", All, Anywhere, Any, any()},
+    {0x0193, "(shared workbook)", All, Anywhere, Any, any()},
+    {0x0194, "(shared workbook)", All, Anywhere, Any, any()},
+    {0x0195, "(shared workbook)", All, Anywhere, Any, any()},
+    {0x0196, "RrdInfo", All, Anywhere, Any, any()},
+    {0x0197, "BcUsrs", All, Anywhere, Any, any()},
+    {0x0198, "UsrExcl", All, Anywhere, Any, any()},
+    {0x01A9, "UserBView", All, Anywhere, Any, any()},
+    {0x01AA, "UserSViewBegin", All, Anywhere, Any, any()},
+    {0x01AB, "UserSViewEnd", All, Anywhere, Any, any()},
+    {0x01AC, "RrdUserView", All, Anywhere, Any, any()},
+    {0x01AD, "Qsi", All, Anywhere, Any, any()},
+    {0x01AE, "SupBook", All, Book, Any, any()},
+    {0x01AF, "Prot4Rev", All, Book, Any, one(2)},
+    {0x01B0, "CondFmt", All, Anywhere, Any, any()},
+    {0x01B1, "CF", All, Anywhere, Any, any()},
+    {0x01B2, "DVal", All, Sheets, Any, any()},
+    {0x01B5, "DConBin", All, Anywhere, Any, any()},
+    {0x01B6, "TxO", All, Anywhere, Any, any()},
+    {0x01B7, "RefreshAll", All, Book, Any, one(2)},
+    {0x01B8, "HLink", All, Sheets, Any, any()},
+    {0x01B9, "Lel", All, Anywhere, Any, any()},
+    {0x01BA, "CodeName", All, Anywhere, Any, any()},
+    {0x01BB, "SxFdbType", All, Anywhere, Any, any()},
+    {0x01BC, "Prot4RevPass", All, Book, Any, one(2)},
+    {0x01BD, "ObNoMacros", All, Anywhere, Any, one(0)},
+    {0x01BE, "Dv", All, Sheets, Any, any()},
+    {0x01C0, "Excel9File", All, Anywhere, Any, one(0)},
+    {0x01C1, "RecalcId", All, Anywhere, Any, one(8)},
+    {0x01C2, "EntExU2", All, Anywhere, Any, any()},
+    // BIFF3 on
+    // 10 bytes in BIFF5, 14 in BIFF8; the writer of 61045_govdocs1_626534.xls pads it with two.
+    {0x0200, "Dimensions", All, Sheets, Any, lengths(10, -1, 14, 16)},
+    {0x0201, "Blank", All, Sheets, Any, one(6)},
+    {0x0203, "Number", All, Sheets, Any, one(14)},
+    {0x0204, "Label", All, Sheets, Any, body(Body::Label)},
+    // 8 bytes; the writer of countblankExamples.xls pads it with one.
+    {0x0205, "BoolErr", All, Sheets, Any, lengths(8, 9, 8, 9)},
+    {0x0206, "Formula3", All, Anywhere, Any, body(Body::Formula)},  // kept by some writers
+    {0x0207, "String", All, Sheets, Follows::FormulaText, body(Body::String)},
+    {0x0208, "Row", All, Sheets, Any, one(16)},
+    {0x0209, "Bof3", All, Anywhere, Any, any()},
+    {0x020B, "Index", All, Sheets, Any, parts(12, 4, 16, 4)},
+    {0x0218, "Lbl3", Older, Anywhere, Any, any()},
+    {0x0221, "Array", All, Anywhere, Follows::Formula, any()},
+    {0x0223, "ExternName3", Older, Anywhere, Any, any()},
+    {0x0225, "DefaultRowHeight", All, Sheets, Any, one(4)},
+    {0x0231, "Font3", Older, Anywhere, Any, any()},
+    {0x0236, "Table", All, Anywhere, Follows::Formula, any()},
+    {0x023E, "Window2", All, Sheets, Any, any()},
+    {0x0243, "Xf3", Older, Anywhere, Any, any()},
+    {0x027E, "Rk", All, Sheets, Any, one(10)},
+    {0x0293, "Style", All, Book, Any, any()},
+    // BIFF4 on
+    {0x0406, "Formula4", All, Anywhere, Any, body(Body::Formula)},  // kept by some writers
+    {0x0409, "Bof4", All, Anywhere, Any, any()},
+    {0x0418, "BigName", All, Anywhere, Any, any()},
+    {0x041E, "Format", All, Book, Any, any()},
+    {0x043C, "ContinueBigName", All, Anywhere, Any, any()},
+    {0x0443, "Xf4", Older, Anywhere, Any, any()},
+    {0x04BC, "ShrFmla", All, Anywhere, Follows::Formula, any()},
+    // Excel 97 on: future records of later versions
+    {0x0800, "HLinkTooltip", All, Anywhere, Any, any()},
+    {0x0801, "WebPub", All, Anywhere, Any, any()},
+    {0x0802, "QsiSxTag", All, Anywhere, Follows::QueryOrPivot, any()},
+    {0x0803, "DbQueryExt", All, Anywhere, Follows::QueryOrPivot, any()},
+    {0x0804, "ExtString", All, Anywhere, Follows::QueryOrPivot, any()},
+    {0x0805, "TxtQry", All, Anywhere, Follows::QueryOrPivot, any()},
+    {0x0806, "Qsir", All, Anywhere, Follows::QueryTable, any()},
+    {0x0807, "Qsif", All, Anywhere, Follows::QueryTable, any()},
+    {0x0808, "RrdTqsif", All, Anywhere, Any, any()},
+    {0x0809, "Bof", All, Anywhere, Any, any()},
+    {0x080A, "OleDbConn", All, Anywhere, Follows::QueryOrPivot, any()},
+    {0x080B, "WOpt", All, Anywhere, Any, any()},
+    {0x080C, "SxViewEx", All, Anywhere, Any, any()},
+    {0x080D, "SxTh", All, Anywhere, Any, any()},
+    {0x080E, "SxPiEx", All, Anywhere, Any, any()},
+    {0x080F, "SxVdtEx", All, Anywhere, Any, any()},
+    {0x0810, "SxViewEx9", All, Anywhere, Any, any()},
+    {0x0812, "ContinueFrt", All, Anywhere, Any, any()},
+    {0x0813, "RealTimeData", All, Anywhere, Any, any()},
+    {0x0850, "ChartFrtInfo", All, Anywhere, Any, any()},
+    {0x0851, "FrtWrapper", All, Anywhere, Any, any()},
+    {0x0852, "StartBlock", All, Anywhere, Any, any()},
+    {0x0853, "EndBlock", All, Anywhere, Any, any()},
+    {0x0854, "StartObject", All, Anywhere, Any, any()},
+    {0x0855, "EndObject", All, Anywhere, Any, any()},
+    {0x0856, "CatLab", All, Anywhere, Any, any()},
+    {0x0857, "YMult", All, Anywhere, Any, any()},
+    {0x0858, "SxViewLink", All, Anywhere, Any, any()},
+    {0x0859, "PivotChartBits", All, Anywhere, Any, any()},
+    {0x085A, "FrtFontList", All, Anywhere, Any, any()},
+    {0x0862, "SheetExt", All, Anywhere, Any, any()},
+    {0x0863, "BookExt", All, Anywhere, Any, any()},
+    {0x0864, "SxAddl", All, Anywhere, Any, any()},
+    {0x0865, "CrErr", All, Anywhere, Any, any()},
+    {0x0866, "HfPicture", All, Anywhere, Any, any()},
+    {0x0867, "FeatHdr", All, Anywhere, Any, any()},
+    {0x0868, "Feat", All, Anywhere, Any, any()},
+    {0x086A, "DataLabExt", All, Anywhere, Any, any()},
+    {0x086B, "DataLabExtContents", All, Anywhere, Any, any()},
+    {0x086C, "CellWatch", All, Anywhere, Any, any()},
+    {0x0871, "FeatHdr11", All, Anywhere, Any, any()},
+    {0x0872, "Feature11", All, Anywhere, Any, any()},
+    {0x0874, "DropDownObjIds", All, Anywhere, Any, any()},
+    {0x0875, "ContinueFrt11", All, Anywhere, Any, any()},
+    {0x0876, "DConn", All, Anywhere, Any, any()},
+    {0x0877, "List12", All, Anywhere, Any, any()},
+    {0x0878, "Feature12", All, Anywhere, Any, any()},
+    {0x0879, "CondFmt12", All, Anywhere, Any, any()},
+    {0x087A, "CF12", All, Anywhere, Any, any()},
+    {0x087B, "CFEx", All, Anywhere, Any, any()},
+    {0x087C, "XfCrc", All, Anywhere, Any, any()},
+    {0x087D, "XfExt", All, Anywhere, Any, any()},
+    {0x087E, "AutoFilter12", All, Anywhere, Any, any()},
+    {0x087F, "ContinueFrt12", All, Anywhere, Any, any()},
+    {0x0884, "MdtInfo", All, Anywhere, Any, any()},
+    {0x0885, "MdxStr", All, Anywhere, Any, any()},
+    {0x0886, "MdxTuple", All, Anywhere, Any, any()},
+    {0x0887, "MdxSet", All, Anywhere, Any, any()},
+    {0x0888, "MdxProp", All, Anywhere, Any, any()},
+    {0x0889, "MdxKpi", All, Anywhere, Any, any()},
+    {0x088A, "Mdb", All, Anywhere, Any, any()},
+    {0x088B, "Plv", All, Anywhere, Any, any()},
+    {0x088C, "Compat12", All, Anywhere, Any, any()},
+    {0x088D, "Dxf", All, Anywhere, Any, any()},
+    {0x088E, "TableStyles", All, Anywhere, Any, any()},
+    {0x088F, "TableStyle", All, Anywhere, Any, any()},
+    {0x0890, "TableStyleElement", All, Anywhere, Any, any()},
+    {0x0892, "StyleExt", All, Anywhere, Any, any()},
+    {0x0893, "NamePublish", All, Anywhere, Any, any()},
+    {0x0894, "NameCmt", All, Anywhere, Any, any()},
+    {0x0895, "SortData", All, Anywhere, Any, any()},
+    {0x0896, "Theme", All, Anywhere, Any, any()},
+    {0x0897, "GuidTypeLib", All, Anywhere, Any, any()},
+    {0x0898, "FnGrp12", All, Anywhere, Any, any()},
+    {0x0899, "NameFnGrp12", All, Anywhere, Any, any()},
+    {0x089A, "MtrSettings", All, Anywhere, Any, any()},
+    {0x089B, "CompressPictures", All, Anywhere, Any, any()},
+    {0x089C, "HeaderFooter", All, Anywhere, Any, any()},
+    {0x089D, "CrtLayout12", All, Anywhere, Any, any()},
+    {0x089E, "CrtMlFrt", All, Anywhere, Any, any()},
+    {0x089F, "CrtMlFrtContinue", All, Anywhere, Any, any()},
+    {0x08A3, "ForceFullCalculation", All, Anywhere, Any, any()},
+    {0x08A4, "ShapePropsStream", All, Anywhere, Any, any()},
+    {0x08A5, "TextPropsStream", All, Anywhere, Any, any()},
+    {0x08A6, "RichTextStream", All, Anywhere, Any, any()},
+    {0x08A7, "CrtLayout12A", All, Anywhere, Any, any()},
+    // Written by Excel 2010 on, beyond the documentation: 0x08C8 in sheets, 0x08D6 among the
+    // globals, 0x08C9-0x08CB in charts (48180.xls, 53972.xls).
+    {0x08C8, "(Excel 2010)", All, Anywhere, Any, any()},
+    {0x08C9, "(Excel 2010)", All, Anywhere, Any, any()},
+    {0x08CA, "(Excel 2010)", All, Anywhere, Any, any()},
+    {0x08CB, "(Excel 2010)", All, Anywhere, Any, any()},
+    {0x08D6, "(Excel 2010)", All, Anywhere, Any, any()},
+    // A chart's records, only inside a chart's substream
+    {0x1001, "Units", All, Chart, Any, any()},
+    {0x1002, "Chart", All, Chart, Any, any()},
+    {0x1003, "Series", All, Chart, Any, any()},
+    {0x1006, "DataFormat", All, Chart, Any, any()},
+    {0x1007, "LineFormat", All, Chart, Any, any()},
+    {0x1009, "MarkerFormat", All, Chart, Any, any()},
+    {0x100A, "AreaFormat", All, Chart, Any, any()},
+    {0x100B, "PieFormat", All, Chart, Any, any()},
+    {0x100C, "AttachedLabel", All, Chart, Any, any()},
+    {0x100D, "SeriesText", All, Chart, Any, any()},
+    {0x1014, "ChartFormat", All, Chart, Any, any()},
+    {0x1015, "Legend", All, Chart, Any, any()},
+    {0x1016, "SeriesList", All, Chart, Any, any()},
+    {0x1017, "Bar", All, Chart, Any, any()},
+    {0x1018, "Line", All, Chart, Any, any()},
+    {0x1019, "Pie", All, Chart, Any, any()},
+    {0x101A, "Area", All, Chart, Any, any()},
+    {0x101B, "Scatter", All, Chart, Any, any()},
+    {0x101C, "CrtLine", All, Chart, Any, any()},
+    {0x101D, "Axis", All, Chart, Any, any()},
+    {0x101E, "Tick", All, Chart, Any, any()},
+    {0x101F, "ValueRange", All, Chart, Any, any()},
+    {0x1020, "CatSerRange", All, Chart, Any, any()},
+    {0x1021, "AxisLine", All, Chart, Any, any()},
+    {0x1022, "CrtLink", All, Chart, Any, any()},
+    {0x1024, "DefaultText", All, Chart, Any, any()},
+    {0x1025, "Text", All, Chart, Any, any()},
+    {0x1026, "FontX", All, Chart, Any, any()},
+    {0x1027, "ObjectLink", All, Chart, Any, any()},
+    {0x1032, "Frame", All, Chart, Any, any()},
+    {0x1033, "Begin", All, Chart, Any, any()},
+    {0x1034, "End", All, Chart, Any, any()},
+    {0x1035, "PlotArea", All, Chart, Any, any()},
+    {0x103A, "Chart3d", All, Chart, Any, any()},
+    {0x103C, "PicF", All, Chart, Any, any()},
+    {0x103D, "DropBar", All, Chart, Any, any()},
+    {0x103E, "Radar", All, Chart, Any, any()},
+    {0x103F, "Surf", All, Chart, Any, any()},
+    {0x1040, "RadarArea", All, Chart, Any, any()},
+    {0x1041, "AxisParent", All, Chart, Any, any()},
+    {0x1043, "LegendException", All, Chart, Any, any()},
+    {0x1044, "ShtProps", All, Chart, Any, any()},
+    {0x1045, "SerToCrt", All, Chart, Any, any()},
+    {0x1046, "AxesUsed", All, Chart, Any, any()},
+    {0x1048, "SBaseRef", All, Chart, Any, any()},
+    {0x104A, "SerParent", All, Chart, Any, any()},
+    {0x104B, "SerAuxTrend", All, Chart, Any, any()},
+    {0x104E, "IFmtRecord", All, Chart, Any, any()},
+    {0x104F, "Pos", All, Chart, Any, any()},
+    {0x1050, "AlRuns", All, Chart, Any, any()},
+    {0x1051, "Brai", All, Chart, Any, any()},
+    // In a chart of 64130.xls, beyond the documentation.
+    {0x1052, "(64130.xls)", All, Chart, Any, any()},
+    {0x1053, "(64130.xls)", All, Chart, Any, any()},
+    {0x1054, "(64130.xls)", All, Chart, Any, any()},
+    {0x1055, "(64130.xls)", All, Chart, Any, any()},
+    {0x1057, "(64130.xls)", All, Chart, Any, any()},
+    {0x1058, "(64130.xls)", All, Chart, Any, any()},
+    {0x105B, "SerAuxErrBar", All, Chart, Any, any()},
+    // Excel writes its chart colours among the workbook's globals too (35564.xls, 31661.xls and
+    // 21 more public workbooks).
+    {0x105C, "ClrtClient", All, Chart | T::InGlobals, Any, any()},
+    {0x105D, "SerFmt", All, Chart, Any, any()},
+    {0x105F, "Chart3DBarShape", All, Chart, Any, any()},
+    {0x1060, "Fbi", All, Chart, Any, any()},
+    {0x1061, "BopPop", All, Chart, Any, any()},
+    {0x1062, "AxcExt", All, Chart, Any, any()},
+    {0x1063, "Dat", All, Chart, Any, any()},
+    {0x1064, "PlotGrowth", All, Chart, Any, any()},
+    {0x1065, "SiIndex", All, Chart, Any, any()},
+    {0x1066, "GelFrame", All, Chart, Any, any()},
+    {0x1067, "BopPopCustom", All, Chart, Any, any()},
+    {0x1068, "Fbi2", All, Chart, Any, any()},
+};
+
+constexpr bool sortedById() {
+    for (size_t i = 1; i < std::size(kRows); ++i)
+        if (kRows[i - 1].id >= kRows[i].id) return false;
+    return true;
+}
+static_assert(sortedById(), "one row per record id, in the order of the ids");
+
+// A chart's record stands in a chart's substream only (where a real writer puts one elsewhere,
+// its row says where).
+bool chartRecord(const Row& row) {
+    return (row.places & (T::InWorksheet | T::InOther)) == 0;
+}
+
+// The margin records after which one writer (of the public BOOK_in_capitals.xls) leaves a lone
+// record of four zero bytes.
+bool isMargin(int type) {
+    return type >= XlsId::LeftMargin && type <= XlsId::BottomMargin;
+}
+
+// Where a formula's result lies in a FORMULA record of `version`: after the row, the column and
+// the cell's format (BIFF2: three attribute bytes).
+int formulaResultAt(int version) {
+    return version == 2 ? 7 : 6;
+}
+
+// Where a BIFF8 text (a 16-bit count, a flag byte, the counts of formatting runs and phonetic
+// data where the flags say so, the characters, the runs and the data) that starts at `at` ends,
+// whether or not the record holds all of it.
+int64_t textEnd8(const XlsRecord& r, int at) {
+    if (at + 3 > r.length) return int64_t(r.length) + 1;
+    const int count = static_cast<int>(le16(r.body + at));
+    const int flags = r.body[at + 2];
+    int64_t end = at + 3;
+    int runs = 0;
+    uint32_t ext = 0;
+    if (flags & 0x08) {
+        if (end + 2 > r.length) return int64_t(r.length) + 1;
+        runs = static_cast<int>(le16(r.body + end));
+        end += 2;
+    }
+    if (flags & 0x04) {
+        if (end + 4 > r.length) return int64_t(r.length) + 1;
+        ext = le32(r.body + end);
+        end += 4;
+    }
+    return end + int64_t(count) * ((flags & 0x01) ? 2 : 1) + int64_t(runs) * 4 + ext;
+}
+
+// Where a BIFF5 text (a 16-bit count of bytes, then the bytes) that starts at `at` ends.
+int64_t textEnd5(const XlsRecord& r, int at) {
+    if (at + 2 > r.length) return int64_t(r.length) + 1;
+    return at + 2 + int64_t(le16(r.body + at));
+}
+
+constexpr const char* kLonger = "a text is longer than its record";
+constexpr const char* kShorter = "a text is shorter than its record";
+constexpr const char* kOtherLength = "a record of another length than its kind has";
+
+// The named body checks (BIFF5 and BIFF8): nullptr where the body fits, else why not.
+const char* bodyFault(Body check, const XlsRecord& r, int version) {
+    const unsigned char* b = r.body;
+    const int len = r.length;
+    switch (check) {
+        case Body::None:
+            return nullptr;
+        case Body::Font:
+            if (version != 8) return nullptr;
+            return len >= 16 && len == 16 + b[14] * ((b[15] & 0x01) ? 2 : 1) ? nullptr
+                                                                             : kOtherLength;
+        case Body::DrawingSelection:
+            if (version != 8) return nullptr;
+            return len >= 8 && le16(b + 2) == 0xF119 &&
+                           le32(b + 4) == static_cast<uint32_t>(len - 8)
+                       ? nullptr
+                       : kOtherLength;
+        case Body::Label: {
+            // The writer of the public 51670.xls pads a LABEL with two bytes. Gnumeric's BIFF5
+            // export goes on with a text longer than its record in CONTINUE records, which the
+            // reader reads on.
+            const int64_t end = version == 8 ? textEnd8(r, 6) : textEnd5(r, 6);
+            if (end > len) return version == 8 ? kLonger : nullptr;
+            return len - end <= 2 ? nullptr : kShorter;
+        }
+        case Body::RString: {
+            // The text, then a count of formatting runs (two bytes, BIFF5 one) and four bytes
+            // each (BIFF5 two).
+            const int64_t end = version == 8 ? textEnd8(r, 6) : textEnd5(r, 6);
+            if (end > len) return kLonger;
+            const int rest = len - static_cast<int>(end);
+            const unsigned char* runs = b + end;
+            const bool filled = version == 8 ? rest >= 2 && rest == 2 + 4 * le16(runs)
+                                             : rest >= 1 && rest == 1 + 2 * runs[0];
+            return filled ? nullptr : kShorter;
+        }
+        case Body::String: {
+            // A BIFF8 text longer than its record goes on in CONTINUE records, which the reader
+            // reads on.
+            const int64_t end = version == 8 ? textEnd8(r, 0) : textEnd5(r, 0);
+            if (end > len) return version == 8 ? nullptr : kLonger;
+            return end == len ? nullptr : kShorter;
+        }
+        case Body::Formula: {
+            // The result, flags, a reserved field and the formula's length in bytes, then the
+            // formula. Data may follow the formula only for its array constants or areas kept
+            // with it (ptgArray, ptgMemArea): a formula none of whose bytes could be one of those
+            // tokens is followed by other records' bytes, or its length is damaged.
+            if (len < 22 || static_cast<int>(le16(b + 20)) > len - 22)
+                return "a formula is longer than its record";
+            const int formula = le16(b + 20);
+            if (len > 22 + formula && std::none_of(b + 22, b + 22 + formula, [](unsigned char t) {
+                    return t == 0x20 || t == 0x40 || t == 0x60 || t == 0x26 || t == 0x46 ||
+                           t == 0x66;
+                }))
+                return "a formula's record holds more than its formula";
+            return nullptr;
+        }
+        case Body::MulRk:
+        case Body::MulBlank: {
+            // The row, the first column, a part for each cell, the last column.
+            const int part = check == Body::MulRk ? 6 : 2;
+            if (len < 6 + part || (len - 6) % part != 0) return kOtherLength;
+            const int cells = (len - 6) / part;
+            if (le16(b + len - 2) != le16(b + 2) + static_cast<uint32_t>(cells) - 1)
+                return "a row of cells ends at another column than it names";
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+constexpr const char* kOutOfPlace = "a record out of its place";
+constexpr const char* kTextMissing = "a formula's text result is missing";
 
 }  // namespace
+
+bool xlsIsCell(int type, int version) {
+    switch (type) {
+        case XlsId::Blank2:
+        case XlsId::Integer2:
+        case XlsId::Number2:
+        case XlsId::Label2:
+        case XlsId::BoolErr2:
+            return version == 2;
+        case XlsId::Blank:
+        case XlsId::Number:
+        case XlsId::Label:
+        case XlsId::BoolErr:
+        case XlsId::Rk:
+        case XlsId::RString:
+            return version != 2;
+        case XlsId::MulRk:
+        case XlsId::MulBlank:
+            return version >= 5;
+        case XlsId::LabelSst:
+            return version == 8;
+        case XlsId::Formula:
+        case XlsId::Formula3:
+        case XlsId::Formula4:
+            return true;
+        default:
+            return false;
+    }
+}
 
 const XlsRecordTable& XlsRecordTable::get() {
     static const XlsRecordTable table;
@@ -313,44 +714,143 @@ const XlsRecordTable& XlsRecordTable::get() {
 }
 
 XlsRecordTable::XlsRecordTable() {
-    for (uint16_t id : kDefined) info_[id].flags |= Defined;
-    for (uint16_t id : kChart) info_[id].flags |= Chart;
-    for (uint16_t id : kOlderOnly) info_[id].flags |= OlderOnly;
-    for (int id = 0; id < kIds; ++id) {
-        Info& info = info_[static_cast<size_t>(id)];
-        if (outOfPlace(id, static_cast<uint32_t>(XlsSubstream::Globals)))
-            info.flags |= NotInGlobals;
-        if (outOfPlace(id, static_cast<uint32_t>(XlsSubstream::Worksheet)))
-            info.flags |= NotInWorksheet;
-        if (isPivotViewRecord(id)) info.flags |= PivotView;
-        bool fits = false;
-        if (specialLength(id, 0, 8, &fits)) info.flags |= SpecialLength;
-    }
-    for (const Length& l : kLengths) {
-        info_[l.type].length5 = static_cast<int8_t>(l.biff5);
-        info_[l.type].length8 = static_cast<int8_t>(l.biff8);
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        const Row& row = kRows[i];
+        Entry& e = entries_[row.id];
+        e.places = row.places;
+        e.row = static_cast<uint16_t>(i);
+        const bool oneLength =
+            row.length.size == Size::Any ||
+            (row.length.size == Size::One && row.length.b5 < 0 && row.length.b8 < 0);
+        if (oneLength && row.length.size == Size::One) {
+            e.length5 = row.length.a5;
+            e.length8 = row.length.a8;
+        }
+        const int id = row.id;
+        // The walk follows substreams, a pivot table, a query table and a formula's text result.
+        const bool followed = xlsIsBof(id) || id == XlsId::Eof || xlsIsFormula(id) ||
+                              id == XlsId::SxView || id == XlsId::Qsi;
+        e.rare = row.versions == Versions::Older || row.follows != Follows::Any || !oneLength ||
+                 followed || id == 0;
     }
 }
 
-XlsRecordFault XlsRecordTable::rarer(int type, int length, int version, uint32_t kind,
-                                     uint8_t flags) const {
-    if (flags & Chart) {
-        const bool inChart =
-            kind == static_cast<uint32_t>(XlsSubstream::Chart) ||
-            (type == kChartInGlobals && kind == static_cast<uint32_t>(XlsSubstream::Globals));
-        return inChart ? XlsRecordFault::None : XlsRecordFault::OutOfPlace;
+XlsRecordRules::XlsRecordRules(int version, uint32_t open) : version_(version) {
+    if (open) enter(open);
+}
+
+bool XlsRecordRules::undefined(const char** why) {
+    *why = "a record of a kind no Excel version has";
+    return false;
+}
+
+bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, const char** why) {
+    const XlsRecordTable::Entry& e = table_.entry(r.type);
+    if (e.places == 0) return undefined(why);
+    const Row& row = kRows[e.row];
+    // Zero bytes walked as records: a block of zeros where records should be.
+    if (r.type == 0 && r.length == 0 && !isMargin(previous)) {
+        *why = "zero bytes where records should be";
+        return false;
     }
-    if ((flags & OlderOnly) ||
-        (kind == static_cast<uint32_t>(XlsSubstream::Globals) && (flags & NotInGlobals)) ||
-        (kind == static_cast<uint32_t>(XlsSubstream::Worksheet) && (flags & NotInWorksheet)))
-        return XlsRecordFault::OutOfPlace;
-    bool fits = true;
-    if (!specialLength(type, length, version, &fits)) {
-        const Info& info = info_[static_cast<size_t>(type)];
-        const int one = version == 8 ? info.length8 : info.length5;
-        fits = one < 0 || length == one;
+    // A formula's text result comes before the next cell.
+    if (textDue_ && xlsIsCell(r.type, version_)) {
+        *why = kTextMissing;
+        return false;
     }
-    return fits ? XlsRecordFault::None : XlsRecordFault::Length;
+    if (version_ < 5) {
+        if (chartRecord(row)) {
+            *why = kOutOfPlace;
+            return false;
+        }
+    } else {
+        if (row.versions == Versions::Older || !(row.places & place_)) {
+            *why = kOutOfPlace;
+            return false;
+        }
+        const bool inWorksheet = kind_ == static_cast<uint32_t>(XlsSubstream::Worksheet);
+        switch (row.follows) {
+            case Follows::Any:
+            case Follows::FormulaText:
+                break;
+            case Follows::Formula:
+                if (!xlsIsFormula(previous)) {
+                    *why = "a formula's record without its formula";
+                    return false;
+                }
+                break;
+            case Follows::PivotView:
+            case Follows::QueryTable:
+            case Follows::QueryOrPivot: {
+                const bool after = row.follows == Follows::PivotView    ? pivot_
+                                   : row.follows == Follows::QueryTable ? query_
+                                                                        : pivot_ || query_;
+                if (!inWorksheet || !after) {
+                    *why = kOutOfPlace;
+                    return false;
+                }
+                break;
+            }
+        }
+        if (row.follows == Follows::FormulaText && !textDue_) {
+            *why = "a formula's text result without its formula";
+            return false;
+        }
+        const Length& l = row.length;
+        const int a = version_ == 8 ? l.a8 : l.a5, b = version_ == 8 ? l.b8 : l.b5;
+        bool fits = true;
+        switch (whole ? l.size : Size::Any) {
+            case Size::Any:
+            case Size::Body:
+                break;
+            case Size::One:
+                fits = a < 0 || r.length == a || r.length == b;
+                break;
+            case Size::Parts:
+                fits = a < 0 || (r.length >= a && (r.length - a) % b == 0);
+                break;
+        }
+        if (!fits) {
+            *why = kOtherLength;
+            return false;
+        }
+        if (const char* fault = whole ? bodyFault(l.body, r, version_) : nullptr) {
+            *why = fault;
+            return false;
+        }
+    }
+    if (r.type == XlsId::String || r.type == XlsId::String2) textDue_ = false;
+    if (xlsIsFormula(r.type)) {
+        // A text result (type 0, marked 0xFFFF) comes in the next STRING record.
+        const int at = formulaResultAt(version_);
+        textDue_ = r.length >= at + 8 && r.body[at] == 0 && le16(r.body + at + 6) == 0xFFFF;
+    } else if (r.type == XlsId::SxView) {
+        pivot_ = true;
+    } else if (r.type == XlsId::Qsi) {
+        query_ = true;
+    } else if (xlsIsBof(r.type)) {
+        enter(r.length >= 4 ? le16(r.body + 2) : 0);
+    } else if (r.type == XlsId::Eof) {
+        if (textDue_) {
+            *why = kTextMissing;
+            return false;
+        }
+        if (!outer_.empty()) {
+            kind_ = outer_.back().kind;
+            place_ = XlsRecordTable::placeOf(kind_);
+            pivot_ = outer_.back().pivot;
+            query_ = outer_.back().query;
+            outer_.pop_back();
+        }
+    }
+    return true;
+}
+
+void XlsRecordRules::enter(uint32_t kind) {
+    outer_.push_back({kind_, pivot_, query_});
+    kind_ = kind;
+    place_ = XlsRecordTable::placeOf(kind);
+    pivot_ = query_ = false;
 }
 
 }  // namespace platform::readers
