@@ -251,6 +251,26 @@ QByteArray cells8() {
     return c;
 }
 
+// A BIFF5 workbook (the stream "Book") of one worksheet, Sheet1, in code page `codePage`, with
+// `globals` among the globals' records and `cells` between the sheet's BOF and EOF.
+QByteArray book5(int codePage, const QByteArray& globals, const QByteArray& cells) {
+    auto bof5 = [](int kind) { return record(0x0809, u16(0x0500) + u16(kind) + u32(0)); };
+    auto build = [&](uint32_t at) {
+        return bof5(0x0005) + record(0x0042, u16(codePage)) + globals +
+               record(0x0085, u32(at) + u8(0) + u8(0) + u8(6) + QByteArray("Sheet1")) +
+               record(0x000A);
+    };
+    const QByteArray g = build(static_cast<uint32_t>(build(0).size()));
+    return compoundFile(g + bof5(0x0010) + cells + record(0x000A), QStringLiteral("Book"));
+}
+// A BIFF5 cell's text, or a formula's text result, as its bytes are written.
+QByteArray label5(int row, int col, const QByteArray& bytes) {
+    return record(0x0204, cell(row, col) + u16(bytes.size()) + bytes);
+}
+QByteArray string5(const QByteArray& bytes) {
+    return record(0x0207, u16(bytes.size()) + bytes);
+}
+
 // Reads `sheet` of a workbook in memory, by default its first sheet.
 platform::TablePtr readBuilt(const QByteArray& file, ReadError* error,
                              const QString& sheet = QString()) {
@@ -482,9 +502,33 @@ TEST(XlsReader, RecordsRealWritersLeaveRead) {
          margin(0x0026) + record(0) + margin(0x0027) + record(0) + margin(0x0028) + record(0)},
         {"a record of id 0 with a body (59074.xls)", {}, record(0, QByteArray(6, '\x01'))},
         {"chart colours among the globals", record(0x105C, QByteArray(14, '\0')), {}},
-        {"the Jet engine's record and Excel 2010's in a sheet",
+        {"the Jet engine's record in a sheet (28772.xls)",
          {},
-         record(0x0034, QByteArray(42, '\0')) + record(0x08C8, QByteArray(17, '\0'))},
+         record(0x0034, QByteArray(42, '\0'))},
+        {"Excel 2010's record in a sheet (53972.xls)", {}, record(0x08C8, QByteArray(17, '\0'))},
+        {"Excel 2010's record among the globals (48180.xls)",
+         record(0x08D6, QByteArray(12, '\0')),
+         {}},
+        {"Excel 2010's records in a chart (48180.xls)",
+         {},
+         bof8(0x0020) + record(0x08C9, QByteArray(12, '\0')) +
+             record(0x08CA, QByteArray(12, '\0')) + record(0x08CB, QByteArray(12, '\0')) +
+             record(0x000A)},
+        {"chart records beyond the documentation in a chart (64130.xls)",
+         {},
+         bof8(0x0020) + record(0x1052, u16(0)) + record(0x1053, u16(0)) + record(0x1054, u16(0)) +
+             record(0x1055, u16(0)) + record(0x1057, u16(0)) + record(0x1058, u16(0)) +
+             record(0x000A)},
+        {"an array formula and a data table after their FORMULA",
+         {},
+         formula(5, 9, f64(2)) + record(0x0221, QByteArray(14, '\0')) + formula(6, 9, f64(3)) +
+             record(0x0236, QByteArray(16, '\0')),
+         formula(5, 9, f64(2)) + formula(6, 9, f64(3))},
+        {"a query table's records after its QSI (45365.xls, MRExtraLines.xls)",
+         {},
+         record(0x01AD, QByteArray(26, '\0')) + record(0x00DC, QByteArray(12, '\0')) +
+             record(0x0802, QByteArray(32, '\0')) + record(0x0803, QByteArray(28, '\0')) +
+             record(0x0805, QByteArray(51, '\0'))},
         {"an embedded chart of chart records",
          {},
          bof8(0x0020) + record(0x1001, u16(0)) + record(0x1033) + record(0x1034) + record(0x000A)},
@@ -525,6 +569,51 @@ TEST(XlsReader, RecordsRealWritersLeaveRead) {
                                        cells8() + record(0x000A)),
                           &error))
         << error.detail.toStdString();
+}
+
+TEST(XlsReader, Biff5FormulaTextsAndWindows) {
+    // Gnumeric's BIFF5 export in code page 1200 writes a formula's text result byte for byte
+    // or as UTF-16 without saying which, as it writes a cell's: a result is read as its own
+    // bytes tell, and one they do not tell refuses the sheet (周杰李 has the bytes of hTpgNg).
+    const QByteArray names = label5(0, 0, "Names");  // an odd count: byte for byte
+    auto withResult = [&](const QByteArray& bytes, const QByteArray& globals = QByteArray()) {
+        return book5(1200, globals, names + formula(1, 0, special(0)) + string5(bytes));
+    };
+    const QString zhou = QStringLiteral("周杰李");
+    const QByteArray zhouBytes(reinterpret_cast<const char*>(zhou.utf16()), 6);
+    ASSERT_EQ(zhouBytes, "hTpgNg");
+    const QString bj = QStringLiteral("北京");
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* reads;  // nullptr: refused
+    } cases[] = {
+        {"a postcode (〱〰ㄵ has no GBK code)", withResult("100051"), "100051"},
+        {"UTF-16 (a byte from 0x80)",
+         withResult(QByteArray(reinterpret_cast<const char*>(bj.utf16()), 4)), "北京"},
+        {"周杰李, the bytes of hTpgNg", withResult(zhouBytes), nullptr},
+        // BIFF5's WINDOW1 is 18 bytes; the writer of 64130.xls gives it 10.
+        {"a WINDOW1 of 10 bytes (64130.xls)",
+         withResult("100051", record(0x003D, QByteArray(10, '\0'))), "100051"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ReadError why;
+        const TablePtr t = readBuilt(k.file, &why);
+        if (!k.reads) {
+            EXPECT_FALSE(t);
+            EXPECT_EQ(why.kind, ReadFailure::NotSupported) << why.detail.toStdString();
+            EXPECT_TRUE(why.untoldText);
+            continue;
+        }
+        ASSERT_TRUE(t) << why.detail.toStdString();
+        EXPECT_EQ(columnNames(t), QStringList{"Names"});
+        ASSERT_EQ(t->rowCount(), 1);
+        EXPECT_EQ(text(t, 0, 0), QString::fromUtf8(k.reads));
+    }
+    ReadError why;
+    EXPECT_FALSE(readBuilt(withResult("100051", record(0x003D, QByteArray(12, '\0'))), &why));
+    EXPECT_TRUE(why.detail.contains(QLatin1String("another length"))) << why.detail.toStdString();
 }
 
 TEST(XlsReader, Biff2To4SingleSheetFiles) {
@@ -701,6 +790,51 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         {"a NUMBER of 16 bytes",
          compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1) + u16(0)))),
          F::Damaged, "another length"},
+        // An id between defined ones that no version defines: a LABELSST with a bit flipped.
+        {"a record of 0x01FD among a sheet's cells",
+         compoundFile(g + sheet8(cells8() + record(0x01FD, cell(4, 0) + u32(0)))), F::Damaged,
+         "no Excel version"},
+        {"a BLANK of 8 bytes",
+         compoundFile(g + sheet8(cells8() + record(0x0201, cell(4, 0) + u16(0)))), F::Damaged,
+         "another length"},
+        {"a ROW of 18 bytes",
+         compoundFile(g + sheet8(record(0x0208, QByteArray(18, '\0')) + cells8())), F::Damaged,
+         "another length"},
+        // A row of cells ends at the column it names: a bit flipped in its first column (here
+        // 64 for 0) would move the row's numbers.
+        {"a MULRK ending at another column than it names",
+         compoundFile(g + sheet8(cells8() + record(0x00BD, u16(4) + u16(64) + u16(0) + u32(6) +
+                                                               u16(0) + u32(10) + u16(1)))),
+         F::Damaged, "ends at another column"},
+        {"a MULBLANK ending at another column than it names",
+         compoundFile(g + sheet8(cells8() + record(0x00BE, u16(4) + u16(2) + u16(0) + u16(0) +
+                                                               u16(0) + u16(2)))),
+         F::Damaged, "ends at another column"},
+        // A shared or array formula and a data table follow their FORMULA: after anything else
+        // they are another record's bytes (a MULRK whose id became 0x00BC).
+        {"BIFF5's shared formula after a number (a MULRK made 0x00BC)",
+         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1)) +
+                                 record(0x00BC, u16(4) + u16(0) + u16(0) + u32(6) + u16(1)))),
+         F::Damaged, "without its formula"},
+        {"a shared formula after a number",
+         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1)) +
+                                 record(0x04BC, QByteArray(10, '\0')))),
+         F::Damaged, "without its formula"},
+        {"an array formula after a number",
+         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1)) +
+                                 record(0x0221, QByteArray(14, '\0')))),
+         F::Damaged, "without its formula"},
+        {"a data table after a number",
+         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1)) +
+                                 record(0x0236, QByteArray(16, '\0')))),
+         F::Damaged, "without its formula"},
+        // A query table's records follow its QSI (a FORMULA whose id became 0x0806).
+        {"a query table's record without its QSI (a FORMULA made 0x0806)",
+         compoundFile(g + sheet8(cells8() + formula(4, 0, f64(1), 0, 0x0806))), F::Damaged,
+         "out of its place"},
+        {"a query's definition without its QSI",
+         compoundFile(g + sheet8(cells8() + record(0x00DC, QByteArray(12, '\0')))), F::Damaged,
+         "out of its place"},
         {"a FONT whose name does not fill it",
          compoundFile(
              globals8(sst8(), record(0x0031, QByteArray(14, '\0') + u8(2) + u8(0) + "Abzz")) +

@@ -69,6 +69,11 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
          {{QStringLiteral("通讯录"), Refused},
           {QStringLiteral("隐藏"), Reads},
           {QStringLiteral("空表"), Reads}}},
+        // Texts longer than a record, which go on in CONTINUE records (in BIFF5 without a flag
+        // byte): read whole, as Gnumeric reads them back.
+        {"gnm-long-texts-biff8.xls",
+         "beyond-xlrd/gnm-long-texts-biff7.xls",
+         {{QStringLiteral("long-texts.csv"), Reads}}},
         // The one sheet name, long-strings, is untold (潬杮猭牴湩獧: each has a GBK code).
         {"lo-long-strings.xls",
          "beyond-xlrd/gnm-lo-long-strings-biff7.xls",

@@ -519,38 +519,38 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
     const QStringList xlwtWrong = checkAll(xlwt, xlwtDamage);
     EXPECT_TRUE(xlwtWrong.isEmpty()) << firstOf(xlwtWrong);
 
-    // Four sheets built here. 甲表 holds two texts whose bytes make a whole BOF of the workbook's
-    // kind: after one, records that lead back to the end of the text, so that a sheet read from
-    // there runs on into 甲表's last records; after the other, an EOF and the start of another BOF,
-    // a whole sheet of its own. The file cannot tell either from a sheet that a damaged record of
-    // 甲表 runs over: an entry that gives one ends 甲表 there, and its sheet shows what the place
-    // holds, which no other sheet then shows. 乙表 holds a text that leads back too.
+    // Four sheets built here. 甲表 holds two drawing records whose bytes make a whole BOF of the
+    // workbook's kind (a text cannot: a BOF holds zero bytes, which no text holds): after one,
+    // records that lead back to the end of the drawing, so that a sheet read from there runs on
+    // into 甲表's last records; after the other, an EOF and the start of another BOF, a whole sheet
+    // of its own. The file cannot tell either from a sheet that a damaged record of 甲表 runs over:
+    // an entry that gives one ends 甲表 there, and its sheet shows what the place holds, which no
+    // other sheet then shows. 乙表 holds a drawing that leads back too.
     const QStringList four{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表"),
                            QStringLiteral("丁表")};
     const QByteArray filler(12, 'x');
     const QByteArray leadsBack = bof8(0x0010) + record(0x00EF, filler);
     const QByteArray leadsBackToo = bof8(0x0010) + record(0x00EF, QByteArray(12, 'y'));
     const QByteArray wholeSheet = bof8(0x0010) + record(0x000A) + bof8(0x0010).left(8);
-    auto latin1 = [](int row, int col, const QByteArray& bytes) {
-        return record(0x0204, cell(row, col) + u16(bytes.size()) + u8(0) + bytes);
-    };
+    auto drawing = [](const QByteArray& bytes) { return record(0x00EC, bytes); };
     QList<QPair<QString, QByteArray>> sheets;
     for (int k = 0; k < 4; ++k) {
         QByteArray cells = cellsOf(k, four[k]);
-        if (k == 0) cells += latin1(1, 2, leadsBack) + latin1(2, 2, wholeSheet);
-        if (k == 1) cells += latin1(3, 2, leadsBackToo);
+        if (k == 0) cells += drawing(leadsBack) + drawing(wholeSheet);
+        if (k == 1) cells += drawing(leadsBackToo);
         sheets.append({four[k], cells});
     }
     const Sound built = takeApart(stream8(sheets), four);
     for (const QString& name : four) ASSERT_TRUE(built.sheets.at(name)) << name.toStdString();
     const std::vector<std::pair<std::string, int>> builtSpelled{
-        {"a text's BOF leading back", built.stream.indexOf(leadsBack)},
-        {"a text's whole sheet", built.stream.indexOf(wholeSheet)},
+        {"a drawing's BOF leading back", built.stream.indexOf(leadsBack)},
+        {"a drawing's whole sheet", built.stream.indexOf(wholeSheet)},
         {"a place within 甲表's EOF", built.placeOf[1] - 3}};
-    const std::map<std::string, QSet<QString>> endsFirst{{"a text's BOF leading back", {four[0]}},
-                                                         {"a text's whole sheet", {four[0]}}};
-    std::vector<Damage> builtDamage = damages(
-        built, builtSpelled, endsFirst, {"a text's BOF leading back", "a text's whole sheet"});
+    const std::map<std::string, QSet<QString>> endsFirst{
+        {"a drawing's BOF leading back", {four[0]}}, {"a drawing's whole sheet", {four[0]}}};
+    std::vector<Damage> builtDamage =
+        damages(built, builtSpelled, endsFirst,
+                {"a drawing's BOF leading back", "a drawing's whole sheet"});
     // Damage together: an EOF made a CONTINUE of 40 bytes that leads into the next sheet's
     // records, beside an entry given another's place, or beside an entry given a spelled place.
     for (int entry : {0, 3}) {
@@ -562,7 +562,7 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
             entryGives(b, built, entry, built.placeOf[1]);
         };
         builtDamage.push_back(d);
-        d.what = "乙表's EOF over 丙表 and entry " + std::to_string(entry) + " given a text";
+        d.what = "乙表's EOF over 丙表 and entry " + std::to_string(entry) + " given a drawing";
         d.refused = {four[0], four[1]};
         d.refused.remove(four[entry]);
         d.free = {four[entry]};
@@ -573,11 +573,11 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
         builtDamage.push_back(d);
     }
     // 乙表's entry given 丁表's place, so that 乙表 lies where no entry names it, and 丙表's given
-    // 乙表's text that leads back: 乙表 and 丁表 are refused, 丙表 shows what its place holds, and
-    // 甲表, whose end is followed by the part of 乙表 before that place, no whole sheet, is
+    // 乙表's drawing that leads back: 乙表 and 丁表 are refused, 丙表 shows what its place holds,
+    // and 甲表, whose end is followed by the part of 乙表 before that place, no whole sheet, is
     // refused.
     Damage lost;
-    lost.what = "乙表's entry given 丁表's place and 丙表's the text in 乙表";
+    lost.what = "乙表's entry given 丁表's place and 丙表's the drawing in 乙表";
     lost.refused = {four[0], four[1], four[3]};
     lost.free = {four[2]};
     lost.apply = [&built, at = built.stream.indexOf(leadsBackToo)](QByteArray& b) {

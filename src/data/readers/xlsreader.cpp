@@ -1105,6 +1105,8 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 Records* more = version == 5 && r.type == XlsId::Label ? &records : nullptr;
                 if (!readText(b + cellHead, len - cellHead, more, fill ? &text : nullptr, &shorter))
                     return shorter ? textShorter() : tooLong();
+                // No writer puts a zero character in a text: a block of zeros read back inside it.
+                if (text.contains(QChar(0))) return zeroInText();
                 reach(row, col, col);
                 put(row, col, Value(std::move(text)), true);
                 break;
