@@ -233,7 +233,9 @@ TEST(OwnDb, ATableChangedAndPutBackByAnotherProgramIsReadAsItIsNow) {
         EXPECT_EQ(settings->recordCount(), 1);
         EXPECT_EQ(settings->field("纸宽"), Value("210"));
         EXPECT_EQ(settings->fieldIndex("标记") >= 0, step.tagColumn);
-        if (step.tagColumn) EXPECT_EQ(settings->field("标记"), step.tag);
+        if (step.tagColumn) {
+            EXPECT_EQ(settings->field("标记"), step.tag);
+        }
     }
 }
 
