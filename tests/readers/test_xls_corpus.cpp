@@ -2,9 +2,15 @@
 // reader and by python3-xlrd (xlrdcompare.h): the same sheets, column names and values.
 #include "data/sourceconnection.h"
 
+#include "basic/encoding.h"
 #include "data/readers/xlstext.h"
 
 #include <QDir>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,7 +98,8 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
           {QStringLiteral("两种都有"), Refused},  // No
           {"Addresses", Refused},                 // He, Ng … among pinyin surnames
           {QStringLiteral("通讯录"), Refused}}},  // 地址 among Chinese column names
-        // 0.0% and 0.00E+00 are told (⸰┰: no GBK code); the Chinese date format is UTF-16.
+        // 0.00E+00 is told (〰: no GBK code); 0.0% is not (⸰┰: symbols), but neither reading is a
+        // date; the Chinese date format is UTF-16.
         {"gnm-cp1200-formats-biff8.xls",
          "beyond-xlrd/gnm-cp1200-formats-biff7.xls",
          {{QStringLiteral("日期"), Reads}, {QStringLiteral("比例"), Reads}}},
@@ -109,17 +116,23 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
          "beyond-xlrd/gnm-cp1200-names-biff7.xls",
          {{QStringLiteral("通讯录"), Reads}, {"Sheet2", Reads}}},
         // Postcodes and phone numbers told by their bytes, beside Chinese texts; each rule on its
-        // own; pinyin names, and the same with 周杰 and 李晨 (hTpg and Nghf) among them.
+        // own; pinyin names, refused for Liu Yang (its "u " is ⁵, U+2075, a symbol users type),
+        // and the same with 周杰 and 李晨 (hTpg and Nghf) among them.
         {"gnm-cp1200-told-biff8.xls",
          "beyond-xlrd/gnm-cp1200-told-biff7.xls",
          {{QStringLiteral("通讯录"), Reads},
           {QStringLiteral("规则"), Reads},
-          {QStringLiteral("拼音"), Reads},
+          {QStringLiteral("拼音"), Refused},
           {QStringLiteral("拼音夹中文"), Refused}}},
         // 数据 (the bytes of "penc") is untold, beside Sheet1, told.
         {"gnm-cp1200-untold-name-biff8.xls",
          "beyond-xlrd/gnm-cp1200-untold-name-biff7.xls",
          {{"Sheet1", BookRefused}, {QStringLiteral("数据"), BookRefused}}},
+        // 华为™, ❶, ‡ and ☺ (`NS:N"!`, "v'", "! " and ":&" as letters) are untold beside postcodes
+        // told; ♥ 会员, • 项目 and ⑪号 are told by a zero or high byte.
+        {"gnm-cp1200-symbols-biff8.xls",
+         "beyond-xlrd/gnm-cp1200-symbols-biff7.xls",
+         {{QStringLiteral("符号"), Refused}, {QStringLiteral("通讯录"), Reads}}},
     };
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.biff5);
@@ -195,7 +208,6 @@ TEST(XlsCorpus, Biff5TextInCodePage1200IsToldByItsOwnBytes) {
         {"通讯录", 0, 2, "100051", "a postcode among Chinese texts"},
         {"通讯录", 2, 2, "510630", "ㄵ has no GBK code"},
         {"通讯录", 0, 4, "100051", "a formula's text result"},
-        {"拼音", 3, 0, "Zhao Lei", "a pinyin name"},
     };
     for (const auto& c : cells) {
         SCOPED_TRACE(c.why);
@@ -206,14 +218,47 @@ TEST(XlsCorpus, Biff5TextInCodePage1200IsToldByItsOwnBytes) {
     }
 }
 
+namespace {
+
+// A text as Gnumeric writes it in BIFF5: byte for byte when all ASCII, else UTF-16LE.
+QByteArray biff5Bytes(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    return s.toLatin1();
+}
+
+QByteArray biff5Bytes(char16_t u) {
+    return biff5Bytes(QString(QChar(u)));
+}
+
+bool cp936Has(char16_t u) {
+    const qsizetype size = encodeCp936(QString(QChar(u))).size();
+    return size == 1 || size == 2;  // else GB18030's four bytes
+}
+
+// The units that tell a text byte for byte where GBK lacks them: U+3000-U+4DBF, the letters of
+// U+0900-U+0DFF and U+2C00-U+2DFF, and in U+2000-U+2BFF and U+2E00-U+2FFF the code points that
+// are no typed character.
+bool inTellingSet(char16_t u) {
+    if ((u >= 0x3000 && u <= 0x4DBF) || (u >= 0x0900 && u <= 0x0DFF) ||
+        (u >= 0x2C00 && u <= 0x2DFF))
+        return true;
+    if ((u >= 0x2000 && u <= 0x2BFF) || (u >= 0x2E00 && u <= 0x2FFF)) {
+        const QChar::Category c = QChar::category(char32_t(u));
+        return c == QChar::Other_NotAssigned || c == QChar::Other_Format ||
+               c == QChar::Separator_Line || c == QChar::Separator_Paragraph;
+    }
+    return false;
+}
+
+bool printable(int b) {
+    return b >= 0x20 && b <= 0x7E;
+}
+
+}  // namespace
+
 TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
-    // A text as Gnumeric writes it in BIFF5: byte for byte when all ASCII, else UTF-16LE.
-    auto written = [](const QString& s) {
-        for (QChar c : s)
-            if (c.unicode() >= 0x80)
-                return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
-        return s.toLatin1();
-    };
     using W = XlsTextWay;
     const struct {
         const char* text;
@@ -226,18 +271,24 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         {"国", W::Utf16},     // a byte from 0x80
         {"张昇", W::Utf16},   // a control byte (07)
         {"乿", W::Utf16},     // 7F 4E: DEL
-        // A UTF-16 reading with a character code page 936 has no code for.
+        // A UTF-16 reading with a unit code page 936 has no code for, in U+3000-U+4DBF.
         {"100051", W::Bytes},        // 〱〰ㄵ
         {"200120", W::Bytes},        // 〲㄰〲
         {"510630", W::Bytes},        // ㄵ㘰〳
         {"010000", W::Bytes},        // U+3130, assigned to no character
         {"010-12345678", W::Bytes},  // U+3130
+        {"2024-03-04", W::Bytes},    // 〲
         {"OK", W::Bytes},            // 䭏, CJK extension A
         {"Sheet1", W::Bytes},        // ㅴ
-        {"yyyy-mm-dd", W::Bytes},    // U+2D6D
         {"Zhao Lei", W::Bytes},      // 䰠
-        {"a\r\nb", W::Bytes},        // ൡ (line breaks tell nothing of themselves)
         {"㑁", W::Bytes, "A4"},      // 41 34: CJK extension A, no GBK code, reads as letters
+        {"㉑", W::Bytes, "Q2"},      // 51 32: a circled number GBK lacks, read as letters
+        // Letters of U+0900-U+0DFF and U+2C00-U+2DFF.
+        {"yyyy-mm-dd", W::Bytes},  // U+2D6D
+        {"a\r\nb", W::Bytes},      // ൡ (line breaks tell nothing of themselves)
+        // A format control in U+2000-U+2BFF.
+        {"Zhang Li", W::Bytes},  // "g " is U+2067
+        {"No. 12", W::Bytes},    // ". " is U+202E
         // Every character has a GBK code: nothing tells.
         {"He", W::Untold},        // 效
         {"Ng", W::Untold},        // 李
@@ -248,11 +299,21 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         {"周杰", W::Untold},      // hTpg
         {"李晨", W::Untold},      // Nghf
         {"hh", W::Untold},        // 桨
+        // Symbols users type have no GBK code but tell nothing: read as letters, they would be
+        // another text.
+        {"华为™", W::Untold},     // 4E 53 3A 4E 22 21: `NS:N"!`
+        {"♥", W::Untold},         // e&
+        {"•", W::Untold},         // 22 20
+        {"⑪", W::Untold},         // j$
+        {"❶", W::Untold},         // v'
+        {"‡", W::Untold},         // 21 20
+        {"☺", W::Untold},         // :&
+        {"Liu Yang", W::Untold},  // "u " is ⁵ (U+2075), the rest ideographs
     };
     for (const auto& r : rows) {
         const QString text = QString::fromUtf8(r.text);
         SCOPED_TRACE(r.text);
-        const QByteArray bytes = written(text);
+        const QByteArray bytes = biff5Bytes(text);
         EXPECT_EQ(xlsTextWay(bytes), r.way);
         if (r.way != W::Untold) {
             EXPECT_EQ(xlsText(bytes, r.way), QString::fromUtf8(r.reads ? r.reads : r.text));
@@ -268,8 +329,78 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         const int lo = u & 0xFF;
         if (lo != '\t' && lo != '\n' && lo != '\r' && (lo < 0x20 || lo > 0x7E)) continue;
         ++ideographs;
-        const QByteArray bytes = written(QString(QChar(u)));
+        const QByteArray bytes = biff5Bytes(QString(QChar(u)));
         EXPECT_EQ(xlsTextWay(bytes), W::Untold) << std::hex << int(u);
     }
     EXPECT_EQ(ideographs, 0x31 * 98);
+}
+
+TEST(XlsText, OnlyTheUnitsOfTheTellingSetsThatGbkLacksTell) {
+    // Every unit whose bytes are printable, tab or line breaks, as a text of one character: told
+    // byte for byte where it lies in a telling set and GBK lacks it, else untold. So no symbol
+    // users type (U+2000-U+2FFF outside those sets: punctuation, letter-like symbols, arrows,
+    // enclosed alphanumerics, shapes, dingbats ...) is read as letters, whether GBK has it or not.
+    using W = XlsTextWay;
+    auto allowed = [](int b) { return printable(b) || b == '\t' || b == '\n' || b == '\r'; };
+    std::string wrong;
+    std::vector<char16_t> symbols;  // printable bytes, outside the telling sets, no GBK code
+    for (int i = 0; i < 0x10000; ++i) {
+        const auto u = static_cast<char16_t>(i);
+        if (!allowed(u & 0xFF) || !allowed(u >> 8)) continue;
+        const bool tells = inTellingSet(u) && !cp936Has(u);
+        if (xlsTextWay(biff5Bytes(u)) != (tells ? W::Bytes : W::Untold))
+            wrong += QString::asprintf(" U+%04X", i).toStdString();
+        if (printable(u & 0xFF) && printable(u >> 8) && !inTellingSet(u) && !cp936Has(u))
+            symbols.push_back(u);
+    }
+    EXPECT_TRUE(wrong.empty()) << "read the wrong way:" << wrong;
+    for (char16_t u : {0x2122, 0x2665, 0x2022, 0x246A, 0x2776, 0x2021, 0x263A})  // ™ ♥ • ⑪ ❶ ‡ ☺
+        EXPECT_NE(std::find(symbols.begin(), symbols.end(), u), symbols.end()) << std::hex << u;
+
+    // The rule is per unit: texts of two to four such symbols, or of them and ideographs whose
+    // bytes are printable, stay untold.
+    std::vector<char16_t> ideographs;
+    for (char16_t u = 0x4E20; u <= 0x7E7E; ++u)
+        if (printable(u & 0xFF)) ideographs.push_back(u);
+    std::mt19937 random(1200);
+    auto pick = [&random](const std::vector<char16_t>& from) {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+    };
+    std::string told;
+    for (int n = 0; n < 20000; ++n) {
+        const int length = 2 + n % 3;
+        std::vector<char16_t> units = {pick(symbols)};
+        while (int(units.size()) < length)
+            units.push_back(n % 2 == 0 ? pick(symbols) : pick(ideographs));
+        std::shuffle(units.begin(), units.end(), random);
+        const QString text(reinterpret_cast<const QChar*>(units.data()), length);
+        if (xlsTextWay(biff5Bytes(text)) != W::Untold)
+            told += " " + biff5Bytes(text).toHex(' ').toStdString() + ";";
+    }
+    EXPECT_TRUE(told.empty()) << "told:" << told;
+}
+
+TEST(XlsText, DigitTextsAreTold) {
+    // Every text of 2, 4 or 6 digits (a number, a year, a postcode) is told byte for byte but
+    // where each of its pairs of digits, as a UTF-16 unit, has a GBK code. Of the digit pairs only
+    // "12" (㈱, U+3231) has one, so 12, 1212 and 121212 are untold.
+    bool pairHas[10][10];  // [first][second digit]: the unit second * 256 + first has a GBK code
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b) pairHas[a][b] = cp936Has(char16_t(('0' + b) << 8 | ('0' + a)));
+    QStringList untold, gbkPairsOnly;
+    for (int digits = 2; digits <= 6; digits += 2) {
+        int end = 1;
+        for (int i = 0; i < digits; ++i) end *= 10;
+        for (int n = 0; n < end; ++n) {
+            const QByteArray text = QByteArray::number(n).rightJustified(digits, '0');
+            if (xlsTextWay(text) != XlsTextWay::Bytes) untold << QString::fromLatin1(text);
+            bool gbkOnly = true;
+            for (int i = 0; i < digits; i += 2)
+                gbkOnly = gbkOnly && pairHas[text[i] - '0'][text[i + 1] - '0'];
+            if (gbkOnly) gbkPairsOnly << QString::fromLatin1(text);
+        }
+    }
+    const QStringList expected = {"12", "1212", "121212"};
+    EXPECT_EQ(gbkPairsOnly, expected);
+    EXPECT_EQ(untold, expected);
 }

@@ -236,7 +236,7 @@ TEST_F(OpenSource, ACellWrittenTwiceIsRefusedNamingIt) {
 TEST_F(OpenSource, Biff5TextNothingTellsIsRefusedWithAdvice) {
     // Gnumeric's Excel 5.0/95 copies of workbooks in code page 1200, whose texts are written byte
     // for byte or as UTF-16 without saying which: a sheet with 周杰 and 李晨 (the bytes of "hTpg"
-    // and "Nghf") among pinyin names is refused, naming it, and the other sheets read; a
+    // and "Nghf") among pinyin names is refused, naming it, and the address sheet reads; a
     // workbook with a sheet name nothing tells (数据) is refused as a file.
     const QString advice = QStringLiteral(
         "的文字采用代码页 1200（UTF-16）写成，其中有的文字无法判断是何种写法。请用 Excel "

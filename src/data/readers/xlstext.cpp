@@ -3,18 +3,35 @@
 #include "data/readers/textdecoder.h"
 
 #include <array>
+#include <bitset>
 
 namespace platform::readers {
 
 namespace {
 
-// A bit for each UTF-16 unit that has a one- or two-byte code in code page 936, made once from
-// the program's decoder. Surrogates have none (GBK codes no supplementary character), nor do
-// the two-byte codes the decoder cannot read (U+FFFD).
-class Cp936Units {
+// An unassigned code point, or an invisible format control or line or paragraph separator.
+bool untyped(char32_t u) {
+    switch (QChar::category(u)) {
+        case QChar::Other_NotAssigned:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A bit for each UTF-16 unit that tells a text of printable bytes, tab and line breaks to be byte
+// for byte (xlstext.h says which and why), made once from the program's decoder.
+class TellsBytes {
 public:
-    Cp936Units() {
-        for (char16_t u = 0; u < 0x80; ++u) set(u);
+    TellsBytes() {
+        // The units with a one- or two-byte code in code page 936. Surrogates have none (GBK
+        // codes no supplementary character), nor do the two-byte codes the decoder cannot read
+        // (U+FFFD).
+        std::bitset<65536> cp936;
+        for (char16_t u = 0; u < 0x80; ++u) cp936.set(u);
         const TextDecoder decoder(936);
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -22,20 +39,31 @@ public:
                 const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 const QString s = decoder.decode(pair, 2);
                 if (s.size() == 1 && s[0] != QChar::ReplacementCharacter && !s[0].isSurrogate())
-                    set(s[0].unicode());
+                    cp936.set(s[0].unicode());
             }
         }
+        // The units GBK lacks in each range; in the symbols' ranges only those that are no
+        // character a user types.
+        auto mark = [&](char32_t first, char32_t last, bool untypedOnly) {
+            for (char32_t u = first; u <= last; ++u)
+                if (!cp936.test(u) && (!untypedOnly || untyped(u)))
+                    bits_[u / 64] |= uint64_t(1) << (u % 64);
+        };
+        mark(0x3000, 0x4DBF, false);
+        mark(0x0900, 0x0DFF, false);
+        mark(0x2C00, 0x2DFF, false);
+        mark(0x2000, 0x2BFF, true);
+        mark(0x2E00, 0x2FFF, true);
     }
-    bool has(char16_t u) const { return (bits_[u / 64] >> (u % 64)) & 1; }
+    bool tells(char16_t u) const { return (bits_[u / 64] >> (u % 64)) & 1; }
 
 private:
-    void set(char16_t u) { bits_[u / 64] |= uint64_t(1) << (u % 64); }
     std::array<uint64_t, 65536 / 64> bits_{};
 };
 
-const Cp936Units& cp936Units() {
-    static const Cp936Units units;
-    return units;
+const TellsBytes& tellsBytes() {
+    static const TellsBytes table;
+    return table;
 }
 
 }  // namespace
@@ -48,10 +76,10 @@ XlsTextWay xlsTextWay(QByteArrayView bytes) {
             return XlsTextWay::Utf16;
     }
     // Every unit's bytes are printable, tab or line breaks, so none is a surrogate (D800-DFFF).
-    const Cp936Units& units = cp936Units();
+    const TellsBytes& table = tellsBytes();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); i += 2)
-        if (!units.has(static_cast<char16_t>(p[i] | (p[i + 1] << 8)))) return XlsTextWay::Bytes;
+        if (table.tells(static_cast<char16_t>(p[i] | (p[i + 1] << 8)))) return XlsTextWay::Bytes;
     return XlsTextWay::Untold;
 }
 

@@ -9,17 +9,35 @@
 //    line feed and carriage return is UTF-16. Gnumeric writes those three byte for byte in an
 //    ASCII text (a line break in an address), so they tell nothing; the other control
 //    characters are taken to be no part of a text a user wrote;
-//  - else (an even count of printable ASCII bytes, tab and line breaks) a UTF-16 reading holding
-//    a character that code page 936 (GBK: its one- and two-byte codes, as the program's decoder
-//    knows them) has no code for is byte for byte: the program's users write text that code
-//    page holds, and every CJK ideograph whose two bytes are printable has a code in it. This
-//    tells almost every digit text (100051 would be 〱〰ㄵ), phone numbers, Sheet1, yyyy-mm-dd.
-//    A character of CJK extension A (GBK codes only a few of them) whose two bytes are
-//    printable is read as those two letters.
+//  - else (an even count of printable ASCII bytes, tab and line breaks, whose UTF-16 units lie in
+//    U+0900-U+0DFF, for a tab or line break as the high byte, or in U+2000-U+7EFF) it is byte
+//    for byte where one of its units has no code in code page 936 (GBK: its one- and two-byte
+//    codes, as the program's decoder knows them) and is no character this program's users type
+//    into a text. Every CJK ideograph whose two bytes are printable has a GBK code, and so does
+//    most text they type. A unit GBK lacks tells only
+//    - in U+3000-U+4DBF (CJK symbols and punctuation, kana, Bopomofo, Hangul compatibility
+//      letters, Kanbun, enclosed CJK letters and months, CJK compatibility, CJK extension A):
+//      two digits, or a digit and a letter, land there, so postcodes, phone numbers and sheet
+//      names are told (100051 is 〱〰ㄵ, OK 䭏, Sheet1 桓敥ㅴ); of the digit pairs only "12" (㈱)
+//      has a GBK code. A character there that GBK lacks is read as its two bytes: a rare one
+//      of CJK extension A (GBK codes a few of them), such as 㑁 ("A4"), or a rare symbol,
+//      such as the circled numbers ㉑-㉟ ("Q2"-"_2") or 〰 ("00");
+//    - in U+0900-U+0DFF (Indic scripts) and U+2C00-U+2DFF (Glagolitic, Latin Extended-C, Coptic,
+//      Georgian Supplement, Tifinagh, Ethiopic Extended, Cyrillic Extended-A): letters of
+//      scripts the program's users do not write, where a tab or line break, or ',' or '-',
+//      lands as the high byte ("a\r\nb" is ൡ戊; yyyy-mm-dd holds U+2D6D, 010-12345678 U+2D30);
+//    - in U+2000-U+2BFF and U+2E00-U+2FFF only where it is no typed character at all: a code
+//      point assigned to none (in Qt's Unicode data), an invisible format control or a line or
+//      paragraph separator, where a letter or '.' before a space lands ("Zhang Li" holds
+//      U+2067, "No. 12" U+202E). The rest there are symbols users type (punctuation, letter-like
+//      symbols, number forms, arrows, mathematical and technical signs, enclosed alphanumerics,
+//      box drawing, shapes, miscellaneous symbols, dingbats, radicals ...): read as letters,
+//      华为™ (4E 53 3A 4E 22 21) would print as `NS:N"!`, ♥ as `e&`, • as `" `, so they tell
+//      nothing, nor does the ⁵ that "u " is in Liu Yang.
 // The texts around a text never tell it: a Chinese text whose two-byte units are all printable
 // has the very bytes of a text of letters (周杰 is "hTpg"), as likely among pinyin names as
-// anywhere. Where nothing tells (He, Ng, no, 张三), the text is not read: its sheet, or the
-// workbook for a sheet name, is refused.
+// anywhere. Where nothing tells (He, Ng, no, 张三, 华为™, ♥), the text is not read: its sheet, or
+// the workbook for a sheet name, is refused.
 #pragma once
 
 #include "data/readers/xlsformat.h"
