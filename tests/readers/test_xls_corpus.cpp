@@ -116,13 +116,13 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
          "beyond-xlrd/gnm-cp1200-names-biff7.xls",
          {{QStringLiteral("通讯录"), Reads}, {"Sheet2", Reads}}},
         // Postcodes and phone numbers told by their bytes, beside Chinese texts; each rule on its
-        // own; pinyin names, refused for Liu Yang (its "u " is ⁵, U+2075, a symbol users type),
-        // and the same with 周杰 and 李晨 (hTpg and Nghf) among them.
+        // own; pinyin names (Liu Yang by ⁵, U+2075), and the same with 周杰 and 李晨 (hTpg and
+        // Nghf) among them.
         {"gnm-cp1200-told-biff8.xls",
          "beyond-xlrd/gnm-cp1200-told-biff7.xls",
          {{QStringLiteral("通讯录"), Reads},
           {QStringLiteral("规则"), Reads},
-          {QStringLiteral("拼音"), Refused},
+          {QStringLiteral("拼音"), Reads},
           {QStringLiteral("拼音夹中文"), Refused}}},
         // 数据 (the bytes of "penc") is untold, beside Sheet1, told.
         {"gnm-cp1200-untold-name-biff8.xls",
@@ -208,6 +208,8 @@ TEST(XlsCorpus, Biff5TextInCodePage1200IsToldByItsOwnBytes) {
         {"通讯录", 0, 2, "100051", "a postcode among Chinese texts"},
         {"通讯录", 2, 2, "510630", "ㄵ has no GBK code"},
         {"通讯录", 0, 4, "100051", "a formula's text result"},
+        {"拼音", 3, 0, "Zhao Lei", "a pinyin name: 䰠 has no GBK code"},
+        {"拼音", 4, 0, "Liu Yang", "a pinyin name: ⁵, a superscript, has no GBK code"},
     };
     for (const auto& c : cells) {
         SCOPED_TRACE(c.why);
@@ -238,11 +240,11 @@ bool cp936Has(char16_t u) {
 }
 
 // The units that tell a text byte for byte where GBK lacks them: U+3000-U+4DBF, the letters of
-// U+0900-U+0DFF and U+2C00-U+2DFF, and in U+2000-U+2BFF and U+2E00-U+2FFF the code points that
-// are no typed character.
+// U+0900-U+0DFF and U+2C00-U+2DFF, the superscripts and subscripts, and in U+2000-U+2BFF and
+// U+2E00-U+2FFF the code points that are no typed character.
 bool inTellingSet(char16_t u) {
     if ((u >= 0x3000 && u <= 0x4DBF) || (u >= 0x0900 && u <= 0x0DFF) ||
-        (u >= 0x2C00 && u <= 0x2DFF))
+        (u >= 0x2C00 && u <= 0x2DFF) || (u >= 0x2070 && u <= 0x209F))
         return true;
     if ((u >= 0x2000 && u <= 0x2BFF) || (u >= 0x2E00 && u <= 0x2FFF)) {
         const QChar::Category c = QChar::category(char32_t(u));
@@ -289,6 +291,8 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         // A format control in U+2000-U+2BFF.
         {"Zhang Li", W::Bytes},  // "g " is U+2067
         {"No. 12", W::Bytes},    // ". " is U+202E
+        // A superscript, where a letter from p to z and a space land.
+        {"Liu Yang", W::Bytes},  // "u " is ⁵ (U+2075), the rest ideographs
         // Every character has a GBK code: nothing tells.
         {"He", W::Untold},        // 效
         {"Ng", W::Untold},        // 李
@@ -301,14 +305,13 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         {"hh", W::Untold},        // 桨
         // Symbols users type have no GBK code but tell nothing: read as letters, they would be
         // another text.
-        {"华为™", W::Untold},     // 4E 53 3A 4E 22 21: `NS:N"!`
-        {"♥", W::Untold},         // e&
-        {"•", W::Untold},         // 22 20
-        {"⑪", W::Untold},         // j$
-        {"❶", W::Untold},         // v'
-        {"‡", W::Untold},         // 21 20
-        {"☺", W::Untold},         // :&
-        {"Liu Yang", W::Untold},  // "u " is ⁵ (U+2075), the rest ideographs
+        {"华为™", W::Untold},  // 4E 53 3A 4E 22 21: `NS:N"!`
+        {"♥", W::Untold},      // e&
+        {"•", W::Untold},      // 22 20
+        {"⑪", W::Untold},      // j$
+        {"❶", W::Untold},      // v'
+        {"‡", W::Untold},      // 21 20
+        {"☺", W::Untold},      // :&
     };
     for (const auto& r : rows) {
         const QString text = QString::fromUtf8(r.text);

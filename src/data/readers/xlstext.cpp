@@ -52,6 +52,7 @@ public:
         mark(0x3000, 0x4DBF, false);
         mark(0x0900, 0x0DFF, false);
         mark(0x2C00, 0x2DFF, false);
+        mark(0x2070, 0x209F, false);
         mark(0x2000, 0x2BFF, true);
         mark(0x2E00, 0x2FFF, true);
     }

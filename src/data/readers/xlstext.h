@@ -26,6 +26,9 @@
 //      Georgian Supplement, Tifinagh, Ethiopic Extended, Cyrillic Extended-A): letters of
 //      scripts the program's users do not write, where a tab or line break, or ',' or '-',
 //      lands as the high byte ("a\r\nb" is ൡ戊; yyyy-mm-dd holds U+2D6D, 010-12345678 U+2D30);
+//    - in U+2070-U+209F (superscripts and subscripts): where a letter from p to z and a space
+//      land, as in pinyin names ("Liu Yang" holds ⁵); signs of science notation (H⁺, 10⁻⁵), not
+//      of the addresses and names this program prints;
 //    - in U+2000-U+2BFF and U+2E00-U+2FFF only where it is no typed character at all: a code
 //      point assigned to none (in Qt's Unicode data), an invisible format control or a line or
 //      paragraph separator, where a letter or '.' before a space lands ("Zhang Li" holds
@@ -33,7 +36,7 @@
 //      symbols, number forms, arrows, mathematical and technical signs, enclosed alphanumerics,
 //      box drawing, shapes, miscellaneous symbols, dingbats, radicals ...): read as letters,
 //      华为™ (4E 53 3A 4E 22 21) would print as `NS:N"!`, ♥ as `e&`, • as `" `, so they tell
-//      nothing, nor does the ⁵ that "u " is in Liu Yang.
+//      nothing.
 // The texts around a text never tell it: a Chinese text whose two-byte units are all printable
 // has the very bytes of a text of letters (周杰 is "hTpg"), as likely among pinyin names as
 // anywhere. Where nothing tells (He, Ng, no, 张三, 华为™, ♥), the text is not read: its sheet, or
