@@ -2,10 +2,12 @@
 // its size needs (one that ends before refuses the file, one that runs on is read for its size
 // only), no sector that a size needs has two holders among the FAT, the DIFAT, the directory,
 // the mini FAT, the mini stream and the streams of every storage (nor a mini sector two
-// streams), and no storage holds two entries of one name. Crafted damage to small files built
-// in memory (xlsbuilder.h, and a directory of storages below), real writers' files that bend the
-// rules, a FAT entry of a real workbook made to skip forward from every sector of its workbook
-// stream, and the workbook stream's chain sent into an embedded workbook's.
+// streams), no storage holds two entries of one name, and every directory entry in use is
+// reached from the root exactly once. Crafted damage to small files built in memory
+// (xlsbuilder.h, and a directory of storages below), real writers' files that bend the rules, a
+// FAT entry of a real workbook made to skip forward from every sector of its workbook stream,
+// the workbook stream's chain sent into an embedded workbook's, and the directory's links
+// beside an embedded workbook sent elsewhere.
 #include "data/readers/compoundfile.h"
 #include "data/readers/xlsreader.h"
 
@@ -135,6 +137,9 @@ struct TreeLayout : CompoundLayout {
         put(at, left);
         put(at + 4, right);
         put(at + 8, child);
+    }
+    void setType(int entry, int type) {
+        file[static_cast<int>(sectorAt(directory[0]) + 128 * entry + 66)] = static_cast<char>(type);
     }
     void rename(int entry, const QString& name) {
         QByteArray field = chars(name, true);
@@ -503,7 +508,9 @@ TEST(CompoundFile, FatEntrySkippingForwardNeverShowsOtherRows) {
 // Workbook, as Office writes an embedded object), streams of the mini stream in the root and in
 // that storage, and a stream two storages down. Entries: 1 Workbook, 2 MBD0001, 3 MBD0001's
 // Workbook, 4 its Ole (3 mini sectors), 5 SummaryInformation (4), 6 Small (5), 7 ObjectPool,
-// 8 _948116489 in it, 9 Contents in that.
+// 8 _948116489 in it, 9 Contents in that; 10 and 11 free, all zeros. The root's child is 5,
+// with 1 (its right sibling 2) left and 6 (its right sibling 7) right; MBD0001's child is 3,
+// with 4 right.
 TreeLayout embeddingLayout() {
     QByteArray contents;
     for (int i = 0; i < 5000; ++i) contents += static_cast<char>(i * 13);
@@ -533,6 +540,7 @@ TEST(CompoundFile, EveryStreamClaimsItsSectorsAndNamesAreOneToAStorage) {
     ASSERT_EQ(tree.chains[5], (std::vector<uint32_t>{3, 4, 5, 6}));
     ASSERT_EQ(tree.chains[6], (std::vector<uint32_t>{7, 8, 9, 10, 11}));
     ASSERT_EQ(contents.size(), 10u);
+    ASSERT_EQ(tree.directory.size(), 3u);  // 12 entries, the last two free
     // Another workbook stream earlier in the root than Workbook.
     const TreeLayout earlier = treeLayout({
         {QStringLiteral("Other"), 2, -1,
@@ -617,14 +625,61 @@ TEST(CompoundFile, EveryStreamClaimsItsSectorsAndNamesAreOneToAStorage) {
         {"another stream's mini chain loops", &tree, [](TreeLayout& l) { l.setMiniNext(5, 3); },
          Reads, "", "Small"},
 
-        // Links that loop or run deep: each entry is taken once, in the storage it is first
-        // reached from.
-        {"a storage is its own child", &tree, [](TreeLayout& l) { l.setLinks(2, 1, kFree, 2); },
-         Reads},
-        {"an entry of a storage links back to the root's", &tree,
-         [](TreeLayout& l) { l.setLinks(4, 1, 5, kFree); }, Reads},
+        // Every entry in use is reached from the root exactly once. Three public fuzzed
+        // workbooks break that, each refused earlier for other damage:
+        // clusterfuzz-testcase-minimized-POIHSSFFuzzer-5816431116615680.xls (an embedded
+        // storage's tree links back to the root's Workbook, and a stream WordDocument is in no
+        // tree) and ...-4651309315719168.xls (its Workbook links to a free entry of zeros, whose
+        // links lead back to the root), their mini streams cut short; the rows named by their
+        // numbers have their shapes. ...-5175219985448960.xls (an embedded storage in no tree)
+        // has an entry whose name is longer than its field.
+        {"an orphan stream", &tree,
+         [](TreeLayout& l) {
+             l.rename(10, QStringLiteral("Orphan"));
+             l.setType(10, 2);
+         },
+         Damaged, "the directory entry Orphan is in no storage"},
+        {"a stream cut from its storage's tree", &tree,
+         [](TreeLayout& l) { l.setLinks(3, kFree, kFree, kFree); }, Damaged,
+         "the directory entry Ole is in no storage"},
+        {"a storage cut from the root's tree", &tree,
+         [](TreeLayout& l) { l.setLinks(6, kFree, kFree, kFree); }, Damaged,
+         "the directory entry ObjectPool is in no storage"},
+        {"a lock bytes entry (type 3) in no storage", &tree,
+         [](TreeLayout& l) { l.setType(10, 3); }, Damaged,
+         "the unnamed directory entry 10 is in no storage"},
+        {"a property entry (type 4) in no storage", &tree,
+         [](TreeLayout& l) {
+             l.rename(10, QStringLiteral("Props"));
+             l.setType(10, 4);
+         },
+         Damaged, "the directory entry Props is in no storage"},
+        {"a second root in a storage", &tree, [](TreeLayout& l) { l.setType(4, 5); }, Damaged,
+         "the directory entry Ole in the storage MBD0001 is a second root storage"},
+        {"a second root in no storage", &tree, [](TreeLayout& l) { l.setType(11, 5); }, Damaged,
+         "the unnamed directory entry 11 is a second root storage"},
+        {"a storage is its own child", &tree, [](TreeLayout& l) { l.setLinks(2, kFree, kFree, 2); },
+         Damaged, "the directory entry MBD0001 is reached twice"},
+        {"a sibling link back within the root's tree", &tree,
+         [](TreeLayout& l) { l.setLinks(7, 2, kFree, 8); }, Damaged,
+         "the directory entry MBD0001 is reached twice"},
+        {"an entry of a storage links back to the root's (5816431116615680)", &tree,
+         [](TreeLayout& l) { l.setLinks(4, 1, 5, kFree); }, Damaged,
+         "the directory entry Workbook is reached twice"},
         {"a stream two storages down links to the storage above", &tree,
-         [](TreeLayout& l) { l.setLinks(9, 7, 8, 0); }, Reads},
+         [](TreeLayout& l) { l.setLinks(9, 7, 8, 0); }, Damaged,
+         "the directory entry ObjectPool is reached twice"},
+        {"the embedded workbook is another storage's child too", &tree,
+         [](TreeLayout& l) { l.setLinks(8, kFree, kFree, 3); }, Damaged,
+         "the directory entry Workbook in the storage MBD0001 is reached twice"},
+        {"a free entry of zeros in a tree leads back to the root (4651309315719168)", &tree,
+         [](TreeLayout& l) { l.setLinks(9, kFree, 10, kFree); }, Damaged,
+         "the directory entry Root Entry is reached twice"},
+        // Links that no walk follows: a free entry's, a stream's child.
+        {"a free entry's links point into the tree", &tree,
+         [](TreeLayout& l) { l.setLinks(10, 1, 2, 3); }, Reads},
+        {"a stream's child points at a storage's stream", &tree,
+         [](TreeLayout& l) { l.setLinks(1, kFree, 2, 3); }, Reads},
         {"sound, a stream 2 000 storages down", &deep, [](TreeLayout&) {}, Reads},
         {"a stream 2 000 storages down runs into the workbook", &deep,
          [](TreeLayout& l) { l.setNext(l.chains[2002][3], l.workbook[5]); }, Damaged,
@@ -701,4 +756,52 @@ TEST(CompoundFile, WorkbookChainSentIntoAnEmbeddedWorkbookNeverShowsIt) {
     }
     EXPECT_EQ(read, static_cast<int>(embedded.size()));  // from the last sector only
     EXPECT_EQ(refused, static_cast<int>(wb.size() * embedded.size()));
+}
+
+TEST(CompoundFile, DamagedDirectoryLinksNeverShowTheEmbeddedWorkbook) {
+    // The root's child set to every other entry (free ones and one past the directory
+    // included) and each of its bits flipped, then each bit of every link of every entry
+    // flipped. The file is refused, or reads as the sound file where the link is one no walk
+    // follows (the root's siblings, a stream's child) or a flip sends it past the directory; it
+    // never shows the embedded workbook's sheets, as the root's child sent to that workbook's
+    // entry once did.
+    const TreeLayout tree = embeddingLayout();
+    ReadError error;
+    const std::vector<QStringList> sound = sheetsOf(tree.file, &error);
+    ASSERT_EQ(sound.size(), 2u) << error.detail.toStdString();
+    const int64_t dir = tree.sectorAt(tree.directory[0]);
+    const uint32_t entries = static_cast<uint32_t>(tree.directory.size() * 4);
+    const uint32_t rootChild = tree.at(dir + 76);
+    ASSERT_EQ(rootChild, 5u);
+    auto outcome = [&](uint32_t entry, int field, uint32_t value) {
+        TreeLayout damaged = tree;
+        damaged.put(dir + 128 * entry + 68 + 4 * field, value);
+        ReadError why;
+        const std::vector<QStringList> sheets = sheetsOf(damaged.file, &why);
+        if (!sheets.empty()) {
+            EXPECT_EQ(sheets, sound);
+            return true;
+        }
+        EXPECT_EQ(why.kind, ReadFailure::Damaged) << why.detail.toStdString();
+        return false;
+    };
+    for (uint32_t to = 0; to <= entries; ++to) {
+        if (to == rootChild) continue;
+        SCOPED_TRACE(testing::Message() << "the root's child set to " << to);
+        EXPECT_FALSE(outcome(0, 2, to));
+    }
+    for (int bit = 0; bit < 32; ++bit) {
+        SCOPED_TRACE(testing::Message() << "the root's child, bit " << bit);
+        EXPECT_FALSE(outcome(0, 2, rootChild ^ (1u << bit)));
+    }
+    for (uint32_t entry = 0; entry < 10; ++entry) {
+        for (int field = 0; field < 3; ++field) {
+            const uint32_t link = tree.at(dir + 128 * entry + 68 + 4 * field);
+            for (int bit = 0; bit < 32; ++bit) {
+                SCOPED_TRACE(testing::Message()
+                             << "entry " << entry << " link " << field << " bit " << bit);
+                outcome(entry, field, link ^ (1u << bit));
+            }
+        }
+    }
 }

@@ -55,6 +55,16 @@ QString CompoundFile::streamName(uint32_t entry) const {
         .arg(shown(e.name), shown(entries_[e.storage].name));
 }
 
+QString CompoundFile::entryName(uint32_t entry) const {
+    const Entry& e = entries_[entry];
+    const QString name = shown(e.name);
+    const QString what = name.isEmpty()
+                             ? QStringLiteral("the unnamed directory entry %1").arg(entry)
+                             : QStringLiteral("the directory entry %1").arg(name);
+    if (e.storage == 0) return what;
+    return QStringLiteral("%1 in the storage %2").arg(what, shown(entries_[e.storage].name));
+}
+
 QString CompoundFile::holderName(Hold hold) const {
     switch (hold.holder) {
         case Holder::Fat:
@@ -290,7 +300,8 @@ bool CompoundFile::miniChain(uint32_t start, uint64_t size, const QString& what,
 
 bool CompoundFile::claimStreams(ReadError* error) {
     // The storages from the root down, each storage's entries found through its child and the
-    // siblings of the child's tree; every entry is taken once, however the links run.
+    // siblings of the child's tree. An entry reached again (a link back into a tree, or one
+    // entry in the trees of two storages) leaves its place in doubt, so the file is refused.
     std::vector<bool> seen(entries_.size(), false);
     seen[0] = true;
     std::vector<uint32_t> storages{0}, streams;
@@ -301,7 +312,9 @@ bool CompoundFile::claimStreams(ReadError* error) {
         while (!todo.empty()) {
             const uint32_t id = todo.back();
             todo.pop_back();
-            if (id >= entries_.size() || seen[id]) continue;
+            if (id >= entries_.size()) continue;
+            if (seen[id])
+                return damaged(error, QStringLiteral("%1 is reached twice").arg(entryName(id)));
             seen[id] = true;
             entries_[id].storage = storage;
             children.push_back(id);
@@ -327,6 +340,17 @@ bool CompoundFile::claimStreams(ReadError* error) {
             (e.type == 1 ? storages : streams).push_back(id);
         }
         if (storage == 0) rootChildren_.assign(children.begin(), children.end());
+    }
+    // Every entry in use lies in a storage. One that no tree reaches tells of a damaged link,
+    // which may have put another storage's entry (an embedded workbook's stream) in its place.
+    // Types 3 and 4 (the lock bytes and property entries of early OLE) are held to that too,
+    // though nothing here reads them; the root is entry 0 alone.
+    for (uint32_t id = 1; id < entries_.size(); ++id) {
+        const int type = entries_[id].type;
+        if (type == 5)
+            return damaged(error, QStringLiteral("%1 is a second root storage").arg(entryName(id)));
+        if (type >= 1 && type <= 4 && !seen[id])
+            return damaged(error, QStringLiteral("%1 is in no storage").arg(entryName(id)));
     }
 
     // Each stream claims the sectors, or mini sectors, its size needs.

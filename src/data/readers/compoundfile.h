@@ -11,6 +11,9 @@
 // stream of every storage reached from the root); each mini sector a stream's size needs has
 // one stream. A sector two of them claim is damage, and so are two entries of one storage
 // whose names differ only in case: either could make one stream read in place of another.
+// Every directory entry in use (a storage or a stream) is reached from the root exactly once,
+// through its storage's child and siblings: one left unreached or reached twice is damage, as a
+// damaged link could otherwise show an embedded object's stream as the root's.
 // The chain of a stream that is not opened is followed only to claim its sectors: where it
 // breaks (ends before its size, loops, leaves the file) the sectors before the break stay
 // claimed and the file still opens, as that stream is never read.
@@ -55,7 +58,7 @@ public:
 private:
     struct Entry {
         QString name;
-        int type = 0;  // 1 storage, 2 stream, 5 root
+        int type = 0;  // 0 free, 1 storage, 2 stream, 5 root
         uint32_t left = 0, right = 0, child = 0;
         uint32_t start = 0;
         uint64_t size = 0;
@@ -71,6 +74,9 @@ private:
         bool operator!=(const Hold& o) const { return !(*this == o); }
     };
     QString holderName(Hold hold) const;
+    // "the directory entry NAME" (its number where it has no name), with the storage it was
+    // reached in where that is not the root.
+    QString entryName(uint32_t entry) const;
     // "the stream NAME", with the storage that holds it where that is not the root.
     QString streamName(uint32_t entry) const;
 
@@ -87,8 +93,9 @@ private:
     // Marks the sectors of `chain` as held by `holder`.
     void hold(const std::vector<Run>& chain, Holder holder);
     bool readRuns(const std::vector<Run>& chain, QByteArray* out, ReadError* error) const;
-    // Walks the storages from the root: no storage holds two entries of one name, and every
-    // stream claims its sectors (claimSectors) or mini sectors (claimMiniSectors).
+    // Walks the storages from the root: every entry in use is reached exactly once, no storage
+    // holds two entries of one name, and every stream claims its sectors (claimSectors) or mini
+    // sectors (claimMiniSectors).
     bool claimStreams(ReadError* error);
     bool claimSectors(uint32_t entry, ReadError* error);
     bool claimMiniSectors(uint32_t entry, std::vector<uint32_t>* owners, ReadError* error) const;
