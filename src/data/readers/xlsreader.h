@@ -21,9 +21,8 @@
 // included (no BOF, or none of the type and length of the globals' one, a cell's text longer
 // than its record, a cell beyond column IV, no end, a record no version has there, out of its
 // order or of a length its kind never has, zero bytes where records should be: xlsrecords.h), or
-// in the place the
-// sheet list gives it,
-// refuses that sheet, naming it; the other sheets still open and read as they would without it.
+// in the place the sheet list gives it, refuses that sheet, naming it; the other sheets still open
+// and read as they would without it.
 // Where a sheet's records may lie follows from invariants of the file, written once above
 // Book::bounds in the source: the next listed place that holds a BOF ends a sheet's records, a
 // sheet that holds a second sheet's records is refused, and so is every sheet at a place several
