@@ -704,6 +704,10 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         return bof + record(0x0200, u32(0) + u32(3) + u16(0) + u16(5) + u16(0)) + cells8() +
                record(0x000A);
     };
+    // A sheet's cells, a NUMBER, then `after`.
+    auto afterNumber = [&](const QByteArray& after) {
+        return compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1)) + after));
+    };
     // An Excel 4.0 file is its record stream: one that ends inside its records is cut short.
     const QByteArray bare4 = record(0x0409, u16(0x0400) + u16(0x0010) + u16(0) + u16(0)) +
                              record(0x0204, cell(0, 0) + u16(4) + "Name");
@@ -813,20 +817,13 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         // A shared or array formula and a data table follow their FORMULA: after anything else
         // they are another record's bytes (a MULRK whose id became 0x00BC).
         {"BIFF5's shared formula after a number (a MULRK made 0x00BC)",
-         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1)) +
-                                 record(0x00BC, u16(4) + u16(0) + u16(0) + u32(6) + u16(1)))),
+         afterNumber(record(0x00BC, u16(4) + u16(0) + u16(0) + u32(6) + u16(1))), F::Damaged,
+         "without its formula"},
+        {"a shared formula after a number", afterNumber(record(0x04BC, QByteArray(10, '\0'))),
          F::Damaged, "without its formula"},
-        {"a shared formula after a number",
-         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1)) +
-                                 record(0x04BC, QByteArray(10, '\0')))),
+        {"an array formula after a number", afterNumber(record(0x0221, QByteArray(14, '\0'))),
          F::Damaged, "without its formula"},
-        {"an array formula after a number",
-         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1)) +
-                                 record(0x0221, QByteArray(14, '\0')))),
-         F::Damaged, "without its formula"},
-        {"a data table after a number",
-         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0) + f64(1)) +
-                                 record(0x0236, QByteArray(16, '\0')))),
+        {"a data table after a number", afterNumber(record(0x0236, QByteArray(16, '\0'))),
          F::Damaged, "without its formula"},
         // A query table's records follow its QSI (a FORMULA whose id became 0x0806).
         {"a query table's record without its QSI (a FORMULA made 0x0806)",

@@ -70,10 +70,14 @@ protected:
                   testsupport::gbk(QStringLiteral("张三"))});
         w.record({"200001", testsupport::gbk(QStringLiteral("上海市")),
                   testsupport::gbk(QStringLiteral("李四"))});
+        return writeFile(name, w.bytes());
+    }
+    // A file of `bytes` in the test's folder.
+    QString writeFile(const QString& name, const QByteArray& bytes) {
         const QString path = QDir(folder->path()).filePath(name);
         QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(w.bytes());
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            ADD_FAILURE() << "cannot write " << path.toStdString();
         return path;
     }
 };
@@ -186,13 +190,10 @@ TEST_F(OpenSource, SheetsOfOneNameAreRefusedSayingWhy) {
     auto sheet = [](const QString& name) {
         return label8(0, 0, QStringLiteral("姓名")) + label8(1, 0, name);
     };
-    const QString path = QDir(folder->path()).filePath("same-name.xls");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(workbook8({{"Sheet", sheet("Sheet")},
-                       {QStringLiteral("乙表"), sheet(QStringLiteral("乙表"))},
-                       {"SHEET", sheet("SHEET")}}));
-    f.close();
+    const QString path = writeFile(
+        "same-name.xls", workbook8({{"Sheet", sheet("Sheet")},
+                                    {QStringLiteral("乙表"), sheet(QStringLiteral("乙表"))},
+                                    {"SHEET", sheet("SHEET")}}));
     choose(path);
     trigger("openFileXLS");
     chooseTable("SHEET");
@@ -212,12 +213,10 @@ TEST_F(OpenSource, ACellWrittenTwiceIsRefusedNamingIt) {
     // naming the cell, with the advice to save the workbook again; the other sheet reads.
     using namespace xlsbuilder;
     const QByteArray name = label8(0, 0, QStringLiteral("姓名"));
-    const QString path = QDir(folder->path()).filePath("twice.xls");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(workbook8({{QStringLiteral("甲表"), name + label8(6, 1, "a") + label8(6, 1, "b")},
-                       {QStringLiteral("乙表"), name + label8(1, 0, "c")}}));
-    f.close();
+    const QString path =
+        writeFile("twice.xls",
+                  workbook8({{QStringLiteral("甲表"), name + label8(6, 1, "a") + label8(6, 1, "b")},
+                             {QStringLiteral("乙表"), name + label8(1, 0, "c")}}));
     choose(path);
     trigger("openFileXLS");
     chooseTable(QStringLiteral("甲表"));

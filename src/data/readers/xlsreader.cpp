@@ -13,7 +13,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -860,7 +859,7 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     uint32_t pendingRow = 0, pendingCol = 0;
     int depth = 0;
     const bool biff2 = version == 2;
-    const int cellHead = biff2 ? 7 : 6;  // row, column and XF (BIFF2: three attribute bytes)
+    const int cellHead = xlsCellHead(version);
 
     auto put = [&](uint32_t row, uint32_t col, Value&& v, bool text) {
         if (!fill || row >= fill->extent.rows || col >= fill->extent.cols) return;
@@ -920,37 +919,33 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
     auto tooShort = [&]() {
         return failDamaged(error, QStringLiteral("a cell record is cut short") + where);
     };
-    auto tooLong = [&]() {
-        return failDamaged(error, QStringLiteral("a text is longer than its record") + where);
-    };
-    auto textShorter = [&]() {
-        return failDamaged(error, QStringLiteral("a text is shorter than its records") + where);
-    };
     auto zeroInText = [&]() {
         return failDamaged(error, QStringLiteral("a text holds zero bytes") + where);
     };
     // A cell's text (LABEL, RSTRING, a formula's STRING) from `n` bytes at `p` and, where `more` is
-    // given, the CONTINUE records after them, into *out when one is given. False when the text is
-    // longer than its records, or goes on into CONTINUE records and does not fill them exactly
-    // (*shorter); the record rules hold a text within one record to its record's length. In code
-    // page 1200 each text of BIFF2-7 is read as its own bytes tell (xlstext.h); the first pass
-    // notes one they do not tell, and the sheet is refused after it.
+    // given, the CONTINUE records after them, into *out when one is given. False, the sheet
+    // refused, when the text is longer than its records, goes on into CONTINUE records and does not
+    // fill them exactly (the record rules hold a text within one record to its record's length),
+    // or holds a zero character (no writer puts one in a text: a block of zeros read back inside
+    // it). In code page 1200 each text of BIFF2-7 is read as its own bytes tell (xlstext.h); the
+    // first pass notes one they do not tell, and the sheet is refused after it.
     QByteArray held;
-    auto readText = [&](const unsigned char* p, int n, Records* more, QString* out, bool* shorter) {
+    auto readText = [&](const unsigned char* p, int n, Records* more, QString* out) {
         Cursor c(p, n, more);
         QByteArrayView bytes;
-        bool ok =
-            version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes, &held);
-        *shorter = ok && c.continued() && c.left() != 0;
-        ok = ok && !*shorter;
-        if (!ok || version == 8) return ok;
-        if (!utf16()) {
-            if (out) *out = decoder.decode(bytes.data(), static_cast<int>(bytes.size()));
-        } else if (xlsTextWay(bytes) == XlsTextWay::Untold) {
-            extent->untold = true;
-        } else if (out) {
-            *out = xlsText(bytes, xlsTextWay(bytes));
+        if (!(version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes, &held)))
+            return failDamaged(error, QStringLiteral("a text is longer than its record") + where);
+        if (c.continued() && c.left() != 0)
+            return failDamaged(error, QStringLiteral("a text is shorter than its records") + where);
+        if (version < 8) {
+            const XlsTextWay way = utf16() ? xlsTextWay(bytes) : XlsTextWay::Bytes;
+            if (way == XlsTextWay::Untold)
+                extent->untold = true;
+            else if (out)
+                *out = utf16() ? xlsText(bytes, way)
+                               : decoder.decode(bytes.data(), static_cast<int>(bytes.size()));
         }
+        if (out && out->contains(QChar(0))) return zeroInText();
         return true;
     };
 
@@ -1100,13 +1095,10 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (len < cellHead) return tooShort();
                 const uint32_t row = le16(b), col = le16(b + 2);
                 QString text;
-                bool shorter = false;
                 // Gnumeric's BIFF5 export goes on with a long LABEL's text in CONTINUE records.
                 Records* more = version == 5 && r.type == XlsId::Label ? &records : nullptr;
-                if (!readText(b + cellHead, len - cellHead, more, fill ? &text : nullptr, &shorter))
-                    return shorter ? textShorter() : tooLong();
-                // No writer puts a zero character in a text: a block of zeros read back inside it.
-                if (text.contains(QChar(0))) return zeroInText();
+                if (!readText(b + cellHead, len - cellHead, more, fill ? &text : nullptr))
+                    return false;
                 reach(row, col, col);
                 put(row, col, Value(std::move(text)), true);
                 break;
@@ -1150,11 +1142,8 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
                 if (!pendingText) break;
                 pendingText = false;
                 QString text;
-                bool shorter = false;
-                if (!readText(b, len, version == 8 ? &records : nullptr, fill ? &text : nullptr,
-                              &shorter))
-                    return shorter ? textShorter() : tooLong();
-                if (text.contains(QChar(0))) return zeroInText();
+                if (!readText(b, len, version == 8 ? &records : nullptr, fill ? &text : nullptr))
+                    return false;
                 put(pendingRow, pendingCol, Value(std::move(text)), true);
                 break;
             }

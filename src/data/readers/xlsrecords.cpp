@@ -563,12 +563,6 @@ bool isMargin(int type) {
     return type >= XlsId::LeftMargin && type <= XlsId::BottomMargin;
 }
 
-// Where a formula's result lies in a FORMULA record of `version`: after the row, the column and
-// the cell's format (BIFF2: three attribute bytes).
-int formulaResultAt(int version) {
-    return version == 2 ? 7 : 6;
-}
-
 // Where a BIFF8 text (a 16-bit count, a flag byte, the counts of formatting runs and phonetic
 // data where the flags say so, the characters, the runs and the data) that starts at `at` ends,
 // whether or not the record holds all of it.
@@ -771,7 +765,12 @@ bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, con
         const bool inWorksheet = kind_ == static_cast<uint32_t>(XlsSubstream::Worksheet);
         switch (row.follows) {
             case Follows::Any:
+                break;
             case Follows::FormulaText:
+                if (!textDue_) {
+                    *why = "a formula's text result without its formula";
+                    return false;
+                }
                 break;
             case Follows::Formula:
                 if (!xlsIsFormula(previous)) {
@@ -791,10 +790,6 @@ bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, con
                 }
                 break;
             }
-        }
-        if (row.follows == Follows::FormulaText && !textDue_) {
-            *why = "a formula's text result without its formula";
-            return false;
         }
         const Length& l = row.length;
         const int a = version_ == 8 ? l.a8 : l.a5, b = version_ == 8 ? l.b8 : l.b5;
@@ -822,7 +817,7 @@ bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, con
     if (r.type == XlsId::String || r.type == XlsId::String2) textDue_ = false;
     if (xlsIsFormula(r.type)) {
         // A text result (type 0, marked 0xFFFF) comes in the next STRING record.
-        const int at = formulaResultAt(version_);
+        const int at = xlsCellHead(version_);
         textDue_ = r.length >= at + 8 && r.body[at] == 0 && le16(r.body + at + 6) == 0xFFFF;
     } else if (r.type == XlsId::SxView) {
         pivot_ = true;

@@ -87,6 +87,12 @@ inline bool xlsIsFormula(int type) {
 // Whether a record of `type` is a cell of a sheet of `version` (2 to 8; 5 also for 7).
 bool xlsIsCell(int type, int version);
 
+// Where a cell record's value starts in a sheet of `version`: after its row, its column and its
+// format (BIFF2: three attribute bytes).
+inline int xlsCellHead(int version) {
+    return version == 2 ? 7 : 6;
+}
+
 // One record of a workbook stream: its id, its length and its body (`length` bytes).
 struct XlsRecord {
     int type = 0;
@@ -152,8 +158,7 @@ public:
 
     // Whether `r` may stand where the walk is; else *why says why not.
     bool admit(const XlsRecord& r, const char** why) {
-        const int previous = previous_;
-        previous_ = r.type;
+        const int previous = std::exchange(previous_, r.type);
         if (r.type < 0 || r.type >= XlsRecordTable::kIds) return undefined(why);
         const XlsRecordTable::Entry& e = table_.entry(r.type);
         if (version_ >= 5 && !textDue_ && !e.rare && (e.places & place_)) {
