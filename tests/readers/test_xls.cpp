@@ -164,9 +164,6 @@ namespace {
 
 using namespace xlsbuilder;
 
-QByteArray xf8(int format) {
-    return record(0x00E0, u16(0) + u16(format) + QByteArray(16, '\0'));
-}
 QByteArray rk(int row, int col, uint32_t value, int xf = 0) {
     return record(0x027E, cell(row, col, xf) + u32(value));
 }
@@ -186,7 +183,7 @@ QByteArray globals8(const QByteArray& sst, const QByteArray& before = QByteArray
         g += record(0x041E, u16(164) + text16(QStringLiteral("yyyy/m/d;@"), false));
         g += record(0x041E, u16(165) + text16(QStringLiteral("[Red]0.00\"d\""), false));
         g += record(0x041E, u16(166) + text16(QStringLiteral("\"Date: \"yyyy-mm-dd"), false));
-        for (int format : {0, 164, 14, 20, 22, 165, 166}) g += xf8(format);
+        for (int format : {0, 164, 14, 20, 22, 165, 166}) g += xf(format);
         g += record(0x0085, u32(sheetAt) + u8(1) + u8(0) + u8(2) + u8(1) +
                                 chars(QStringLiteral("表一"), true));
         g += record(0x0085, u32(0) + u8(0) + u8(2) + u8(6) + u8(0) + QByteArray("Chart1"));
@@ -229,7 +226,7 @@ QByteArray cells8() {
                             u32((1234 << 2) | 3) + u16(1) + u32((44259u << 2) | 2) + u16(2));
     c += record(0x0203, cell(1, 3, 3) + f64(0.5));
     c += formula(1, 4, special(0));
-    c += record(0x04BC, QByteArray(10, '\0'));
+    c += record(0x04BC, range(1, 1, 4, 4) + QByteArray(4, '\0'));
     c += record(0x0207, u16(4) + u8(1) + chars(QStringLiteral("合计"), true));
     c += record(0x003C, u8(0) + QByteArray("AB"));
     // Formula results true, an error and empty text; a BOOLERR error and false; formatted
@@ -256,7 +253,7 @@ QByteArray cells8() {
 QByteArray book5(int codePage, const QByteArray& globals, const QByteArray& cells) {
     auto bof5 = [](int kind) { return record(0x0809, u16(0x0500) + u16(kind) + u32(0)); };
     auto build = [&](uint32_t at) {
-        return bof5(0x0005) + record(0x0042, u16(codePage)) + globals +
+        return bof5(0x0005) + record(0x0042, u16(codePage)) + xf(0, false) + globals +
                record(0x0085, u32(at) + u8(0) + u8(0) + u8(6) + QByteArray("Sheet1")) +
                record(0x000A);
     };
@@ -417,7 +414,7 @@ TEST(XlsReader, WhatWritersLeaveBetweenAndAroundSheetsReads) {
         for (int k = 0; k < names.size(); ++k)
             sheets.push_back(bof5(0x0010, biff8Bof[k]) + cellsOf(k) + record(0x000A));
         auto globals = [&](uint32_t at) {
-            QByteArray g = bof5(0x0005, false) + record(0x0042, u16(936));
+            QByteArray g = bof5(0x0005, false) + record(0x0042, u16(936)) + xf(0, false);
             for (int k = 0; k < names.size(); ++k) {
                 const QByteArray name = encodeCp936(names[k]);
                 g += record(0x0085, u32(at) + u8(0) + u8(0) + u8(name.size()) + name);
@@ -521,8 +518,8 @@ TEST(XlsReader, RecordsRealWritersLeaveRead) {
              record(0x000A)},
         {"an array formula and a data table after their FORMULA",
          {},
-         formula(5, 9, f64(2)) + record(0x0221, QByteArray(14, '\0')) + formula(6, 9, f64(3)) +
-             record(0x0236, QByteArray(16, '\0')),
+         formula(5, 9, f64(2)) + record(0x0221, range(5, 5, 9, 9) + QByteArray(8, '\0')) +
+             formula(6, 9, f64(3)) + record(0x0236, range(6, 7, 9, 9) + QByteArray(10, '\0')),
          formula(5, 9, f64(2)) + formula(6, 9, f64(3))},
         {"a query table's records after its QSI (45365.xls, MRExtraLines.xls)",
          {},
@@ -542,6 +539,24 @@ TEST(XlsReader, RecordsRealWritersLeaveRead) {
          record(0x0205, boolErr)},
         {"a COLINFO of 11 bytes (53984.xls)", {}, record(0x007D, QByteArray(11, '\0'))},
         {"an INTERFACEEND of two bytes (47251.xls)", record(0x00E2, u16(0)), {}},
+        {"an empty HEADER of two bytes (61287.xls)", {}, record(0x0014, u16(0))},
+        {"an empty style name of two bytes (OddStyleRecord.xls)",
+         record(0x0293, u16(0) + u16(0)),
+         {}},
+        {"a NOTE with two bytes after its author (47251_1.xls)",
+         {},
+         record(0x001C, cell(7, 11) + u16(10000) + u16(0) + u8(0) + u16(0))},
+        {"a SELECTION of 8-byte ranges (64130.xls)",
+         {},
+         record(0x001D,
+                u8(3) + u16(1) + u16(1) + u16(0) + u16(1) + u16(1) + u16(1) + u16(1) + u16(1))},
+        {"an array formula's constant after its tokens",
+         {},
+         record(0x0006, cell(5, 9) + f64(2) + u16(0) + u32(0) + u16(8) + u8(0x60) +
+                            QByteArray(7, '\0') + u8(1) + u16(0) + u8(1) + f64(2) + u8(2) + u16(2) +
+                            u8(0) + "ab") +
+             record(0x0221, range(5, 5, 9, 10) + QByteArray(8, '\0')),
+         record(0x0006, cell(5, 9) + f64(2) + u16(0) + u32(0) + u16(0))},
         {"a pivot table's records after its SXVIEW, a drawing selection",
          {},
          record(0x00B0, QByteArray(44, '\0')) + record(0x00B1, QByteArray(10, '\0')) +
@@ -861,6 +876,59 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
                       sheet8(cells8() + record(0x0006, cell(4, 0) + f64(1) + u16(0) + u32(0) +
                                                            u16(3) + u8(0x1E) + u16(7) + "xyz"))),
          F::Damaged, "holds more than its formula"},
+        // The data a formula keeps after its tokens: only an array constant's values (or a kept
+        // area's ranges), exactly. A FORMULA grown over the records after it, whose number token
+        // holds the byte of an array token (0x40), swallows them.
+        {"a formula's record longer than its formula, 0x40 inside a number token",
+         compoundFile(g + sheet8(cells8() + record(0x0006, cell(4, 0) + f64(1) + u16(0) + u32(0) +
+                                                               u16(3) + u8(0x1E) + u16(0x40) +
+                                                               QByteArray(512, '\x01')))),
+         F::Damaged, "holds more than its formula"},
+        {"a formula's record holding more than its array constant",
+         compoundFile(
+             g + sheet8(cells8() + record(0x0006, cell(4, 0) + f64(1) + u16(0) + u32(0) + u16(8) +
+                                                      u8(0x60) + QByteArray(7, '\0') + u8(0) +
+                                                      u16(0) + u8(1) + f64(2) + "xy"))),
+         F::Damaged, "holds more than its formula"},
+        {"a formula holding a token no version has",
+         compoundFile(g + sheet8(cells8() + record(0x0006, cell(4, 0) + f64(1) + u16(0) + u32(0) +
+                                                               u16(1) + u8(0x00)))),
+         F::Damaged, "a token no Excel version has"},
+        {"a formula's token running past it",
+         compoundFile(g + sheet8(cells8() + record(0x0006, cell(4, 0) + f64(1) + u16(0) + u32(0) +
+                                                               u16(2) + u8(0x1F) + u8(0)))),
+         F::Damaged, "tokens run past it"},
+        // A shared formula's range holds the cell of the FORMULA it follows (a MULRK made 0x04BC
+        // after a formula elsewhere).
+        {"a shared formula whose range does not hold its formula",
+         compoundFile(g + sheet8(cells8() + formula(4, 0, f64(1)) +
+                                 record(0x04BC, range(1, 1, 4, 4) + QByteArray(4, '\0')))),
+         F::Damaged, "does not hold its formula"},
+        // A record whose body counts its parts fills its record by that count: more is the next
+        // records swallowed by a length that is wrong.
+        {"a HEADER longer than its text",
+         compoundFile(g + sheet8(record(0x0014, text16("ab", false) + "xyz") + cells8())),
+         F::Damaged, "another length than its parts"},
+        {"a MERGEDCELLS longer than its ranges",
+         compoundFile(g + sheet8(cells8() + record(0x00E5, u16(1) + QByteArray(8 + 20, '\0')))),
+         F::Damaged, "another length than its parts"},
+        {"an EXTERNSHEET longer than its references",
+         compoundFile(globals8(sst8(), record(0x0017, u16(1) + QByteArray(6 + 4, '\0'))) +
+                      sheet8(cells8())),
+         F::Damaged, "another length than its parts"},
+        {"a BIFF5 EXTERNSHEET longer than its name",
+         book5(936, record(0x0017, u8(6) + u8(3) + "Sheet1" + QByteArray(16, 'x')),
+               label5(0, 0, "Names")),
+         F::Damaged, "another length than its parts"},
+        // A cell names one of the workbook's XFs, whose number format a FORMAT record defines or
+        // Excel builds in (0-58): else a record of the globals is lost, and a date would show as
+        // a number.
+        {"a cell naming an XF past the workbook's",
+         compoundFile(g + sheet8(cells8() + record(0x0203, cell(4, 0, 7) + f64(39727)))),
+         F::Damaged, "a cell format that is not there"},
+        {"a cell whose XF names a number format that is not there",
+         compoundFile(globals8(sst8(), xf(59)) + sheet8(cells8())), F::Damaged,
+         "a number format that is not there"},
         {"a shared string holding a zero character",
          compoundFile(globals8(sst8(QByteArray("a\0c", 3))) + sheet8(cells8())), F::Damaged,
          "holds zero bytes"},
@@ -1609,7 +1677,7 @@ TEST(XlsReader, LargeWorkbookInScatteredSectors) {
         cells += rk(r, 1, (uint32_t(r) << 2) | 2);
         cells += record(0x00FD, cell(r, 2) + u32(count));
     }
-    QByteArray g = bof8(0x0005) + sst;
+    QByteArray g = bof8(0x0005) + xf() + sst;
     auto withSheet = [&](uint32_t at) {
         return g +
                record(0x0085, u32(at) + u8(0) + u8(0) + u8(2) + u8(1) +

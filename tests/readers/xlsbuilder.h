@@ -50,6 +50,15 @@ inline QByteArray cell(int row, int col, int xf = 0) {
 inline QByteArray bof8(int kind) {
     return record(0x0809, u16(0x0600) + u16(kind) + QByteArray(12, '\0'));
 }
+// The range of a shared or array formula or a data table: its rows, then its columns.
+inline QByteArray range(int firstRow, int lastRow, int firstCol, int lastCol) {
+    return u16(firstRow) + u16(lastRow) + u8(firstCol) + u8(lastCol);
+}
+// An XF record of the general number format, BIFF8's (20 bytes) or BIFF5's (16): a cell names
+// one of the workbook's XFs by its place among them.
+inline QByteArray xf(int format = 0, bool biff8 = true) {
+    return record(0x00E0, u16(0) + u16(format) + QByteArray(biff8 ? 16 : 12, '\0'));
+}
 // A BIFF8 LABEL cell.
 inline QByteArray label8(int row, int col, const QString& text) {
     return record(0x0204, cell(row, col) + text16(text));
@@ -108,7 +117,7 @@ inline QByteArray compoundFile(QByteArray stream, const QString& name = QStringL
 // BOF and EOF), in the list's order.
 inline QByteArray stream8(const QList<QPair<QString, QByteArray>>& sheets) {
     auto globals = [&](uint32_t at) {
-        QByteArray g = bof8(0x0005);
+        QByteArray g = bof8(0x0005) + xf();
         for (const auto& [name, cells] : sheets) {
             g += record(0x0085,
                         u32(at) + u8(0) + u8(0) + u8(name.size()) + u8(1) + chars(name, true));

@@ -24,6 +24,7 @@ namespace {
 constexpr int kTextDefinedSize = 255;
 constexpr int kNumberDefinedSize = 8;
 constexpr uint32_t kColumns = 256;  // a sheet of any BIFF version has columns A to IV
+constexpr uint32_t kLastBuiltinFormat = 58;
 
 // The substream a BOF of BIFF5 and BIFF8 opens: a chart's, embedded in a sheet.
 constexpr uint32_t kChartSubstream = static_cast<uint32_t>(XlsSubstream::Chart);
@@ -360,6 +361,10 @@ struct XlsWorkbook::Book {
     std::vector<XlsDateKind> xfKinds;
     // Code page 1200: the XFs whose number format nothing tells how to read (xlstext.h).
     std::vector<bool> untoldXfs;
+    size_t xfCount = 0;  // the XF records (BIFF3 on): each cell names one of them
+    // The XFs naming a number format that no FORMAT record defines and Excel does not build in
+    // (BIFF5 on: built in 0-58; a workbook's own from 164).
+    std::vector<bool> lostFormatXfs;
     Table strings;  // the shared strings, one a row, held as compactly as any table's text
     // The shared strings holding a zero character. No writer puts one in a text; a block of zero
     // bytes inside the long records of the shared strings (or of a formula's text result) leaves
@@ -508,7 +513,7 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
             case XlsId::Window1:
                 ++windowsNamed;
                 break;
-            case XlsId::DateMode:
+            case XlsId::Date1904:
                 if (r.length >= 2) date1904 = le16(r.body) == 1;
                 break;
             case XlsId::Format:
@@ -692,7 +697,13 @@ void XlsWorkbook::Book::settleFormats(const std::map<uint32_t, QByteArray>& form
                           : version >= 5                ? xlsBuiltinFormatKind(static_cast<int>(f))
                                                         : XlsDateKind::None);
         untoldXfs.push_back(untoldFormats.count(f) != 0);
+        // Excel builds in the formats 0-58 (the Chinese, Japanese and Korean dates among them);
+        // a workbook's own formats, from 164, each have a FORMAT record.
+        if (version >= 5)
+            lostFormatXfs.push_back(f > kLastBuiltinFormat && kinds.count(f) == 0 &&
+                                    untoldFormats.count(f) == 0);
     }
+    xfCount = xfFormats.size();
     // BIFF2 cells name their format directly: keep the kinds by format number there.
     if (version == 2) {
         xfKinds.assign(64, XlsDateKind::None);
@@ -822,355 +833,473 @@ int XlsWorkbook::Book::typeAt(int64_t at) const {
     return le16(b);
 }
 
-bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
-                                  ReadError* error) const {
-    const QString where = QStringLiteral(" (sheet %1)").arg(sheet.name);
-    const bool nextSheet = end >= 0 && end < stream->size();
-    Records records(*stream, sheet.offset, end);
+namespace {
+
+// One walk over a sheet's records, up to its bound: the first pass checks every record and finds
+// the extent of the sheet's values; the second, given `fill`, puts the cells within that extent
+// into its table. Each step is one kind of record; the record rules (xlsrecords.h) have checked
+// each record's place, order and length before its step reads it, in the first pass. The second
+// pass reads the same records again, each step within its record's bytes.
+class SheetScan {
+public:
+    SheetScan(const XlsWorkbook::Book& book, const Sheet& sheet, int64_t end, Extent* extent,
+              Fill* fill, ReadError* error)
+        : book_(book),
+          where_(QStringLiteral(" (sheet %1)").arg(sheet.name)),
+          nextSheet_(end >= 0 && end < book.stream->size()),
+          records_(*book.stream, sheet.offset, end),
+          rules_(book.version, static_cast<uint32_t>(XlsSubstream::Worksheet)),
+          decoder_(book.codePage),
+          extent_(extent),
+          fill_(fill),
+          error_(error),
+          version_(book.version),
+          cellHead_(xlsCellHead(book.version)) {}
+
+    bool run();
+
+private:
+    bool damaged(const QString& why) const { return failDamaged(error_, why + where_); }
+    bool startsWithBof();
+    bool next(Record* r);
+    bool runTogether(const Record& r);
+    bool cell(const Record& r);
+    bool finish();
+
+    // The steps, one a kind of cell record.
+    bool sharedString(const Record& r);
+    bool number(const Record& r);
+    bool integer2(const Record& r);
+    bool rk(const Record& r);
+    bool mulRk(const Record& r);
+    bool blank(const Record& r);
+    bool mulBlank(const Record& r);
+    bool boolErr(const Record& r);
+    bool label(const Record& r);
+    bool formula(const Record& r);
+    bool formulaText(const Record& r);
+
+    bool cutShort() const { return damaged(QStringLiteral("a cell record is cut short")); }
+    static uint32_t xfOf(const unsigned char* body, int version) {
+        return version == 2 ? body[5] & 0x3F : le16(body + 4);
+    }
+    bool xfThere(uint32_t xf) const;
+    XlsDateKind numberKind(uint32_t xf);
+    bool reach(uint32_t row, uint32_t firstCol, uint32_t lastCol, bool holdsValue = true);
+    void put(uint32_t row, uint32_t col, Value&& v, bool text);
+    void putNumber(uint32_t row, uint32_t col, double d, Value&& plain, XlsDateKind kind);
+    void putShared(uint32_t row, uint32_t col, uint32_t index);
+    bool readText(const unsigned char* p, int n, Records* more, QString* out);
+
+    const XlsWorkbook::Book& book_;
+    const QString where_;
+    const bool nextSheet_;  // the records end where the next sheet starts, not at the stream's end
+    Records records_;
+    XlsRecordRules rules_;
+    const TextDecoder decoder_;
+    Extent* extent_;
+    Fill* fill_;
+    ReadError* error_;
+    const int version_;
+    const int cellHead_;
+
+    int depth_ = 0;  // the embedded charts the walk is in
+    // What shows a second sheet's records run into this one (see runTogether), and the first cell
+    // written twice.
+    bool sawDimensions_ = false, writtenTwice_ = false;
+    uint32_t twiceRow_ = 0, twiceCol_ = 0;
+    int window2s_ = 0;
+    bool beyondLastColumn_ = false;
+    bool untoldFormat_ = false;  // a number shown in a format nothing tells how to read
+    // Where a formula's text result goes, which comes in the next STRING record (the record rules
+    // hold that it does).
+    bool pendingText_ = false;
+    uint32_t pendingRow_ = 0, pendingCol_ = 0;
+    QByteArray held_;  // a text gathered from CONTINUE records
+};
+
+bool SheetScan::run() {
+    if (!startsWithBof()) return false;
+    *extent_ = Extent();
     Record r;
-    // A BOF record holds 4 to 20 bytes in every version; where sheets are listed, each starts with
-    // a BOF of the globals' record id, of BIFF5's or BIFF8's length (see bounds).
-    int type = 0, length = 0;
-    const bool bofAtStart =
-        records.head(&type, &length) && xlsIsBof(type) && length >= 4 && length <= 20 &&
-        (version < 5 || (type == bofType && (length == 8 || length == 16))) && records.next(&r);
-    if (!bofAtStart)
-        return failDamaged(error, QStringLiteral("the sheet's first record is damaged") + where);
-    XlsRecordRules rules(version, static_cast<uint32_t>(XlsSubstream::Worksheet));
-    const char* why = nullptr;
-    const TextDecoder decoder(codePage);
-    // The extent comes from the cells themselves. DIMENSIONS is not trusted for it: writers
-    // leave it far beyond the cells.
-    *extent = Extent();
-    bool beyondLastColumn = false;
-    // Where sheets are listed, what shows a second sheet's records run into this one: a second
-    // DIMENSIONS, more WINDOW2 than the workbook has windows (a sheet has one for each), a BOF
-    // that opens no embedded chart, a cell written twice.
-    bool sawDimensions = false, writtenTwice = false;
-    uint32_t twiceRow = 0, twiceCol = 0;  // the first cell written twice
-    int window2s = 0;
-    auto runTogether = [&]() {
-        return failDamaged(error,
-                           QStringLiteral("a sheet holds the records of another sheet") + where);
-    };
-    // Where a formula's text result goes, which comes in the next STRING record (the record
-    // rules hold that it does).
-    bool pendingText = false;
-    uint32_t pendingRow = 0, pendingCol = 0;
-    int depth = 0;
-    const bool biff2 = version == 2;
-    const int cellHead = xlsCellHead(version);
-
-    auto put = [&](uint32_t row, uint32_t col, Value&& v, bool text) {
-        if (!fill || row >= fill->extent.rows || col >= fill->extent.cols) return;
-        if (row == 0) {
-            fill->header[col] = std::move(v);
-            return;
-        }
-        if (text) fill->textColumn[col] = true;
-        if (!v.isNull()) fill->anyValue[col] = true;
-        fill->table->setCellAt(static_cast<size_t>(row - 1) * fill->extent.cols + col, v);
-    };
-    auto putShared = [&](uint32_t row, uint32_t col, uint32_t index) {
-        if (!fill || row >= fill->extent.rows || col >= fill->extent.cols) return;
-        if (row == 0) {
-            fill->header[col] = strings.cellAt(index);
-            return;
-        }
-        fill->textColumn[col] = true;
-        fill->anyValue[col] = true;
-        Table::SharedText& text = fill->shared[index];
-        if (!text.held()) text = fill->table->keepText(valueToText(strings.cellAt(index)));
-        fill->table->setCellAt(static_cast<size_t>(row - 1) * fill->extent.cols + col, text);
-    };
-    // A cell record of a row whose cells lie in `firstCol` … `lastCol`; a blank one only needs to
-    // lie within the sheet's columns. Where sheets are listed, a value written twice into one cell
-    // is a second sheet's records run into this one's (seen as the cells are filled, within the
-    // extent). A blank holds no value: writers put one in a cell and a value there after it.
-    auto reach = [&](uint32_t row, uint32_t firstCol, uint32_t lastCol, bool holdsValue = true) {
-        if (lastCol >= kColumns) {
-            beyondLastColumn = true;
-        } else if (holdsValue) {
-            extent->rows = std::max(extent->rows, row + 1);
-            extent->cols = std::max(extent->cols, lastCol + 1);
-        }
-        if (!fill || !holdsValue || version < 5 || row >= fill->extent.rows) return;
-        const size_t at = static_cast<size_t>(row) * fill->extent.cols;
-        for (uint32_t c = firstCol; c <= lastCol && c < fill->extent.cols; ++c) {
-            const size_t bit = at + c;
-            uint64_t& word = fill->written[bit / 64];
-            if ((word & (uint64_t(1) << (bit % 64))) && !writtenTwice) {
-                writtenTwice = true;
-                twiceRow = row;
-                twiceCol = c;
-            }
-            word |= uint64_t(1) << (bit % 64);
-        }
-    };
-    // The kind of a number's format; a format nothing tells how to read refuses the sheet.
-    bool untoldFormat = false;
-    auto kindOfXf = [&](uint32_t xf) {
-        if (xf < untoldXfs.size() && untoldXfs[xf]) untoldFormat = true;
-        return xfKind(xf);
-    };
-    auto kindOf = [&](const unsigned char* body) {
-        return kindOfXf(biff2 ? body[5] & 0x3F : le16(body + 4));
-    };
-    auto tooShort = [&]() {
-        return failDamaged(error, QStringLiteral("a cell record is cut short") + where);
-    };
-    auto zeroInText = [&]() {
-        return failDamaged(error, QStringLiteral("a text holds zero bytes") + where);
-    };
-    // A cell's text (LABEL, RSTRING, a formula's STRING) from `n` bytes at `p` and, where `more` is
-    // given, the CONTINUE records after them, into *out when one is given. False, the sheet
-    // refused, when the text is longer than its records, goes on into CONTINUE records and does not
-    // fill them exactly (the record rules hold a text within one record to its record's length),
-    // or holds a zero character (no writer puts one in a text: a block of zeros read back inside
-    // it). In code page 1200 each text of BIFF2-7 is read as its own bytes tell (xlstext.h); the
-    // first pass notes one they do not tell, and the sheet is refused after it.
-    QByteArray held;
-    auto readText = [&](const unsigned char* p, int n, Records* more, QString* out) {
-        Cursor c(p, n, more);
-        QByteArrayView bytes;
-        if (!(version == 8 ? c.unicodeString(2, out) : c.byteString(biff2 ? 1 : 2, &bytes, &held)))
-            return failDamaged(error, QStringLiteral("a text is longer than its record") + where);
-        if (c.continued() && c.left() != 0)
-            return failDamaged(error, QStringLiteral("a text is shorter than its records") + where);
-        if (version < 8) {
-            const XlsTextWay way = utf16() ? xlsTextWay(bytes) : XlsTextWay::Bytes;
-            if (way == XlsTextWay::Untold)
-                extent->untold = true;
-            else if (out)
-                *out = utf16() ? xlsText(bytes, way)
-                               : decoder.decode(bytes.data(), static_cast<int>(bytes.size()));
-        }
-        if (out && out->contains(QChar(0))) return zeroInText();
-        return true;
-    };
-
     for (;;) {
-        if (records.pos() >= records.size()) {
-            if (nextSheet)
-                return failDamaged(error,
-                                   QStringLiteral("a sheet reaches the next sheet without its "
-                                                  "end") +
-                                       where);
-            return endsEarly(error, QStringLiteral("a sheet has no end") + where);
-        }
-        if (!records.next(&r)) {
-            if (nextSheet)
-                return failDamaged(error,
-                                   QStringLiteral("a record runs into the next sheet") + where);
-            return endsEarly(error,
-                             QStringLiteral("a record runs past the end of the stream") + where);
-        }
-        // The records are held to the rules once, as the extent is found.
-        if (!fill && !rules.admit(r, &why)) {
-            // Zero bytes to the stream's end are its padding, which the sheet reached unended.
-            if (r.type == 0 && r.length == 0 && zerosFrom(records.pos() - 4))
-                return endsEarly(error, QStringLiteral("a sheet has no end") + where);
-            return failDamaged(error, QString::fromLatin1(why) + where);
-        }
+        if (!next(&r)) return false;
         if (xlsIsBof(r.type)) {
-            if (version >= 5 && (r.length < 4 || le16(r.body + 2) != kChartSubstream))
-                return runTogether();
-            ++depth;
+            // Only an embedded chart may begin within a sheet; its records are its own.
+            if (version_ >= 5 && (r.length < 4 || le16(r.body + 2) != kChartSubstream))
+                return runTogether(r);
+            ++depth_;
             continue;
         }
         if (r.type == XlsId::Eof) {
-            if (depth-- > 0) continue;
+            if (depth_-- > 0) continue;
             break;
         }
-        if (depth > 0) continue;
-        if (version >= 5 && r.type == XlsId::Dimensions) {
-            if (sawDimensions) return runTogether();
-            sawDimensions = true;
-        }
-        if (version >= 5 && r.type == XlsId::Window2 && ++window2s > windows) return runTogether();
-        const unsigned char* b = r.body;
-        const int len = r.length;
-        switch (r.type) {
-            case XlsId::LabelSst: {
-                if (version != 8) break;
-                if (len < 10) return tooShort();
-                const uint32_t row = le16(b), col = le16(b + 2), index = le32(b + 6);
-                if (index >= strings.cellCount())
-                    return failDamaged(error,
-                                       QStringLiteral("a cell names a shared string that is not "
-                                                      "there") +
-                                           where);
-                if (!zeroInString.empty() && index < zeroInString.size() && zeroInString[index])
-                    return zeroInText();
-                reach(row, col, col);
-                putShared(row, col, index);
-                break;
-            }
-            case XlsId::Number:
-            case XlsId::Number2: {
-                if ((r.type == XlsId::Number2) != biff2) break;
-                if (len < cellHead + 8) return tooShort();
-                const uint32_t row = le16(b), col = le16(b + 2);
-                reach(row, col, col);
-                if (fill) {
-                    bool text = false;
-                    Value v = number(doubleAt(b + cellHead), kindOf(b), &text);
-                    put(row, col, std::move(v), text);
-                }
-                break;
-            }
-            case XlsId::Integer2: {
-                if (!biff2) break;
-                if (len < 9) return tooShort();
-                const uint32_t row = le16(b), col = le16(b + 2);
-                reach(row, col, col);
-                if (fill) {
-                    const XlsDateKind kind = kindOf(b);
-                    bool text = false;
-                    Value v = kind == XlsDateKind::None ? Value(int64_t(le16(b + 7)))
-                                                        : number(le16(b + 7), kind, &text);
-                    put(row, col, std::move(v), text);
-                }
-                break;
-            }
-            case XlsId::Rk: {
-                if (biff2) break;
-                if (len < 10) return tooShort();
-                const uint32_t row = le16(b), col = le16(b + 2);
-                reach(row, col, col);
-                if (fill) {
-                    double d = 0;
-                    Value v = rkValue(le32(b + 6), &d);
-                    const XlsDateKind kind = kindOf(b);
-                    bool text = false;
-                    if (kind != XlsDateKind::None) v = number(d, kind, &text);
-                    put(row, col, std::move(v), text);
-                }
-                break;
-            }
-            case XlsId::MulRk: {
-                if (version < 5) break;
-                if (len < 12 || (len - 6) % 6 != 0) return tooShort();
-                const uint32_t row = le16(b), first = le16(b + 2);
-                const int n = (len - 6) / 6;
-                reach(row, first, first + n - 1);
-                if (fill)
-                    for (int i = 0; i < n; ++i) {
-                        const unsigned char* e = b + 4 + 6 * i;
-                        double d = 0;
-                        Value v = rkValue(le32(e + 2), &d);
-                        const XlsDateKind kind = kindOfXf(le16(e));
-                        bool text = false;
-                        if (kind != XlsDateKind::None) v = number(d, kind, &text);
-                        put(row, first + i, std::move(v), text);
-                    }
-                break;
-            }
-            case XlsId::Blank:
-            case XlsId::Blank2:
-                if ((r.type == XlsId::Blank2) != biff2) break;
-                if (len < cellHead) return tooShort();
-                reach(le16(b), le16(b + 2), le16(b + 2), false);
-                break;
-            case XlsId::MulBlank: {
-                if (version < 5) break;
-                if (len < 8 || len % 2 != 0) return tooShort();
-                reach(le16(b), le16(b + 2), le16(b + 2) + (len - 6) / 2 - 1, false);
-                break;
-            }
-            case XlsId::BoolErr:
-            case XlsId::BoolErr2: {
-                if ((r.type == XlsId::BoolErr2) != biff2) break;
-                if (len < cellHead + 2) return tooShort();
-                const uint32_t row = le16(b), col = le16(b + 2);
-                reach(row, col, col);
-                // An error value reads as null.
-                if (!b[cellHead + 1]) put(row, col, Value(b[cellHead] != 0), false);
-                break;
-            }
-            case XlsId::Label:
-            case XlsId::Label2:
-            case XlsId::RString: {
-                if ((r.type == XlsId::Label2) != biff2) break;
-                if (len < cellHead) return tooShort();
-                const uint32_t row = le16(b), col = le16(b + 2);
-                QString text;
-                // Gnumeric's BIFF5 export goes on with a long LABEL's text in CONTINUE records.
-                Records* more = version == 5 && r.type == XlsId::Label ? &records : nullptr;
-                if (!readText(b + cellHead, len - cellHead, more, fill ? &text : nullptr))
-                    return false;
-                reach(row, col, col);
-                put(row, col, Value(std::move(text)), true);
-                break;
-            }
-            case XlsId::Formula:
-            case XlsId::Formula3:
-            case XlsId::Formula4: {
-                // Some writers keep the record number of an older version; the layout is
-                // the one of the stream's version whichever number the record has.
-                if (len < cellHead + 8) return tooShort();
-                const uint32_t row = le16(b), col = le16(b + 2);
-                const unsigned char* result = b + cellHead;
-                reach(row, col, col);
-                if (le16(result + 6) != 0xFFFF) {
-                    bool text = false;
-                    Value v = number(doubleAt(result), kindOf(b), &text);
-                    put(row, col, std::move(v), text);
-                    break;
-                }
-                switch (result[0]) {
-                    case 0:  // text, in the STRING record that follows
-                        pendingText = true;
-                        pendingRow = row;
-                        pendingCol = col;
-                        break;
-                    case 1:
-                        put(row, col, Value(result[2] != 0), false);
-                        break;
-                    case 3:  // empty text
-                        put(row, col, Value(QString(QLatin1String(""))), true);
-                        break;
-                    default:  // an error value, or nothing known
-                        break;
-                }
-                break;
-            }
-            case XlsId::String:
-            case XlsId::String2: {
-                // A text result follows its formula only (before BIFF5, a STRING after anything
-                // else is passed over).
-                if (!pendingText) break;
-                pendingText = false;
-                QString text;
-                if (!readText(b, len, version == 8 ? &records : nullptr, fill ? &text : nullptr))
-                    return false;
-                put(pendingRow, pendingCol, Value(std::move(text)), true);
-                break;
-            }
-            default:
-                break;
-        }
+        if (depth_ > 0) continue;
+        if (!runTogether(r) || !cell(r)) return false;
     }
-    if (beyondLastColumn)
-        return failDamaged(error, QStringLiteral("a cell lies beyond the last column") + where);
+    return finish();
+}
+
+// A BOF record holds 4 to 20 bytes in every version; where sheets are listed, each starts with a
+// BOF of the globals' record id, of BIFF5's or BIFF8's length (see Book::bounds).
+bool SheetScan::startsWithBof() {
+    int type = 0, length = 0;
+    Record r;
+    const bool bof = records_.head(&type, &length) && xlsIsBof(type) && length >= 4 &&
+                     length <= 20 &&
+                     (version_ < 5 || (type == book_.bofType && (length == 8 || length == 16))) &&
+                     records_.next(&r);
+    return bof || damaged(QStringLiteral("the sheet's first record is damaged"));
+}
+
+// The next record, held to the record rules once, in the first pass.
+bool SheetScan::next(Record* r) {
+    if (records_.pos() >= records_.size()) {
+        if (nextSheet_)
+            return damaged(QStringLiteral("a sheet reaches the next sheet without its end"));
+        return book_.endsEarly(error_, QStringLiteral("a sheet has no end") + where_);
+    }
+    if (!records_.next(r)) {
+        if (nextSheet_) return damaged(QStringLiteral("a record runs into the next sheet"));
+        return book_.endsEarly(error_,
+                               QStringLiteral("a record runs past the end of the stream") + where_);
+    }
+    const char* why = nullptr;
+    if (fill_ || rules_.admit(*r, &why)) return true;
+    // Zero bytes to the stream's end are its padding, which the sheet reached unended.
+    if (r->type == 0 && r->length == 0 && book_.zerosFrom(records_.pos() - 4))
+        return book_.endsEarly(error_, QStringLiteral("a sheet has no end") + where_);
+    return damaged(QString::fromLatin1(why));
+}
+
+// Where sheets are listed, what shows a second sheet's records run into this one: a BOF that
+// opens no embedded chart (`r` then is that BOF), a second DIMENSIONS, more WINDOW2 than the
+// workbook has windows (a sheet has one for each). A cell written twice is seen as cells are put.
+bool SheetScan::runTogether(const Record& r) {
+    bool together = xlsIsBof(r.type);
+    if (version_ >= 5 && r.type == XlsId::Dimensions) {
+        together = sawDimensions_;
+        sawDimensions_ = true;
+    }
+    if (version_ >= 5 && r.type == XlsId::Window2) together = ++window2s_ > book_.windows;
+    return !together || damaged(QStringLiteral("a sheet holds the records of another sheet"));
+}
+
+bool SheetScan::cell(const Record& r) {
+    const bool biff2 = version_ == 2;
+    switch (r.type) {
+        case XlsId::LabelSst:
+            return version_ != 8 || sharedString(r);
+        case XlsId::Number:
+        case XlsId::Number2:
+            return (r.type == XlsId::Number2) != biff2 || number(r);
+        case XlsId::Integer2:
+            return !biff2 || integer2(r);
+        case XlsId::Rk:
+            return biff2 || rk(r);
+        case XlsId::MulRk:
+            return version_ < 5 || mulRk(r);
+        case XlsId::Blank:
+        case XlsId::Blank2:
+            return (r.type == XlsId::Blank2) != biff2 || blank(r);
+        case XlsId::MulBlank:
+            return version_ < 5 || mulBlank(r);
+        case XlsId::BoolErr:
+        case XlsId::BoolErr2:
+            return (r.type == XlsId::BoolErr2) != biff2 || boolErr(r);
+        case XlsId::Label:
+        case XlsId::Label2:
+        case XlsId::RString:
+            return (r.type == XlsId::Label2) != biff2 || label(r);
+        case XlsId::Formula:
+        case XlsId::Formula3:
+        case XlsId::Formula4:
+            return formula(r);
+        case XlsId::String:
+        case XlsId::String2:
+            return formulaText(r);
+        default:
+            return true;
+    }
+}
+
+// The sheet as a whole: no cell beyond the last column, none written twice, its place filled
+// exactly after its EOF, and every text and number format told.
+bool SheetScan::finish() {
+    if (beyondLastColumn_) return damaged(QStringLiteral("a cell lies beyond the last column"));
     // A value written twice into one cell: a second sheet's records run into this one, or a
     // writer that wrote the cell twice. Nothing tells which value is the cell's.
-    if (writtenTwice) {
-        const QString cell = xlsCellName(twiceRow, twiceCol);
-        fail(error, ReadFailure::Damaged,
-             damaged(QStringLiteral("the cell %1 is written twice").arg(cell) + where));
-        if (error) error->cellWrittenTwice = cell;
+    if (writtenTwice_) {
+        const QString cell = xlsCellName(twiceRow_, twiceCol_);
+        damaged(QStringLiteral("the cell %1 is written twice").arg(cell));
+        if (error_) error_->cellWrittenTwice = cell;
         return false;
     }
     // Once, as the extent is found: what follows the EOF up to the sheet's bound.
-    if (version >= 5 && !fill &&
-        !filledExactly(&records, records.size(), nextSheet ? After::Nothing : After::Padding,
-                       Last::Whole))
-        return failDamaged(
-            error, QStringLiteral("a sheet's end is followed by bytes of no sheet") + where);
-    if (!fill && extent->untold) return untoldText(error, QStringLiteral("a text") + where);
-    if (untoldFormat) return untoldText(error, QStringLiteral("a number's format") + where);
+    using After = XlsWorkbook::Book::After;
+    if (version_ >= 5 && !fill_ &&
+        !book_.filledExactly(&records_, records_.size(),
+                             nextSheet_ ? After::Nothing : After::Padding,
+                             XlsWorkbook::Book::Last::Whole))
+        return damaged(QStringLiteral("a sheet's end is followed by bytes of no sheet"));
+    if (!fill_ && extent_->untold) return untoldText(error_, QStringLiteral("a text") + where_);
+    if (untoldFormat_) return untoldText(error_, QStringLiteral("a number's format") + where_);
     return true;
+}
+
+// Whether the XF a cell names is one of the workbook's (BIFF3 on), whose number format a FORMAT
+// record defines or Excel builds in (BIFF5 on): else a record of the globals is lost, or the
+// cell's bytes are damaged, and its value would show in another format (a date as a number).
+bool SheetScan::xfThere(uint32_t xf) const {
+    if (version_ >= 3 && xf >= book_.xfCount)
+        return damaged(QStringLiteral("a cell names a cell format that is not there"));
+    if (xf < book_.lostFormatXfs.size() && book_.lostFormatXfs[xf])
+        return damaged(QStringLiteral("a cell's format names a number format that is not there"));
+    return true;
+}
+
+// The kind of the number format of a cell that shows a number. A format nothing tells how to read
+// refuses the sheet after the walk.
+XlsDateKind SheetScan::numberKind(uint32_t xf) {
+    if (xf < book_.untoldXfs.size() && book_.untoldXfs[xf]) untoldFormat_ = true;
+    return book_.xfKind(xf);
+}
+
+// A cell record of a row whose cells lie in `firstCol` … `lastCol`; a blank one only needs to
+// lie within the sheet's columns. Where sheets are listed, a value written twice into one cell
+// is a second sheet's records run into this one's (seen as the cells are filled, within the
+// extent). A blank holds no value: writers put one in a cell and a value there after it.
+bool SheetScan::reach(uint32_t row, uint32_t firstCol, uint32_t lastCol, bool holdsValue) {
+    if (lastCol >= kColumns) {
+        beyondLastColumn_ = true;
+    } else if (holdsValue) {
+        extent_->rows = std::max(extent_->rows, row + 1);
+        extent_->cols = std::max(extent_->cols, lastCol + 1);
+    }
+    if (!fill_ || !holdsValue || version_ < 5 || row >= fill_->extent.rows) return true;
+    const size_t at = static_cast<size_t>(row) * fill_->extent.cols;
+    for (uint32_t c = firstCol; c <= lastCol && c < fill_->extent.cols; ++c) {
+        const size_t bit = at + c;
+        uint64_t& word = fill_->written[bit / 64];
+        if ((word & (uint64_t(1) << (bit % 64))) && !writtenTwice_) {
+            writtenTwice_ = true;
+            twiceRow_ = row;
+            twiceCol_ = c;
+        }
+        word |= uint64_t(1) << (bit % 64);
+    }
+    return true;
+}
+
+void SheetScan::put(uint32_t row, uint32_t col, Value&& v, bool text) {
+    if (!fill_ || row >= fill_->extent.rows || col >= fill_->extent.cols) return;
+    if (row == 0) {
+        fill_->header[col] = std::move(v);
+        return;
+    }
+    if (text) fill_->textColumn[col] = true;
+    if (!v.isNull()) fill_->anyValue[col] = true;
+    fill_->table->setCellAt(static_cast<size_t>(row - 1) * fill_->extent.cols + col, v);
+}
+
+// A number, as a date or time where its format shows one, else `plain`.
+void SheetScan::putNumber(uint32_t row, uint32_t col, double d, Value&& plain, XlsDateKind kind) {
+    bool text = false;
+    Value v = kind == XlsDateKind::None ? std::move(plain) : book_.number(d, kind, &text);
+    put(row, col, std::move(v), text);
+}
+
+// Each shared string the sheet uses is stored in its table once.
+void SheetScan::putShared(uint32_t row, uint32_t col, uint32_t index) {
+    if (!fill_ || row >= fill_->extent.rows || col >= fill_->extent.cols) return;
+    if (row == 0) {
+        fill_->header[col] = book_.strings.cellAt(index);
+        return;
+    }
+    fill_->textColumn[col] = true;
+    fill_->anyValue[col] = true;
+    Table::SharedText& text = fill_->shared[index];
+    if (!text.held()) text = fill_->table->keepText(valueToText(book_.strings.cellAt(index)));
+    fill_->table->setCellAt(static_cast<size_t>(row - 1) * fill_->extent.cols + col, text);
+}
+
+// A cell's text (LABEL, RSTRING, a formula's STRING) from `n` bytes at `p` and, where `more` is
+// given, the CONTINUE records after them, into *out when one is given. False, the sheet refused,
+// when the text is longer than its records, goes on into CONTINUE records and does not fill them
+// exactly (the record rules hold a text within one record to its record's length), or holds a
+// zero character (no writer puts one in a text: a block of zeros read back inside it). In code
+// page 1200 each text of BIFF2-7 is read as its own bytes tell (xlstext.h); the first pass notes
+// one they do not tell, and the sheet is refused after it.
+bool SheetScan::readText(const unsigned char* p, int n, Records* more, QString* out) {
+    Cursor c(p, n, more);
+    QByteArrayView bytes;
+    if (!(version_ == 8 ? c.unicodeString(2, out)
+                        : c.byteString(version_ == 2 ? 1 : 2, &bytes, &held_)))
+        return damaged(QStringLiteral("a text is longer than its record"));
+    if (c.continued() && c.left() != 0)
+        return damaged(QStringLiteral("a text is shorter than its records"));
+    if (version_ < 8) {
+        const bool utf16 = book_.utf16();
+        const XlsTextWay way = utf16 ? xlsTextWay(bytes) : XlsTextWay::Bytes;
+        if (way == XlsTextWay::Untold)
+            extent_->untold = true;
+        else if (out)
+            *out = utf16 ? xlsText(bytes, way)
+                         : decoder_.decode(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    if (out && out->contains(QChar(0))) return damaged(QStringLiteral("a text holds zero bytes"));
+    return true;
+}
+
+bool SheetScan::sharedString(const Record& r) {
+    if (r.length < 10) return cutShort();
+    const unsigned char* b = r.body;
+    const uint32_t row = le16(b), col = le16(b + 2), index = le32(b + 6);
+    if (!xfThere(xfOf(b, version_))) return false;
+    if (index >= book_.strings.cellCount())
+        return damaged(QStringLiteral("a cell names a shared string that is not there"));
+    if (index < book_.zeroInString.size() && book_.zeroInString[index])
+        return damaged(QStringLiteral("a text holds zero bytes"));
+    reach(row, col, col);
+    putShared(row, col, index);
+    return true;
+}
+
+bool SheetScan::number(const Record& r) {
+    if (r.length < cellHead_ + 8) return cutShort();
+    const uint32_t row = le16(r.body), col = le16(r.body + 2), xf = xfOf(r.body, version_);
+    if (!xfThere(xf)) return false;
+    reach(row, col, col);
+    const double d = doubleAt(r.body + cellHead_);
+    putNumber(row, col, d, Value(d), numberKind(xf));
+    return true;
+}
+
+// BIFF2's whole number of 16 bits.
+bool SheetScan::integer2(const Record& r) {
+    if (r.length < 9) return cutShort();
+    const uint32_t row = le16(r.body), col = le16(r.body + 2), n = le16(r.body + 7);
+    const uint32_t xf = xfOf(r.body, version_);
+    reach(row, col, col);
+    putNumber(row, col, n, Value(int64_t(n)), numberKind(xf));
+    return true;
+}
+
+bool SheetScan::rk(const Record& r) {
+    if (r.length < 10) return cutShort();
+    const uint32_t row = le16(r.body), col = le16(r.body + 2), xf = xfOf(r.body, version_);
+    if (!xfThere(xf)) return false;
+    reach(row, col, col);
+    double d = 0;
+    Value v = rkValue(le32(r.body + 6), &d);
+    putNumber(row, col, d, std::move(v), numberKind(xf));
+    return true;
+}
+
+// A row's cells of RK numbers, each with its XF (the record rules hold its shape).
+bool SheetScan::mulRk(const Record& r) {
+    const uint32_t row = le16(r.body), first = le16(r.body + 2);
+    const int cells = std::max(0, (r.length - 6) / 6);
+    for (int i = 0; i < cells; ++i) {
+        const unsigned char* e = r.body + 4 + 6 * i;
+        if (!xfThere(le16(e))) return false;
+        const XlsDateKind kind = numberKind(le16(e));
+        if (!fill_) continue;
+        double d = 0;
+        Value v = rkValue(le32(e + 2), &d);
+        putNumber(row, first + i, d, std::move(v), kind);
+    }
+    return reach(row, first, first + cells - 1);
+}
+
+bool SheetScan::blank(const Record& r) {
+    if (r.length < cellHead_) return cutShort();
+    if (!xfThere(xfOf(r.body, version_))) return false;
+    return reach(le16(r.body), le16(r.body + 2), le16(r.body + 2), false);
+}
+
+// A row's formatted blank cells, each with its XF (the record rules hold its shape).
+bool SheetScan::mulBlank(const Record& r) {
+    const int cells = std::max(0, (r.length - 6) / 2);
+    for (int i = 0; i < cells; ++i)
+        if (!xfThere(le16(r.body + 4 + 2 * i))) return false;
+    return reach(le16(r.body), le16(r.body + 2), le16(r.body + 2) + cells - 1, false);
+}
+
+bool SheetScan::boolErr(const Record& r) {
+    if (r.length < cellHead_ + 2) return cutShort();
+    const uint32_t row = le16(r.body), col = le16(r.body + 2);
+    if (!xfThere(xfOf(r.body, version_))) return false;
+    reach(row, col, col);
+    // An error value reads as null.
+    if (!r.body[cellHead_ + 1]) put(row, col, Value(r.body[cellHead_] != 0), false);
+    return true;
+}
+
+bool SheetScan::label(const Record& r) {
+    if (r.length < cellHead_) return cutShort();
+    const uint32_t row = le16(r.body), col = le16(r.body + 2);
+    if (!xfThere(xfOf(r.body, version_))) return false;
+    QString text;
+    // Gnumeric's BIFF5 export goes on with a long LABEL's text in CONTINUE records.
+    Records* more = version_ == 5 && r.type == XlsId::Label ? &records_ : nullptr;
+    if (!readText(r.body + cellHead_, r.length - cellHead_, more, fill_ ? &text : nullptr))
+        return false;
+    reach(row, col, col);
+    put(row, col, Value(std::move(text)), true);
+    return true;
+}
+
+// Some writers keep the record id of an older version; the layout is the one of the stream's
+// version whichever id the record has.
+bool SheetScan::formula(const Record& r) {
+    if (r.length < cellHead_ + 8) return cutShort();
+    const uint32_t row = le16(r.body), col = le16(r.body + 2);
+    const unsigned char* result = r.body + cellHead_;
+    const uint32_t xf = xfOf(r.body, version_);
+    if (!xfThere(xf)) return false;
+    reach(row, col, col);
+    if (le16(result + 6) != 0xFFFF) {
+        const double d = doubleAt(result);
+        putNumber(row, col, d, Value(d), numberKind(xf));
+        return true;
+    }
+    switch (result[0]) {
+        case 0:  // text, in the STRING record that follows
+            pendingText_ = true;
+            pendingRow_ = row;
+            pendingCol_ = col;
+            break;
+        case 1:
+            put(row, col, Value(result[2] != 0), false);
+            break;
+        case 3:  // empty text
+            put(row, col, Value(QString(QLatin1String(""))), true);
+            break;
+        default:  // an error value, or nothing known
+            break;
+    }
+    return true;
+}
+
+// A formula's text result follows its formula only (before BIFF5, a STRING after anything else
+// is passed over).
+bool SheetScan::formulaText(const Record& r) {
+    if (!pendingText_) return true;
+    pendingText_ = false;
+    QString text;
+    if (!readText(r.body, r.length, version_ == 8 ? &records_ : nullptr, fill_ ? &text : nullptr))
+        return false;
+    put(pendingRow_, pendingCol_, Value(std::move(text)), true);
+    return true;
+}
+
+}  // namespace
+
+bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* extent, Fill* fill,
+                                  ReadError* error) const {
+    return SheetScan(*this, sheet, end, extent, fill, error).run();
 }
 
 // Whole substreams are charts or macro sheets that no entry names, BOF … EOF, of records that

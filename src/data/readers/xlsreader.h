@@ -19,8 +19,10 @@
 // or leaves the file, a record longer than the stream) refuses the workbook as a whole, with a
 // reason. A sheet is read only when asked for, and damage in its own records, its first record
 // included (no BOF, or none of the type and length of the globals' one, a cell's text longer
-// than its record, a cell beyond column IV, no end, a record no version has there, out of its
-// order or of a length its kind never has, zero bytes where records should be: xlsrecords.h), or
+// than its record, a cell beyond column IV, a cell naming an XF past the workbook's or whose
+// number format no FORMAT record defines and no Excel builds in, no end, a record no version has
+// there, out of its order or of a length its kind never has, zero bytes where records should be:
+// xlsrecords.h), or
 // in the place the sheet list gives it, refuses that sheet, naming it; the other sheets still open
 // and read as they would without it.
 // Where a sheet's records may lie follows from invariants of the file, written once above

@@ -22,28 +22,44 @@ enum class Versions : uint8_t {
 // Where a record may stand in BIFF5 and BIFF8.
 constexpr uint8_t Anywhere = T::InGlobals | T::InWorksheet | T::InChart | T::InOther;
 constexpr uint8_t Sheets = T::InWorksheet | T::InChart | T::InOther;  // not among the globals
-constexpr uint8_t Book = T::InGlobals | T::InChart | T::InOther;      // not in a worksheet
-constexpr uint8_t Chart = T::InChart;                                 // only in a chart
+constexpr uint8_t NotInWorksheet = T::InGlobals | T::InChart | T::InOther;
+constexpr uint8_t Worksheet = T::InWorksheet;  // only in a worksheet (pivot and query tables)
+constexpr uint8_t Chart = T::InChart;          // only in a chart
 
 // The record a record must follow, in BIFF5 and BIFF8.
 enum class Follows : uint8_t {
     Any,
     Formula,       // right after a FORMULA (SHRFMLA, ARRAY, TABLE)
     FormulaText,   // a formula whose result is text, before the next cell (STRING)
-    PivotView,     // a pivot table's SXVIEW, in the worksheet
-    QueryTable,    // a query table's QSI, in the worksheet
+    PivotView,     // a pivot table's SXVIEW
+    QueryTable,    // a query table's QSI
     QueryOrPivot,  // either
 };
 
-// The body checks, for records whose length their body tells.
+// The body checks, for records whose length their body tells: each counts its own parts (a
+// text's characters, its entries, its cells) or holds one drawing record, and must fill its record
+// by that count. Bytes after the parts are the next records' swallowed by a length that is wrong.
 enum class Body : uint8_t {
     None,
-    Font,              // BIFF8: its name fills it
+    HeaderFooter,      // its text (or nothing)
+    ExternSheet,       // BIFF8: its references; BIFF5: one sheet's encoded name
+    PageBreaks,        // its breaks
+    Note,              // BIFF8: its author's name (up to two spare bytes)
+    Selection,         // its ranges
+    Font,              // its name
+    SheetEntry,        // BOUNDSHEET: the sheet's name
+    Palette,           // its colours
+    MergedCells,       // its ranges
+    SupBook,           // BIFF8: the linked workbook's name and its sheets' names
+    CondFmt,           // BIFF8: its ranges
+    CodeName,          // BIFF8: its name
+    Index,             // a place for each block of 32 rows from its first row to its last
+    Style,             // a built-in style's 4 bytes, or a style's name
     DrawingSelection,  // BIFF8: one drawing record (0xF119) of the rest of its length
     Label,             // its text fills it (two spare bytes allowed)
     RString,           // its text, then its formatting runs, fill it
     String,            // its text fills it, or goes on in CONTINUE records
-    Formula,           // its formula lies within it; more only for array constants or kept areas
+    Formula,           // its tokens, walked by their sizes, then the data its tokens keep after
     MulRk,             // six bytes a cell, ending at the last column it names
     MulBlank,          // two bytes a cell, ending at the last column it names
 };
@@ -51,9 +67,8 @@ enum class Body : uint8_t {
 // A record's length rule in BIFF5 and BIFF8 (-1: none in that version).
 enum class Size : uint8_t {
     Any,
-    One,    // a (or b, where a writer gives another) bytes
-    Parts,  // a bytes, then whole parts of b bytes
-    Body,   // as its body check says
+    One,   // a (or b, where a writer gives another) bytes
+    Body,  // as its body check says
 };
 struct Length {
     Size size = Size::Any;
@@ -73,10 +88,6 @@ constexpr Length one(int n) {
 constexpr Length lengths(int a5, int b5, int a8, int b8) {
     return {Size::One, static_cast<int8_t>(a5), static_cast<int8_t>(b5), static_cast<int8_t>(a8),
             static_cast<int8_t>(b8)};
-}
-constexpr Length parts(int head5, int part5, int head8, int part8) {
-    return {Size::Parts, static_cast<int8_t>(head5), static_cast<int8_t>(part5),
-            static_cast<int8_t>(head8), static_cast<int8_t>(part8)};
 }
 constexpr Length body(Body check) {
     return {Size::Body, -1, -1, -1, -1, check};
@@ -121,21 +132,21 @@ constexpr Row kRows[] = {
     {0x0011, "CalcIter", All, Anywhere, Any, one(2)},
     {0x0012, "Protect", All, Anywhere, Any, one(2)},
     {0x0013, "Password", All, Anywhere, Any, one(2)},
-    {0x0014, "Header", All, Sheets, Any, any()},
-    {0x0015, "Footer", All, Sheets, Any, any()},
+    {0x0014, "Header", All, Sheets, Any, body(Body::HeaderFooter)},
+    {0x0015, "Footer", All, Sheets, Any, body(Body::HeaderFooter)},
     {0x0016, "ExternCount", All, Anywhere, Any, one(2)},
-    {0x0017, "ExternSheet", All, Anywhere, Any, parts(-1, -1, 2, 6)},
+    {0x0017, "ExternSheet", All, Anywhere, Any, body(Body::ExternSheet)},
     {0x0018, "Lbl", All, Anywhere, Any, any()},
     {0x0019, "WinProtect", All, Anywhere, Any, one(2)},
-    {0x001A, "VerticalPageBreaks", All, Sheets, Any, parts(2, 2, 2, 6)},
-    {0x001B, "HorizontalPageBreaks", All, Sheets, Any, parts(2, 2, 2, 6)},
-    {0x001C, "Note", All, Anywhere, Any, any()},
-    {0x001D, "Selection", All, Sheets, Any, any()},
+    {0x001A, "VerticalPageBreaks", All, Sheets, Any, body(Body::PageBreaks)},
+    {0x001B, "HorizontalPageBreaks", All, Sheets, Any, body(Body::PageBreaks)},
+    {0x001C, "Note", All, Anywhere, Any, body(Body::Note)},
+    {0x001D, "Selection", All, Sheets, Any, body(Body::Selection)},
     {0x001E, "Format2", Older, Anywhere, Any, any()},
     {0x001F, "BuiltInFmtCount2", Older, Anywhere, Any, any()},
     {0x0020, "ColumnDefault2", Older, Anywhere, Any, any()},
     {0x0021, "Array2", Older, Anywhere, Any, any()},
-    {0x0022, "Date1904", All, Book, Any, one(2)},
+    {0x0022, "Date1904", All, NotInWorksheet, Any, one(2)},
     {0x0023, "ExternName", All, Anywhere, Any, any()},
     {0x0024, "ColWidth2", Older, Anywhere, Any, any()},
     {0x0025, "DefaultRowHeight2", Older, Anywhere, Any, any()},
@@ -146,7 +157,7 @@ constexpr Row kRows[] = {
     {0x002A, "PrintRowCol", All, Sheets, Any, one(2)},
     {0x002B, "PrintGrid", All, Sheets, Any, one(2)},
     {0x002F, "FilePass", All, Anywhere, Any, any()},
-    {0x0031, "Font", All, Book, Any, body(Body::Font)},
+    {0x0031, "Font", All, NotInWorksheet, Any, body(Body::Font)},
     {0x0032, "Font2", Older, Anywhere, Any, any()},
     {0x0033, "PrintSize", All, Anywhere, Any, any()},
     // Written by the Jet database engine's export before each sheet's WINDOW2 (28772.xls,
@@ -158,9 +169,9 @@ constexpr Row kRows[] = {
     // 18 bytes; 10 in BIFF5's 64130.xls.
     {0x003D, "Window1", All, Anywhere, Any, lengths(18, 10, 18, -1)},
     {0x003E, "Window2_2", Older, Anywhere, Any, any()},
-    {0x0040, "Backup", All, Book, Any, one(2)},
+    {0x0040, "Backup", All, NotInWorksheet, Any, one(2)},
     {0x0041, "Pane", All, Sheets, Any, any()},
-    {0x0042, "CodePage", All, Book, Any, one(2)},
+    {0x0042, "CodePage", All, NotInWorksheet, Any, one(2)},
     {0x0043, "Xf2", Older, Anywhere, Any, any()},
     {0x0044, "Ixfe2", Older, Anywhere, Any, any()},
     {0x0045, "EFont2", Older, Anywhere, Any, any()},
@@ -173,7 +184,7 @@ constexpr Row kRows[] = {
     {0x0059, "XCT", All, Anywhere, Any, any()},
     {0x005A, "CRN", All, Anywhere, Any, any()},
     {0x005B, "FileSharing", All, Anywhere, Any, any()},
-    {0x005C, "WriteAccess", All, Book, Any, any()},
+    {0x005C, "WriteAccess", All, NotInWorksheet, Any, any()},
     {0x005D, "Obj", All, Anywhere, Any, any()},
     {0x005E, "Uncalced", All, Anywhere, Any, any()},
     {0x005F, "CalcSaveRecalc", All, Anywhere, Any, one(2)},
@@ -190,18 +201,18 @@ constexpr Row kRows[] = {
     {0x0082, "GridSet", All, Sheets, Any, one(2)},
     {0x0083, "HCenter", All, Sheets, Any, one(2)},
     {0x0084, "VCenter", All, Sheets, Any, one(2)},
-    {0x0085, "BoundSheet", All, Book, Any, any()},
-    {0x0086, "WriteProtect", All, Book, Any, any()},
+    {0x0085, "BoundSheet", All, NotInWorksheet, Any, body(Body::SheetEntry)},
+    {0x0086, "WriteProtect", All, NotInWorksheet, Any, any()},
     {0x0087, "AddIn", All, Anywhere, Any, any()},
     {0x0088, "Edg", All, Anywhere, Any, any()},
     {0x0089, "Pub", All, Anywhere, Any, any()},
     {0x008C, "Country", All, Anywhere, Any, one(4)},
-    {0x008D, "HideObj", All, Book, Any, one(2)},
+    {0x008D, "HideObj", All, NotInWorksheet, Any, one(2)},
     {0x008E, "BundleSoffset", All, Anywhere, Any, any()},
     {0x008F, "BundleHeader", All, Anywhere, Any, any()},
     {0x0090, "Sort", All, Anywhere, Any, any()},
     {0x0091, "Sub", All, Anywhere, Any, any()},
-    {0x0092, "Palette", All, Book, Any, any()},
+    {0x0092, "Palette", All, NotInWorksheet, Any, body(Body::Palette)},
     {0x0094, "LhRecord", All, Anywhere, Any, any()},
     {0x0095, "LhnGraph", All, Anywhere, Any, any()},
     {0x0096, "Sound", All, Anywhere, Any, any()},
@@ -210,7 +221,7 @@ constexpr Row kRows[] = {
     {0x0099, "DxGCol", All, Sheets, Any, any()},
     {0x009A, "FnGroupName", All, Anywhere, Any, any()},
     {0x009B, "FilterMode", All, Anywhere, Any, any()},
-    {0x009C, "BuiltInFnGroupCount", All, Book, Any, one(2)},
+    {0x009C, "BuiltInFnGroupCount", All, NotInWorksheet, Any, one(2)},
     {0x009D, "AutoFilterInfo", All, Anywhere, Any, one(2)},
     {0x009E, "AutoFilter", All, Anywhere, Any, any()},
     {0x00A0, "Scl", All, Sheets, Any, one(4)},
@@ -221,22 +232,22 @@ constexpr Row kRows[] = {
     {0x00AE, "ScenMan", All, Anywhere, Any, any()},
     {0x00AF, "Scenario", All, Anywhere, Any, any()},
     {0x00B0, "SxView", All, Sheets, Any, any()},
-    {0x00B1, "Sxvd", All, Sheets, Follows::PivotView, any()},
-    {0x00B2, "Sxvi", All, Sheets, Follows::PivotView, any()},
-    {0x00B4, "SxIvd", All, Sheets, Follows::PivotView, any()},
-    {0x00B5, "SxLi", All, Sheets, Follows::PivotView, any()},
-    {0x00B6, "SxPi", All, Sheets, Follows::PivotView, any()},
-    {0x00B8, "DocRoute", All, Book, Any, any()},
-    {0x00B9, "RecipName", All, Book, Any, any()},
+    {0x00B1, "Sxvd", All, Worksheet, Follows::PivotView, any()},
+    {0x00B2, "Sxvi", All, Worksheet, Follows::PivotView, any()},
+    {0x00B4, "SxIvd", All, Worksheet, Follows::PivotView, any()},
+    {0x00B5, "SxLi", All, Worksheet, Follows::PivotView, any()},
+    {0x00B6, "SxPi", All, Worksheet, Follows::PivotView, any()},
+    {0x00B8, "DocRoute", All, NotInWorksheet, Any, any()},
+    {0x00B9, "RecipName", All, NotInWorksheet, Any, any()},
     {0x00BC, "ShrFmla5", All, Anywhere, Follows::Formula, any()},
     {0x00BD, "MulRk", All, Sheets, Any, body(Body::MulRk)},
     {0x00BE, "MulBlank", All, Sheets, Any, body(Body::MulBlank)},
     {0x00BF, "ToolbarHdr", All, Anywhere, Any, one(0)},
     {0x00C0, "ToolbarEnd", All, Anywhere, Any, one(0)},
-    {0x00C1, "Mms", All, Book, Any, one(2)},
+    {0x00C1, "Mms", All, NotInWorksheet, Any, one(2)},
     {0x00C2, "AddMenu", All, Anywhere, Any, any()},
     {0x00C3, "DelMenu", All, Anywhere, Any, any()},
-    {0x00C5, "SxDi", All, Sheets, Follows::PivotView, any()},
+    {0x00C5, "SxDi", All, Worksheet, Follows::PivotView, any()},
     {0x00C6, "SxDb", All, Anywhere, Any, any()},
     {0x00C7, "SxFdb", All, Anywhere, Any, any()},
     {0x00C8, "SxDbb", All, Anywhere, Any, any()},
@@ -256,39 +267,39 @@ constexpr Row kRows[] = {
     {0x00D7, "DbCell", All, Sheets, Any, any()},
     {0x00D8, "SxRng", All, Anywhere, Any, any()},
     {0x00D9, "SxIsxoper", All, Anywhere, Any, any()},
-    {0x00DA, "BookBool", All, Book, Any, one(2)},
+    {0x00DA, "BookBool", All, NotInWorksheet, Any, one(2)},
     // A query table's: 45365.xls, 57456.xls and MRExtraLines.xls hold it after its QSI.
-    {0x00DC, "DbOrParamQry", All, Anywhere, Follows::QueryTable, any()},
+    {0x00DC, "DbOrParamQry", All, Worksheet, Follows::QueryTable, any()},
     {0x00DD, "ScenarioProtect", All, Anywhere, Any, one(2)},
     {0x00DE, "OleObjectSize", All, Anywhere, Any, any()},
     {0x00DF, "UddDesc", All, Anywhere, Any, any()},
-    {0x00E0, "Xf", All, Book, Any, one(16, 20)},
-    {0x00E1, "InterfaceHdr", All, Book, Any, one(0, 2)},
+    {0x00E0, "Xf", All, NotInWorksheet, Any, one(16, 20)},
+    {0x00E1, "InterfaceHdr", All, NotInWorksheet, Any, one(0, 2)},
     // Empty; the writers of 51670.xls and 47251.xls give it two bytes in BIFF8.
-    {0x00E2, "InterfaceEnd", All, Book, Any, lengths(0, -1, 0, 2)},
+    {0x00E2, "InterfaceEnd", All, NotInWorksheet, Any, lengths(0, -1, 0, 2)},
     {0x00E3, "SxVs", All, Anywhere, Any, any()},
-    {0x00E5, "MergeCells", All, Sheets, Any, any()},
+    {0x00E5, "MergeCells", All, Sheets, Any, body(Body::MergedCells)},
     {0x00E9, "BkHim", All, Anywhere, Any, any()},
     {0x00EA, "TabIdConf", All, Anywhere, Any, any()},
     {0x00EB, "MsoDrawingGroup", All, Anywhere, Any, any()},
     {0x00EC, "MsoDrawing", All, Anywhere, Any, any()},
     {0x00ED, "MsoDrawingSelection", All, Anywhere, Any, body(Body::DrawingSelection)},
     {0x00EF, "PhoneticInfo", All, Anywhere, Any, any()},
-    {0x00F0, "SxRule", All, Sheets, Follows::PivotView, any()},
-    {0x00F1, "SxEx", All, Sheets, Follows::PivotView, any()},
-    {0x00F2, "SxFilt", All, Sheets, Follows::PivotView, any()},
-    {0x00F4, "SxDxf", All, Sheets, Follows::PivotView, any()},
-    {0x00F5, "SxItm", All, Sheets, Follows::PivotView, any()},
-    {0x00F6, "SxName", All, Sheets, Follows::PivotView, any()},
-    {0x00F7, "SxSelect", All, Sheets, Follows::PivotView, any()},
-    {0x00F8, "SxPair", All, Sheets, Follows::PivotView, any()},
-    {0x00F9, "SxFmla", All, Sheets, Follows::PivotView, any()},
-    {0x00FB, "SxFormat", All, Sheets, Follows::PivotView, any()},
-    {0x00FC, "Sst", All, Book, Any, any()},
+    {0x00F0, "SxRule", All, Worksheet, Follows::PivotView, any()},
+    {0x00F1, "SxEx", All, Worksheet, Follows::PivotView, any()},
+    {0x00F2, "SxFilt", All, Worksheet, Follows::PivotView, any()},
+    {0x00F4, "SxDxf", All, Worksheet, Follows::PivotView, any()},
+    {0x00F5, "SxItm", All, Worksheet, Follows::PivotView, any()},
+    {0x00F6, "SxName", All, Worksheet, Follows::PivotView, any()},
+    {0x00F7, "SxSelect", All, Worksheet, Follows::PivotView, any()},
+    {0x00F8, "SxPair", All, Worksheet, Follows::PivotView, any()},
+    {0x00F9, "SxFmla", All, Worksheet, Follows::PivotView, any()},
+    {0x00FB, "SxFormat", All, Worksheet, Follows::PivotView, any()},
+    {0x00FC, "Sst", All, NotInWorksheet, Any, any()},
     {0x00FD, "LabelSst", All, Sheets, Any, one(-1, 10)},
-    {0x00FF, "ExtSst", All, Book, Any, any()},
-    {0x0100, "SxVdEx", All, Sheets, Follows::PivotView, any()},
-    {0x0103, "SxFormula", All, Sheets, Follows::PivotView, any()},
+    {0x00FF, "ExtSst", All, NotInWorksheet, Any, any()},
+    {0x0100, "SxVdEx", All, Worksheet, Follows::PivotView, any()},
+    {0x0103, "SxFormula", All, Worksheet, Follows::PivotView, any()},
     {0x0122, "SxDbEx", All, Anywhere, Any, any()},
     // revisions, users, links, conditional formats, validation, hyperlinks
     {0x0137, "RrdInsDel", All, Anywhere, Any, any()},
@@ -309,8 +320,8 @@ constexpr Row kRows[] = {
     {0x0156, "(revisions)", All, Anywhere, Any, any()},
     {0x0157, "(revisions)", All, Anywhere, Any, any()},
     {0x015F, "LRng", All, Anywhere, Any, any()},
-    {0x0160, "UsesElfs", All, Book, Any, one(2)},
-    {0x0161, "Dsf", All, Book, Any, one(2)},
+    {0x0160, "UsesElfs", All, NotInWorksheet, Any, one(2)},
+    {0x0161, "Dsf", All, NotInWorksheet, Any, one(2)},
     {0x0162, "Xl5Modify", All, Anywhere, Any, any()},
     {0x0191, "(shared workbook)", All, Anywhere, Any, any()},
     {0x0192, "CbUsr", All, Anywhere, Any, any()},
@@ -325,19 +336,19 @@ constexpr Row kRows[] = {
     {0x01AB, "UserSViewEnd", All, Anywhere, Any, any()},
     {0x01AC, "RrdUserView", All, Anywhere, Any, any()},
     {0x01AD, "Qsi", All, Anywhere, Any, any()},
-    {0x01AE, "SupBook", All, Book, Any, any()},
-    {0x01AF, "Prot4Rev", All, Book, Any, one(2)},
-    {0x01B0, "CondFmt", All, Anywhere, Any, any()},
+    {0x01AE, "SupBook", All, NotInWorksheet, Any, body(Body::SupBook)},
+    {0x01AF, "Prot4Rev", All, NotInWorksheet, Any, one(2)},
+    {0x01B0, "CondFmt", All, Anywhere, Any, body(Body::CondFmt)},
     {0x01B1, "CF", All, Anywhere, Any, any()},
     {0x01B2, "DVal", All, Sheets, Any, any()},
     {0x01B5, "DConBin", All, Anywhere, Any, any()},
     {0x01B6, "TxO", All, Anywhere, Any, any()},
-    {0x01B7, "RefreshAll", All, Book, Any, one(2)},
+    {0x01B7, "RefreshAll", All, NotInWorksheet, Any, one(2)},
     {0x01B8, "HLink", All, Sheets, Any, any()},
     {0x01B9, "Lel", All, Anywhere, Any, any()},
-    {0x01BA, "CodeName", All, Anywhere, Any, any()},
+    {0x01BA, "CodeName", All, Anywhere, Any, body(Body::CodeName)},
     {0x01BB, "SxFdbType", All, Anywhere, Any, any()},
-    {0x01BC, "Prot4RevPass", All, Book, Any, one(2)},
+    {0x01BC, "Prot4RevPass", All, NotInWorksheet, Any, one(2)},
     {0x01BD, "ObNoMacros", All, Anywhere, Any, one(0)},
     {0x01BE, "Dv", All, Sheets, Any, any()},
     {0x01C0, "Excel9File", All, Anywhere, Any, one(0)},
@@ -351,11 +362,13 @@ constexpr Row kRows[] = {
     {0x0204, "Label", All, Sheets, Any, body(Body::Label)},
     // 8 bytes; the writer of countblankExamples.xls pads it with one.
     {0x0205, "BoolErr", All, Sheets, Any, lengths(8, 9, 8, 9)},
-    {0x0206, "Formula3", All, Anywhere, Any, body(Body::Formula)},  // kept by some writers
+    // BIFF3's FORMULA id, and BIFF4's, which the writer of WrongFormulaRecordType.xls keeps in
+    // BIFF8: read as FORMULA, in the stream's own layout.
+    {0x0206, "Formula3", All, Sheets, Any, body(Body::Formula)},
     {0x0207, "String", All, Sheets, Follows::FormulaText, body(Body::String)},
     {0x0208, "Row", All, Sheets, Any, one(16)},
     {0x0209, "Bof3", All, Anywhere, Any, any()},
-    {0x020B, "Index", All, Sheets, Any, parts(12, 4, 16, 4)},
+    {0x020B, "Index", All, Sheets, Any, body(Body::Index)},
     {0x0218, "Lbl3", Older, Anywhere, Any, any()},
     {0x0221, "Array", All, Anywhere, Follows::Formula, any()},
     {0x0223, "ExternName3", Older, Anywhere, Any, any()},
@@ -365,27 +378,27 @@ constexpr Row kRows[] = {
     {0x023E, "Window2", All, Sheets, Any, any()},
     {0x0243, "Xf3", Older, Anywhere, Any, any()},
     {0x027E, "Rk", All, Sheets, Any, one(10)},
-    {0x0293, "Style", All, Book, Any, any()},
+    {0x0293, "Style", All, NotInWorksheet, Any, body(Body::Style)},
     // BIFF4 on
-    {0x0406, "Formula4", All, Anywhere, Any, body(Body::Formula)},  // kept by some writers
+    {0x0406, "Formula4", All, Sheets, Any, body(Body::Formula)},
     {0x0409, "Bof4", All, Anywhere, Any, any()},
     {0x0418, "BigName", All, Anywhere, Any, any()},
-    {0x041E, "Format", All, Book, Any, any()},
+    {0x041E, "Format", All, NotInWorksheet, Any, any()},
     {0x043C, "ContinueBigName", All, Anywhere, Any, any()},
     {0x0443, "Xf4", Older, Anywhere, Any, any()},
     {0x04BC, "ShrFmla", All, Anywhere, Follows::Formula, any()},
     // Excel 97 on: future records of later versions
     {0x0800, "HLinkTooltip", All, Anywhere, Any, any()},
     {0x0801, "WebPub", All, Anywhere, Any, any()},
-    {0x0802, "QsiSxTag", All, Anywhere, Follows::QueryOrPivot, any()},
-    {0x0803, "DbQueryExt", All, Anywhere, Follows::QueryOrPivot, any()},
-    {0x0804, "ExtString", All, Anywhere, Follows::QueryOrPivot, any()},
-    {0x0805, "TxtQry", All, Anywhere, Follows::QueryOrPivot, any()},
-    {0x0806, "Qsir", All, Anywhere, Follows::QueryTable, any()},
-    {0x0807, "Qsif", All, Anywhere, Follows::QueryTable, any()},
+    {0x0802, "QsiSxTag", All, Worksheet, Follows::QueryOrPivot, any()},
+    {0x0803, "DbQueryExt", All, Worksheet, Follows::QueryOrPivot, any()},
+    {0x0804, "ExtString", All, Worksheet, Follows::QueryOrPivot, any()},
+    {0x0805, "TxtQry", All, Worksheet, Follows::QueryOrPivot, any()},
+    {0x0806, "Qsir", All, Worksheet, Follows::QueryTable, any()},
+    {0x0807, "Qsif", All, Worksheet, Follows::QueryTable, any()},
     {0x0808, "RrdTqsif", All, Anywhere, Any, any()},
     {0x0809, "Bof", All, Anywhere, Any, any()},
-    {0x080A, "OleDbConn", All, Anywhere, Follows::QueryOrPivot, any()},
+    {0x080A, "OleDbConn", All, Worksheet, Follows::QueryOrPivot, any()},
     {0x080B, "WOpt", All, Anywhere, Any, any()},
     {0x080C, "SxViewEx", All, Anywhere, Any, any()},
     {0x080D, "SxTh", All, Anywhere, Any, any()},
@@ -563,14 +576,14 @@ bool isMargin(int type) {
     return type >= XlsId::LeftMargin && type <= XlsId::BottomMargin;
 }
 
-// Where a BIFF8 text (a 16-bit count, a flag byte, the counts of formatting runs and phonetic
-// data where the flags say so, the characters, the runs and the data) that starts at `at` ends,
-// whether or not the record holds all of it.
-int64_t textEnd8(const XlsRecord& r, int at) {
-    if (at + 3 > r.length) return int64_t(r.length) + 1;
-    const int count = static_cast<int>(le16(r.body + at));
-    const int flags = r.body[at + 2];
-    int64_t end = at + 3;
+// Where a BIFF8 text (a count of `countBytes` bytes, a flag byte, the counts of formatting runs and
+// phonetic data where the flags say so, the characters, the runs and the data) that starts at `at`
+// ends, whether or not the record holds all of it.
+int64_t textEnd8(const XlsRecord& r, int64_t at, int countBytes = 2) {
+    if (at + countBytes + 1 > r.length) return int64_t(r.length) + 1;
+    const int count = countBytes == 2 ? static_cast<int>(le16(r.body + at)) : r.body[at];
+    const int flags = r.body[at + countBytes];
+    int64_t end = at + countBytes + 1;
     int runs = 0;
     uint32_t ext = 0;
     if (flags & 0x08) {
@@ -592,23 +605,236 @@ int64_t textEnd5(const XlsRecord& r, int at) {
     return at + 2 + int64_t(le16(r.body + at));
 }
 
+// Whether `bytes` bytes hold a BIFF5 name of `count` characters. Excel counts bytes; Gnumeric's
+// BIFF5 export counts characters in some names (a font's, a style's, a header's, a sheet
+// reference's), of one or two bytes each in a double-byte code page or UTF-16
+// (gnm-addresses-biff7.xls).
+bool holdsChars(uint32_t count, int64_t bytes) {
+    return bytes >= count && bytes <= 2 * int64_t(count);
+}
+
+// Whether a count of `parts` parts of `part` bytes after `head` bytes fills the record.
+bool partsFill(const XlsRecord& r, int head, uint32_t parts, int part) {
+    return r.length == head + int64_t(parts) * part;
+}
+
 constexpr const char* kLonger = "a text is longer than its record";
 constexpr const char* kShorter = "a text is shorter than its record";
 constexpr const char* kOtherLength = "a record of another length than its kind has";
+constexpr const char* kNotFilled = "a record holds another length than its parts";
+
+// The size of a formula's token `t` after its first byte, in BIFF5 and BIFF8, where it is one
+// size: -1 where no token has that byte (BIFF2-4's tokens among them), -2 where the size is in the
+// token (a text, an attribute).
+int tokenSize(int t, bool biff8) {
+    if (t < 0x20) {
+        switch (t) {
+            case 0x01:  // ptgExp: the cell of a shared or array formula
+            case 0x02:  // ptgTbl: the cell of a data table
+                return 4;
+            case 0x17:  // ptgStr
+            case 0x19:  // ptgAttr
+                return -2;
+            case 0x1C:  // ptgErr
+            case 0x1D:  // ptgBool
+                return 1;
+            case 0x1E:  // ptgInt
+                return 2;
+            case 0x1F:  // ptgNum
+                return 8;
+            default:  // the operators, the parenthesis and the missing argument
+                return t >= 0x03 && t <= 0x16 ? 0 : -1;
+        }
+    }
+    if (t >= 0x80) return -1;
+    // The classed tokens: reference, value or array class in bits 5-6.
+    switch (t & 0x1F) {
+        case 0x00:  // ptgArray (its values follow the formula)
+            return 7;
+        case 0x01:  // ptgFunc
+        case 0x09:  // ptgMemFunc
+        case 0x0E:  // ptgMemAreaN
+        case 0x0F:  // ptgMemNoMemN
+            return 2;
+        case 0x02:  // ptgFuncVar
+            return 3;
+        case 0x03:  // ptgName
+            return biff8 ? 4 : 14;
+        case 0x04:  // ptgRef
+        case 0x0A:  // ptgRefErr
+        case 0x0C:  // ptgRefN
+            return biff8 ? 4 : 3;
+        case 0x05:  // ptgArea
+        case 0x0B:  // ptgAreaErr
+        case 0x0D:  // ptgAreaN
+            return biff8 ? 8 : 6;
+        case 0x06:  // ptgMemArea (its areas follow the formula)
+        case 0x07:  // ptgMemErr
+        case 0x08:  // ptgMemNoMem
+            return 6;
+        case 0x19:  // ptgNameX
+            return biff8 ? 6 : 24;
+        case 0x1A:  // ptgRef3d
+        case 0x1C:  // ptgRefErr3d
+            return biff8 ? 6 : 17;
+        case 0x1B:  // ptgArea3d
+        case 0x1D:  // ptgAreaErr3d
+            return biff8 ? 10 : 20;
+        default:
+            return -1;
+    }
+}
+
+// Where the values of an array constant that start at `at` end (its columns less one, its rows
+// less one, then each value: a type byte, then 8 bytes or a text), -1 where the record ends first.
+int64_t arrayEnd(const XlsRecord& r, int64_t at, bool biff8) {
+    if (at + 3 > r.length) return -1;
+    int64_t values = int64_t(r.body[at] + 1) * (le16(r.body + at + 1) + 1);
+    at += 3;
+    for (; values > 0; --values) {
+        if (at >= r.length) return -1;
+        const int type = r.body[at++];
+        switch (type) {
+            case 0x00:  // empty
+            case 0x01:  // a number
+            case 0x04:  // a logical value
+            case 0x10:  // an error value
+                at += 8;
+                break;
+            case 0x02:  // a text: BIFF8's with a 16-bit count and a flag byte, BIFF5's bytes
+                if (biff8) {
+                    if (at + 3 > r.length) return -1;
+                    at += 3 + int64_t(le16(r.body + at)) * ((r.body[at + 2] & 0x01) ? 2 : 1);
+                } else {
+                    at += 1 + int64_t(r.body[at]);
+                }
+                break;
+            default:
+                return -1;
+        }
+    }
+    return at <= r.length ? at : -1;
+}
+
+// A FORMULA's body: the cell, the result, flags, a reserved field, the formula's length in bytes,
+// the formula's tokens walked by their sizes, then the data some tokens keep after the formula, in
+// the order of the tokens (an array constant's values, a kept area's ranges), up to the record's
+// end. Nullptr where they fill the record, else why not.
+const char* formulaFault(const XlsRecord& r, int version) {
+    const unsigned char* b = r.body;
+    if (r.length < 22 || static_cast<int>(le16(b + 20)) > r.length - 22)
+        return "a formula is longer than its record";
+    const bool biff8 = version == 8;
+    const int64_t end = 22 + le16(b + 20);
+    int64_t at = 22, kept = end;
+    while (at < end) {
+        const int t = b[at++];
+        int size = tokenSize(t, biff8);
+        if (size == -1) return "a formula holds a token no Excel version has";
+        if (size == -2) {
+            if (t == 0x17) {  // a text: a count of characters, BIFF8's a flag byte
+                if (at + (biff8 ? 2 : 1) > end) return "a formula's tokens run past it";
+                size = biff8 ? 2 + b[at] * ((b[at + 1] & 0x01) ? 2 : 1) : 1 + b[at];
+            } else {  // an attribute: a choice holds a jump for each choice and one more
+                if (at + 3 > end) return "a formula's tokens run past it";
+                size = 3 + ((b[at] & 0x04) ? 2 * (le16(b + at + 1) + 1) : 0);
+            }
+        }
+        at += size;
+        if ((t & 0x9F) == 0x00 && t != 0x00) {
+            kept = arrayEnd(r, kept, biff8);
+        } else if ((t & 0x9F) == 0x06 && t != 0x06) {
+            kept = kept + 2 > r.length ? -1 : kept + 2 + int64_t(le16(b + kept)) * (biff8 ? 8 : 6);
+        }
+        if (kept < 0 || kept > r.length) return "a formula's kept data run past its record";
+    }
+    if (at != end) return "a formula's tokens run past it";
+    if (kept != r.length) return "a formula's record holds more than its formula";
+    return nullptr;
+}
 
 // The named body checks (BIFF5 and BIFF8): nullptr where the body fits, else why not.
 const char* bodyFault(Body check, const XlsRecord& r, int version) {
     const unsigned char* b = r.body;
     const int len = r.length;
+    const bool biff8 = version == 8;
     switch (check) {
         case Body::None:
             return nullptr;
+        case Body::HeaderFooter:
+            // Empty, or a text. The writer of 61287.xls gives an empty one a count of 0 only.
+            if (len == 0 || (biff8 && len == 2 && le16(b) == 0)) return nullptr;
+            if (biff8) return textEnd8(r, 0) == len ? nullptr : kNotFilled;
+            return holdsChars(b[0], len - 1) ? nullptr : kNotFilled;
+        case Body::ExternSheet:
+            // BIFF8: 6 bytes a reference. BIFF5: a count, then the encoded name: a type byte (1
+            // byte of itself for the own workbook, 0x04, or an add-in, 0x3A) and the name.
+            if (len < 2) return kNotFilled;
+            if (biff8) return partsFill(r, 2, le16(b), 6) ? nullptr : kNotFilled;
+            return len - 1 >= b[0] && len - 1 <= 1 + 2 * b[0] ? nullptr : kNotFilled;
+        case Body::PageBreaks:
+            return len >= 2 && partsFill(r, 2, le16(b), biff8 ? 6 : 2) ? nullptr : kNotFilled;
+        case Body::Note: {
+            // BIFF8: the cell, flags, the drawing's id and the author; the writer of 47251_1.xls
+            // leaves two bytes after it. BIFF5's text goes on in the NOTE records after it.
+            if (!biff8) return nullptr;
+            const int64_t end = textEnd8(r, 8);
+            return len >= 8 && end <= len && len <= end + 2 ? nullptr : kNotFilled;
+        }
+        case Body::Selection:
+            // The pane, the active cell, its range's index, then 6 bytes a range (8 bytes in a
+            // substream of 64130.xls).
+            if (len < 9) return kNotFilled;
+            return partsFill(r, 9, le16(b + 7), 6) || partsFill(r, 9, le16(b + 7), 8) ? nullptr
+                                                                                      : kNotFilled;
         case Body::Font:
-            if (version != 8) return nullptr;
-            return len >= 16 && len == 16 + b[14] * ((b[15] & 0x01) ? 2 : 1) ? nullptr
-                                                                             : kOtherLength;
+            if (biff8) return len >= 16 && textEnd8(r, 14, 1) == len ? nullptr : kNotFilled;
+            return len >= 15 && holdsChars(b[14], len - 15) ? nullptr : kNotFilled;
+        case Body::SheetEntry:
+            // The sheet's place, its state and kind, then its name.
+            if (biff8) return textEnd8(r, 6, 1) == len ? nullptr : kNotFilled;
+            return len >= 7 && len == 7 + b[6] ? nullptr : kNotFilled;
+        case Body::Palette:
+            return len >= 2 && partsFill(r, 2, le16(b), 4) ? nullptr : kNotFilled;
+        case Body::MergedCells:
+            return len >= 2 && partsFill(r, 2, le16(b), 8) ? nullptr : kNotFilled;
+        case Body::SupBook: {
+            // A count of sheets and, where a workbook is named (not the own one or add-ins: 4
+            // bytes in all), its name and the sheets' names.
+            if (!biff8 || len == 4) return nullptr;
+            if (len < 2) return kNotFilled;
+            int64_t end = textEnd8(r, 2);
+            for (uint32_t sheet = le16(b); sheet > 0 && end < len; --sheet) end = textEnd8(r, end);
+            return end == len ? nullptr : kNotFilled;
+        }
+        case Body::CondFmt:
+            // BIFF8: the counts of formats, the whole range, then 8 bytes a range.
+            if (!biff8) return nullptr;
+            return len >= 14 && partsFill(r, 14, le16(b + 12), 8) ? nullptr : kNotFilled;
+        case Body::CodeName:
+            if (!biff8) return nullptr;
+            return textEnd8(r, 0) == len ? nullptr : kNotFilled;
+        case Body::Index: {
+            // Reserved bytes, the first row and the row after the last (BIFF8 32-bit, BIFF5
+            // 16-bit), BIFF8 4 more reserved bytes, then the place of each block of 32 rows.
+            const int head = biff8 ? 16 : 12;
+            if (len < head) return kNotFilled;
+            const int64_t first = biff8 ? le32(b + 4) : le16(b + 4);
+            const int64_t after = biff8 ? le32(b + 8) : le16(b + 6);
+            const uint32_t blocks =
+                after > first ? static_cast<uint32_t>((after - first + 31) / 32) : 0;
+            return partsFill(r, head, blocks, 4) ? nullptr : kNotFilled;
+        }
+        case Body::Style:
+            // A built-in style (bit 15 of its XF): 4 bytes. Else its name; the writer of
+            // OddStyleRecord.xls gives an empty one a count of 0 only.
+            if (len < 2) return kNotFilled;
+            if (le16(b) & 0x8000 || (len == 4 && le16(b + 2) == 0))
+                return len == 4 ? nullptr : kNotFilled;
+            if (biff8) return textEnd8(r, 2) == len ? nullptr : kNotFilled;
+            return len >= 3 && holdsChars(b[2], len - 3) ? nullptr : kNotFilled;
         case Body::DrawingSelection:
-            if (version != 8) return nullptr;
+            if (!biff8) return nullptr;
             return len >= 8 && le16(b + 2) == 0xF119 &&
                            le32(b + 4) == static_cast<uint32_t>(len - 8)
                        ? nullptr
@@ -617,43 +843,30 @@ const char* bodyFault(Body check, const XlsRecord& r, int version) {
             // The writer of the public 51670.xls pads a LABEL with two bytes. Gnumeric's BIFF5
             // export goes on with a text longer than its record in CONTINUE records, which the
             // reader reads on.
-            const int64_t end = version == 8 ? textEnd8(r, 6) : textEnd5(r, 6);
-            if (end > len) return version == 8 ? kLonger : nullptr;
+            const int64_t end = biff8 ? textEnd8(r, 6) : textEnd5(r, 6);
+            if (end > len) return biff8 ? kLonger : nullptr;
             return len - end <= 2 ? nullptr : kShorter;
         }
         case Body::RString: {
             // The text, then a count of formatting runs (two bytes, BIFF5 one) and four bytes
             // each (BIFF5 two).
-            const int64_t end = version == 8 ? textEnd8(r, 6) : textEnd5(r, 6);
+            const int64_t end = biff8 ? textEnd8(r, 6) : textEnd5(r, 6);
             if (end > len) return kLonger;
             const int rest = len - static_cast<int>(end);
             const unsigned char* runs = b + end;
-            const bool filled = version == 8 ? rest >= 2 && rest == 2 + 4 * le16(runs)
-                                             : rest >= 1 && rest == 1 + 2 * runs[0];
+            const bool filled = biff8 ? rest >= 2 && rest == 2 + 4 * le16(runs)
+                                      : rest >= 1 && rest == 1 + 2 * runs[0];
             return filled ? nullptr : kShorter;
         }
         case Body::String: {
             // A BIFF8 text longer than its record goes on in CONTINUE records, which the reader
             // reads on.
-            const int64_t end = version == 8 ? textEnd8(r, 0) : textEnd5(r, 0);
-            if (end > len) return version == 8 ? nullptr : kLonger;
+            const int64_t end = biff8 ? textEnd8(r, 0) : textEnd5(r, 0);
+            if (end > len) return biff8 ? nullptr : kLonger;
             return end == len ? nullptr : kShorter;
         }
-        case Body::Formula: {
-            // The result, flags, a reserved field and the formula's length in bytes, then the
-            // formula. Data may follow the formula only for its array constants or areas kept
-            // with it (ptgArray, ptgMemArea): a formula none of whose bytes could be one of those
-            // tokens is followed by other records' bytes, or its length is damaged.
-            if (len < 22 || static_cast<int>(le16(b + 20)) > len - 22)
-                return "a formula is longer than its record";
-            const int formula = le16(b + 20);
-            if (len > 22 + formula && std::none_of(b + 22, b + 22 + formula, [](unsigned char t) {
-                    return t == 0x20 || t == 0x40 || t == 0x60 || t == 0x26 || t == 0x46 ||
-                           t == 0x66;
-                }))
-                return "a formula's record holds more than its formula";
-            return nullptr;
-        }
+        case Body::Formula:
+            return formulaFault(r, version);
         case Body::MulRk:
         case Body::MulBlank: {
             // The row, the first column, a part for each cell, the last column.
@@ -724,8 +937,8 @@ XlsRecordTable::XlsRecordTable() {
         // The walk follows substreams, a pivot table, a query table and a formula's text result.
         const bool followed = xlsIsBof(id) || id == XlsId::Eof || xlsIsFormula(id) ||
                               id == XlsId::SxView || id == XlsId::Qsi;
-        e.rare = row.versions == Versions::Older || row.follows != Follows::Any || !oneLength ||
-                 followed || id == 0;
+        e.moreRules = row.versions == Versions::Older || row.follows != Follows::Any ||
+                      !oneLength || followed || id == 0;
     }
 }
 
@@ -738,7 +951,7 @@ bool XlsRecordRules::undefined(const char** why) {
     return false;
 }
 
-bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, const char** why) {
+bool XlsRecordRules::admitByRow(const XlsRecord& r, int previous, bool whole, const char** why) {
     const XlsRecordTable::Entry& e = table_.entry(r.type);
     if (e.places == 0) return undefined(why);
     const Row& row = kRows[e.row];
@@ -762,7 +975,6 @@ bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, con
             *why = kOutOfPlace;
             return false;
         }
-        const bool inWorksheet = kind_ == static_cast<uint32_t>(XlsSubstream::Worksheet);
         switch (row.follows) {
             case Follows::Any:
                 break;
@@ -773,8 +985,14 @@ bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, con
                 }
                 break;
             case Follows::Formula:
+                // Its range (the rows, then the columns, of a shared or array formula or a data
+                // table) holds the cell of the FORMULA it follows.
                 if (!xlsIsFormula(previous)) {
                     *why = "a formula's record without its formula";
+                    return false;
+                }
+                if (whole && !holdsFormulaCell(r)) {
+                    *why = "a formula's record whose range does not hold its formula";
                     return false;
                 }
                 break;
@@ -784,7 +1002,7 @@ bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, con
                 const bool after = row.follows == Follows::PivotView    ? pivot_
                                    : row.follows == Follows::QueryTable ? query_
                                                                         : pivot_ || query_;
-                if (!inWorksheet || !after) {
+                if (!after) {
                     *why = kOutOfPlace;
                     return false;
                 }
@@ -801,9 +1019,6 @@ bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, con
             case Size::One:
                 fits = a < 0 || r.length == a || r.length == b;
                 break;
-            case Size::Parts:
-                fits = a < 0 || (r.length >= a && (r.length - a) % b == 0);
-                break;
         }
         if (!fits) {
             *why = kOtherLength;
@@ -819,6 +1034,8 @@ bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, con
         // A text result (type 0, marked 0xFFFF) comes in the next STRING record.
         const int at = xlsCellHead(version_);
         textDue_ = r.length >= at + 8 && r.body[at] == 0 && le16(r.body + at + 6) == 0xFFFF;
+        formulaRow_ = r.length >= 4 ? le16(r.body) : 0;
+        formulaCol_ = r.length >= 4 ? le16(r.body + 2) : 0;
     } else if (r.type == XlsId::SxView) {
         pivot_ = true;
     } else if (r.type == XlsId::Qsi) {
@@ -839,6 +1056,14 @@ bool XlsRecordRules::admitRare(const XlsRecord& r, int previous, bool whole, con
         }
     }
     return true;
+}
+
+bool XlsRecordRules::holdsFormulaCell(const XlsRecord& r) const {
+    if (r.length < 6) return false;
+    const uint32_t firstRow = le16(r.body), lastRow = le16(r.body + 2);
+    const uint32_t firstCol = r.body[4], lastCol = r.body[5];
+    return firstRow <= formulaRow_ && formulaRow_ <= lastRow && firstCol <= formulaCol_ &&
+           formulaCol_ <= lastCol;
 }
 
 void XlsRecordRules::enter(uint32_t kind) {

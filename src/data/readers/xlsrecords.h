@@ -2,9 +2,10 @@
 // one table (xlsrecords.cpp): a row per record id, with its name, the versions that define it, the
 // substreams where it may stand, the record it must follow and its length. Bytes of a sector from
 // elsewhere, a zeroed block or a flipped bit, read as records, soon give an id no version has, a
-// record out of its place or order, or one of a length its kind never has; the reader refuses
-// what holds one (xlsreader.cpp). The table is the file format's own standard, widened only where
-// a real writer's file needs it: each such widening names the public workbook that needs it.
+// record out of its place or order, one of a length its kind never has, or one whose body does not
+// fill it by its own count; the reader refuses what holds one (xlsreader.cpp). The table is the
+// file format's own standard, widened only where a real writer's file needs it: each such widening
+// names the public workbook that needs it.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ struct XlsId {
         Bof2 = 0x0009,
         Eof = 0x000A,
         Format2 = 0x001E,  // BIFF2 and BIFF3
-        DateMode = 0x0022,
+        Date1904 = 0x0022,
         LeftMargin = 0x0026,
         BottomMargin = 0x0029,
         FilePass = 0x002F,
@@ -127,11 +128,12 @@ public:
     }
 
     struct Entry {
-        uint8_t places = 0;  // 0: no version defines the id
-        uint8_t rare = 0;    // a rule beyond place and one length (xlsrecords.cpp), or an id the
-                             // walk follows (BOF, EOF, FORMULA, SXVIEW, QSI)
+        uint8_t places = 0;     // 0: no version defines the id
+        uint8_t moreRules = 0;  // its row has a rule beyond its place and one length
+                                // (xlsrecords.cpp), or the walk follows it (BOF, EOF, FORMULA,
+                                // SXVIEW, QSI)
         int8_t length5 = -1, length8 = -1;  // its one length in BIFF5 and BIFF8; -1: none
-        uint16_t row = 0;                   // its row's index, for the rare rules
+        uint16_t row = 0;                   // its row's index, for the rules beyond
     };
     static constexpr int kIds = 0x1100;  // every defined id lies below
 
@@ -144,7 +146,10 @@ private:
 
 // A walk of the records of one stream, the globals', a sheet's or what follows them, holding each
 // record to the table: an id some version defines, in a substream where it may stand, after the
-// record it must follow, of its length (a length, whole parts, or a check of its body), and no zero
+// record it must follow (a shared or array formula and a data table right after the FORMULA whose
+// cell their range holds), of its length (one length, or a check of its body: a record that counts
+// its own parts, a text's characters, its entries or its cells, fills its record by that count; a
+// FORMULA's tokens, walked by their sizes, and the data they keep after them fill it), and no zero
 // bytes walked as records (no record of any version has id 0 and no body: a block of zeros where
 // records should be; one writer leaves a lone one after a margin record). It follows the substreams
 // that BOF and EOF records open and close, and where each began a pivot table (SXVIEW) or a query
@@ -161,18 +166,18 @@ public:
         const int previous = std::exchange(previous_, r.type);
         if (r.type < 0 || r.type >= XlsRecordTable::kIds) return undefined(why);
         const XlsRecordTable::Entry& e = table_.entry(r.type);
-        if (version_ >= 5 && !textDue_ && !e.rare && (e.places & place_)) {
+        if (version_ >= 5 && !textDue_ && !e.moreRules && (e.places & place_)) {
             const int one = version_ == 8 ? e.length8 : e.length5;
             if (one < 0 || r.length == one) return true;
         }
-        return admitRare(r, previous, true, why);
+        return admitByRow(r, previous, true, why);
     }
     // The same of a record that a bound cuts (it runs over the place of a sheet, whose records
     // those bytes are to be judged as): its length and body are not its own to hold.
     bool admitCut(const XlsRecord& r, const char** why) {
         const int previous = std::exchange(previous_, r.type);
         if (r.type < 0 || r.type >= XlsRecordTable::kIds) return undefined(why);
-        return admitRare(r, previous, false, why);
+        return admitByRow(r, previous, false, why);
     }
 
 private:
@@ -181,8 +186,9 @@ private:
         bool pivot, query;
     };
     static bool undefined(const char** why);
-    bool admitRare(const XlsRecord& r, int previous, bool whole, const char** why);
+    bool admitByRow(const XlsRecord& r, int previous, bool whole, const char** why);
     void enter(uint32_t kind);
+    bool holdsFormulaCell(const XlsRecord& r) const;
 
     const XlsRecordTable& table_ = XlsRecordTable::get();
     int version_;
@@ -193,6 +199,7 @@ private:
     std::vector<Outer> outer_;  // the substreams it lies in, to go back to at its EOF
     int previous_ = -1;         // the record before
     bool textDue_ = false;      // a formula's text result is to follow, in a STRING record
+    uint32_t formulaRow_ = 0, formulaCol_ = 0;  // the cell of the last FORMULA
 };
 
 }  // namespace platform::readers
