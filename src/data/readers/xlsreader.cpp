@@ -360,12 +360,12 @@ struct XlsWorkbook::Book {
     bool date1904 = false;
     std::vector<XlsDateKind> xfKinds;
     // Code page 1200: the XFs whose number format nothing tells how to read (xlstext.h).
-    std::vector<bool> untoldXfs;
+    // And the XFs naming a number format that no FORMAT record defines and Excel does not build
+    // in (BIFF5 on: built in 0-58; a workbook's own from 164). A byte of flags for each XF.
+    enum XfFlag : uint8_t { Untold = 1, FormatLost = 2 };
+    std::vector<uint8_t> xfFlags;
     size_t xfCount = 0;  // the XF records (BIFF3 on): each cell names one of them
-    // The XFs naming a number format that no FORMAT record defines and Excel does not build in
-    // (BIFF5 on: built in 0-58; a workbook's own from 164).
-    std::vector<bool> lostFormatXfs;
-    Table strings;  // the shared strings, one a row, held as compactly as any table's text
+    Table strings;       // the shared strings, one a row, held as compactly as any table's text
     // The shared strings holding a zero character. No writer puts one in a text; a block of zero
     // bytes inside the long records of the shared strings (or of a formula's text result) leaves
     // them there, where no record's header shows it. A sheet that shows one is refused.
@@ -696,22 +696,21 @@ void XlsWorkbook::Book::settleFormats(const std::map<uint32_t, QByteArray>& form
                           : untoldFormats.count(f) != 0 ? XlsDateKind::None
                           : version >= 5                ? xlsBuiltinFormatKind(static_cast<int>(f))
                                                         : XlsDateKind::None);
-        untoldXfs.push_back(untoldFormats.count(f) != 0);
+        const bool untold = untoldFormats.count(f) != 0;
         // Excel builds in the formats 0-58 (the Chinese, Japanese and Korean dates among them);
         // a workbook's own formats, from 164, each have a FORMAT record.
-        if (version >= 5)
-            lostFormatXfs.push_back(f > kLastBuiltinFormat && kinds.count(f) == 0 &&
-                                    untoldFormats.count(f) == 0);
+        const bool lost = version >= 5 && f > kLastBuiltinFormat && kinds.count(f) == 0 && !untold;
+        xfFlags.push_back((untold ? Untold : 0) | (lost ? FormatLost : 0));
     }
     xfCount = xfFormats.size();
     // BIFF2 cells name their format directly: keep the kinds by format number there.
     if (version == 2) {
         xfKinds.assign(64, XlsDateKind::None);
-        untoldXfs.assign(64, false);
+        xfFlags.assign(64, 0);
         for (const auto& k : kinds)
             if (k.first < 64) xfKinds[k.first] = k.second;
         for (uint32_t f : untoldFormats)
-            if (f < 64) untoldXfs[f] = true;
+            if (f < 64) xfFlags[f] = Untold;
     }
 }
 
@@ -883,8 +882,25 @@ private:
     static uint32_t xfOf(const unsigned char* body, int version) {
         return version == 2 ? body[5] & 0x3F : le16(body + 4);
     }
-    bool xfThere(uint32_t xf) const;
-    XlsDateKind numberKind(uint32_t xf);
+    // Whether the XF a cell names is one of the workbook's (BIFF3 on), whose number format a
+    // FORMAT record defines or Excel builds in (BIFF5 on): else a record of the globals is lost,
+    // or the cell's bytes are damaged, and its value would show in another format (a date as a
+    // number). Checked in the first pass.
+    bool xfThere(uint32_t xf) const {
+        if (fill_) return true;
+        if ((version_ >= 3 && xf >= book_.xfCount) ||
+            (xf < book_.xfFlags.size() && (book_.xfFlags[xf] & XlsWorkbook::Book::FormatLost)))
+            return lostXf(xf);
+        return true;
+    }
+    bool lostXf(uint32_t xf) const;
+    // The kind of the number format of a cell that shows a number. A format nothing tells how to
+    // read refuses the sheet after the walk.
+    XlsDateKind numberKind(uint32_t xf) {
+        if (xf < book_.xfFlags.size() && (book_.xfFlags[xf] & XlsWorkbook::Book::Untold))
+            untoldFormat_ = true;
+        return book_.xfKind(xf);
+    }
     bool reach(uint32_t row, uint32_t firstCol, uint32_t lastCol, bool holdsValue = true);
     void put(uint32_t row, uint32_t col, Value&& v, bool text);
     void putNumber(uint32_t row, uint32_t col, double d, Value&& plain, XlsDateKind kind);
@@ -936,7 +952,9 @@ bool SheetScan::run() {
             break;
         }
         if (depth_ > 0) continue;
-        if (!runTogether(r) || !cell(r)) return false;
+        if ((r.type == XlsId::Dimensions || r.type == XlsId::Window2) && !runTogether(r))
+            return false;
+        if (!cell(r)) return false;
     }
     return finish();
 }
@@ -1048,22 +1066,10 @@ bool SheetScan::finish() {
     return true;
 }
 
-// Whether the XF a cell names is one of the workbook's (BIFF3 on), whose number format a FORMAT
-// record defines or Excel builds in (BIFF5 on): else a record of the globals is lost, or the
-// cell's bytes are damaged, and its value would show in another format (a date as a number).
-bool SheetScan::xfThere(uint32_t xf) const {
-    if (version_ >= 3 && xf >= book_.xfCount)
+bool SheetScan::lostXf(uint32_t xf) const {
+    if (xf >= book_.xfCount)
         return damaged(QStringLiteral("a cell names a cell format that is not there"));
-    if (xf < book_.lostFormatXfs.size() && book_.lostFormatXfs[xf])
-        return damaged(QStringLiteral("a cell's format names a number format that is not there"));
-    return true;
-}
-
-// The kind of the number format of a cell that shows a number. A format nothing tells how to read
-// refuses the sheet after the walk.
-XlsDateKind SheetScan::numberKind(uint32_t xf) {
-    if (xf < book_.untoldXfs.size() && book_.untoldXfs[xf]) untoldFormat_ = true;
-    return book_.xfKind(xf);
+    return damaged(QStringLiteral("a cell's format names a number format that is not there"));
 }
 
 // A cell record of a row whose cells lie in `firstCol` … `lastCol`; a blank one only needs to
@@ -1105,8 +1111,9 @@ void SheetScan::put(uint32_t row, uint32_t col, Value&& v, bool text) {
 
 // A number, as a date or time where its format shows one, else `plain`.
 void SheetScan::putNumber(uint32_t row, uint32_t col, double d, Value&& plain, XlsDateKind kind) {
+    if (kind == XlsDateKind::None) return put(row, col, std::move(plain), false);
     bool text = false;
-    Value v = kind == XlsDateKind::None ? std::move(plain) : book_.number(d, kind, &text);
+    Value v = book_.number(d, kind, &text);
     put(row, col, std::move(v), text);
 }
 
@@ -1171,8 +1178,10 @@ bool SheetScan::number(const Record& r) {
     const uint32_t row = le16(r.body), col = le16(r.body + 2), xf = xfOf(r.body, version_);
     if (!xfThere(xf)) return false;
     reach(row, col, col);
+    const XlsDateKind kind = numberKind(xf);
+    if (!fill_) return true;
     const double d = doubleAt(r.body + cellHead_);
-    putNumber(row, col, d, Value(d), numberKind(xf));
+    putNumber(row, col, d, Value(d), kind);
     return true;
 }
 
@@ -1182,7 +1191,8 @@ bool SheetScan::integer2(const Record& r) {
     const uint32_t row = le16(r.body), col = le16(r.body + 2), n = le16(r.body + 7);
     const uint32_t xf = xfOf(r.body, version_);
     reach(row, col, col);
-    putNumber(row, col, n, Value(int64_t(n)), numberKind(xf));
+    const XlsDateKind kind = numberKind(xf);
+    if (fill_) putNumber(row, col, n, Value(int64_t(n)), kind);
     return true;
 }
 
@@ -1191,9 +1201,11 @@ bool SheetScan::rk(const Record& r) {
     const uint32_t row = le16(r.body), col = le16(r.body + 2), xf = xfOf(r.body, version_);
     if (!xfThere(xf)) return false;
     reach(row, col, col);
+    const XlsDateKind kind = numberKind(xf);
+    if (!fill_) return true;
     double d = 0;
     Value v = rkValue(le32(r.body + 6), &d);
-    putNumber(row, col, d, std::move(v), numberKind(xf));
+    putNumber(row, col, d, std::move(v), kind);
     return true;
 }
 
@@ -1261,8 +1273,10 @@ bool SheetScan::formula(const Record& r) {
     if (!xfThere(xf)) return false;
     reach(row, col, col);
     if (le16(result + 6) != 0xFFFF) {
+        const XlsDateKind kind = numberKind(xf);
+        if (!fill_) return true;
         const double d = doubleAt(result);
-        putNumber(row, col, d, Value(d), numberKind(xf));
+        putNumber(row, col, d, Value(d), kind);
         return true;
     }
     switch (result[0]) {
