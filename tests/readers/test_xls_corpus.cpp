@@ -98,8 +98,8 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
           {QStringLiteral("两种都有"), Refused},  // No
           {"Addresses", Refused},                 // He, Ng … among pinyin surnames
           {QStringLiteral("通讯录"), Refused}}},  // 地址 among Chinese column names
-        // 0.00E+00 is told (〰: no GBK code); 0.0% is not (⸰┰: symbols), but neither reading is a
-        // date; the Chinese date format is UTF-16.
+        // 0.00E+00 is told (〰: no GBK code), and 0.0% (⸰, supplementary punctuation); the Chinese
+        // date format is UTF-16.
         {"gnm-cp1200-formats-biff8.xls",
          "beyond-xlrd/gnm-cp1200-formats-biff7.xls",
          {{QStringLiteral("日期"), Reads}, {QStringLiteral("比例"), Reads}}},
@@ -240,13 +240,15 @@ bool cp936Has(char16_t u) {
 }
 
 // The units that tell a text byte for byte where GBK lacks them: U+3000-U+4DBF, the letters of
-// U+0900-U+0DFF and U+2C00-U+2DFF, the superscripts and subscripts, and in U+2000-U+2BFF and
-// U+2E00-U+2FFF the code points that are no typed character.
+// U+0900-U+0DFF and U+2C00-U+2DFF, the superscripts and subscripts, U+2E00-U+2FFF, the marks of
+// U+203F-U+205E but ⁄ and ⁉, and elsewhere in U+2000-U+2BFF the code points that are no typed
+// character.
 bool inTellingSet(char16_t u) {
     if ((u >= 0x3000 && u <= 0x4DBF) || (u >= 0x0900 && u <= 0x0DFF) ||
-        (u >= 0x2C00 && u <= 0x2DFF) || (u >= 0x2070 && u <= 0x209F))
+        (u >= 0x2C00 && u <= 0x2DFF) || (u >= 0x2070 && u <= 0x209F) ||
+        (u >= 0x2E00 && u <= 0x2FFF) || (u >= 0x203F && u <= 0x205E && u != 0x2044 && u != 0x2049))
         return true;
-    if ((u >= 0x2000 && u <= 0x2BFF) || (u >= 0x2E00 && u <= 0x2FFF)) {
+    if (u >= 0x2000 && u <= 0x2BFF) {
         const QChar::Category c = QChar::category(char32_t(u));
         return c == QChar::Other_NotAssigned || c == QChar::Other_Format ||
                c == QChar::Separator_Line || c == QChar::Separator_Paragraph;
@@ -293,6 +295,16 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         {"No. 12", W::Bytes},    // ". " is U+202E
         // A superscript, where a letter from p to z and a space land.
         {"Liu Yang", W::Bytes},  // "u " is ⁵ (U+2075), the rest ideographs
+        // Characters nobody types: a character before '.' or '/', a capital before a space.
+        {"C.P.", W::Bytes},      // "C." is U+2E43, supplementary punctuation
+        {"m/d/yy", W::Bytes},    // "m/" is the Kangxi radical U+2F6D
+        {"SUN Lili", W::Bytes},  // "N " is ⁎ (U+204E)
+        {"LUO Yi", W::Bytes},    // "O " is ⁏ (U+204F)
+        {"HOU Ping", W::Bytes},  // "U " is ⁕ (U+2055)
+        // Misread: a character of those sets that GBK lacks reads as its bytes.
+        {"㈲", W::Bytes, "22"},  // 32 32, a parenthesised ideograph
+        {"⁴", W::Bytes, "t "},   // 74 20, a superscript
+        {"⽇", W::Bytes, "G/"},  // 47 2F, the Kangxi radical that looks like 日
         // Every character has a GBK code: nothing tells.
         {"He", W::Untold},        // 效
         {"Ng", W::Untold},        // 李
@@ -312,6 +324,8 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         {"❶", W::Untold},      // v'
         {"‡", W::Untold},      // 21 20
         {"☺", W::Untold},      // :&
+        {"⁉", W::Untold},      // "I "
+        {"⁄", W::Untold},      // "D ", a fraction slash
     };
     for (const auto& r : rows) {
         const QString text = QString::fromUtf8(r.text);

@@ -53,8 +53,11 @@ public:
         mark(0x0900, 0x0DFF, false);
         mark(0x2C00, 0x2DFF, false);
         mark(0x2070, 0x209F, false);
+        mark(0x2E00, 0x2FFF, false);
+        mark(0x203F, 0x2043, false);  // U+203F-U+205E but ⁄ (U+2044) and ⁉ (U+2049)
+        mark(0x2045, 0x2048, false);
+        mark(0x204A, 0x205E, false);
         mark(0x2000, 0x2BFF, true);
-        mark(0x2E00, 0x2FFF, true);
     }
     bool tells(char16_t u) const { return (bits_[u / 64] >> (u % 64)) & 1; }
 

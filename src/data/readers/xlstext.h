@@ -29,14 +29,20 @@
 //    - in U+2070-U+209F (superscripts and subscripts): where a letter from p to z and a space
 //      land, as in pinyin names ("Liu Yang" holds ⁵); signs of science notation (H⁺, 10⁻⁵), not
 //      of the addresses and names this program prints;
-//    - in U+2000-U+2BFF and U+2E00-U+2FFF only where it is no typed character at all: a code
-//      point assigned to none (in Qt's Unicode data), an invisible format control or a line or
+//    - in U+2E00-U+2FFF (supplementary punctuation, CJK radicals supplement, Kangxi radicals,
+//      ideographic description characters) and U+203F-U+205E (rare marks: ⁎ ⁏ ⁑ ⁕ ...) but ⁄
+//      and ⁉: characters nobody types, as an input method gives the ideograph, never its
+//      radical or a description of it, and the marks belong to old manuscripts and scholarly
+//      editions. A character before '.' or '/' lands in the first ("C.P." holds U+2E43,
+//      m/d/yy the radical U+2F6D), a capital before a space in the second ("SUN Lili" holds ⁎,
+//      "HOU Ping" ⁕); ⁄ (a fraction slash, "D ") and ⁉ ("I ") are typed, so they tell nothing;
+//    - elsewhere in U+2000-U+2BFF only where it is no typed character at all: a code point
+//      assigned to none (in Qt's Unicode data), an invisible format control or a line or
 //      paragraph separator, where a letter or '.' before a space lands ("Zhang Li" holds
 //      U+2067, "No. 12" U+202E). The rest there are symbols users type (punctuation, letter-like
 //      symbols, number forms, arrows, mathematical and technical signs, enclosed alphanumerics,
-//      box drawing, shapes, miscellaneous symbols, dingbats, radicals ...): read as letters,
-//      华为™ (4E 53 3A 4E 22 21) would print as `NS:N"!`, ♥ as `e&`, • as `" `, so they tell
-//      nothing.
+//      box drawing, shapes, miscellaneous symbols, dingbats ...): read as letters, 华为™ (4E 53
+//      3A 4E 22 21) would print as `NS:N"!`, ♥ as `e&`, • as `" `, so they tell nothing.
 // The texts around a text never tell it: a Chinese text whose two-byte units are all printable
 // has the very bytes of a text of letters (周杰 is "hTpg"), as likely among pinyin names as
 // anywhere. Where nothing tells (He, Ng, no, 张三, 华为™, ♥), the text is not read: its sheet, or
