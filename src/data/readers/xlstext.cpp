@@ -2,6 +2,7 @@
 
 #include "data/readers/textdecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 
@@ -107,7 +108,10 @@ QString xlsText(QByteArrayView bytes, XlsTextWay way) {
 void xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
                     std::map<uint32_t, XlsDateKind>* kinds, std::set<uint32_t>* untold) {
     for (const auto& [index, bytes] : formats) {
-        const XlsTextWay way = xlsTextWay(bytes);
+        // Printable bytes only: as UTF-16 no character would be ASCII, so no format code at all.
+        const bool printableOnly = std::all_of(bytes.begin(), bytes.end(),
+                                               [](char ch) { return ch >= 0x20 && ch <= 0x7E; });
+        const XlsTextWay way = printableOnly ? XlsTextWay::Bytes : xlsTextWay(bytes);
         if (way != XlsTextWay::Untold) {
             (*kinds)[index] = xlsFormatKind(xlsText(bytes, way));
             continue;

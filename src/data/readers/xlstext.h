@@ -47,6 +47,10 @@
 // has the very bytes of a text of letters (周杰 is "hTpg"), as likely among pinyin names as
 // anywhere. Where nothing tells (He, Ng, no, 张三, 华为™, ♥), the text is not read: its sheet, or
 // the workbook for a sheet name, is refused.
+// A number format of printable bytes only (0x20-0x7E) is byte for byte whatever its units: read
+// as UTF-16 it would hold no ASCII character, so no format code (no 0 # ? @, no General, no d m y
+// h s) and would show no number, and no writer writes such a format. So dd, yyyy, yyyy/m/d and
+// hh are told; a format with any other byte is told as a text is.
 #pragma once
 
 #include "data/readers/xlsformat.h"
@@ -73,10 +77,10 @@ XlsTextWay xlsTextWay(QByteArrayView bytes);
 // The text written `way` (Bytes or Utf16; Untold gives no text).
 QString xlsText(QByteArrayView bytes, XlsTextWay way);
 
-// The kinds of a workbook's number formats (their bytes, by format number) into *kinds. A format
-// whose two readings are of one kind needs no telling, as only its kind is used; the numbers of
-// those whose kind depends on how they are written, which nothing tells, go to *untold instead (a
-// number shown in one of them is refused).
+// The kinds of a workbook's number formats (their bytes, by format number) into *kinds, each read
+// as told above. A format nothing tells whose two readings are of one kind needs no telling, as
+// only its kind is used; the numbers of those whose kind depends on how they are written go to
+// *untold instead (a number shown in one of them is refused).
 void xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
                     std::map<uint32_t, XlsDateKind>* kinds, std::set<uint32_t>* untold);
 
