@@ -69,7 +69,7 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
          {{QStringLiteral("通讯录"), Reads},
           {QStringLiteral("隐藏"), Reads},
           {QStringLiteral("空表"), Reads}}},
-        // 通讯录 holds untold Chinese texts (and shows dates in yyyy\-mm\-dd, untold).
+        // 通讯录 holds untold Chinese texts.
         {"gnm-lo-addresses-biff8.xls",
          "beyond-xlrd/gnm-lo-addresses-biff7.xls",
          {{QStringLiteral("通讯录"), Refused},
@@ -98,8 +98,8 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
           {QStringLiteral("两种都有"), Refused},  // No
           {"Addresses", Refused},                 // He, Ng … among pinyin surnames
           {QStringLiteral("通讯录"), Refused}}},  // 地址 among Chinese column names
-        // 0.00E+00 is told (〰: no GBK code); 0.0% is not (⸰┰: symbols), but neither reading is a
-        // date; the Chinese date format is UTF-16.
+        // 0.00E+00 and 0.0% are printable bytes only, so byte for byte; the Chinese date format is
+        // UTF-16.
         {"gnm-cp1200-formats-biff8.xls",
          "beyond-xlrd/gnm-cp1200-formats-biff7.xls",
          {{QStringLiteral("日期"), Reads}, {QStringLiteral("比例"), Reads}}},
@@ -107,10 +107,10 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
         {"gnm-cp1200-sheets-biff8.xls",
          "beyond-xlrd/gnm-cp1200-sheets-biff7.xls",
          {{"Names", Reads}, {"Sheet1", Reads}}},
-        // hh is a time, or as UTF-16 (桨) no date: the sheet that shows a time in it is refused.
+        // hh, untold as a text (桨), is a format of printable bytes only, so byte for byte: a time.
         {"gnm-cp1200-hh-biff8.xls",
          "beyond-xlrd/gnm-cp1200-hh-biff7.xls",
-         {{QStringLiteral("日期"), Refused}, {QStringLiteral("其他"), Reads}}},
+         {{QStringLiteral("日期"), Reads}, {QStringLiteral("其他"), Reads}}},
         // Sheet2 by ㉴, which has no GBK code.
         {"gnm-cp1200-names-biff8.xls",
          "beyond-xlrd/gnm-cp1200-names-biff7.xls",
@@ -133,6 +133,15 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
         {"gnm-cp1200-symbols-biff8.xls",
          "beyond-xlrd/gnm-cp1200-symbols-biff7.xls",
          {{QStringLiteral("符号"), Refused}, {QStringLiteral("通讯录"), Reads}}},
+        // Common number formats, one to a row, each byte for byte where its bytes are printable
+        // (m/d/yy, dd, yyyy, mmmm\ yyyy, hh ...) and UTF-16 where it holds Chinese; names told by
+        // ⁎ ⁏ ⁕ and U+2E43 (SUN Lili, LUO Yi, HOU Ping, C.P.).
+        {"gnm-cp1200-common-formats-biff8.xls",
+         "beyond-xlrd/gnm-cp1200-common-formats-biff7.xls",
+         {{QStringLiteral("日期"), Reads},
+          {QStringLiteral("时间"), Reads},
+          {QStringLiteral("数额"), Reads},
+          {QStringLiteral("通讯录"), Reads}}},
     };
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.biff5);
@@ -170,6 +179,22 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
                     << valueToText(a->cellAt(i)).toStdString();
         }
     }
+    // In the common formats, every date prints as the date, every time as the time of day.
+    const auto formats = SourceConnection::open(
+        SourceKind::Xls, kFolder + "beyond-xlrd/gnm-cp1200-common-formats-biff7.xls");
+    const TablePtr dates = formats->readTable(QStringLiteral("日期"));
+    const TablePtr times = formats->readTable(QStringLiteral("时间"));
+    const TablePtr people = formats->readTable(QStringLiteral("通讯录"));
+    ASSERT_TRUE(dates && times && people);
+    EXPECT_EQ(dates->rowCount(), 37);
+    for (int r = 0; r < dates->rowCount(); ++r) EXPECT_EQ(text(dates, r, 0), "1985-3-12") << r;
+    EXPECT_EQ(times->rowCount(), 12);
+    for (int r = 0; r < times->rowCount(); ++r) {
+        EXPECT_EQ(text(times, r, 0), "14:30:15") << r;
+        if (r < 6) EXPECT_EQ(text(times, r, 1), "1985-3-12 14:30:15") << r;
+    }
+    EXPECT_EQ(text(people, 0, 2), "1985-3-12");  // m/d/yyyy
+
     // The formula texts: 单位 & 地址.
     const auto addresses =
         SourceConnection::open(SourceKind::Xls, kFolder + "beyond-xlrd/gnm-addresses-biff7.xls");
@@ -240,13 +265,15 @@ bool cp936Has(char16_t u) {
 }
 
 // The units that tell a text byte for byte where GBK lacks them: U+3000-U+4DBF, the letters of
-// U+0900-U+0DFF and U+2C00-U+2DFF, the superscripts and subscripts, and in U+2000-U+2BFF and
-// U+2E00-U+2FFF the code points that are no typed character.
+// U+0900-U+0DFF and U+2C00-U+2DFF, the superscripts and subscripts, U+2E00-U+2FFF, the marks of
+// U+203F-U+205E but ⁄ and ⁉, and elsewhere in U+2000-U+2BFF the code points that are no typed
+// character.
 bool inTellingSet(char16_t u) {
     if ((u >= 0x3000 && u <= 0x4DBF) || (u >= 0x0900 && u <= 0x0DFF) ||
-        (u >= 0x2C00 && u <= 0x2DFF) || (u >= 0x2070 && u <= 0x209F))
+        (u >= 0x2C00 && u <= 0x2DFF) || (u >= 0x2070 && u <= 0x209F) ||
+        (u >= 0x2E00 && u <= 0x2FFF) || (u >= 0x203F && u <= 0x205E && u != 0x2044 && u != 0x2049))
         return true;
-    if ((u >= 0x2000 && u <= 0x2BFF) || (u >= 0x2E00 && u <= 0x2FFF)) {
+    if (u >= 0x2000 && u <= 0x2BFF) {
         const QChar::Category c = QChar::category(char32_t(u));
         return c == QChar::Other_NotAssigned || c == QChar::Other_Format ||
                c == QChar::Separator_Line || c == QChar::Separator_Paragraph;
@@ -293,6 +320,16 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         {"No. 12", W::Bytes},    // ". " is U+202E
         // A superscript, where a letter from p to z and a space land.
         {"Liu Yang", W::Bytes},  // "u " is ⁵ (U+2075), the rest ideographs
+        // Characters nobody types: a character before '.' or '/', a capital before a space.
+        {"C.P.", W::Bytes},      // "C." is U+2E43, supplementary punctuation
+        {"m/d/yy", W::Bytes},    // "m/" is the Kangxi radical U+2F6D
+        {"SUN Lili", W::Bytes},  // "N " is ⁎ (U+204E)
+        {"LUO Yi", W::Bytes},    // "O " is ⁏ (U+204F)
+        {"HOU Ping", W::Bytes},  // "U " is ⁕ (U+2055)
+        // Misread: a character of those sets that GBK lacks reads as its bytes.
+        {"㈲", W::Bytes, "22"},  // 32 32, a parenthesised ideograph
+        {"⁴", W::Bytes, "t "},   // 74 20, a superscript
+        {"⽇", W::Bytes, "G/"},  // 47 2F, the Kangxi radical that looks like 日
         // Every character has a GBK code: nothing tells.
         {"He", W::Untold},        // 效
         {"Ng", W::Untold},        // 李
@@ -312,6 +349,8 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         {"❶", W::Untold},      // v'
         {"‡", W::Untold},      // 21 20
         {"☺", W::Untold},      // :&
+        {"⁉", W::Untold},      // "I "
+        {"⁄", W::Untold},      // "D ", a fraction slash
     };
     for (const auto& r : rows) {
         const QString text = QString::fromUtf8(r.text);
@@ -336,6 +375,36 @@ TEST(XlsText, Cp1200TextIsToldByItsOwnBytes) {
         EXPECT_EQ(xlsTextWay(bytes), W::Untold) << std::hex << int(u);
     }
     EXPECT_EQ(ideographs, 0x31 * 98);
+}
+
+TEST(XlsText, Cp1200FormatOfPrintableBytesIsByteForByte) {
+    // As UTF-16 such a format would hold no format code, so it is read byte for byte though as a
+    // text nothing tells it (dd is 摤, hh 桨, yyyy/m/d 祹祹浯搯); one holding Chinese is UTF-16.
+    using K = platform::readers::XlsDateKind;
+    const struct {
+        const char* format;
+        K kind;
+    } rows[] = {
+        {"dd", K::Date},       {"dddd", K::Date},     {"mmmm", K::Date},
+        {"yyyy", K::Date},     {"yyyymmdd", K::Date}, {"yymmdd", K::Date},
+        {"yyyy/m/d", K::Date}, {"yyyy-m-d", K::Date}, {"yyyy.m.d", K::Date},
+        {"hh", K::Time},       {"0.0%", K::None},     {"yyyy\"年\"m\"月\"d\"日\"", K::Date},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.format);
+        std::map<uint32_t, K> kinds;
+        std::set<uint32_t> untold;
+        platform::readers::xlsFormatKinds({{164, biff5Bytes(QString::fromUtf8(r.format))}}, &kinds,
+                                          &untold);
+        EXPECT_TRUE(untold.empty());
+        EXPECT_EQ(kinds[164], r.kind);
+    }
+    // Another byte keeps the rule of texts: a tab among letters whose units all have GBK codes
+    // (栉桨), a time read byte for byte and no date as UTF-16, leaves the format untold.
+    std::map<uint32_t, K> kinds;
+    std::set<uint32_t> untold;
+    platform::readers::xlsFormatKinds({{164, QByteArray("\thhh")}}, &kinds, &untold);
+    EXPECT_EQ(untold, std::set<uint32_t>{164});
 }
 
 TEST(XlsText, OnlyTheUnitsOfTheTellingSetsThatGbkLacksTell) {

@@ -2,6 +2,7 @@
 
 #include "data/readers/textdecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 
@@ -53,8 +54,11 @@ public:
         mark(0x0900, 0x0DFF, false);
         mark(0x2C00, 0x2DFF, false);
         mark(0x2070, 0x209F, false);
+        mark(0x2E00, 0x2FFF, false);
+        mark(0x203F, 0x2043, false);  // U+203F-U+205E but ⁄ (U+2044) and ⁉ (U+2049)
+        mark(0x2045, 0x2048, false);
+        mark(0x204A, 0x205E, false);
         mark(0x2000, 0x2BFF, true);
-        mark(0x2E00, 0x2FFF, true);
     }
     bool tells(char16_t u) const { return (bits_[u / 64] >> (u % 64)) & 1; }
 
@@ -104,7 +108,10 @@ QString xlsText(QByteArrayView bytes, XlsTextWay way) {
 void xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
                     std::map<uint32_t, XlsDateKind>* kinds, std::set<uint32_t>* untold) {
     for (const auto& [index, bytes] : formats) {
-        const XlsTextWay way = xlsTextWay(bytes);
+        // Printable bytes only: as UTF-16 no character would be ASCII, so no format code at all.
+        const bool printableOnly = std::all_of(bytes.begin(), bytes.end(),
+                                               [](char ch) { return ch >= 0x20 && ch <= 0x7E; });
+        const XlsTextWay way = printableOnly ? XlsTextWay::Bytes : xlsTextWay(bytes);
         if (way != XlsTextWay::Untold) {
             (*kinds)[index] = xlsFormatKind(xlsText(bytes, way));
             continue;

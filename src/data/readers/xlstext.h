@@ -29,18 +29,28 @@
 //    - in U+2070-U+209F (superscripts and subscripts): where a letter from p to z and a space
 //      land, as in pinyin names ("Liu Yang" holds ⁵); signs of science notation (H⁺, 10⁻⁵), not
 //      of the addresses and names this program prints;
-//    - in U+2000-U+2BFF and U+2E00-U+2FFF only where it is no typed character at all: a code
-//      point assigned to none (in Qt's Unicode data), an invisible format control or a line or
+//    - in U+2E00-U+2FFF (supplementary punctuation, CJK radicals supplement, Kangxi radicals,
+//      ideographic description characters) and U+203F-U+205E (rare marks: ⁎ ⁏ ⁑ ⁕ ...) but ⁄
+//      and ⁉: characters nobody types, as an input method gives the ideograph, never its
+//      radical or a description of it, and the marks belong to old manuscripts and scholarly
+//      editions. A character before '.' or '/' lands in the first ("C.P." holds U+2E43,
+//      m/d/yy the radical U+2F6D), a capital before a space in the second ("SUN Lili" holds ⁎,
+//      "HOU Ping" ⁕); ⁄ (a fraction slash, "D ") and ⁉ ("I ") are typed, so they tell nothing;
+//    - elsewhere in U+2000-U+2BFF only where it is no typed character at all: a code point
+//      assigned to none (in Qt's Unicode data), an invisible format control or a line or
 //      paragraph separator, where a letter or '.' before a space lands ("Zhang Li" holds
 //      U+2067, "No. 12" U+202E). The rest there are symbols users type (punctuation, letter-like
 //      symbols, number forms, arrows, mathematical and technical signs, enclosed alphanumerics,
-//      box drawing, shapes, miscellaneous symbols, dingbats, radicals ...): read as letters,
-//      华为™ (4E 53 3A 4E 22 21) would print as `NS:N"!`, ♥ as `e&`, • as `" `, so they tell
-//      nothing.
+//      box drawing, shapes, miscellaneous symbols, dingbats ...): read as letters, 华为™ (4E 53
+//      3A 4E 22 21) would print as `NS:N"!`, ♥ as `e&`, • as `" `, so they tell nothing.
 // The texts around a text never tell it: a Chinese text whose two-byte units are all printable
 // has the very bytes of a text of letters (周杰 is "hTpg"), as likely among pinyin names as
 // anywhere. Where nothing tells (He, Ng, no, 张三, 华为™, ♥), the text is not read: its sheet, or
 // the workbook for a sheet name, is refused.
+// A number format of printable bytes only (0x20-0x7E) is byte for byte whatever its units: read
+// as UTF-16 it would hold no ASCII character, so no format code (no 0 # ? @, no General, no d m y
+// h s) and would show no number, and no writer writes such a format. So dd, yyyy, yyyy/m/d and
+// hh are told; a format with any other byte is told as a text is.
 #pragma once
 
 #include "data/readers/xlsformat.h"
@@ -67,10 +77,10 @@ XlsTextWay xlsTextWay(QByteArrayView bytes);
 // The text written `way` (Bytes or Utf16; Untold gives no text).
 QString xlsText(QByteArrayView bytes, XlsTextWay way);
 
-// The kinds of a workbook's number formats (their bytes, by format number) into *kinds. A format
-// whose two readings are of one kind needs no telling, as only its kind is used; the numbers of
-// those whose kind depends on how they are written, which nothing tells, go to *untold instead (a
-// number shown in one of them is refused).
+// The kinds of a workbook's number formats (their bytes, by format number) into *kinds, each read
+// as told above. A format nothing tells whose two readings are of one kind needs no telling, as
+// only its kind is used; the numbers of those whose kind depends on how they are written go to
+// *untold instead (a number shown in one of them is refused).
 void xlsFormatKinds(const std::map<uint32_t, QByteArray>& formats,
                     std::map<uint32_t, XlsDateKind>* kinds, std::set<uint32_t>* untold);
 
