@@ -80,6 +80,10 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
         {"gnm-long-texts-biff8.xls",
          "beyond-xlrd/gnm-long-texts-biff7.xls",
          {{QStringLiteral("long-texts.csv"), Reads}}},
+        // Formulas' text results longer than a record, which go on in CONTINUE records too.
+        {"gnm-long-formula-texts-biff8.xls",
+         "beyond-xlrd/gnm-long-formula-texts-biff7.xls",
+         {{"Results", Reads}}},
         // The one sheet name, long-strings, is untold (潬杮猭牴湩獧: each has a GBK code).
         {"lo-long-strings.xls",
          "beyond-xlrd/gnm-lo-long-strings-biff7.xls",

@@ -1303,7 +1303,9 @@ bool SheetScan::formulaText(const Record& r) {
     if (!pendingText_) return true;
     pendingText_ = false;
     QString text;
-    if (!readText(r.body, r.length, version_ == 8 ? &records_ : nullptr, fill_ ? &text : nullptr))
+    // Its text goes on in CONTINUE records where it is longer than a record (BIFF8, and
+    // Gnumeric's BIFF5 export).
+    if (!readText(r.body, r.length, version_ >= 5 ? &records_ : nullptr, fill_ ? &text : nullptr))
         return false;
     put(pendingRow_, pendingCol_, Value(std::move(text)), true);
     return true;

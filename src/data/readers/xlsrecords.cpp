@@ -859,10 +859,10 @@ const char* bodyFault(Body check, const XlsRecord& r, int version) {
             return filled ? nullptr : kShorter;
         }
         case Body::String: {
-            // A BIFF8 text longer than its record goes on in CONTINUE records, which the reader
-            // reads on.
+            // A text longer than its record goes on in CONTINUE records (Gnumeric's BIFF5 export
+            // too), which the reader reads on.
             const int64_t end = biff8 ? textEnd8(r, 0) : textEnd5(r, 0);
-            if (end > len) return biff8 ? nullptr : kLonger;
+            if (end > len) return nullptr;
             return end == len ? nullptr : kShorter;
         }
         case Body::Formula:
