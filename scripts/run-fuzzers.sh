@@ -22,6 +22,19 @@ build=$(cd "$1" && pwd)
 seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+# The Access target patches the shared sample databases: say which are missing, and where they
+# were looked for, before it runs without them.
+fixtures=${ENVLABELS_FIXTURES:-$(cat "$build/fuzz/shared-fixtures.txt" 2>/dev/null || true)}
+missing=()
+for base in DateTestDatabase.mdb nwind.mdb; do
+  [ -n "$fixtures" ] && [ -f "$fixtures/$base" ] || missing+=("$base")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "run-fuzzers: ${missing[*]} not found in ${fixtures:-no shared/fixtures folder} (looked" \
+    "for through ENVLABELS_FIXTURES, else shared/fixtures beside the project or a folder" \
+    "above it): fuzz_mdb fuzzes whole files only, not the patched sample databases" >&2
+fi
+
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 declare -A max_len=([dbf]=16384 [xls]=65536 [mdb]=16384)
