@@ -1,13 +1,15 @@
-// One bit of one record header flipped, as a bad sector or a faulty copy leaves it, in two small
-// workbooks of real writers (tests/fixtures/xls-flips/, make_flips.sh): each of the 16 bits of the
-// id and the 16 of the length of every record of the workbook stream, the globals', the sheets'
-// and an embedded chart's. The workbook is refused, or lists the same sheets and each sheet is
-// refused or reads cell for cell, its column names too, as the sound file's: a value lost or
-// changed, or a column renamed, with no word to the user, is a failure. A flip that makes a
-// record another that may stand where it stands, of its length, with nothing in its bytes to tell
-// it from what a writer writes there, cannot be told by any reader: those kinds are listed by
-// name below, and may only lose cells. Failures are reported grouped by kind, with a count and an
-// example each.
+// One bit of one record header flipped, as a bad sector or a faulty copy leaves it, in small
+// workbooks of real writers (tests/fixtures/xls-flips/, make_flips.sh: LibreOffice's BIFF8 with
+// formulas, a shared and an array formula, a drawing and a chart; its BIFF8 with a pivot table;
+// Gnumeric's BIFF5 with formulas and a text continued over records): each of the 16 bits of the
+// id and the 16 of the length of every record of the workbook stream, the globals', the sheets',
+// an embedded chart's and a pivot table's. Each sound file reads every sheet. The workbook is
+// refused, or lists the same sheets and each sheet is refused or reads cell for cell, its column
+// names too, as the sound file's: a value lost or changed, or a column renamed, with no word to the
+// user, is a failure. A flip that makes a record another that may stand where it stands, of its
+// length, with nothing in its bytes to tell it from what a writer writes there, cannot be told by
+// any reader: those kinds are listed by name below, and may only lose cells. Failures are reported
+// grouped by kind, with a count and an example each.
 #include "data/readers/xlsreader.h"
 
 #include <map>
@@ -28,11 +30,13 @@ int u16At(const QByteArray& b, int at) {
     return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
 }
 
-// A workbook as it reads: whether it opens, its sheet list and each sheet (null where refused).
+// A workbook as it reads: whether it opens, its sheet list and each sheet (null where refused),
+// and why the workbook or the last sheet refused was refused.
 struct WholeRead {
     bool open = false;
     QStringList names;
     std::vector<TablePtr> sheets;
+    QString why;
 };
 
 WholeRead readWhole(const QByteArray& file) {
@@ -40,10 +44,14 @@ WholeRead readWhole(const QByteArray& file) {
     readers::BufferSource source(file);
     ReadError error;
     const auto book = readers::XlsWorkbook::open(source, &error);
+    w.why = error.detail;
     if (!book) return w;
     w.open = true;
     w.names = book->sheetNames();
-    for (const QString& sheet : w.names) w.sheets.push_back(book->readSheet(sheet, &error));
+    for (const QString& sheet : w.names) {
+        w.sheets.push_back(book->readSheet(sheet, &error));
+        if (!w.sheets.back()) w.why = error.detail;
+    }
     return w;
 }
 
@@ -152,91 +160,93 @@ struct Kind {
     QString example;
 };
 
+// Every flip of every header of the workbook `fixture`.
+void sweep(const char* fixture) {
+    const QByteArray file = fileBytes(
+        QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/xls-flips/") + QLatin1String(fixture));
+    const WorkbookStream stream = workbookStream(file);
+    ASSERT_FALSE(stream.bytes.isEmpty());
+    // The sound file reads every sheet, and so does its stream put back into a compound file.
+    const WholeRead sound = readWhole(xlsbuilder::compoundFile(stream.bytes, stream.name));
+    const WholeRead original = readWhole(file);
+    ASSERT_TRUE(original.open) << original.why.toStdString();
+    ASSERT_EQ(sound.names, original.names);
+    ASSERT_GE(sound.names.size(), 2);
+    for (size_t k = 0; k < sound.sheets.size(); ++k) {
+        ASSERT_TRUE(original.sheets[k])
+            << "the sound file's sheet " << original.names[k].toStdString()
+            << " is refused: " << original.why.toStdString();
+        ASSERT_TRUE(sound.sheets[k]);
+        ASSERT_EQ(difference(sound.sheets[k], original.sheets[k]), QString());
+    }
+    int end = 0;
+    const std::vector<Header> all = headers(stream.bytes, &end);
+    ASSERT_EQ(end, stream.bytes.size()) << "the records fill the stream";
+
+    std::map<QString, Kind> kinds;
+    const int flips = static_cast<int>(all.size()) * 32;
+    int untold = 0;
+    for (const Header& h : all)
+        for (int bit = 0; bit < 32; ++bit) {
+            QByteArray flipped = stream.bytes;
+            flipped[h.at + bit / 8] = static_cast<char>(flipped[h.at + bit / 8] ^ (1 << (bit % 8)));
+            const int to = bit < 16 ? h.type ^ (1 << bit) : h.length ^ (1 << (bit - 16));
+            const Untellable* known = bit < 16 ? untellable(h.type, to, h.substream) : nullptr;
+            const WholeRead damaged = readWhole(xlsbuilder::compoundFile(flipped, stream.name));
+            if (!damaged.open) continue;
+            QStringList wrong;
+            bool lostOnly = true;
+            if (damaged.names != sound.names) {
+                wrong << QStringLiteral("sheets %1")
+                             .arg(damaged.names.isEmpty() ? QStringLiteral("none")
+                                                          : damaged.names.join(QLatin1Char('|')));
+                lostOnly = false;
+            } else {
+                for (size_t k = 0; k < damaged.sheets.size(); ++k) {
+                    if (!damaged.sheets[k]) continue;
+                    const QString d = difference(damaged.sheets[k], sound.sheets[k]);
+                    if (d.isEmpty()) continue;
+                    wrong << sound.names[k] + QStringLiteral(": ") + d;
+                    lostOnly = lostOnly && onlyCellsLost(damaged.sheets[k], sound.sheets[k]);
+                }
+            }
+            if (wrong.isEmpty()) continue;
+            if (known && lostOnly) {
+                ++untold;
+                continue;
+            }
+            const QString kind =
+                QStringLiteral("in %1: ").arg(substreamName(h.substream)) +
+                (bit < 16 ? QStringLiteral("id %1 made %2").arg(hex(h.type), hex(to))
+                          : QStringLiteral("length of %1 %2 made %3")
+                                .arg(hex(h.type))
+                                .arg(h.length)
+                                .arg(to));
+            Kind& seen = kinds[kind];
+            if (seen.count++ == 0)
+                seen.example = QStringLiteral("header at %1, bit %2: %3")
+                                   .arg(h.at)
+                                   .arg(bit)
+                                   .arg(wrong.join(QStringLiteral("; ")));
+        }
+    QStringList report;
+    int failures = 0;
+    for (const auto& [kind, seen] : kinds) {
+        failures += seen.count;
+        report << QStringLiteral("%1 (%2x), e.g. %3").arg(kind).arg(seen.count).arg(seen.example);
+    }
+    EXPECT_TRUE(kinds.empty()) << failures << " of " << flips << " flips read otherwise (" << untold
+                               << " more of the kinds no reader can tell), in " << kinds.size()
+                               << " kinds:\n"
+                               << report.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 
 TEST(XlsHeaderFlips, EveryBitOfEveryHeaderIsRefusedOrReadsAsSound) {
-    const char* fixtures[] = {"lo-formulas-chart.xls", "gnm-formulas-biff5.xls"};
-    for (const char* fixture : fixtures) {
+    for (const char* fixture :
+         {"lo-formulas-chart.xls", "lo-pivot.xls", "gnm-formulas-biff5.xls"}) {
         SCOPED_TRACE(fixture);
-        const QByteArray file =
-            fileBytes(QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/xls-flips/") +
-                      QLatin1String(fixture));
-        const WorkbookStream stream = workbookStream(file);
-        ASSERT_FALSE(stream.bytes.isEmpty());
-        // The stream put back into a compound file reads as the writer's file.
-        const WholeRead sound = readWhole(xlsbuilder::compoundFile(stream.bytes, stream.name));
-        const WholeRead original = readWhole(file);
-        ASSERT_TRUE(sound.open);
-        ASSERT_EQ(sound.names, original.names);
-        ASSERT_GE(sound.names.size(), 2);
-        for (size_t k = 0; k < sound.sheets.size(); ++k) {
-            ASSERT_TRUE(sound.sheets[k]) << sound.names[k].toStdString();
-            ASSERT_TRUE(original.sheets[k]);
-            ASSERT_EQ(difference(sound.sheets[k], original.sheets[k]), QString());
-        }
-        int end = 0;
-        const std::vector<Header> all = headers(stream.bytes, &end);
-        ASSERT_EQ(end, stream.bytes.size()) << "the records fill the stream";
-
-        std::map<QString, Kind> kinds;
-        int flips = 0, untold = 0;
-        for (const Header& h : all)
-            for (int bit = 0; bit < 32; ++bit) {
-                QByteArray flipped = stream.bytes;
-                flipped[h.at + bit / 8] =
-                    static_cast<char>(flipped[h.at + bit / 8] ^ (1 << (bit % 8)));
-                ++flips;
-                const int to = bit < 16 ? h.type ^ (1 << bit) : h.length ^ (1 << (bit - 16));
-                const Untellable* known = bit < 16 ? untellable(h.type, to, h.substream) : nullptr;
-                const WholeRead damaged = readWhole(xlsbuilder::compoundFile(flipped, stream.name));
-                if (!damaged.open) continue;
-                QStringList wrong;
-                bool lostOnly = true;
-                if (damaged.names != sound.names) {
-                    wrong << QStringLiteral("sheets %1")
-                                 .arg(damaged.names.isEmpty()
-                                          ? QStringLiteral("none")
-                                          : damaged.names.join(QLatin1Char('|')));
-                    lostOnly = false;
-                } else {
-                    for (size_t k = 0; k < damaged.sheets.size(); ++k) {
-                        if (!damaged.sheets[k]) continue;
-                        const QString d = difference(damaged.sheets[k], sound.sheets[k]);
-                        if (d.isEmpty()) continue;
-                        wrong << sound.names[k] + QStringLiteral(": ") + d;
-                        lostOnly = lostOnly && onlyCellsLost(damaged.sheets[k], sound.sheets[k]);
-                    }
-                }
-                if (wrong.isEmpty()) continue;
-                if (known && lostOnly) {
-                    ++untold;
-                    continue;
-                }
-                const QString kind =
-                    QStringLiteral("in %1: ").arg(substreamName(h.substream)) +
-                    (bit < 16 ? QStringLiteral("id %1 made %2").arg(hex(h.type), hex(to))
-                              : QStringLiteral("length of %1 %2 made %3")
-                                    .arg(hex(h.type))
-                                    .arg(h.length)
-                                    .arg(to));
-                Kind& seen = kinds[kind];
-                if (seen.count++ == 0)
-                    seen.example = QStringLiteral("header at %1, bit %2: %3")
-                                       .arg(h.at)
-                                       .arg(bit)
-                                       .arg(wrong.join(QStringLiteral("; ")));
-            }
-        EXPECT_EQ(flips, static_cast<int>(all.size()) * 32);
-        QStringList report;
-        int failures = 0;
-        for (const auto& [kind, seen] : kinds) {
-            failures += seen.count;
-            report
-                << QStringLiteral("%1 (%2x), e.g. %3").arg(kind).arg(seen.count).arg(seen.example);
-        }
-        EXPECT_TRUE(kinds.empty())
-            << failures << " of " << flips << " flips read otherwise (" << untold
-            << " more of the kinds no reader can tell), in " << kinds.size() << " kinds:\n"
-            << report.join(QLatin1Char('\n')).toStdString();
+        sweep(fixture);
     }
 }
