@@ -166,8 +166,12 @@ void sweep(const char* fixture) {
         QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/xls-flips/") + QLatin1String(fixture));
     const WorkbookStream stream = workbookStream(file);
     ASSERT_FALSE(stream.bytes.isEmpty());
-    // The sound file reads every sheet, and so does its stream put back into a compound file.
-    const WholeRead sound = readWhole(xlsbuilder::compoundFile(stream.bytes, stream.name));
+    // The sound file reads every sheet, and so does its stream put back into a compound file,
+    // where it lies from the file's fourth sector on (compoundFile()); each flip is made there.
+    const QByteArray soundFile = xlsbuilder::compoundFile(stream.bytes, stream.name);
+    constexpr int kStreamAt = 3 * 512;
+    ASSERT_EQ(soundFile.mid(kStreamAt, stream.bytes.size()), stream.bytes);
+    const WholeRead sound = readWhole(soundFile);
     const WholeRead original = readWhole(file);
     ASSERT_TRUE(original.open) << original.why.toStdString();
     ASSERT_EQ(sound.names, original.names);
@@ -188,11 +192,12 @@ void sweep(const char* fixture) {
     int untold = 0;
     for (const Header& h : all)
         for (int bit = 0; bit < 32; ++bit) {
-            QByteArray flipped = stream.bytes;
-            flipped[h.at + bit / 8] = static_cast<char>(flipped[h.at + bit / 8] ^ (1 << (bit % 8)));
+            QByteArray flipped = soundFile;
+            const int at = kStreamAt + h.at + bit / 8;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << (bit % 8)));
             const int to = bit < 16 ? h.type ^ (1 << bit) : h.length ^ (1 << (bit - 16));
             const Untellable* known = bit < 16 ? untellable(h.type, to, h.substream) : nullptr;
-            const WholeRead damaged = readWhole(xlsbuilder::compoundFile(flipped, stream.name));
+            const WholeRead damaged = readWhole(flipped);
             if (!damaged.open) continue;
             QStringList wrong;
             bool lostOnly = true;

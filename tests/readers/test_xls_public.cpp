@@ -88,25 +88,28 @@ QString refusal(const ReadError& why) {
     return QStringLiteral("refused %1: %2").arg(QLatin1String(kindName(why.kind)), why.detail);
 }
 
-// What a sheet reads, as one line: its size and 64 bits of the SHA-1 of its dump (the column
-// names, then each row, each cell's text escaped and a null cell as \N, which no escaped text is).
+// What a sheet reads, as one line: its size and 64 bits of the SHA-1 of its column names and
+// then its cells row after row, each as valueToText, a text given with its length (its UTF-16
+// units) and a null cell with none, so that no two tables give the same bytes.
 QString digest(const TablePtr& t) {
-    QString dump;
-    for (const Column& c : t->columns) dump += escaped(c.name) + QLatin1Char('\t');
-    dump += QLatin1Char('\n');
-    for (int r = 0; r < t->rowCount(); ++r) {
-        for (int c = 0; c < t->columnCount(); ++c) {
-            const Value v = t->cell(r, c);
-            dump +=
-                (v.isNull() ? QStringLiteral("\\N") : escaped(valueToText(v))) + QLatin1Char('\t');
-        }
-        dump += QLatin1Char('\n');
+    QCryptographicHash sha(QCryptographicHash::Sha1);
+    auto add = [&sha](const QString* text) {
+        const int32_t length = text ? static_cast<int32_t>(text->size()) : -1;
+        sha.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
+        if (text)
+            sha.addData(
+                QByteArrayView(reinterpret_cast<const char*>(text->utf16()), text->size() * 2));
+    };
+    for (const Column& c : t->columns) add(&c.name);
+    for (size_t i = 0; i < t->cellCount(); ++i) {
+        const Value v = t->cellAt(i);
+        const QString text = v.isNull() ? QString() : valueToText(v);
+        add(v.isNull() ? nullptr : &text);
     }
-    const QByteArray sha = QCryptographicHash::hash(dump.toUtf8(), QCryptographicHash::Sha1);
     return QStringLiteral("%1 rows %2 columns %3")
         .arg(t->rowCount())
         .arg(t->columnCount())
-        .arg(QString::fromLatin1(sha.left(8).toHex()));
+        .arg(QString::fromLatin1(sha.result().left(8).toHex()));
 }
 
 // One workbook as it reads: its own outcome and its sheets' in order, each field escaped as the
