@@ -209,7 +209,7 @@ QByteArray sst8(const QByteArray& tail = "abc") {
 
 QByteArray sheet8(const QByteArray& cells) {
     return bof8(0x0010) + record(0x0200, u32(0) + u32(3) + u16(0) + u16(5) + u16(0)) + cells +
-           record(0x000A);
+           window2() + record(0x000A);
 }
 
 // Every kind of cell record of BIFF8.
@@ -258,7 +258,8 @@ QByteArray book5(int codePage, const QByteArray& globals, const QByteArray& cell
                record(0x000A);
     };
     const QByteArray g = build(static_cast<uint32_t>(build(0).size()));
-    return compoundFile(g + bof5(0x0010) + cells + record(0x000A), QStringLiteral("Book"));
+    return compoundFile(g + bof5(0x0010) + cells + window2(false) + record(0x000A),
+                        QStringLiteral("Book"));
 }
 // A BIFF5 cell's text, or a formula's text result, as its bytes are written.
 QByteArray label5(int row, int col, const QByteArray& bytes) {
@@ -336,10 +337,17 @@ TEST(XlsReader, RecordsOfASecondSheetRefuseTheSheet) {
         QByteArray before = {};                             // records before the cells
         const char* says = "the records of another sheet";  // where refused
     } cases[] = {
-        {"a WINDOW2", {}, window2, true},
-        {"a WINDOW2 for each of two windows", window1 + window1, window2 + window2, true},
-        {"two WINDOW2 in a workbook of one window", window1, window2 + window2, false},
-        {"three WINDOW2 for two windows", window1 + window1, window2 + window2 + window2, false},
+        // The sheet holds one WINDOW2 (sheet8); `more` adds others.
+        {"a WINDOW2 for each of two windows", window1 + window1, window2, true},
+        {"two WINDOW2 in a workbook of one window", window1, window2, false},
+        {"three WINDOW2 for two windows", window1 + window1, window2 + window2, false},
+        // One lost: a WINDOW2 of BIFF5 made an RK of its length (10 bytes) would show a cell.
+        {"one WINDOW2 for two windows",
+         window1 + window1,
+         {},
+         false,
+         {},
+         "lacks the settings of a window"},
         {"a second DIMENSIONS", {}, record(0x0200, QByteArray(14, '\0')), false},
         {"a macro sheet within it", {}, macro, false},
         {"a worksheet within it", {}, sheet8(QByteArray()), false},
@@ -412,7 +420,8 @@ TEST(XlsReader, WhatWritersLeaveBetweenAndAroundSheetsReads) {
                          const QByteArray& after = QByteArray()) {
         std::vector<QByteArray> sheets;
         for (int k = 0; k < names.size(); ++k)
-            sheets.push_back(bof5(0x0010, biff8Bof[k]) + cellsOf(k) + record(0x000A));
+            sheets.push_back(bof5(0x0010, biff8Bof[k]) + cellsOf(k) + window2(false) +
+                             record(0x000A));
         auto globals = [&](uint32_t at) {
             QByteArray g = bof5(0x0005, false) + record(0x0042, u16(936)) + xf(0, false);
             for (int k = 0; k < names.size(); ++k) {
@@ -456,7 +465,7 @@ TEST(XlsReader, WhatWritersLeaveBetweenAndAroundSheetsReads) {
     ASSERT_TRUE(sound) << error.detail.toStdString();
     QByteArray biff5Bof = bof5(0x0010, false) +
                           record(0x0200, u32(0) + u32(3) + u16(0) + u16(5) + u16(0)) + cells8() +
-                          record(0x000A);
+                          window2() + record(0x000A);
     const TablePtr shortBof = readBuilt(compoundFile(globals8(sst8()) + biff5Bof), &error);
     ASSERT_TRUE(shortBof) << error.detail.toStdString();
     ASSERT_EQ(shortBof->cellCount(), sound->cellCount());
@@ -483,6 +492,15 @@ TEST(XlsReader, WhatWritersLeaveBetweenAndAroundSheetsReads) {
     }
 }
 
+namespace {
+
+// A record of Excel 97 on (0x0800-0x08FF) of `length` bytes: its own id first, then zeros.
+QByteArray frt(int type, int length) {
+    return record(type, u16(type) + QByteArray(length - 2, '\0'));
+}
+
+}  // namespace
+
 TEST(XlsReader, RecordsRealWritersLeaveRead) {
     // What public workbooks of real writers hold that the record rules would otherwise refuse:
     // each workbook reads as the one without it (or with the plain form of the record).
@@ -502,15 +520,11 @@ TEST(XlsReader, RecordsRealWritersLeaveRead) {
         {"the Jet engine's record in a sheet (28772.xls)",
          {},
          record(0x0034, QByteArray(42, '\0'))},
-        {"Excel 2010's record in a sheet (53972.xls)", {}, record(0x08C8, QByteArray(17, '\0'))},
-        {"Excel 2010's record among the globals (48180.xls)",
-         record(0x08D6, QByteArray(12, '\0')),
-         {}},
+        {"Excel 2010's record in a sheet (53972.xls)", {}, frt(0x08C8, 17)},
+        {"Excel 2010's record among the globals (48180.xls)", frt(0x08D6, 12), {}},
         {"Excel 2010's records in a chart (48180.xls)",
          {},
-         bof8(0x0020) + record(0x08C9, QByteArray(12, '\0')) +
-             record(0x08CA, QByteArray(12, '\0')) + record(0x08CB, QByteArray(12, '\0')) +
-             record(0x000A)},
+         bof8(0x0020) + frt(0x08C9, 12) + frt(0x08CA, 12) + frt(0x08CB, 12) + record(0x000A)},
         {"chart records beyond the documentation in a chart (64130.xls)",
          {},
          bof8(0x0020) + record(0x1052, u16(0)) + record(0x1053, u16(0)) + record(0x1054, u16(0)) +
@@ -524,8 +538,7 @@ TEST(XlsReader, RecordsRealWritersLeaveRead) {
         {"a query table's records after its QSI (45365.xls, MRExtraLines.xls)",
          {},
          record(0x01AD, QByteArray(26, '\0')) + record(0x00DC, QByteArray(12, '\0')) +
-             record(0x0802, QByteArray(32, '\0')) + record(0x0803, QByteArray(28, '\0')) +
-             record(0x0805, QByteArray(51, '\0'))},
+             frt(0x0802, 32) + frt(0x0803, 28) + frt(0x0805, 51)},
         {"an embedded chart of chart records",
          {},
          bof8(0x0020) + record(0x1001, u16(0)) + record(0x1033) + record(0x1034) + record(0x000A)},
@@ -581,7 +594,7 @@ TEST(XlsReader, RecordsRealWritersLeaveRead) {
     ReadError error;
     EXPECT_TRUE(readBuilt(compoundFile(globals8(sst8()) + bof8(0x0010) +
                                        record(0x0200, u32(0) + u32(3) + u16(0) + u16(5) + u32(0)) +
-                                       cells8() + record(0x000A)),
+                                       cells8() + window2() + record(0x000A)),
                           &error))
         << error.detail.toStdString();
 }
@@ -844,6 +857,8 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         {"a query table's record without its QSI (a FORMULA made 0x0806)",
          compoundFile(g + sheet8(cells8() + formula(4, 0, f64(1), 0, 0x0806))), F::Damaged,
          "out of its place"},
+        {"a query table's QSISXTAG without its QSI or a pivot table",
+         compoundFile(g + sheet8(cells8() + frt(0x0802, 32))), F::Damaged, "out of its place"},
         {"a query's definition without its QSI",
          compoundFile(g + sheet8(cells8() + record(0x00DC, QByteArray(12, '\0')))), F::Damaged,
          "out of its place"},
@@ -920,6 +935,22 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
          book5(936, record(0x0017, u8(6) + u8(3) + "Sheet1" + QByteArray(16, 'x')),
                label5(0, 0, "Names")),
          F::Damaged, "another length than its parts"},
+        {"a record of Excel 97 on without its own id first",
+         compoundFile(g + sheet8(cells8() + record(0x0862, QByteArray(20, '\0')))), F::Damaged,
+         "without its own id"},
+        {"a FORMAT holding more than its text",
+         compoundFile(globals8(sst8(), record(0x041E, u16(170) + text16("0.0", false) + "xyz")) +
+                      sheet8(cells8())),
+         F::Damaged, "another length than its parts"},
+        // The sheet list's one entry made another record of the globals (or swallowed by one):
+        // a worksheet follows the globals, which name none.
+        {"a sheet list that names none of the worksheets after it",
+         [] {
+             QByteArray stream = stream8({{QStringLiteral("表"), label8(0, 0, "x")}});
+             stream.replace(stream.indexOf(u16(0x0085) + u16(10)), 2, u16(0x005C));
+             return compoundFile(stream);
+         }(),
+         F::Damaged, "names none of its worksheets"},
         // A cell names one of the workbook's XFs, whose number format a FORMAT record defines or
         // Excel builds in (0-58): else a record of the globals is lost, and a date would show as
         // a number.
@@ -1084,7 +1115,7 @@ TEST(XlsReader, WorkbooksOtherProgramsWrite) {
                      record(0x0200, u32(0) + u32(65536) + u16(0) + u16(256) + u16(0)) +
                      record(0x00FD, cell(0, 0) + u32(0)) + label8(0, 1, QStringLiteral("名字")) +
                      record(0x00FD, cell(0, 2) + u32(1)) + rk(1, 0, (5 << 2) | 2) +
-                     rk(65535, 1, (9 << 2) | 2) + record(0x000A));
+                     rk(65535, 1, (9 << 2) | 2) + window2() + record(0x000A));
     // Shared formulas under a DIMENSIONS of 32 770 rows and 130 columns; the last formula
     // sits in row 32 770.
     QByteArray shared = bof8(0x0010) +
@@ -1096,7 +1127,7 @@ TEST(XlsReader, WorkbooksOtherProgramsWrite) {
         if (r == 1)  // the shared formula's tokens follow its first cell
             shared += record(0x04BC, u16(1) + u16(3) + u8(1) + u8(1) + u8(0) + u8(3) + u16(0));
     }
-    shared += formula(32769, 2, f64(7)) + record(0x000A);
+    shared += formula(32769, 2, f64(7)) + window2() + record(0x000A);
     const QByteArray sharedFormulas = compoundFile(globals8(sst8()) + shared);
     // Excel 4.0 worksheet without FORMAT, DIMENSIONS and WINDOW2 records: 27 rows of 4 columns.
     QByteArray rows4 = record(0x0204, cell(0, 0) + u16(4) + "Name") +
@@ -1346,18 +1377,20 @@ TEST(XlsReader, DamagedSheetIsRefusedAlone) {
             for (int c = 0; c < 3; ++c) cells += label8(r, c, rowsOf(k)[r - 1][c]);
         return cells;
     };
-    // Each sheet ends with the record of its last cell, then its EOF.
+    // Each sheet ends with the record of its last cell, its WINDOW2, then its EOF.
     const QByteArray built =
         workbook8({{names[0], cellsOf(0)}, {names[1], cellsOf(1)}, {names[2], cellsOf(2)}});
     const QByteArray bof = bof8(0x0010), eof = record(0x000A);
     const int second = built.indexOf(bof, built.indexOf(bof) + 1);
     ASSERT_GT(second, 0);
-    const int lastText = second - eof.size() - label8(4, 2, rowsOf(0)[3][2]).size();
+    const int lastText =
+        second - eof.size() - window2().size() - label8(4, 2, rowsOf(0)[3][2]).size();
     QByteArray longBof = built, noBof = built, noEof = built, intoChart = built;
     longBof.replace(second + 2, 2, u16(24));
     noBof.replace(second, 2, u16(0x0203));
     noEof.replace(second - eof.size(), 2, u16(0x0014));  // EOF made an empty HEADER
-    intoChart.replace(lastText + 2, 2, u16(label8(4, 2, rowsOf(0)[3][2]).size() - 4 + 8));
+    intoChart.replace(lastText + 2, 2,
+                      u16(label8(4, 2, rowsOf(0)[3][2]).size() - 4 + window2().size() + 8));
     const int chartKind = intoChart.indexOf(chars(names[1], true)) - 3;
     intoChart[chartKind] = 2;  // 乙表 is a chart sheet: no table, still the end of 甲表
 

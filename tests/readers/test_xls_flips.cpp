@@ -8,10 +8,12 @@
 // names too, as the sound file's: a value lost or changed, or a column renamed, with no word to the
 // user, is a failure. A flip that makes a record another that may stand where it stands, of its
 // length, with nothing in its bytes to tell it from what a writer writes there, cannot be told by
-// any reader: those kinds are listed by name below, and may only lose cells. Failures are reported
-// grouped by kind, with a count and an example each.
+// any reader: those kinds are listed by name below, and may only lose cells (or take a sheet out
+// of the list, where its entry is what was lost). Failures are reported grouped by kind, with a
+// count and an example each.
 #include "data/readers/xlsreader.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -134,18 +136,28 @@ QString substreamName(int kind) {
 }
 
 // A kind of flip no reader can tell: record `from` made `to` in a substream of kind `substream`,
-// and why nothing in the bytes tells it.
+// and why nothing in the bytes tells it. It may only lose cells or, where `sheetsLeave`, take
+// sheets out of the list, the others reading as they did.
 struct Untellable {
     int from, to, substream;
+    bool sheetsLeave;
     const char* why;
 };
 
 const Untellable kUntellable[] = {
-    {0x00BD, 0x003D, 0x0010,
+    {0x00BD, 0x003D, 0x0010, false,
      "a MULRK of two cells is 18 bytes, the one length of a WINDOW1, which the writer of the "
      "public NoGutsRecords.xls and OddStyleRecord.xls puts in its worksheets, and whose fields "
      "(the window's place and size, tab numbers) may hold any value: the row's two cells are "
      "lost"},
+    {0x0085, 0x0087, 0x0005, true,
+     "a sheet's entry (BOUNDSHEET) made an ADDIN, a record of the globals of any length and "
+     "content: the entry is lost, and the sheet's records stand where no entry names them, as a "
+     "chart's or a macro sheet's may; the sheets beside them read whole (test_xlsplaces.cpp), "
+     "so the sheet leaves the list"},
+    {0x0085, 0x0095, 0x0005, true,
+     "a sheet's entry (BOUNDSHEET) made an LHNGRAPH, a record of the globals of any length and "
+     "content: as for ADDIN, the sheet leaves the list"},
 };
 
 const Untellable* untellable(int from, int to, int substream) {
@@ -201,18 +213,28 @@ void sweep(const char* fixture) {
             if (!damaged.open) continue;
             QStringList wrong;
             bool lostOnly = true;
+            // Each sheet still listed, by its place in the sound list; -1 where the list names
+            // one the sound file does not.
+            std::vector<int> soundIndex;
+            for (const QString& name : damaged.names)
+                soundIndex.push_back(static_cast<int>(sound.names.indexOf(name)));
+            const bool listShrank =
+                damaged.names.size() < sound.names.size() &&
+                std::find(soundIndex.begin(), soundIndex.end(), -1) == soundIndex.end();
             if (damaged.names != sound.names) {
                 wrong << QStringLiteral("sheets %1")
                              .arg(damaged.names.isEmpty() ? QStringLiteral("none")
                                                           : damaged.names.join(QLatin1Char('|')));
-                lostOnly = false;
-            } else {
+                lostOnly = listShrank && known && known->sheetsLeave;
+            }
+            if (damaged.names == sound.names || lostOnly) {
                 for (size_t k = 0; k < damaged.sheets.size(); ++k) {
                     if (!damaged.sheets[k]) continue;
-                    const QString d = difference(damaged.sheets[k], sound.sheets[k]);
+                    const TablePtr& soundSheet = sound.sheets[soundIndex[k]];
+                    const QString d = difference(damaged.sheets[k], soundSheet);
                     if (d.isEmpty()) continue;
-                    wrong << sound.names[k] + QStringLiteral(": ") + d;
-                    lostOnly = lostOnly && onlyCellsLost(damaged.sheets[k], sound.sheets[k]);
+                    wrong << damaged.names[k] + QStringLiteral(": ") + d;
+                    lostOnly = lostOnly && onlyCellsLost(damaged.sheets[k], soundSheet);
                 }
             }
             if (wrong.isEmpty()) continue;

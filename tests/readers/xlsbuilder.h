@@ -59,6 +59,11 @@ inline QByteArray range(int firstRow, int lastRow, int firstCol, int lastCol) {
 inline QByteArray xf(int format = 0, bool biff8 = true) {
     return record(0x00E0, u16(0) + u16(format) + QByteArray(biff8 ? 16 : 12, '\0'));
 }
+// A worksheet's WINDOW2, BIFF8's (18 bytes) or BIFF5's (10): a worksheet has one for each window
+// of the workbook (WINDOW1, one where none is given).
+inline QByteArray window2(bool biff8 = true) {
+    return record(0x023E, QByteArray(biff8 ? 18 : 10, '\0'));
+}
 // A BIFF8 LABEL cell.
 inline QByteArray label8(int row, int col, const QString& text) {
     return record(0x0204, cell(row, col) + text16(text));
@@ -121,12 +126,13 @@ inline QByteArray stream8(const QList<QPair<QString, QByteArray>>& sheets) {
         for (const auto& [name, cells] : sheets) {
             g += record(0x0085,
                         u32(at) + u8(0) + u8(0) + u8(name.size()) + u8(1) + chars(name, true));
-            at += static_cast<uint32_t>(bof8(0x0010).size() + cells.size() + 4);
+            at += static_cast<uint32_t>(bof8(0x0010).size() + cells.size() + window2().size() + 4);
         }
         return g + record(0x000A);
     };
     QByteArray stream = globals(static_cast<uint32_t>(globals(0).size()));
-    for (const auto& sheet : sheets) stream += bof8(0x0010) + sheet.second + record(0x000A);
+    for (const auto& sheet : sheets)
+        stream += bof8(0x0010) + sheet.second + window2() + record(0x000A);
     return stream;
 }
 // The same in a compound file.

@@ -400,7 +400,7 @@ struct XlsWorkbook::Book {
     bool readGlobals(const QString& streamName, ReadError* error);
     bool readFirstBof(Records* records, const QString& streamName, ReadError* error);
     bool readSharedStrings(const Record& sst, Records* records, ReadError* error);
-    bool globalsFilledExactly() const;
+    bool globalsFilledExactly(bool* worksheet) const;
     bool settleCodePage(uint32_t named, ReadError* error);
     void settleFormats(const std::map<uint32_t, QByteArray>& formats,
                        const std::map<uint32_t, QString>& unicodeFormats,
@@ -421,7 +421,9 @@ struct XlsWorkbook::Book {
     // a sheet's place lies, whose records are that sheet's to check).
     enum class Last { Whole, ReachesBound };
     // From where `records` are, up to `until`: whole substreams only, then what `after` allows.
-    bool filledExactly(Records* records, int64_t until, After after, Last last) const;
+    // *worksheet, when given, is set where one of them is a worksheet.
+    bool filledExactly(Records* records, int64_t until, After after, Last last,
+                       bool* worksheet = nullptr) const;
     // Whether the stream holds only zero bytes from `at` to its end.
     bool zerosFrom(int64_t at) const;
     // The failure of records that end before their structure does: the file cut short when
@@ -582,9 +584,14 @@ bool XlsWorkbook::Book::readGlobals(const QString& streamName, ReadError* error)
     }
     if (!sawEof) return endsEarly(error, QStringLiteral("the workbook globals have no end"));
     windows = std::max(windowsNamed, 1);
-    if (version >= 5 && !globalsFilledExactly())
+    bool worksheetFollows = false;
+    if (version >= 5 && !globalsFilledExactly(&worksheetFollows))
         return failDamaged(error,
                            QStringLiteral("the workbook globals end before their records do"));
+    // A worksheet after the globals while the list names none: the list's entries are lost (a
+    // record of the globals grown over them), not a workbook of no sheets.
+    if (worksheetFollows && entries.empty())
+        return failDamaged(error, QStringLiteral("the sheet list names none of its worksheets"));
     if (version < 8 && !settleCodePage(namedCodePage, error)) return false;
     settleFormats(formats, unicodeFormats, xfFormats);
     return listSheets(&entries, error);
@@ -657,13 +664,14 @@ bool XlsWorkbook::Book::readSharedStrings(const Record& sst, Records* records, R
 
 // Up to the first place the list gives, the globals are followed by substreams (sheets no entry
 // names; the sheet at a place is that sheet's to check) and after the last, zero bytes only: an
-// EOF read early, from a sector of elsewhere, is followed by more of the globals.
-bool XlsWorkbook::Book::globalsFilledExactly() const {
+// EOF read early, from a sector of elsewhere, is followed by more of the globals. *worksheet says
+// whether a worksheet is among those substreams.
+bool XlsWorkbook::Book::globalsFilledExactly(bool* worksheet) const {
     int64_t firstPlace = stream->size();
     for (const Place& p : places)
         if (p.at >= globalsEnd) firstPlace = std::min(firstPlace, p.at);
     Records after(*stream, globalsEnd);
-    return filledExactly(&after, firstPlace, After::Padding, Last::ReachesBound);
+    return filledExactly(&after, firstPlace, After::Padding, Last::ReachesBound, worksheet);
 }
 
 bool XlsWorkbook::Book::settleCodePage(uint32_t named, ReadError* error) {
@@ -1046,6 +1054,10 @@ bool SheetScan::cell(const Record& r) {
 // exactly after its EOF, and every text and number format told.
 bool SheetScan::finish() {
     if (beyondLastColumn_) return damaged(QStringLiteral("a cell lies beyond the last column"));
+    // A sheet has a WINDOW2 for each window of the workbook, as every writer writes it: fewer is
+    // one lost (a WINDOW2 of BIFF5 made an RK of its length shows a cell nobody wrote).
+    if (version_ >= 5 && window2s_ < book_.windows)
+        return damaged(QStringLiteral("a sheet lacks the settings of a window"));
     // A value written twice into one cell: a second sheet's records run into this one, or a
     // writer that wrote the cell twice. Nothing tells which value is the cell's.
     if (writtenTwice_) {
@@ -1320,14 +1332,17 @@ bool XlsWorkbook::Book::scanSheet(const Sheet& sheet, int64_t end, Extent* exten
 
 // Whole substreams are charts or macro sheets that no entry names, BOF … EOF, of records that
 // may stand there.
-bool XlsWorkbook::Book::filledExactly(Records* records, int64_t until, After after,
-                                      Last last) const {
+bool XlsWorkbook::Book::filledExactly(Records* records, int64_t until, After after, Last last,
+                                      bool* worksheet) const {
     Record r;
     const char* why = nullptr;
     while (records->pos() < until) {
         if (after == After::Padding && zerosFrom(records->pos())) return true;
         XlsRecordRules rules(version, 0);
         if (!records->next(&r) || !xlsIsBof(r.type) || !rules.admit(r, &why)) return false;
+        if (worksheet && r.length >= 4 &&
+            le16(r.body + 2) == static_cast<uint32_t>(XlsSubstream::Worksheet))
+            *worksheet = true;
         for (int depth = 0;;) {
             if (last == Last::ReachesBound && records->pos() >= until) return true;
             if (!records->next(&r)) return false;
