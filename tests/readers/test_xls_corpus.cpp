@@ -195,7 +195,9 @@ TEST(XlsCorpus, Biff5CopyReadsLikeTheBiff8Copy) {
     EXPECT_EQ(times->rowCount(), 12);
     for (int r = 0; r < times->rowCount(); ++r) {
         EXPECT_EQ(text(times, r, 0), "14:30:15") << r;
-        if (r < 6) EXPECT_EQ(text(times, r, 1), "1985-3-12 14:30:15") << r;
+        if (r < 6) {
+            EXPECT_EQ(text(times, r, 1), "1985-3-12 14:30:15") << r;
+        }
     }
     EXPECT_EQ(text(people, 0, 2), "1985-3-12");  // m/d/yyyy
 
