@@ -919,18 +919,8 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
          compoundFile(g + sheet8(cells8() + formula(4, 0, f64(1)) +
                                  record(0x04BC, range(1, 1, 4, 4) + QByteArray(4, '\0')))),
          F::Damaged, "does not hold its formula"},
-        // A record whose body counts its parts fills its record by that count: more is the next
-        // records swallowed by a length that is wrong.
-        {"a HEADER longer than its text",
-         compoundFile(g + sheet8(record(0x0014, text16("ab", false) + "xyz") + cells8())),
-         F::Damaged, "another length than its parts"},
-        {"a MERGEDCELLS longer than its ranges",
-         compoundFile(g + sheet8(cells8() + record(0x00E5, u16(1) + QByteArray(8 + 20, '\0')))),
-         F::Damaged, "another length than its parts"},
-        {"an EXTERNSHEET longer than its references",
-         compoundFile(globals8(sst8(), record(0x0017, u16(1) + QByteArray(6 + 4, '\0'))) +
-                      sheet8(cells8())),
-         F::Damaged, "another length than its parts"},
+        // BIFF5's EXTERNSHEET: a count of characters, a type byte and the name (see
+        // RecordsThatCountTheirPartsFillThem for BIFF8's records).
         {"a BIFF5 EXTERNSHEET longer than its name",
          book5(936, record(0x0017, u8(6) + u8(3) + "Sheet1" + QByteArray(16, 'x')),
                label5(0, 0, "Names")),
@@ -938,10 +928,6 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         {"a record of Excel 97 on without its own id first",
          compoundFile(g + sheet8(cells8() + record(0x0862, QByteArray(20, '\0')))), F::Damaged,
          "without its own id"},
-        {"a FORMAT holding more than its text",
-         compoundFile(globals8(sst8(), record(0x041E, u16(170) + text16("0.0", false) + "xyz")) +
-                      sheet8(cells8())),
-         F::Damaged, "another length than its parts"},
         // The sheet list's one entry made another record of the globals (or swallowed by one):
         // a worksheet follows the globals, which name none.
         {"a sheet list that names none of the worksheets after it",
@@ -1006,6 +992,53 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
         EXPECT_FALSE(readBuilt(k.bytes, &why, QString::fromLatin1(k.sheet)));
         EXPECT_EQ(why.kind, k.kind) << why.detail.toStdString();
         EXPECT_TRUE(why.detail.contains(QLatin1String(k.reason))) << why.detail.toStdString();
+    }
+}
+
+TEST(XlsReader, RecordsThatCountTheirPartsFillThem) {
+    // A record whose body counts its own parts (a text's characters, its entries) as a writer
+    // writes it reads; the same grown over 4 bytes of the records after it, as a flipped bit of
+    // its length leaves it, is refused.
+    const struct {
+        const char* name;
+        bool inGlobals;
+        int type;
+        QByteArray body;
+    } kinds[] = {
+        {"HEADER", false, 0x0014, text16("&P", false)},
+        {"EXTERNSHEET", true, 0x0017, u16(1) + u16(0) + u16(0) + u16(0)},
+        {"HORIZONTALPAGEBREAKS", false, 0x001B, u16(1) + u16(5) + u16(0) + u16(255)},
+        {"NOTE", false, 0x001C, cell(1, 1) + u16(1) + text16("ab", false)},
+        {"SELECTION", false, 0x001D, u8(3) + u16(0) + u16(0) + u16(0) + u16(1) + range(0, 0, 0, 0)},
+        {"FONT", true, 0x0031, QByteArray(14, '\0') + u8(5) + u8(0) + "Arial"},
+        {"PALETTE", true, 0x0092, u16(1) + u32(0x00FF00)},
+        {"MERGEDCELLS", false, 0x00E5, u16(1) + u16(0) + u16(1) + u16(0) + u16(1)},
+        {"SUPBOOK", true, 0x01AE, u16(1) + text16("book.xls", false) + text16("Sheet1", false)},
+        {"CONDFMT", false, 0x01B0,
+         u16(0) + u16(0) + QByteArray(8, '\0') + u16(1) + QByteArray(8, '\0')},
+        {"CODENAME", true, 0x01BA, text16("ThisWorkbook", false)},
+        {"INDEX", false, 0x020B, u32(0) + u32(0) + u32(3) + u32(0) + u32(0)},
+        {"FORMAT", true, 0x041E, u16(170) + text16("0.0", false)},
+        {"STYLE", true, 0x0293, u16(16) + text16("Mine", false)},
+    };
+    ReadError error;
+    const TablePtr plain = readBuilt(compoundFile(globals8(sst8()) + sheet8(cells8())), &error);
+    ASSERT_TRUE(plain) << error.detail.toStdString();
+    auto withRecord = [](bool inGlobals, const QByteArray& r) {
+        return compoundFile(globals8(sst8(), inGlobals ? r : QByteArray()) +
+                            sheet8((inGlobals ? QByteArray() : r) + cells8()));
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        ReadError why;
+        const TablePtr t = readBuilt(withRecord(k.inGlobals, record(k.type, k.body)), &why);
+        ASSERT_TRUE(t) << why.detail.toStdString();
+        ASSERT_EQ(t->cellCount(), plain->cellCount());
+        for (size_t i = 0; i < t->cellCount(); ++i) EXPECT_EQ(t->cellAt(i), plain->cellAt(i)) << i;
+        EXPECT_FALSE(readBuilt(withRecord(k.inGlobals, record(k.type, k.body + "abcd")), &why));
+        EXPECT_EQ(why.kind, ReadFailure::Damaged);
+        EXPECT_TRUE(why.detail.contains(QLatin1String("another length than its parts")))
+            << why.detail.toStdString();
     }
 }
 
