@@ -905,6 +905,16 @@ TEST(XlsReader, DamagedAndEncryptedWorkbooksAreRefused) {
                                                       u8(0x60) + QByteArray(7, '\0') + u8(0) +
                                                       u16(0) + u8(1) + f64(2) + "xy"))),
          F::Damaged, "holds more than its formula"},
+        {"a shared formula's record longer than its formula",
+         compoundFile(g + sheet8(cells8() + formula(4, 0, f64(1)) +
+                                 record(0x04BC, range(4, 4, 0, 0) + u8(0) + u8(1) + u16(3) +
+                                                    u8(0x1E) + u16(7) + QByteArray(64, '\x01')))),
+         F::Damaged, "holds more than its formula"},
+        // The 1904 date system's record (2 bytes) made an EXTERNNAME, which has no room for its
+        // name there: the dates would move by four years.
+        {"an EXTERNNAME too short for its name",
+         compoundFile(globals8(sst8(), record(0x0023, u16(1))) + sheet8(cells8())), F::Damaged,
+         "another length than its parts"},
         {"a formula holding a token no version has",
          compoundFile(g + sheet8(cells8() + record(0x0006, cell(4, 0) + f64(1) + u16(0) + u32(0) +
                                                                u16(1) + u8(0x00)))),

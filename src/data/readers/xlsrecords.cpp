@@ -61,7 +61,10 @@ enum class Body : uint8_t {
     Label,             // its text fills it (two spare bytes allowed)
     RString,           // its text, then its formatting runs, fill it
     String,            // its text fills it, or goes on in CONTINUE records
+    ExternName,        // its name lies within it (its formula or values follow)
     Formula,           // its tokens, walked by their sizes, then the data its tokens keep after
+    SharedFormula,     // the same, after its range and count of cells
+    ArrayFormula,      // the same, after its range and flags
     MulRk,             // six bytes a cell, ending at the last column it names
     MulBlank,          // two bytes a cell, ending at the last column it names
     Future,            // a record of Excel 97 on (0x0800-0x08FF): its own id first, as every
@@ -151,7 +154,7 @@ constexpr Row kRows[] = {
     {0x0020, "ColumnDefault2", Older, Anywhere, Any, any()},
     {0x0021, "Array2", Older, Anywhere, Any, any()},
     {0x0022, "Date1904", All, NotInWorksheet, Any, one(2)},
-    {0x0023, "ExternName", All, Anywhere, Any, any()},
+    {0x0023, "ExternName", All, Anywhere, Any, body(Body::ExternName)},
     {0x0024, "ColWidth2", Older, Anywhere, Any, any()},
     {0x0025, "DefaultRowHeight2", Older, Anywhere, Any, any()},
     {0x0026, "LeftMargin", All, Sheets, Any, one(8)},
@@ -243,7 +246,7 @@ constexpr Row kRows[] = {
     {0x00B6, "SxPi", All, Worksheet, Follows::PivotView, any()},
     {0x00B8, "DocRoute", All, NotInWorksheet, Any, any()},
     {0x00B9, "RecipName", All, NotInWorksheet, Any, any()},
-    {0x00BC, "ShrFmla5", All, Anywhere, Follows::Formula, any()},
+    {0x00BC, "ShrFmla5", All, Sheets, Follows::Formula, body(Body::SharedFormula)},
     {0x00BD, "MulRk", All, Sheets, Any, body(Body::MulRk)},
     {0x00BE, "MulBlank", All, Sheets, Any, body(Body::MulBlank)},
     {0x00BF, "ToolbarHdr", All, Anywhere, Any, one(0)},
@@ -304,7 +307,7 @@ constexpr Row kRows[] = {
     {0x00FF, "ExtSst", All, NotInWorksheet, Any, any()},
     {0x0100, "SxVdEx", All, Worksheet, Follows::PivotView, any()},
     {0x0103, "SxFormula", All, Worksheet, Follows::PivotView, any()},
-    {0x0122, "SxDbEx", All, Anywhere, Any, any()},
+    {0x0122, "SxDbEx", All, Anywhere, Any, one(12)},
     // revisions, users, links, conditional formats, validation, hyperlinks
     {0x0137, "RrdInsDel", All, Anywhere, Any, any()},
     {0x0138, "RrdHead", All, Anywhere, Any, any()},
@@ -374,11 +377,12 @@ constexpr Row kRows[] = {
     {0x0209, "Bof3", All, Anywhere, Any, any()},
     {0x020B, "Index", All, Sheets, Any, body(Body::Index)},
     {0x0218, "Lbl3", Older, Anywhere, Any, any()},
-    {0x0221, "Array", All, Anywhere, Follows::Formula, any()},
+    {0x0221, "Array", All, Sheets, Follows::Formula, body(Body::ArrayFormula)},
     {0x0223, "ExternName3", Older, Anywhere, Any, any()},
     {0x0225, "DefaultRowHeight", All, Sheets, Any, one(4)},
     {0x0231, "Font3", Older, Anywhere, Any, any()},
-    {0x0236, "Table", All, Anywhere, Follows::Formula, any()},
+    // 16 bytes; the writer of 44958_1.xls gives it 18.
+    {0x0236, "Table", All, Sheets, Follows::Formula, lengths(16, -1, 16, 18)},
     {0x023E, "Window2", All, Sheets, Any, any()},
     {0x0243, "Xf3", Older, Anywhere, Any, any()},
     {0x027E, "Rk", All, Sheets, Any, one(10)},
@@ -390,7 +394,7 @@ constexpr Row kRows[] = {
     {0x041E, "Format", All, NotInWorksheet, Any, body(Body::Format)},
     {0x043C, "ContinueBigName", All, Anywhere, Any, any()},
     {0x0443, "Xf4", Older, Anywhere, Any, any()},
-    {0x04BC, "ShrFmla", All, Anywhere, Follows::Formula, any()},
+    {0x04BC, "ShrFmla", All, Sheets, Follows::Formula, body(Body::SharedFormula)},
     // Excel 97 on: future records of later versions
     {0x0800, "HLinkTooltip", All, Anywhere, Any, body(Body::Future)},
     {0x0801, "WebPub", All, Anywhere, Any, body(Body::Future)},
@@ -720,17 +724,20 @@ int64_t arrayEnd(const XlsRecord& r, int64_t at, bool biff8) {
     return at <= r.length ? at : -1;
 }
 
-// A FORMULA's body: the cell, the result, flags, a reserved field, the formula's length in bytes,
-// the formula's tokens walked by their sizes, then the data some tokens keep after the formula, in
-// the order of the tokens (an array constant's values, a kept area's ranges), up to the record's
-// end. Nullptr where they fill the record, else why not.
-const char* formulaFault(const XlsRecord& r, int version) {
+// A formula in a record: the formula's length in bytes at `lengthAt` (a FORMULA's after its cell,
+// result, flags and a reserved field; a shared formula's after its range and count; an array
+// formula's after its range, flags and a reserved field), the formula's tokens walked by their
+// sizes, then the data some tokens keep after the formula, in the order of the tokens (an array
+// constant's values, a kept area's ranges), up to the record's end. Nullptr where they fill the
+// record, else why not.
+const char* formulaFault(const XlsRecord& r, int version, int lengthAt) {
     const unsigned char* b = r.body;
-    if (r.length < 22 || static_cast<int>(le16(b + 20)) > r.length - 22)
+    const int at0 = lengthAt + 2;
+    if (r.length < at0 || static_cast<int>(le16(b + lengthAt)) > r.length - at0)
         return "a formula is longer than its record";
     const bool biff8 = version == 8;
-    const int64_t end = 22 + le16(b + 20);
-    int64_t at = 22, kept = end;
+    const int64_t end = at0 + le16(b + lengthAt);
+    int64_t at = at0, kept = end;
     while (at < end) {
         const int t = b[at++];
         int size = tokenSize(t, biff8);
@@ -878,8 +885,18 @@ const char* bodyFault(Body check, const XlsRecord& r, int version) {
             if (end > len) return nullptr;
             return end == len ? nullptr : kShorter;
         }
+        case Body::ExternName:
+            // Its flags and 4 more bytes, then its name: BIFF8's a count and a flag byte.
+            if (biff8)
+                return len >= 8 && 8 + int64_t(b[6]) * ((b[7] & 0x01) ? 2 : 1) <= len ? nullptr
+                                                                                      : kNotFilled;
+            return len >= 7 && 7 + b[6] <= len ? nullptr : kNotFilled;
         case Body::Formula:
-            return formulaFault(r, version);
+            return formulaFault(r, version, 20);
+        case Body::SharedFormula:
+            return formulaFault(r, version, 8);
+        case Body::ArrayFormula:
+            return formulaFault(r, version, 12);
         case Body::MulRk:
         case Body::MulBlank: {
             // The row, the first column, a part for each cell, the last column.
