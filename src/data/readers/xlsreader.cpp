@@ -359,12 +359,13 @@ struct XlsWorkbook::Book {
     int codePage = 936;
     bool date1904 = false;
     std::vector<XlsDateKind> xfKinds;
-    // Code page 1200: the XFs whose number format nothing tells how to read (xlstext.h).
-    // And the XFs naming a number format that no FORMAT record defines and Excel does not build
-    // in (BIFF5 on: built in 0-58; a workbook's own from 164). A byte of flags for each XF.
-    enum XfFlag : uint8_t { Untold = 1, FormatLost = 2 };
+    // A byte of flags for each XF number a cell can name (16 bits): in code page 1200, its number
+    // format nothing tells how to read (xlstext.h); or it is no XF of the workbook (BIFF3 on), or
+    // its number format is one no FORMAT record defines and Excel does not build in (BIFF5 on:
+    // built in 0-58; a workbook's own from 164), so a record of the globals is lost.
+    enum XfFlag : uint8_t { Untold = 1, NotThere = 2 };
     std::vector<uint8_t> xfFlags;
-    size_t xfCount = 0;  // the XF records (BIFF3 on): each cell names one of them
+    size_t xfCount = 0;  // the XF records (BIFF3 on)
     Table strings;       // the shared strings, one a row, held as compactly as any table's text
     // The shared strings holding a zero character. No writer puts one in a text; a block of zero
     // bytes inside the long records of the shared strings (or of a formula's text result) leaves
@@ -708,13 +709,14 @@ void XlsWorkbook::Book::settleFormats(const std::map<uint32_t, QByteArray>& form
         // Excel builds in the formats 0-58 (the Chinese, Japanese and Korean dates among them);
         // a workbook's own formats, from 164, each have a FORMAT record.
         const bool lost = version >= 5 && f > kLastBuiltinFormat && kinds.count(f) == 0 && !untold;
-        xfFlags.push_back((untold ? Untold : 0) | (lost ? FormatLost : 0));
+        xfFlags.push_back((untold ? Untold : 0) | (lost ? NotThere : 0));
     }
     xfCount = xfFormats.size();
+    xfFlags.resize(0x10000, version >= 3 ? NotThere : 0);
     // BIFF2 cells name their format directly: keep the kinds by format number there.
     if (version == 2) {
         xfKinds.assign(64, XlsDateKind::None);
-        xfFlags.assign(64, 0);
+        xfFlags.assign(0x10000, 0);
         for (const auto& k : kinds)
             if (k.first < 64) xfKinds[k.first] = k.second;
         for (uint32_t f : untoldFormats)
@@ -895,23 +897,25 @@ private:
     // or the cell's bytes are damaged, and its value would show in another format (a date as a
     // number). Checked in the first pass.
     bool xfThere(uint32_t xf) const {
-        if (fill_) return true;
-        if ((version_ >= 3 && xf >= book_.xfCount) ||
-            (xf < book_.xfFlags.size() && (book_.xfFlags[xf] & XlsWorkbook::Book::FormatLost)))
-            return lostXf(xf);
-        return true;
+        return fill_ || !(book_.xfFlags[xf] & XlsWorkbook::Book::NotThere) || lostXf(xf);
     }
     bool lostXf(uint32_t xf) const;
-    // The kind of the number format of a cell that shows a number. A format nothing tells how to
-    // read refuses the sheet after the walk.
+    // The kind of the number format of a cell that shows a number, in the second pass. A format
+    // nothing tells how to read refuses the sheet after the first.
     XlsDateKind numberKind(uint32_t xf) {
-        if (xf < book_.xfFlags.size() && (book_.xfFlags[xf] & XlsWorkbook::Book::Untold))
-            untoldFormat_ = true;
-        return book_.xfKind(xf);
+        if (fill_) return book_.xfKind(xf);
+        if (book_.xfFlags[xf] & XlsWorkbook::Book::Untold) untoldFormat_ = true;
+        return XlsDateKind::None;
     }
     bool reach(uint32_t row, uint32_t firstCol, uint32_t lastCol, bool holdsValue = true);
     void put(uint32_t row, uint32_t col, Value&& v, bool text);
-    void putNumber(uint32_t row, uint32_t col, double d, Value&& plain, XlsDateKind kind);
+    // A number, as a date or time where its format shows one, else `plain`.
+    void putNumber(uint32_t row, uint32_t col, double d, Value&& plain, XlsDateKind kind) {
+        if (kind == XlsDateKind::None) return put(row, col, std::move(plain), false);
+        bool text = false;
+        Value v = book_.number(d, kind, &text);
+        put(row, col, std::move(v), text);
+    }
     void putShared(uint32_t row, uint32_t col, uint32_t index);
     bool readText(const unsigned char* p, int n, Records* more, QString* out);
 
@@ -1119,14 +1123,6 @@ void SheetScan::put(uint32_t row, uint32_t col, Value&& v, bool text) {
     if (text) fill_->textColumn[col] = true;
     if (!v.isNull()) fill_->anyValue[col] = true;
     fill_->table->setCellAt(static_cast<size_t>(row - 1) * fill_->extent.cols + col, v);
-}
-
-// A number, as a date or time where its format shows one, else `plain`.
-void SheetScan::putNumber(uint32_t row, uint32_t col, double d, Value&& plain, XlsDateKind kind) {
-    if (kind == XlsDateKind::None) return put(row, col, std::move(plain), false);
-    bool text = false;
-    Value v = book_.number(d, kind, &text);
-    put(row, col, std::move(v), text);
 }
 
 // Each shared string the sheet uses is stored in its table once.
