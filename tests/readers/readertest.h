@@ -27,6 +27,24 @@ inline QStringList columnNames(const platform::TablePtr& t) {
     return out;
 }
 
+// Whether `t` only lost cells of the sound sheet: each value it shows, an empty text aside, is
+// the sound sheet's at that place, and each column is named as before or by its number (F3).
+inline bool onlyCellsLost(const platform::TablePtr& t, const platform::TablePtr& sound) {
+    const QStringList names = columnNames(t), soundNames = columnNames(sound);
+    for (int c = 0; c < names.size(); ++c)
+        if (c >= soundNames.size() ||
+            (names[c] != soundNames[c] && names[c] != QStringLiteral("F%1").arg(c + 1)))
+            return false;
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const platform::Value v = t->cell(r, c);
+            if (v.isNull() || (v.isText() && platform::valueToText(v).isEmpty())) continue;
+            if (r >= sound->rowCount() || c >= sound->columnCount() || !(sound->cell(r, c) == v))
+                return false;
+        }
+    return true;
+}
+
 inline QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -80,24 +80,6 @@ QString difference(const TablePtr& t, const TablePtr& sound) {
     return QString();
 }
 
-// Whether `t` only lost cells of the sound sheet: each value it shows, an empty text aside, is
-// the sound sheet's at that place, and each column is named as before or by its number (F3).
-bool onlyCellsLost(const TablePtr& t, const TablePtr& sound) {
-    const QStringList names = columnNames(t), soundNames = columnNames(sound);
-    for (int c = 0; c < names.size(); ++c)
-        if (c >= soundNames.size() ||
-            (names[c] != soundNames[c] && names[c] != QStringLiteral("F%1").arg(c + 1)))
-            return false;
-    for (int r = 0; r < t->rowCount(); ++r)
-        for (int c = 0; c < t->columnCount(); ++c) {
-            const Value v = t->cell(r, c);
-            if (v.isNull() || (v.isText() && valueToText(v).isEmpty())) continue;
-            if (r >= sound->rowCount() || c >= sound->columnCount() || !(sound->cell(r, c) == v))
-                return false;
-        }
-    return true;
-}
-
 // A record header of the stream: where it lies, its id and length, and the substream it is in
 // (its BOF's kind: 0x0005 the globals, 0x0010 a worksheet, 0x0020 a chart).
 struct Header {

@@ -429,22 +429,6 @@ bool sameTable(const TablePtr& t, const TablePtr& sound) {
     return true;
 }
 
-bool onlyCellsLost(const TablePtr& t, const TablePtr& sound) {
-    const QStringList names = columnNames(t), soundNames = columnNames(sound);
-    for (int c = 0; c < names.size(); ++c)
-        if (c >= soundNames.size() ||
-            (names[c] != soundNames[c] && names[c] != QStringLiteral("F%1").arg(c + 1)))
-            return false;
-    for (int r = 0; r < t->rowCount(); ++r)
-        for (int c = 0; c < t->columnCount(); ++c) {
-            const Value v = t->cell(r, c);
-            if (v.isNull() || (v.isText() && valueToText(v).isEmpty())) continue;
-            if (r >= sound->rowCount() || c >= sound->columnCount() || !(sound->cell(r, c) == v))
-                return false;
-        }
-    return true;
-}
-
 // What the damaged workbook `file` (`what`) shows that the sound one does not, a row each: a
 // workbook that opens lists the same sheets, and each sheet is refused or reads as `allowed`.
 QStringList wrongSheets(const QByteArray& file, const WholeRead& sound, const QString& what,
