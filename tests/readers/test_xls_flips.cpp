@@ -28,35 +28,6 @@ using namespace readertest;
 
 namespace {
 
-int u16At(const QByteArray& b, int at) {
-    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
-
-// A workbook as it reads: whether it opens, its sheet list and each sheet (null where refused),
-// and why the workbook or the last sheet refused was refused.
-struct WholeRead {
-    bool open = false;
-    QStringList names;
-    std::vector<TablePtr> sheets;
-    QString why;
-};
-
-WholeRead readWhole(const QByteArray& file) {
-    WholeRead w;
-    readers::BufferSource source(file);
-    ReadError error;
-    const auto book = readers::XlsWorkbook::open(source, &error);
-    w.why = error.detail;
-    if (!book) return w;
-    w.open = true;
-    w.names = book->sheetNames();
-    for (const QString& sheet : w.names) {
-        w.sheets.push_back(book->readSheet(sheet, &error));
-        if (!w.sheets.back()) w.why = error.detail;
-    }
-    return w;
-}
-
 QString shown(const Value& v) {
     return v.isNull() ? QStringLiteral("null")
                       : QLatin1Char('"') + valueToText(v) + QLatin1Char('"');

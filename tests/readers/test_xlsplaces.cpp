@@ -20,6 +20,7 @@
 
 #include "readers/readertest.h"
 #include "readers/xlsbuilder.h"
+#include "readers/xlsstream.h"
 
 using namespace platform;
 using namespace readertest;
@@ -27,24 +28,6 @@ using namespace xlsbuilder;
 
 namespace {
 
-// The workbook stream of a compound file.
-QByteArray workbookStream(const QByteArray& file) {
-    readers::BufferSource source(file);
-    readers::CompoundFile cf;
-    ReadError error;
-    std::unique_ptr<readers::ByteSource> stream;
-    if (!cf.open(source, &error) ||
-        (!cf.openRootStream(QStringLiteral("Workbook"), &stream, &error) &&
-         !cf.openRootStream(QStringLiteral("Book"), &stream, &error)))
-        return QByteArray();
-    QByteArray bytes(static_cast<int>(stream->size()), '\0');
-    stream->read(0, bytes.data(), bytes.size());
-    return bytes;
-}
-
-int u16At(const QByteArray& b, int at) {
-    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
 uint32_t u32At(const QByteArray& b, int at) {
     return static_cast<uint32_t>(u16At(b, at)) | static_cast<uint32_t>(u16At(b, at + 2)) << 16;
 }
@@ -399,24 +382,6 @@ QByteArray threeSheets(int rows) {
 }
 
 // A workbook as it reads: whether it opens, its sheet list and each sheet (null where refused).
-struct WholeRead {
-    bool open = false;
-    QStringList names;
-    std::map<QString, TablePtr> sheets;
-};
-
-WholeRead readWhole(const QByteArray& file) {
-    WholeRead w;
-    readers::BufferSource source(file);
-    ReadError error;
-    const auto book = readers::XlsWorkbook::open(source, &error);
-    if (!book) return w;
-    w.open = true;
-    w.names = book->sheetNames();
-    for (const QString& sheet : w.names) w.sheets[sheet] = book->readSheet(sheet, &error);
-    return w;
-}
-
 // How damage may leave a sheet that still reads: as it was, or, where a record was made another
 // of its length that may stand in its place, with cells lost (every value it shows, an empty
 // text aside, the sound sheet's at that place).
@@ -438,8 +403,9 @@ QStringList wrongSheets(const QByteArray& file, const WholeRead& sound, const QS
     if (damaged.names != sound.names)
         return {what + QStringLiteral(": the sheet list: ") + damaged.names.join(QLatin1Char('|'))};
     QStringList wrong;
-    for (const auto& [sheet, t] : damaged.sheets) {
-        const TablePtr& want = sound.sheets.at(sheet);
+    for (size_t k = 0; k < damaged.sheets.size(); ++k) {
+        const QString& sheet = damaged.names[static_cast<int>(k)];
+        const TablePtr &t = damaged.sheets[k], &want = sound.sheets[k];
         if (!t) continue;
         if (!want) {
             wrong << what + QStringLiteral(": %1 read, refused before").arg(sheet);
@@ -461,9 +427,11 @@ TEST(XlsSheetPlaces, EveryDamageInEveryListOrder) {
     // An xlwt workbook (tests/fixtures/make_xls.py) whose 甲表 holds numbers that spell a
     // worksheet's BOF header and a BOF of 4 bytes, and whose globals hold a BOF header's bytes.
     const QStringList three{QStringLiteral("甲表"), QStringLiteral("乙表"), QStringLiteral("丙表")};
-    const Sound xlwt = takeApart(workbookStream(fileBytes(QStringLiteral(
-                                     ENVLABELS_SOURCE_DIR "/tests/fixtures/bof-in-number.xls"))),
-                                 three);
+    const Sound xlwt = takeApart(
+        workbookStream(
+            fileBytes(QStringLiteral(ENVLABELS_SOURCE_DIR "/tests/fixtures/bof-in-number.xls")))
+            .bytes,
+        three);
     ASSERT_EQ(xlwt.placeOf.size(), 3u);
     for (const QString& name : three) ASSERT_TRUE(xlwt.sheets.at(name)) << name.toStdString();
     const QByteArray header("\x09\x08\x10\x00\x00\x06\x10\x00", 8);
@@ -611,7 +579,7 @@ TEST(XlsSheetPlaces, SwappedSectorsShowNoOtherRows) {
          {"bof-in-number.xls", "xls-corpus/gnm-addresses-biff8.xls",
           "xls-corpus/gnm-formulas-biff7.xls", "xls-corpus/lo-addresses.xls", "biff5.xls"})
         streams.emplace_back(QString::fromLatin1(name),
-                             workbookStream(fileBytes(fixtures + QLatin1String(name))));
+                             workbookStream(fileBytes(fixtures + QLatin1String(name))).bytes);
     // Three sheets of 45 rows, each over several sectors.
     streams.emplace_back(QStringLiteral("built"), threeSheets(45));
 
@@ -691,7 +659,7 @@ TEST(XlsSheetPlaces, FlippedBitsInSheetsShowNoOtherValues) {
     for (const char* name : {"addresses.xls", "xls-corpus/gnm-addresses-biff8.xls",
                              "xls-corpus/lo-addresses.xls", "bof-in-number.xls"})
         streams.emplace_back(QString::fromLatin1(name),
-                             workbookStream(fileBytes(fixtures + QLatin1String(name))));
+                             workbookStream(fileBytes(fixtures + QLatin1String(name))).bytes);
     streams.emplace_back(QStringLiteral("built"), threeSheets(20));
 
     for (const auto& [name, stream] : streams) {

@@ -1,13 +1,17 @@
 // The workbook stream of an Excel file, taken out of its compound file with the reader's own
-// CompoundFile, for tests that change its records and put it back (xlsbuilder's compoundFile()).
+// CompoundFile, for tests that change its records and put it back (xlsbuilder's compoundFile());
+// and the whole of what a workbook reads, to compare a damaged copy with the sound file.
 #pragma once
 
 #include "data/readers/compoundfile.h"
+#include "data/readers/xlsreader.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace readertest {
 
@@ -33,6 +37,36 @@ inline WorkbookStream workbookStream(const QByteArray& file) {
         return {name, bytes};
     }
     return {};
+}
+
+// The 16-bit little-endian number at `at` of a stream's bytes (a record's id or length).
+inline int u16At(const QByteArray& b, int at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+}
+
+// A workbook as it reads: whether it opens, its sheet list and each sheet in its order (null
+// where refused), and why the workbook or the last sheet refused was refused.
+struct WholeRead {
+    bool open = false;
+    QStringList names;
+    std::vector<platform::TablePtr> sheets;
+    QString why;
+};
+
+inline WholeRead readWhole(const QByteArray& file) {
+    WholeRead w;
+    platform::readers::BufferSource source(file);
+    platform::ReadError error;
+    const auto book = platform::readers::XlsWorkbook::open(source, &error);
+    w.why = error.detail;
+    if (!book) return w;
+    w.open = true;
+    w.names = book->sheetNames();
+    for (const QString& sheet : w.names) {
+        w.sheets.push_back(book->readSheet(sheet, &error));
+        if (!w.sheets.back()) w.why = error.detail;
+    }
+    return w;
 }
 
 }  // namespace readertest

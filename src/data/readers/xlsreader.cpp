@@ -26,8 +26,10 @@ constexpr int kNumberDefinedSize = 8;
 constexpr uint32_t kColumns = 256;  // a sheet of any BIFF version has columns A to IV
 constexpr uint32_t kLastBuiltinFormat = 58;
 
-// The substream a BOF of BIFF5 and BIFF8 opens: a chart's, embedded in a sheet.
-constexpr uint32_t kChartSubstream = static_cast<uint32_t>(XlsSubstream::Chart);
+// Whether a BOF of BIFF5 or BIFF8 opens a substream of that kind.
+bool opens(const XlsRecord& bof, XlsSubstream kind) {
+    return bof.length >= 4 && le16(bof.body + 2) == static_cast<uint32_t>(kind);
+}
 
 // A cell's name as a sheet shows it: its column's letters (A to IV), then its row from 1.
 QString xlsCellName(uint32_t row, uint32_t col) {
@@ -954,8 +956,7 @@ bool SheetScan::run() {
         if (!next(&r)) return false;
         if (xlsIsBof(r.type)) {
             // Only an embedded chart may begin within a sheet; its records are its own.
-            if (version_ >= 5 && (r.length < 4 || le16(r.body + 2) != kChartSubstream))
-                return runTogether(r);
+            if (version_ >= 5 && !opens(r, XlsSubstream::Chart)) return runTogether(r);
             ++depth_;
             continue;
         }
@@ -1336,9 +1337,7 @@ bool XlsWorkbook::Book::filledExactly(Records* records, int64_t until, After aft
         if (after == After::Padding && zerosFrom(records->pos())) return true;
         XlsRecordRules rules(version, 0);
         if (!records->next(&r) || !xlsIsBof(r.type) || !rules.admit(r, &why)) return false;
-        if (worksheet && r.length >= 4 &&
-            le16(r.body + 2) == static_cast<uint32_t>(XlsSubstream::Worksheet))
-            *worksheet = true;
+        if (worksheet && opens(r, XlsSubstream::Worksheet)) *worksheet = true;
         for (int depth = 0;;) {
             if (last == Last::ReachesBound && records->pos() >= until) return true;
             if (!records->next(&r)) return false;
